@@ -1,0 +1,63 @@
+#include "pd_dailylog.h"
+
+#include "Trace.h"
+#include "app_info.h"
+
+#include <QFile>
+#include <QLocale>
+
+namespace {
+QDateTime systemNow()
+{
+    return QDateTime::currentDateTime();
+}
+QDateTime (*gNow)() = systemNow;
+} // namespace
+
+void SetDailyLogClock(QDateTime (*now)())
+{
+    gNow = now ? now : systemNow;
+}
+
+QString DailyLogFileName(const QString& logDir, const QDate& day)
+{
+    QString dir = logDir;
+    if (!dir.isEmpty() && !dir.endsWith(u'/'))
+        dir += u'/';
+    return dir + day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
+}
+
+QString DiskLogTimeStamp(const QDateTime& when)
+{
+    const QLocale locale = QLocale::system();
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(u't').replace(QStringLiteral("  "), QStringLiteral(" "));
+    return locale.toString(when.date(), QLocale::ShortFormat) + u' ' +
+           locale.toString(when.time(), timeFormat.trimmed());
+}
+
+bool AppendToDailyLog(const QString& Line)
+{
+    if (!AppInfo) {
+        Trace::SendWarning(QStringLiteral("Daily log without settings: ") + Line);
+        return false;
+    }
+    const QString name = DailyLogFileName(AppInfo->LogDir, gNow().date());
+    QFile f(name);
+    const QByteArray bytes = Line.toUtf8() + "\r\n";
+    if (!f.open(QIODevice::Append) || f.write(bytes) != bytes.size() || !f.flush()) {
+        Trace::SendError(QStringLiteral("Daily log %1 not written: %2").arg(name, f.errorString()));
+        return false;
+    }
+    return true;
+}
+
+bool DiskLog(const QString& Msg)
+{
+    return AppendToDailyLog(DiskLogTimeStamp(gNow()) + QStringLiteral("> ") + Msg);
+}
+
+bool DiskLogSeparator()
+{
+    return AppendToDailyLog(QStringLiteral("-----"));
+}

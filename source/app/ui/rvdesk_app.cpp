@@ -1,0 +1,157 @@
+#include "rvdesk_app.h"
+
+#include "Exceptions.h"
+#include "Guarded.h"
+#include "QtUiService.h"
+#include "SingleInstance.h"
+#include "Trace.h"
+#include "UnixSignals.h"
+#include "Wait.h"
+#include "WinMessage.h"
+#include "app_info.h"
+#include "dm_resource.h"
+#include "frm_MainForm.h"
+#include "header.h"
+#include "modbus_startup.h"
+#include "pd_SplashDialog.h"
+#include "pd_fonts.h"
+#include "pd_startup.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+
+#include <memory>
+
+namespace {
+
+// The application object routes exceptions that escape an event handler to the handler.
+class TRvdeskApplication : public QApplication
+{
+  public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* e) override
+    {
+        try {
+            return QApplication::notify(receiver, e);
+        } catch (const std::exception& ex) {
+            HandleApplicationException(ex);
+        } catch (...) {
+            HandleApplicationException(Exception(QStringLiteral("Unknown exception")));
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+int RunRvdesk(int argc, char** argv)
+{
+    TRvdeskApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("RV-500"));
+    auto uiService = std::make_unique<TQtUiService>();
+    TQtUiService* ui = uiService.get();
+    SetUiService(std::move(uiService));
+
+    // 1. The settings object: folders, settings file, switches.
+    std::unique_ptr<TAppInfo> appInfo;
+    try {
+        appInfo = std::make_unique<TAppInfo>(QCoreApplication::applicationFilePath());
+    } catch (const std::exception& e) {
+        UI().ShowSystemError(QStringLiteral("Error"), ExceptionMessage(e));
+        return 1;
+    }
+    ResetSharedDeclarations();
+
+    // 2. The splash component.
+    TEMAppSplashDialog splash;
+
+    // 3. Single instance.
+    TSingleInstance instance(QStringLiteral("OSTRA.RVDESK"));
+    if (!appInfo->HasDebugKey(kSwitchAllowMultipleInstances) && !instance.CheckSingleInstance()) {
+        QApplication::beep();
+        instance.SignalRunningInstance();
+        return 0;
+    }
+
+    // 5. The resource bundle.
+    const QString bundle = ResourceBundlePath(*appInfo);
+    if (!LoadResourceBundle(bundle)) {
+        splash.SplashApplicationReady();
+        UI().ShowSystemError(QStringLiteral("Error"), QStringLiteral("Missing file: rvdeskr.rcc"));
+        return 1;
+    }
+
+    // 6.-8. Tracing, application title, splash.
+    InitCodeSite(QStringLiteral("Main"));
+    app.setApplicationDisplayName(QStringLiteral("RV-500"));
+    splash.UseVersionResource = true;
+    splash.ActionDesc = QStringLiteral("Loading...");
+    splash.ShowSplash();
+    QCoreApplication::processEvents();
+
+    int exitCode = 0;
+    std::unique_ptr<TdmResource> resources;
+    std::unique_ptr<TfrmMainForm> mainForm;
+    try {
+        // 9. Resources: data files, fonts, movie player code.
+        AppTitle = splash.ApplicationName;
+        LoadDataFiles();
+        LoadFonts(
+            appInfo->ReadBool(QStringLiteral("Application"), QStringLiteral("CheckFonts"), false));
+        Trace::Send(QStringLiteral("Before Load Flash OCX"));
+        Trace::Send(QStringLiteral("After Load Flash OCX"));
+        // 10. The Modbus master and the global access queue.
+        CreateModbus();
+        // 11. Data modules.
+        resources = std::make_unique<TdmResource>();
+        ui->SoundPlayer = [](const QString& name) {
+            if (dmResource)
+                dmResource->Play(name);
+        };
+        QCoreApplication::processEvents();
+        // 12. The main window.
+        mainForm = std::make_unique<TfrmMainForm>();
+        // 13. Version texts.
+        AppVersionText = splash.Version;
+        if (splash.ReleaseType.compare(QStringLiteral("production"), Qt::CaseInsensitive) != 0)
+            AppVersionText += u' ' + splash.ReleaseType + u' ' + splash.PreReleaseVersion;
+        AppTitle = splash.ApplicationName;
+
+        QObject::connect(
+            &instance, &TSingleInstance::MessageReceived, mainForm.get(),
+            [form = QPointer<TfrmMainForm>(mainForm.get())](int msg, qintptr w, qintptr l) {
+                if (form)
+                    SendMessage(form, msg, w, l);
+            });
+        TUnixSignals unixSignals;
+        QObject::connect(&unixSignals, &TUnixSignals::Terminate, mainForm.get(), [&](int sig) {
+            Trace::Send(QStringLiteral("Signal %1: closing").arg(sig));
+            Wait::RequestShutdown();
+            if (mainForm)
+                mainForm->CloseWithoutAsking();
+        });
+        QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
+
+        // 14. The message loop.
+        mainForm->show();
+        splash.SplashApplicationReady();
+        exitCode = app.exec();
+    } catch (const std::exception& e) {
+        splash.SplashApplicationReady();
+        UI().ShowSystemError(QStringLiteral("Error"), ApplicationErrorText(e));
+        exitCode = 1;
+    }
+
+    // Shut-down in reverse.
+    mainForm.reset();
+    ui->SoundPlayer = nullptr;
+    resources.reset();
+    UnloadResourceBundle(bundle);
+    CleanupDataFiles();
+    RemoveFonts();
+    FreeModbus();
+    RemoveTempFolder();
+    appInfo.reset();
+    return exitCode;
+}

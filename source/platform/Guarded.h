@@ -1,0 +1,27 @@
+#pragma once
+// No exception may cross Qt's event dispatch. Every slot, timer handler, queued callback and
+// movie command runs through guarded(): silent aborts end quietly, every other exception goes
+// to the application's handler ("Application Error: " and its message).
+#include "Exceptions.h"
+
+#include <functional>
+
+using TApplicationExceptionHandler = std::function<void(const std::exception&)>;
+
+// Installs the application's handler and returns the previous one.
+TApplicationExceptionHandler SetApplicationExceptionHandler(TApplicationExceptionHandler handler);
+// Silent aborts are dropped here; anything else reaches the installed handler.
+void HandleApplicationException(const std::exception& e);
+// The text the default handler shows.
+QString ApplicationErrorText(const std::exception& e);
+
+template <class F> void guarded(F&& f) noexcept
+{
+    try {
+        std::forward<F>(f)();
+    } catch (const std::exception& e) {
+        HandleApplicationException(e);
+    } catch (...) {
+        HandleApplicationException(Exception(QStringLiteral("Unknown exception")));
+    }
+}

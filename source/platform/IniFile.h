@@ -1,0 +1,57 @@
+#pragma once
+// An INI file with the semantics of the Windows profile functions, which the settings file has
+// always had: sections and keys match without regard to case (the first match wins, the spelling
+// on disk is kept), values are raw text, trimmed, with one pair of enclosing quotes dropped on
+// read and no escaping. Every read looks at the file as it is now, so a change another program
+// made meanwhile is seen, and every write reaches the file at once through a temp-and-rename,
+// keeping all other lines as they were. The file is UTF-8.
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class TIniFile
+{
+  public:
+    explicit TIniFile(QString fileName);
+
+    const QString& FileName() const { return FFileName; }
+
+    std::optional<QString> ReadValue(const QString& section, const QString& ident) const;
+    QString ReadString(const QString& section, const QString& ident, const QString& def) const;
+    // A value that does not parse as an integer (decimal, or hexadecimal with "$" or "0x")
+    // gives the default.
+    int ReadInteger(const QString& section, const QString& ident, int def) const;
+    // Any non-zero integer reads as true; text that is no integer gives the default.
+    bool ReadBool(const QString& section, const QString& ident, bool def) const;
+    double ReadFloat(const QString& section, const QString& ident, double def) const;
+    bool SectionExists(const QString& section) const;
+    bool ValueExists(const QString& section, const QString& ident) const;
+    // Keys and values of a section in file order (the first section of that name).
+    std::vector<std::pair<QString, QString>> ReadSectionValues(const QString& section) const;
+
+    // Writes return false when the file could not be written; LastError() then says why.
+    bool WriteString(const QString& section, const QString& ident, const QString& value);
+    bool WriteInteger(const QString& section, const QString& ident, int value);
+    bool WriteBool(const QString& section, const QString& ident, bool value);
+    bool WriteFloat(const QString& section, const QString& ident, double value);
+    bool DeleteKey(const QString& section, const QString& ident);
+    QString LastError() const { return FLastError; }
+
+    // Parses a settings integer the way the reads do; nullopt when it is no integer.
+    static std::optional<int> ParseInteger(const QString& text);
+
+  private:
+    struct Lines
+    {
+        QStringList lines;
+        QString eol = QStringLiteral("\n");
+    };
+    Lines load() const;
+    bool save(const Lines& content);
+    bool edit(const QString& section, const QString& ident, const std::optional<QString>& value);
+
+    QString FFileName;
+    QString FLastError;
+};
