@@ -2,6 +2,8 @@
 // The daily diagnostic log: one appending text file a day in LogDir, named yyyymmdd.log. It
 // never throws into its caller: every device request writes it, and a full disk must not end a
 // device operation. A write that fails is traced instead.
+#include "Format.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -12,7 +14,7 @@ bool AppendToDailyLog(const QString& Line);
 bool DiskLog(const QString& Msg);
 template <class... Args> bool DiskLogFmt(const QString& Fmt, const Args&... args)
 {
-    return DiskLog(Fmt.arg(args...));
+    return DiskLog(Format(Fmt, args...));
 }
 bool DiskLogSeparator();
 // The time stamp that begins a DiskLog line: short date and long time of the system's locale.

@@ -1,6 +1,7 @@
 #pragma once
 // Every message the program shows goes through these wrappers: a fixed caption, icon, buttons
 // and system sound per kind, through the replaceable UI service.
+#include "Format.h"
 #include "UiService.h"
 
 #include <QString>
@@ -13,15 +14,15 @@ bool MsgWarningYesNo(const QString& Msg);
 
 template <class... Args> void MsgErrorFmt(const QString& Fmt, const Args&... args)
 {
-    MsgError(Fmt.arg(args...));
+    MsgError(Format(Fmt, args...));
 }
 template <class... Args> void MsgWarningFmt(const QString& Fmt, const Args&... args)
 {
-    MsgWarning(Fmt.arg(args...));
+    MsgWarning(Format(Fmt, args...));
 }
 template <class... Args> bool MsgWarningYesNoFmt(const QString& Fmt, const Args&... args)
 {
-    return MsgWarningYesNo(Fmt.arg(args...));
+    return MsgWarningYesNo(Format(Fmt, args...));
 }
 
 // The platform's standard dialog; Left/Top >= 0 place it, both negative centre it.

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <cstdio>
+
 namespace {
 
 struct TButtonDef
@@ -103,6 +105,9 @@ int TQtUiService::ShowMessageBox(const TMessageBoxRequest& r)
 
 void TQtUiService::ShowSystemError(const QString& caption, const QString& text)
 {
+    // Also on standard error: the box may come before any window, or with no display at all.
+    std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
+    std::fflush(stderr);
     QMessageBox::critical(nullptr, caption, text);
 }
 

@@ -1,0 +1,126 @@
+// The program as a user starts it: a real process, its folders, its daily log, the single
+// instance, signals and the missing bundle.
+#include "IniFile.h"
+#include "TempDir.h"
+#include "VersionBlock.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <csignal>
+
+class ProgramTest : public TTempDirTest
+{
+  protected:
+    void SetUp() override
+    {
+        QDir().mkpath(path("app"));
+        QDir().mkpath(path("home"));
+        QDir().mkpath(path("run"));
+        QFile::setPermissions(path("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ExeOwner);
+        for (const char* f : {"rvdesk", "rvdeskr.rcc", "libcolophon.so"})
+            ASSERT_TRUE(QFile::copy(QStringLiteral(RVDESK_BIN_DIR "/") + f, path("app/") + f)) << f;
+    }
+    std::unique_ptr<QProcess> start()
+    {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", path("home"));
+        env.insert("XDG_RUNTIME_DIR", path("run"));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(path("app/rvdesk"), {});
+        EXPECT_TRUE(p->waitForStarted(10000));
+        return p;
+    }
+    QString todaysLog() const
+    {
+        return QString::fromUtf8(
+            readFile("app/logs/" + QDate::currentDate().toString("yyyyMMdd") + ".log"));
+    }
+    bool waitForLog(const QString& text, int ms = 20000) const
+    {
+        for (int waited = 0; waited < ms; waited += 50) {
+            if (todaysLog().contains(text))
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+};
+
+TEST_F(ProgramTest, StartsCreatesItsFilesAndEndsInOrderOnSigterm)
+{
+    auto p = start();
+    ASSERT_TRUE(waitForLog("Application startup")) << p->readAll().constData();
+    EXPECT_TRUE(QFileInfo(path("home/Ostra log data/RV-500")).isDir());
+    ::kill(pid_t(p->processId()), SIGTERM);
+    ASSERT_TRUE(p->waitForFinished(20000));
+    EXPECT_EQ(p->exitCode(), 0) << p->readAll().constData();
+    EXPECT_TRUE(todaysLog().endsWith("> Application shutdown\r\n-----\r\n"))
+        << todaysLog().toStdString();
+    EXPECT_EQ(TIniFile(path("app/rvdesk.INI")).ReadString("Application", "AppDir", ""),
+              path("app/"));
+}
+
+TEST_F(ProgramTest, SecondInstanceSignalsTheFirstAndEnds)
+{
+    writeFile("app/debug.key", "-CODESITEVIEWER\n"); // the first one traces to standard error
+    auto first = start();
+    ASSERT_TRUE(waitForLog("Application startup"));
+    auto second = start();
+    ASSERT_TRUE(second->waitForFinished(20000));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(todaysLog().count("Application startup"), 1) << "the second one built no window";
+    ::kill(pid_t(first->processId()), SIGINT);
+    ASSERT_TRUE(first->waitForFinished(20000));
+    EXPECT_TRUE(first->readAll().contains("brought to front")) << "message 300 reached the first";
+}
+
+TEST_F(ProgramTest, AllowMultipleInstancesLetsBothRun)
+{
+    writeFile("app/debug.key", "-allowmultipleinstances\n");
+    auto first = start();
+    ASSERT_TRUE(waitForLog("Application startup"));
+    auto second = start();
+    ASSERT_FALSE(second->waitForFinished(1500)) << "the second one keeps running";
+    ASSERT_TRUE(waitForLog("Application startup")); // already true; both write the same file
+    for (auto* p : {first.get(), second.get()}) {
+        ::kill(pid_t(p->processId()), SIGTERM);
+        ASSERT_TRUE(p->waitForFinished(20000));
+    }
+    EXPECT_EQ(todaysLog().count("Application startup"), 2);
+    EXPECT_EQ(todaysLog().count("Application shutdown"), 2);
+}
+
+TEST_F(ProgramTest, MissingBundleEndsBeforeAnyForm)
+{
+    QFile::remove(path("app/rvdeskr.rcc"));
+    auto p = start();
+    // The box "Error" / "Missing file: rvdeskr.rcc" is up (it is also written to standard error);
+    // no form was made. Closing the box ends the program.
+    QByteArray out;
+    for (int waited = 0; waited < 20000 && !out.contains("Missing file: rvdeskr.rcc");
+         waited += 50) {
+        p->waitForReadyRead(50);
+        out += p->readAll();
+    }
+    EXPECT_TRUE(out.contains("Error: Missing file: rvdeskr.rcc")) << out.constData();
+    EXPECT_FALSE(todaysLog().contains("Application startup"));
+    p->kill();
+    p->waitForFinished(5000);
+}
+
+TEST(VersionBlockTest, TheProgramCarriesItsVersionBlock)
+{
+    const auto block = ReadVersionBlock(QStringLiteral(RVDESK_BIN_DIR "/rvdesk"));
+    ASSERT_TRUE(block.has_value());
+    EXPECT_EQ(block->at("ProductName"), "RVDESK");
+    EXPECT_FALSE(block->at("FileVersion").isEmpty());
+    EXPECT_TRUE(block->count("ReleaseType"));
+    EXPECT_FALSE(ReadVersionBlock(QStringLiteral(RVDESK_BIN_DIR "/rvdeskr.rcc")).has_value());
+    EXPECT_FALSE(ReadVersionBlock(QStringLiteral("/no/such/file")).has_value());
+}

@@ -1,0 +1,34 @@
+#include "Guarded.h"
+#include "Trace.h"
+
+#include <gtest/gtest.h>
+
+TEST(Guarded, SilentAbortsNeverReachTheHandlerOthersDo)
+{
+    QStringList seen;
+    auto previous = SetApplicationExceptionHandler(
+        [&](const std::exception& e) { seen << ApplicationErrorText(e); });
+    guarded([] { throw EAbort(); });
+    guarded([] { throw Exception("boom"); });
+    guarded([] { throw std::runtime_error("std"); });
+    guarded([] { throw 42; });
+    SetApplicationExceptionHandler(previous);
+    EXPECT_EQ(seen, QStringList({"Application Error: boom", "Application Error: std",
+                                 "Application Error: Unknown exception"}));
+}
+
+TEST(Trace, SinksSeeMethodsAndMessagesOnlyWhileInstalled)
+{
+    QStringList lines;
+    const int id = Trace::AddSink([&](const QString& l) { lines << l; });
+    {
+        TRACE_METHOD("TFoo.Bar");
+        Trace::Send("inside");
+    }
+    Trace::RemoveSink(id);
+    Trace::Send("after");
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].endsWith("> TFoo.Bar"));
+    EXPECT_TRUE(lines[1].endsWith("  inside")) << "indented inside the method";
+    EXPECT_TRUE(lines[2].endsWith("< TFoo.Bar"));
+}
