@@ -1,37 +1,7 @@
 #include "AboutTestSupport.h"
 
-#include "Colophon.h"
-
-#include <QApplication>
 #include <QFile>
-#include <QPointer>
 #include <QProcess>
-#include <QTimer>
-#include <gtest/gtest.h>
-
-#include <dlfcn.h>
-
-void OnNextModal(std::function<void(QDialog&)> check)
-{
-    QTimer::singleShot(0, qApp, [check = std::move(check)] {
-        QPointer<QDialog> dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            ADD_FAILURE() << "no modal window is open";
-            return;
-        }
-        check(*dialog);
-        if (dialog && dialog->isVisible())
-            dialog->reject();
-    });
-}
-
-QString ColophonLibraryPath()
-{
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&ShowAbout), &info) || !info.dli_fname)
-        return {};
-    return QFile::decodeName(info.dli_fname);
-}
 
 QString FileWithVersionBlock(const QString& folder, const QByteArray& block)
 {

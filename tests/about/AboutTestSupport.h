@@ -1,23 +1,23 @@
 #pragma once
-// Drives the about library's modal windows from inside their event loops, and makes files with
-// a given version block, so the library is tested through its one export as the program uses it.
-#include <QDialog>
+// Finds the loaded about library and makes copies of it with a given version block, so the
+// library is tested through its one export as the program uses it.
+#include "Colophon.h"
+#include "ModalScript.h"
+
+#include <QFile>
 #include <QString>
 
-#include <functional>
-
-// Runs check on the modal window that is open when the event loop next turns, then closes that
-// window if it is still open, so a failed check never leaves a test waiting.
-void OnNextModal(std::function<void(QDialog&)> check);
+#include <dlfcn.h>
 
 // The full path of the loaded about library.
-QString ColophonLibraryPath();
+inline QString ColophonLibraryPath()
+{
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&ShowAbout), &info) || !info.dli_fname)
+        return {};
+    return QFile::decodeName(info.dli_fname);
+}
 
 // A copy of the about library in folder whose version block is block (no block when block is
 // empty), made with objcopy; empty when objcopy fails.
 QString FileWithVersionBlock(const QString& folder, const QByteArray& block);
-
-template <class T> T* Child(QWidget& parent, const char* name)
-{
-    return parent.findChild<T*>(QString::fromLatin1(name));
-}
