@@ -1,6 +1,5 @@
 #include "aga8.h"
 
-#include <algorithm>
 
 std::array<double, Aga8ComponentCount> Aga8MoleFractions{};
 

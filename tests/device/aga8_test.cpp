@@ -8,7 +8,6 @@
 #include <functional>
 #include <initializer_list>
 #include <limits>
-#include <string>
 #include <utility>
 
 namespace {
