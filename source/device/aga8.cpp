@@ -1,6 +1,5 @@
 #include "aga8.h"
 
-
 std::array<double, Aga8ComponentCount> Aga8MoleFractions{};
 
 namespace {
