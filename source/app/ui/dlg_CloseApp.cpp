@@ -2,7 +2,7 @@
 
 #include "Guarded.h"
 #include "UiService.h"
-#include "dlg_editorbase.h"
+#include "pd_formutils.h"
 #include "pd_linkhooks.h"
 
 #include <QApplication>

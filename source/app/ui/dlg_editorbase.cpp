@@ -2,6 +2,7 @@
 
 #include "Guarded.h"
 #include "WaitBoxes.h"
+#include "pd_formutils.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -13,23 +14,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextEdit>
 #include <QVBoxLayout>
-
-void CentreOnMainWindow(QWidget* window)
-{
-    QRect area;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != window && w->objectName() == QStringLiteral("OSTRA.RVDESK") && w->isVisible())
-            area = w->frameGeometry();
-    if (area.isEmpty())
-        if (QScreen* s = window->screen() ? window->screen() : QGuiApplication::primaryScreen())
-            area = s->availableGeometry();
-    window->adjustSize();
-    window->move(area.center() -
-                 QPoint(window->frameGeometry().width() / 2, window->frameGeometry().height() / 2));
-}
 
 TdlgEditorBase::TdlgEditorBase(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

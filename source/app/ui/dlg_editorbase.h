@@ -43,6 +43,3 @@ class TdlgEditorBase : public QDialog
     bool IsField(QObject* watched) const;
     bool FFilterInstalled = false;
 };
-
-// Centres a top-level window on the main window (on the screen when there is none).
-void CentreOnMainWindow(QWidget* window);

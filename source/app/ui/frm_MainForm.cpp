@@ -14,6 +14,7 @@
 #include "hdr_wmessages.h"
 #include "header.h"
 #include "pd_SplashDialog.h"
+#include "pd_colophondll.h"
 #include "pd_dailylog.h"
 #include "pd_exceptreport.h"
 #include "pd_suimsg.h"
@@ -149,12 +150,17 @@ TfrmMainForm::TfrmMainForm(QWidget* parent)
     SetCommStatus(TCommStatus::Idle);
 
     dlgWaitBox = new TWaitBox2aDialog(this);
+    actViewRV5 = new QAction(QStringLiteral("RV-500"), this);
+    actViewRV5->setObjectName(QStringLiteral("actViewRV5"));
+    connect(actViewRV5, &QAction::triggered, this,
+            [this] { guarded([&] { ShowView(ViewClasses().DeviceView, 2); }); });
     FClockTimer = new QTimer(this);
     FClockTimer->setInterval(1000);
     connect(FClockTimer, &QTimer::timeout, this, [this] { guarded([&] { UpdateClock(); }); });
     FClockTimer->start();
     UpdateClock();
 
+    OnShowAbout = [] { AboutBoxLauncher(); };
     OnShowReadMePage = [](const QString& page, int width, int height, const QString& title) {
         TfrmReadMe::ShowPage(page, width, height, title);
     };
@@ -369,7 +375,7 @@ void TfrmMainForm::LoadDeviceView(int productCode, qintptr startAction)
     if (productCode != kRV500ProductCode)
         throw Exception(QStringLiteral("Cannot load view - Invalid product ID: ") +
                         QString::number(productCode));
-    ShowView(ViewClasses().DeviceView, 2);
+    ShowView(ViewClasses().DeviceView, 2); // what actViewRV5 runs; a refusal ends here
     QCoreApplication::processEvents();
     PostMessage(FView, WM_AFTERLOADVIEW, 0, startAction);
 }

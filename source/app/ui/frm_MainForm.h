@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 
+class QAction;
 class QLabel;
 class QTimer;
 class QToolBar;
@@ -79,9 +80,10 @@ class TfrmMainForm : public QMainWindow
     std::function<void(const QString& page, int width, int height, const QString& title)>
         OnShowReadMePage;
     std::function<void(const QString& path)> OnOpenDocument;
-    // The about window (wired to the about launcher).
+    // The about window (the about launcher).
     std::function<void()> OnShowAbout;
 
+    QAction* actViewRV5; // shows the device view
     QWidget* pnlMainContainer;
     QToolBar* dxButtonBar;
     QLabel* spCommStatus;

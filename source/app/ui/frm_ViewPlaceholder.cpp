@@ -4,6 +4,7 @@
 #include "frm_MainForm.h"
 #include "hdr_wmessages.h"
 #include "header.h"
+#include "pd_formutils.h"
 
 #include <QAction>
 #include <QFrame>
@@ -24,15 +25,7 @@ const QColor kNavy(0x0d, 0x2b, 0x4e);
 
 QLabel* cardLabel(QWidget* parent, const char* name, qreal pointSize, bool bold, const QColor& c)
 {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    QFont f = l->font();
-    f.setPointSizeF(pointSize);
-    f.setBold(bold);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, c);
-    l->setPalette(p);
+    QLabel* l = NewLabel(parent, name, pointSize, bold, c);
     l->setWordWrap(true);
     return l;
 }

@@ -2,6 +2,7 @@
 
 #include "EMVersionInfo.h"
 #include "UiService.h"
+#include "pd_formutils.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -26,25 +27,10 @@ const QColor kGrey(0x56, 0x68, 0x7d);
 QLabel* makeLabel(QWidget* parent, const char* name, const QRect& r, qreal pointSize, bool bold,
                   const QColor& colour, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
 {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
+    QLabel* l = NewLabel(parent, name, pointSize, bold, colour);
     l->setGeometry(r);
-    QFont f = l->font();
-    f.setPointSizeF(pointSize);
-    f.setBold(bold);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colour);
-    l->setPalette(p);
     l->setAlignment(align);
     return l;
-}
-
-void setColour(QLabel* l, const QColor& colour)
-{
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colour);
-    l->setPalette(p);
 }
 
 } // namespace
@@ -156,7 +142,7 @@ void TEMAppSplashDialog::ShowSplash()
     } else {
         const bool beta = ReleaseType.compare(QStringLiteral("BETA"), Qt::CaseInsensitive) == 0;
         w.lbReleaseType->setText(beta ? QStringLiteral("BETA") : QStringLiteral("ALPHA"));
-        setColour(w.lbReleaseType, beta ? QColor(Qt::blue) : QColor(Qt::red));
+        SetLabelColour(w.lbReleaseType, beta ? QColor(Qt::blue) : QColor(Qt::red));
         w.lbVersion->setText(LongVersion() + QStringLiteral(" - ") + ReleaseType.toUpper() + u' ' +
                              PreReleaseVersion);
         w.lbPreReleaseVersion->setText(ReleaseType);

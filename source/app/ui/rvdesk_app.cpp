@@ -14,6 +14,7 @@
 #include "dm_resource.h"
 #include "frm_MainForm.h"
 #include "frm_ReadMe.h"
+#include "frm_dxPSPreview.h"
 #include "header.h"
 #include "modbus_startup.h"
 #include "pd_SplashDialog.h"
@@ -79,6 +80,13 @@ int RunRvdesk(int argc, char** argv)
         return 0;
     }
 
+    // 4. The program's print preview serves every report.
+    RegisterPreviewWindow();
+    struct TPreviewRegistration
+    {
+        ~TPreviewRegistration() { UnregisterPreviewWindow(); }
+    } previewRegistration;
+
     // 5. The resource bundle.
     const QString bundle = ResourceBundlePath(*appInfo);
     if (!LoadResourceBundle(bundle)) {
@@ -121,7 +129,6 @@ int RunRvdesk(int argc, char** argv)
         QCoreApplication::processEvents();
         // 12. The main window.
         mainForm = std::make_unique<TfrmMainForm>();
-        // wired to the about launcher: mainForm->OnShowAbout = AboutBoxLauncher;
         // 13. Version texts.
         AppVersionText = ComposeAppVersionText(splash);
         AppTitle = splash.ApplicationName;
