@@ -11,6 +11,7 @@
 #include "WinMessage.h"
 #include "app_info.h"
 #include "dlg_CloseApp.h"
+#include "dm_Main.h"
 #include "dm_resource.h"
 #include "frm_MainForm.h"
 #include "frm_ReadMe.h"
@@ -106,6 +107,7 @@ int RunRvdesk(int argc, char** argv)
 
     int exitCode = 0;
     std::unique_ptr<TdmResource> resources;
+    std::unique_ptr<TdmMain> registerCatalogue;
     std::unique_ptr<TfrmMainForm> mainForm;
     try {
         // 9. Resources: data files, fonts, movie player code.
@@ -126,6 +128,7 @@ int RunRvdesk(int argc, char** argv)
             if (dmResource)
                 dmResource->Play(name);
         };
+        registerCatalogue = std::make_unique<TdmMain>();
         QCoreApplication::processEvents();
         // 12. The main window.
         mainForm = std::make_unique<TfrmMainForm>();
@@ -167,6 +170,7 @@ int RunRvdesk(int argc, char** argv)
     mainForm.reset();
     FreeCloseAppDialog();
     LinkHooks() = TLinkHooks{};
+    registerCatalogue.reset();
     ui->SoundPlayer = nullptr;
     resources.reset();
     UnloadResourceBundle(bundle);
