@@ -91,8 +91,14 @@ class TSerialWorker : public QObject
         QObject::connect(FPort.get(), &QSerialPort::readyRead, this, [this] { readAvailable(); });
         QObject::connect(FPort.get(), &QSerialPort::errorOccurred, this,
                          [this](QSerialPort::SerialPortError e) {
+                             // A vanished device (an unplugged adapter, a hung-up line)
+                             // shows as a resource or a read error that would recur at
+                             // every turn: the port is closed at the first.
                              if (e == QSerialPort::ResourceError)
                                  lost(FPort ? FPort->errorString() : QString());
+                             else if (e == QSerialPort::ReadError)
+                                 lost(QStringLiteral("the line was closed or unplugged (%1)")
+                                          .arg(FPort ? FPort->errorString() : QString()));
                          });
         return std::nullopt;
     }

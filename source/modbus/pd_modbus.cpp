@@ -259,6 +259,10 @@ bool TpdModbusCore::SendModbus(const QByteArray& Frame)
         com.SetStopBits(FStopBits);
         com.SetParity(FParity);
         openPort();
+    } else if (!com.IsOpen()) {
+        // Opened here rather than by the first write, so that a port that is slow to appear
+        // (a USB adapter just plugged in) gets its attempts too.
+        openPort();
     }
     FPort->SetPreSendDelay(FPresendDelay);
     FPort->SetBlockingTimeout(std::uint32_t(FTimeout));

@@ -7,6 +7,7 @@
 
 #include <QTimer>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -93,3 +94,53 @@ inline QByteArray WithCrc(std::initializer_list<int> bytes)
         frame.append(char(b));
     return AppendCrc16(frame);
 }
+
+// A device behind the fake link that answers $03 and $10 from its registers; Reply may alter
+// (or drop) each answer before it goes back.
+struct TFakeDevice
+{
+    std::map<int, std::uint16_t> Registers;
+    bool A16 = false;
+    int DelayMs = 0;
+    std::function<QByteArray(const QByteArray& reply)> Reply; // empty result: silence
+    std::vector<QByteArray> Requests;
+
+    void Attach(TFakeSerialLink& link)
+    {
+        link.OnWrite = [this](TFakeSerialLink& l, const QByteArray& frame) { handle(l, frame); };
+    }
+
+    void handle(TFakeSerialLink& link, const QByteArray& frame)
+    {
+        const int header = A16 ? 2 : 1;
+        if (frame.size() < header + 5 || !IsResponseCrcOK(frame))
+            return; // fillers, preambles
+        Requests.push_back(frame);
+        auto word = [&](int at) {
+            return std::uint8_t(frame[at]) << 8 | std::uint8_t(frame[at + 1]);
+        };
+        const int fn = std::uint8_t(frame[header]);
+        const int start = word(header + 1);
+        const int count = word(header + 3);
+        QByteArray pdu(1, char(fn));
+        if (fn == 0x03) {
+            pdu.append(char(2 * count));
+            for (int i = 0; i < count; ++i) {
+                const std::uint16_t v = Registers[start + i];
+                pdu.append(char(v >> 8));
+                pdu.append(char(v & 0xFF));
+            }
+        } else if (fn == 0x10) {
+            for (int i = 0; i < count; ++i)
+                Registers[start + i] = std::uint16_t(word(header + 6 + 2 * i));
+            pdu.append(frame.mid(header + 1, 4));
+        } else {
+            return;
+        }
+        QByteArray reply = AppendCrc16(frame.left(header) + pdu);
+        if (Reply)
+            reply = Reply(reply);
+        if (!reply.isEmpty())
+            link.DeliverLater(reply, DelayMs);
+    }
+};
