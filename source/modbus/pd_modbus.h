@@ -278,8 +278,8 @@ class TpdModbus : public TpdModbusCore
     // multiple of PageSize; the guard word precedes every page. Stops at the first page that
     // fails.
     bool PresetEEPROMRegistersPaged(int Node, int Start, int Count, int PageBase, int PageSize,
-                                    int CmdRegister, int CmdValue, const TRzIntegerListExt& ByteList,
-                                    std::uint32_t PresendDelay);
+                                    int CmdRegister, int CmdValue,
+                                    const TRzIntegerListExt& ByteList, std::uint32_t PresendDelay);
 
     // Each with Timeout (ms) and Retries for this one call, restored afterwards.
     bool ReadDeviceIdentification_BlockingWithTimeout(int Node, int Addr, TSlaveIDInfo2& Info,
@@ -291,12 +291,11 @@ class TpdModbus : public TpdModbusCore
     bool TestBaudRateWithTimeout(int Node, int Addr, int Command, int BaudIndex, int TestBaud,
                                  int Timeout, int Retries);
     bool OpenBaudRateSessionWithTimeout(int Node, int Addr, int Command, int BaudIndex,
-                                        int CurrentBaud, int SessionBaud, int Timeout,
-                                        int Retries);
+                                        int CurrentBaud, int SessionBaud, int Timeout, int Retries);
     bool CloseBaudRateSessionWithTimeout(int Node, int Addr, int Command, int RestoreBaud,
                                          int SessionBaud, int Timeout, int Retries);
-    bool LoadDefaultConfigWithTimeout(int Node, int Addr, int Command, int ListenBaud,
-                                      int Timeout, int Retries);
+    bool LoadDefaultConfigWithTimeout(int Node, int Addr, int Command, int ListenBaud, int Timeout,
+                                      int Retries);
 
   private:
     // One check of a device exchange, in its long form (with the request's detail) or short.
