@@ -118,7 +118,8 @@ class TSerialWorker : public QObject
         if (!FPort)
             return;
         auto check = [this](bool ok, const char* what) {
-            if (ok)
+            // A failed setting may have reported the port lost already (and released it).
+            if (ok || !FPort)
                 return;
             // A pseudo-terminal refuses parity and modem-line settings: not a port fault.
             trace(QStringLiteral("%1: %2 not applied: %3")
@@ -126,10 +127,14 @@ class TSerialWorker : public QObject
             FPort->clearError();
         };
         check(FPort->setBaudRate(line.Baud), "baud rate");
-        check(FPort->setDataBits(QSerialPort::DataBits(line.DataBits)), "data bits");
-        check(FPort->setParity(qtParity(line.Parity)), "parity");
-        check(FPort->setStopBits(line.StopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop),
-              "stop bits");
+        if (FPort)
+            check(FPort->setDataBits(QSerialPort::DataBits(line.DataBits)), "data bits");
+        if (FPort)
+            check(FPort->setParity(qtParity(line.Parity)), "parity");
+        if (FPort)
+            check(FPort->setStopBits(line.StopBits == 2 ? QSerialPort::TwoStop
+                                                        : QSerialPort::OneStop),
+                  "stop bits");
     }
 
     void setRS485(bool on)
