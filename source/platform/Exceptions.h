@@ -54,6 +54,10 @@ class EAbort : public Exception
 RV_DECLARE_EXCEPTION(EInOutError, Exception);
 // A failure reported by the operating system (a folder that cannot be made, a missing file).
 RV_DECLARE_EXCEPTION(EOSError, Exception);
+// A value outside the range of its type (the platform's range-check error).
+RV_DECLARE_EXCEPTION(ERangeError, Exception);
+// A text that does not convert to the value it should hold.
+RV_DECLARE_EXCEPTION(EConvertError, Exception);
 
 // True for the four silent aborts, also when only a std::exception is at hand.
 inline bool IsSilentAbort(const std::exception& e) noexcept

@@ -53,13 +53,19 @@ TIniFile::Lines TIniFile::load() const
     const QString text = QString::fromUtf8(f.readAll());
     if (text.contains(QStringLiteral("\r\n")))
         result.eol = QStringLiteral("\r\n");
+    result.lines = splitLines(text);
+    return result;
+}
+
+QStringList TIniFile::splitLines(const QString& text)
+{
     QString normal = text;
     normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     normal.replace(u'\r', u'\n');
-    result.lines = normal.split(u'\n');
-    if (!result.lines.isEmpty() && result.lines.back().isEmpty())
-        result.lines.removeLast();
-    return result;
+    QStringList lines = normal.split(u'\n');
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    return lines;
 }
 
 bool TIniFile::save(const Lines& content)
@@ -162,11 +168,22 @@ bool TIniFile::ValueExists(const QString& section, const QString& ident) const
 
 std::vector<std::pair<QString, QString>> TIniFile::ReadSectionValues(const QString& section) const
 {
+    return sectionValues(load().lines, section);
+}
+
+std::vector<std::pair<QString, QString>> TIniFile::SectionValuesOfText(const QString& text,
+                                                                       const QString& section)
+{
+    return sectionValues(splitLines(text), section);
+}
+
+std::vector<std::pair<QString, QString>> TIniFile::sectionValues(const QStringList& lines,
+                                                                 const QString& section)
+{
     std::vector<std::pair<QString, QString>> result;
-    const Lines content = load();
     bool inSection = false;
     bool sectionSeen = false;
-    for (const QString& line : content.lines) {
+    for (const QString& line : lines) {
         if (auto name = sectionName(line)) {
             if (inSection)
                 break;

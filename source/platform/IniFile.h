@@ -39,6 +39,11 @@ class TIniFile
     bool DeleteKey(const QString& section, const QString& ident);
     QString LastError() const { return FLastError; }
 
+    // The keys and values of a section of an INI text held in memory, by the rules of the reads
+    // (any line ends).
+    static std::vector<std::pair<QString, QString>> SectionValuesOfText(const QString& text,
+                                                                        const QString& section);
+
     // Parses a settings integer the way the reads do; nullopt when it is no integer.
     static std::optional<int> ParseInteger(const QString& text);
 
@@ -48,6 +53,9 @@ class TIniFile
         QStringList lines;
         QString eol = QStringLiteral("\n");
     };
+    static QStringList splitLines(const QString& text);
+    static std::vector<std::pair<QString, QString>> sectionValues(const QStringList& lines,
+                                                                  const QString& section);
     Lines load() const;
     bool save(const Lines& content);
     bool edit(const QString& section, const QString& ident, const std::optional<QString>& value);

@@ -22,16 +22,18 @@ void TScriptedUi::ShowSystemError(const QString& caption, const QString& text)
 
 std::optional<QString> TScriptedUi::InputBox(const QString&, const QString&, const QString&)
 {
-    if (inputs.empty())
-        return std::nullopt;
-    auto v = inputs.front();
-    inputs.pop_front();
+    std::optional<QString> v;
+    if (!inputs.empty()) {
+        v.swap(inputs.front());
+        inputs.pop_front();
+    }
     return v;
 }
 
-std::optional<QString> TScriptedUi::FileNamePrompt(bool, const QString&, const QString&,
-                                                   const QString&)
+std::optional<QString> TScriptedUi::FileNamePrompt(bool save, const QString& caption,
+                                                   const QString& folder, const QString& filter)
 {
+    prompts.push_back({save, caption, folder, filter});
     return InputBox({}, {}, {});
 }
 

@@ -27,9 +27,16 @@ class TScriptedUi : public IUiService
     void PlaySystemSound(TSystemSound sound) override { systemSounds.push_back(sound); }
     void PlaySound(const QString& name) override { sounds.push_back(name); }
 
+    struct TSeenPrompt
+    {
+        bool save;
+        QString caption, folder, filter;
+    };
+
     std::deque<int> answers;
     std::deque<std::optional<QString>> inputs;
     std::vector<TSeenBox> boxes;
+    std::vector<TSeenPrompt> prompts; // file-name prompts; answered from inputs
     std::vector<std::pair<QString, QString>> systemErrors;
     std::vector<TSystemSound> systemSounds;
     std::vector<QString> sounds;

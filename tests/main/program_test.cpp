@@ -124,3 +124,17 @@ TEST(VersionBlockTest, TheProgramCarriesItsVersionBlock)
     EXPECT_FALSE(ReadVersionBlock(QStringLiteral(RVDESK_BIN_DIR "/rvdeskr.rcc")).has_value());
     EXPECT_FALSE(ReadVersionBlock(QStringLiteral("/no/such/file")).has_value());
 }
+
+TEST_F(ProgramTest, ACrashLeavesAReportInTheLogFolder)
+{
+    auto p = start();
+    ASSERT_TRUE(waitForLog("Application startup"));
+    ::kill(pid_t(p->processId()), SIGSEGV);
+    ASSERT_TRUE(p->waitForFinished(20000));
+    EXPECT_EQ(p->exitStatus(), QProcess::CrashExit) << "the signal still ends the program";
+    const QStringList reports = QDir(path("app/logs")).entryList({"CrashReport-*.txt"});
+    ASSERT_EQ(reports.size(), 1) << p->readAll().constData();
+    const QString report = QString::fromUtf8(readFile("app/logs/" + reports[0]));
+    EXPECT_TRUE(report.startsWith("RV-500 Error\n")) << report.toStdString();
+    EXPECT_TRUE(report.contains("Signal 11 (SIGSEGV)"));
+}

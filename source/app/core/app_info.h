@@ -55,8 +55,10 @@ class TAppInfo
     TWindowPosition ReadPosition() const;
     void WritePosition(const TWindowPosition& position);
 
-  private:
+    // Creates folder and its parents; raises EOSError naming the folder and the system's reason.
     static void ForceFolder(const QString& folder);
+
+  private:
     TIniFile FIniFile;
 };
 

@@ -1,74 +1,605 @@
 #include "frm_MainForm.h"
 
+#include "EMVersionInfo.h"
+#include "ExceptionReporter.h"
+#include "Format.h"
 #include "Guarded.h"
 #include "Trace.h"
-#include "WinMessage.h"
+#include "WaitBoxes.h"
+#include "app_info.h"
+#include "dlg_CloseApp.h"
+#include "frm_ReadMe.h"
+#include "frm_SelectBase.h"
+#include "frm_ViewPlaceholder.h"
+#include "hdr_wmessages.h"
 #include "header.h"
+#include "pd_SplashDialog.h"
+#include "pd_colophondll.h"
 #include "pd_dailylog.h"
+#include "pd_exceptreport.h"
+#include "pd_suimsg.h"
+#include "pd_utils.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
 
-TfrmMainForm* frmMainForm = nullptr;
+QPointer<TfrmMainForm> frmMainForm;
 
-TfrmMainForm::TfrmMainForm(QWidget* parent) : QMainWindow(parent)
+TViewClasses& ViewClasses()
+{
+    static TViewClasses classes{PlaceholderWelcomeClass(), PlaceholderDeviceViewClass()};
+    return classes;
+}
+
+namespace {
+
+// The glyphs of the link-activity pane: amber while writing, green while reading, red after a
+// failure.
+QPixmap commGlyph(TCommStatus status)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    if (status == TCommStatus::Idle)
+        return pm;
+    const QColor colour = status == TCommStatus::Writing   ? QColor(0xf0, 0xa0, 0x20)
+                          : status == TCommStatus::Reading ? QColor(0x2e, 0xb8, 0x4a)
+                                                           : QColor(0xd8, 0x2a, 0x2a);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient g(6, 6, 8);
+    g.setColorAt(0, colour.lighter(170));
+    g.setColorAt(1, colour);
+    p.setBrush(g);
+    p.setPen(colour.darker(150));
+    p.drawEllipse(QRectF(2, 2, 12, 12));
+    if (status == TCommStatus::Failed) {
+        p.setPen(QPen(Qt::white, 1.6));
+        p.drawLine(QPointF(5.5, 5.5), QPointF(10.5, 10.5));
+        p.drawLine(QPointF(10.5, 5.5), QPointF(5.5, 10.5));
+    }
+    return pm;
+}
+
+QLabel* makePane(QWidget* parent, const char* name, int minWidth)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setMinimumWidth(minWidth);
+    l->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    l->setContentsMargins(4, 0, 4, 0);
+    return l;
+}
+
+QString appDir()
+{
+    return AppInfo ? AppInfo->AppDir : QCoreApplication::applicationDirPath() + u'/';
+}
+
+QString productVersion()
+{
+    if (Splash && !Splash->ProductVersion.isEmpty())
+        return Splash->ProductVersion;
+    return TEMVersionInfo().ProductVersion();
+}
+
+// Runs one step of the close sequence: a failure is shown and the sequence goes on.
+template <class F> void closeStep(F&& f)
+{
+    guarded(std::forward<F>(f));
+}
+
+} // namespace
+
+TfrmMainForm::TfrmMainForm(QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     TRACE_METHOD("TfrmMainForm.FormCreate");
     frmMainForm = this;
     setObjectName(QStringLiteral("OSTRA.RVDESK"));
-    setWindowTitle(AppTitle.isEmpty() ? QStringLiteral("RV-500") : AppTitle);
+    setWindowTitle(QStringLiteral("Main Form"));
     setFixedSize(800, 600);
-    auto* client = new QLabel(this);
-    client->setAlignment(Qt::AlignCenter);
-    setCentralWidget(client);
+
+    menuBar()->setObjectName(QStringLiteral("dxMenuBar"));
+    menuBar()->setNativeMenuBar(false);
+    dxButtonBar = addToolBar(QStringLiteral("dxButtonBar"));
+    dxButtonBar->setObjectName(QStringLiteral("dxButtonBar"));
+    // The bars keep their rows: the menu bar on top, the tool bar below it.
+    dxButtonBar->setMovable(false);
+    dxButtonBar->setFloatable(false);
+    dxButtonBar->setIconSize(QSize(20, 20));
+    dxButtonBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+
+    pnlMainContainer = new QWidget(this);
+    pnlMainContainer->setObjectName(QStringLiteral("pnlMainContainer"));
+    auto* container = new QVBoxLayout(pnlMainContainer);
+    container->setContentsMargins(0, 0, 0, 0);
+    setCentralWidget(pnlMainContainer);
+
+    QStatusBar* stbMain = statusBar();
+    stbMain->setObjectName(QStringLiteral("stbMain"));
+    stbMain->setSizeGripEnabled(false);
+    spCommStatus = makePane(stbMain, "spCommStatus", 24);
+    spCommStatus->setFixedWidth(24);
+    spCommStatus->setAlignment(Qt::AlignCenter);
+    spStatus = makePane(stbMain, "spStatus", 200);
+    spCOMPort = makePane(stbMain, "spCOMPort", 150);
+    spCOMPort->installEventFilter(this);
+    spVersion = makePane(stbMain, "spVersion", 70);
+    spVersion->setText(QStringLiteral("   v") + productVersion());
+    RzClockStatus = makePane(stbMain, "RzClockStatus", 80);
+    RzClockStatus->setAlignment(Qt::AlignCenter);
+    stbMain->addWidget(spCommStatus);
+    stbMain->addWidget(spStatus, 1);
+    stbMain->addPermanentWidget(spCOMPort);
+    stbMain->addPermanentWidget(spVersion);
+    stbMain->addPermanentWidget(RzClockStatus);
+    SetCommStatus(TCommStatus::Idle);
+
+    dlgWaitBox = new TWaitBox2aDialog(this);
+    actViewRV5 = new QAction(QStringLiteral("RV-500"), this);
+    actViewRV5->setObjectName(QStringLiteral("actViewRV5"));
+    connect(actViewRV5, &QAction::triggered, this,
+            [this] { guarded([&] { ShowView(ViewClasses().DeviceView, 2); }); });
+    FClockTimer = new QTimer(this);
+    FClockTimer->setInterval(1000);
+    connect(FClockTimer, &QTimer::timeout, this, [this] { guarded([&] { UpdateClock(); }); });
+    FClockTimer->start();
+    UpdateClock();
+
+    OnShowAbout = [] { AboutBoxLauncher(); };
+    OnShowReadMePage = [](const QString& page, int width, int height, const QString& title) {
+        TfrmReadMe::ShowPage(page, width, height, title);
+    };
+    OnOpenDocument = [](const QString& path) {
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+            MsgWarning(Format("No program is set up to open %s.", path));
+        else
+            DelayWithMessages(2000); // the hourglass while the program starts
+    };
+
+    SetUpExceptionReporting();
+    FPreviousHandler = SetApplicationExceptionHandler([](const std::exception& e) {
+        if (frmMainForm)
+            frmMainForm->ApplicationEventsException(e);
+    });
     DiskLog(QStringLiteral("Application startup"));
+
+    if (LinkHooks().HookStatusEvents) {
+        QPointer<TfrmMainForm> self(this);
+        auto on = [self](TCommStatus status) {
+            return [self, status] {
+                if (self)
+                    guarded([&] { self->SetCommStatus(status); });
+            };
+        };
+        TLinkStatusEvents events;
+        events.BeginWrite = on(TCommStatus::Writing);
+        events.BeginRead = on(TCommStatus::Reading);
+        events.End = on(TCommStatus::Idle);
+        events.DataTransmitted = [] { guarded([] { Link::StampLastAccess(); }); };
+        LinkHooks().HookStatusEvents(events);
+    }
 }
 
 TfrmMainForm::~TfrmMainForm()
 {
+    TRACE_METHOD("MainForm.FormDestroy");
+    if (FView) {
+        guarded([&] { FView->FormDestroy(); });
+        delete FView.data();
+    }
+    SetApplicationExceptionHandler(FPreviousHandler);
     if (frmMainForm == this)
         frmMainForm = nullptr;
 }
+
+// ---- views ----
+
+void TfrmMainForm::ShowView(const TViewClass& ViewClass, std::uint8_t Mode)
+{
+    if (FView && FViewClassName == ViewClass.ClassName)
+        return;
+    TRACE_METHOD("TfrmMainForm.ShowView");
+    if (!ViewClass.Create)
+        throw Exception(QStringLiteral("Cannot load view - no view class ") + ViewClass.ClassName);
+    THourGlass hourGlass;
+    if (FView && FView->OnViewCloseQuery) {
+        bool canClose = true;
+        FView->OnViewCloseQuery(this, canClose);
+        if (!canClose)
+            throw EAbort();
+    }
+    setUpdatesEnabled(false);
+    const QPointer<TfrmSelectBase> old = FView;
+    std::unique_ptr<TfrmSelectBase> created;
+    try {
+        created = ViewClass.Create();
+        created->FormCreate();
+    } catch (...) {
+        if (created)
+            guarded([&] { created->FormDestroy(); });
+        setUpdatesEnabled(true);
+        throw;
+    }
+    TfrmSelectBase* view = created.release();
+    view->setParent(pnlMainContainer, Qt::Widget);
+    pnlMainContainer->layout()->addWidget(view);
+    view->SetViewMode(Mode);
+    FView = view;
+    FViewClassName = ViewClass.ClassName;
+    // From here on the new view is shown whatever fails.
+    struct TShowNew
+    {
+        TfrmMainForm* form;
+        QPointer<TfrmSelectBase> view;
+        ~TShowNew()
+        {
+            form->setUpdatesEnabled(true);
+            if (view)
+                view->show();
+        }
+    } showNew{this, view};
+
+    menuBar()->clear();
+    for (QAction* a : view->dxSelectBarManager.SelectMenu->actions())
+        menuBar()->addAction(a);
+    dxButtonBar->clear();
+    for (QAction* a : view->dxSelectBarManager.SelectToolbar->actions())
+        dxButtonBar->addAction(a);
+    dxButtonBar->setVisible(!dxButtonBar->actions().isEmpty());
+
+    if (old) {
+        // The old view ends now: its timers stop and its queued requests go, so nothing of it
+        // runs inside a wait that is still on the stack. Only the freeing waits for the event
+        // loop, since a nested wait may still be inside one of its handlers.
+        guarded([&] { old->FormDestroy(); });
+        Link::PurgeRequestsOf(old);
+        old->hide();
+        pnlMainContainer->layout()->removeWidget(old);
+        old->deleteLater();
+    }
+}
+
+void TfrmMainForm::SetStatusText(const QString& Text)
+{
+    Trace::Send(QStringLiteral("spstatus: ") + Text);
+    spStatus->setText(Text);
+}
+
+void TfrmMainForm::SetPortText(const QString& Text)
+{
+    spCOMPort->setText(Text);
+}
+
+// ---- status bar ----
+
+void TfrmMainForm::SetCommStatus(TCommStatus status)
+{
+    FCommStatus = status;
+    spCommStatus->setPixmap(commGlyph(status));
+    spCommStatus->repaint();
+}
+
+QString TfrmMainForm::PortHintText() const
+{
+    const int link = BaudSessionOpen ? NegotiatedBaud : DeviceBaud;
+    return Format("COM %d - node: %d, device baud rate: %d, link baud rate: %d%s",
+                  Link::PortNumber(), ConnectedSlaveAddress, DeviceBaud, link,
+                  BaudSessionOpen ? QStringLiteral(" (auto)") : QString());
+}
+
+void TfrmMainForm::UpdateClock()
+{
+    RzClockStatus->setText(
+        QLocale::c().toString(QTime::currentTime(), QStringLiteral("h:mm:ss AP")));
+}
+
+bool TfrmMainForm::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == spCOMPort && e->type() == QEvent::Enter)
+        guarded([&] { spCOMPort->setToolTip(PortHintText()); });
+    return QMainWindow::eventFilter(watched, e);
+}
+
+// ---- messages ----
 
 bool TfrmMainForm::event(QEvent* e)
 {
     if (e->type() == TWinMessageEvent::EventType()) {
         auto* m = static_cast<TWinMessageEvent*>(e);
-        guarded([&] {
-            if (m->Msg == WM_BRINGTOFRONT) {
-                ++FBringToFrontCount;
-                Trace::Send(QStringLiteral("TfrmMainForm: brought to front by another instance"));
-                if (isMinimized())
-                    showNormal();
-                raise();
-                activateWindow();
-            } else if (m->Msg == WM_CLOSE) {
-                CloseWithoutAsking();
-            }
-        });
+        guarded([&] { HandleMessage(m->Msg, m->WParam, m->LParam, m->Text); });
         return true;
     }
     return QMainWindow::event(e);
 }
 
-void TfrmMainForm::CloseWithoutAsking()
+void TfrmMainForm::HandleMessage(int msg, qintptr wParam, qintptr lParam, const QString& text)
 {
-    CloseSequence();
+    switch (msg) {
+    case WM_COMMFAILURE:
+        UI().PlaySound(QStringLiteral("wavCommFail"));
+        SetCommStatus(TCommStatus::Failed);
+        break;
+    case WM_VIEWCAPTIONCHANGED:
+        break;
+    case WM_LOADDEVICEVIEW:
+        LoadDeviceView(int(wParam), lParam);
+        break;
+    case WM_SETMAINCAPTION:
+        setWindowTitle(text);
+        break;
+    case WM_RETURNTOWELCOME:
+        ReturnedFromView = true;
+        ShowView(ViewClasses().Welcome, 1);
+        break;
+    case WM_ACTIVATEINSTANCE:
+        Trace::Send(QStringLiteral("TfrmMainForm: brought to front by another instance"));
+        if (isMinimized())
+            showNormal();
+        show();
+        raise();
+        activateWindow();
+        break;
+    case WM_CLOSE:
+        if (wParam == 1)
+            FCloseWithoutAsking = true;
+        close();
+        break;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_CLOSE) {
+            ExitRequested = true;
+            close();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmMainForm::LoadDeviceView(int productCode, qintptr startAction)
+{
+    if (productCode != kRV500ProductCode)
+        throw Exception(QStringLiteral("Cannot load view - Invalid product ID: ") +
+                        QString::number(productCode));
+    ShowView(ViewClasses().DeviceView, 2); // what actViewRV5 runs; a refusal ends here
+    QCoreApplication::processEvents();
+    PostMessage(FView, WM_AFTERLOADVIEW, 0, startAction);
+}
+
+void TfrmMainForm::QuitWithoutAsking()
+{
+    SendMessage(this, WM_CLOSE, 1, 0);
+}
+
+// ---- help documents ----
+
+void TfrmMainForm::ExitApplication()
+{
+    ExitRequested = true;
     close();
+}
+
+void TfrmMainForm::ShowAboutDialog()
+{
+    QCoreApplication::processEvents();
+    if (OnShowAbout)
+        OnShowAbout();
+}
+
+QString TfrmMainForm::HelpDocument(const QString& name) const
+{
+    const QString path = appDir() + name;
+    if (QFileInfo(path).isFile())
+        return path;
+    MsgWarning(Format("The %s file is missing. Please re-install the program or contact Ostra "
+                      "customer support to obtain a replacement file.",
+                      path));
+    return {};
+}
+
+void TfrmMainForm::OpenDocument(const QString& path)
+{
+    if (!path.isEmpty() && OnOpenDocument)
+        OnOpenDocument(path);
+}
+
+void TfrmMainForm::ShowCommHints()
+{
+    THourGlass hourGlass;
+    const QString path = HelpDocument(QStringLiteral("commhints.htm"));
+    if (!path.isEmpty() && OnShowReadMePage)
+        OnShowReadMePage(path, 600, 600, QStringLiteral("Troubleshooting Hints"));
+}
+
+void TfrmMainForm::ShowReadMe()
+{
+    THourGlass hourGlass;
+    const QString path = HelpDocument(QStringLiteral("RV-500 ReadMe.htm"));
+    if (path.isEmpty() || !OnShowReadMePage)
+        return;
+    QSize screen(1024, 768);
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        screen = s->size();
+    OnShowReadMePage(path, std::max(screen.width(), 1024), std::max(screen.height(), 768),
+                     QStringLiteral("RV-500 ReadMe File"));
+}
+
+void TfrmMainForm::ShowUserManual(bool WP)
+{
+    THourGlass hourGlass;
+    OpenDocument(HelpDocument(WP ? QStringLiteral("RV-500 SW User Manual.pdf")
+                                 : QStringLiteral("RV-500 HDT User Manual.pdf")));
+}
+
+void TfrmMainForm::ShowQuickStartGuide(bool)
+{
+    THourGlass hourGlass;
+    OpenDocument(HelpDocument(QStringLiteral("RV-500 Quick Start Guide.pdf")));
+}
+
+// ---- errors ----
+
+QString TfrmMainForm::ApplicationErrorMessage(const QString& message)
+{
+    QString text = message;
+    if (!text.isEmpty() && text.back().unicode() > u'.')
+        text += u'.';
+    return QStringLiteral("Application Error: ") + text;
+}
+
+void TfrmMainForm::ApplicationEventsException(const std::exception& E)
+{
+    Trace::Send(QStringLiteral("ApplicationEventsException: ") +
+                ExceptionReporter::ExceptionClassName(E));
+    if (IsSilentAbort(E))
+        return;
+    ExceptionReporter::Report(E);
+    UI().PlaySystemSound(TSystemSound::IconHand);
+    ShowMessageDialog(ApplicationErrorMessage(ExceptionMessage(E)), TMsgDlgType::mtError, mbOK,
+                      QString(), -1, -1, 0);
+}
+
+// ---- show and close ----
+
+void TfrmMainForm::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (!FShown && !e->spontaneous()) {
+        FShown = true;
+        guarded([&] { FormShow(); });
+    }
+}
+
+void TfrmMainForm::FormShow()
+{
+    TRACE_METHOD("TfrmMainForm.FormShow");
+    const TWindowPosition pos = AppInfo ? AppInfo->ReadPosition() : TWindowPosition{};
+    if (pos.State == 0 || pos.State == 1)
+        setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    else if (pos.State == 2)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    // The size constraints keep the window at 800 x 600 whatever the settings say.
+    QRect desk(0, 0, 1024, 768);
+    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+        desk = s->availableGeometry();
+    const int w = std::min(width(), desk.width());
+    const int h = std::min(height(), desk.height());
+    const int top = std::min(std::max(pos.Top, desk.top()), desk.top() + desk.height() - h);
+    const int left = std::min(std::max(pos.Left, desk.left()), desk.left() + desk.width() - w);
+    move(left, top);
+    setWindowTitle(AppTitle);
+    if (Splash)
+        Splash->SplashApplicationReady();
+    ShowView(ViewClasses().Welcome, 1);
 }
 
 void TfrmMainForm::closeEvent(QCloseEvent* e)
 {
-    CloseSequence();
+    if (FClosed) {
+        e->accept();
+        return;
+    }
+    if (e->spontaneous())
+        ExitRequested = true; // the close box, Alt+F4
+    bool canClose = false;
+    guarded([&] { canClose = FormCloseQuery(); });
+    if (!canClose) {
+        ExitRequested = false;
+        e->ignore();
+        return;
+    }
+    FormClose();
+    FClosed = true;
     e->accept();
+    emit Closed();
 }
 
-void TfrmMainForm::CloseSequence()
+bool TfrmMainForm::FormCloseQuery()
 {
-    if (FClosed)
-        return;
-    FClosed = true;
+    TRACE_METHOD("TfrmMainForm.FormCloseQuery");
+    if (FCloseWithoutAsking)
+        return true;
+    // The queue is left alone until the close is confirmed: answering No must not lose the
+    // requests that are waiting (autosaves, marking as read, writes).
+    bool result = false;
+    try {
+        Link::PerformAccess(
+            this, QStringLiteral("MAINFORM"), QStringLiteral("CLOSEQUERY"),
+            [&] { Queued_CloseQuery(result); }, true);
+    } catch (const std::exception& e) {
+        HandleApplicationException(e); // an aborted query is a refusal, silently
+        return false;
+    }
+    return result;
+}
+
+void TfrmMainForm::Queued_CloseQuery(bool& Result)
+{
+    bool answer = false;
+    if (FView && FView->OnViewCloseQuery) {
+        answer = true;
+        FView->OnViewCloseQuery(this, answer);
+        if (answer)
+            Link::ImmediateAbortAccess();
+    } else {
+        answer = dlgCloseApp().Execute(); // its Yes aborts and empties the queue
+    }
+    QCoreApplication::processEvents();
+    Result = answer;
+}
+
+void TfrmMainForm::FormClose()
+{
     TRACE_METHOD("TfrmMainForm.FormClose");
+    closeStep([&] {
+        if (!AppInfo)
+            return;
+        const int state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+        if (state == 0)
+            AppInfo->WritePosition({y(), x(), width(), height(), 0});
+        else
+            AppInfo->WriteInteger(QStringLiteral("Position"), QStringLiteral("State"), state);
+    });
+    if (BaudSessionOpen) {
+        closeStep([] { Link::ImmediateAbortAccess(); });
+        closeStep([&] {
+            Link::PerformAccess(
+                this, QStringLiteral("MAINFORM"), QStringLiteral("CLOSESESSIONAUTO"),
+                [&] { Queued_CloseSessionAuto(); }, true);
+        });
+    }
+    closeStep([] { Link::ImmediateAbortAccess(); });
+    closeStep([] { Link::ShutdownQueue(); });
+    closeStep([] {
+        Link::ReleasePort();
+        Trace::Send(QStringLiteral("DonePort"));
+    });
+    TfrmReadMe::CloseAll();
     DiskLog(QStringLiteral("Application shutdown"));
     DiskLogSeparator();
+}
+
+void TfrmMainForm::Queued_CloseSessionAuto()
+{
+    dlgWaitBox->ShowWaitDelayed(300, QStringLiteral("Closing communications link"));
+    struct THide
+    {
+        TWaitBox2aDialog* box;
+        ~THide() { box->HideWait(); }
+    } hide{dlgWaitBox};
+    Link::CloseSessionAuto();
 }

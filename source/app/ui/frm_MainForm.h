@@ -1,7 +1,41 @@
 #pragma once
-// The main window (object name "OSTRA.RVDESK"). For now it hosts an empty client area; message
-// 300 from a second instance brings it to the front, and its close sequence ends the program.
+// The main window (object name "OSTRA.RVDESK", the single-instance key). It hosts one view at a
+// time, shows the view's menus and tool buttons in its own bars, carries the five-pane status
+// bar, answers the views' window messages, opens the help documents, shows unexpected errors,
+// and closes the device link in order before the program ends.
+#include "frm_SelectBase.h"
+#include "pd_linkhooks.h"
+
 #include <QMainWindow>
+#include <QPointer>
+
+#include <cstdint>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QTimer;
+class QToolBar;
+class TWaitBox2aDialog;
+
+// A view class: its name (the identity ShowView compares) and how to make one.
+struct TViewClass
+{
+    QString ClassName;
+    std::function<std::unique_ptr<TfrmSelectBase>()> Create;
+};
+
+// The two views the main window shows. Their units register them; until they exist,
+// placeholders stand in.
+struct TViewClasses
+{
+    TViewClass Welcome;
+    TViewClass DeviceView;
+};
+TViewClasses& ViewClasses();
+
+// The link activity the glyph pane shows.
+enum class TCommStatus { Idle, Writing, Reading, Failed };
 
 class TfrmMainForm : public QMainWindow
 {
@@ -10,18 +44,88 @@ class TfrmMainForm : public QMainWindow
     explicit TfrmMainForm(QWidget* parent = nullptr);
     ~TfrmMainForm() override;
 
-    // Closes without asking (SIGTERM, SIGINT, Quit of the communication-problem dialog).
-    void CloseWithoutAsking();
-    int BringToFrontCount() const { return FBringToFrontCount; }
+    // Operations for the views (the view base class forwards to them).
+    virtual void ExitApplication();
+    virtual void ShowAboutDialog();
+    virtual void ShowCommHints();
+    virtual void ShowReadMe();
+    virtual void ShowUserManual(bool WP);
+    virtual void ShowQuickStartGuide(bool flag);
+
+    // Replaces the hosted view (nothing when it is already of that class). A view that refuses
+    // its close query stays, and the operation ends with a silent abort.
+    void ShowView(const TViewClass& ViewClass, std::uint8_t Mode);
+    TfrmSelectBase* HostedView() const { return FView; }
+    void SetStatusText(const QString& Text);
+    void SetPortText(const QString& Text);
+
+    // Closes without asking (Quit of the communication-problem dialog, SIGTERM, SIGINT).
+    void QuitWithoutAsking();
+
+    bool ExitRequested = false;
+    bool ReturnedFromView = false;
+    bool CloseWithoutAsking() const { return FCloseWithoutAsking; }
+
+    // The hint of the port pane.
+    QString PortHintText() const;
+    TCommStatus CommStatus() const { return FCommStatus; }
+    // The handler of every exception that no one else catches.
+    void ApplicationEventsException(const std::exception& E);
+    // The text of the error box for a message: a full stop is added after a last character
+    // whose code is above that of the full stop.
+    static QString ApplicationErrorMessage(const QString& message);
+
+    // How documents are opened: the read-me viewer with a page, a window size and a title, and
+    // any other document with the desktop's program for it. Tests replace them.
+    std::function<void(const QString& page, int width, int height, const QString& title)>
+        OnShowReadMePage;
+    std::function<void(const QString& path)> OnOpenDocument;
+    // The about window (the about launcher).
+    std::function<void()> OnShowAbout;
+
+    QAction* actViewRV5; // shows the device view
+    QWidget* pnlMainContainer;
+    QToolBar* dxButtonBar;
+    QLabel* spCommStatus;
+    QLabel* spStatus;
+    QLabel* spCOMPort;
+    QLabel* spVersion;
+    QLabel* RzClockStatus;
+    TWaitBox2aDialog* dlgWaitBox;
+
+  signals:
+    // The close sequence has run; the program's message loop may end.
+    void Closed();
 
   protected:
     bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
-    void CloseSequence();
+    void FormShow();
+    bool FormCloseQuery();
+    void FormClose();
+    void Queued_CloseQuery(bool& Result);
+    void Queued_CloseSessionAuto();
+    void HandleMessage(int msg, qintptr wParam, qintptr lParam, const QString& text);
+    void LoadDeviceView(int productCode, qintptr startAction);
+    void SetCommStatus(TCommStatus status);
+    void UpdateClock();
+    // Builds the path in AppDir; warns and returns empty when the file is missing.
+    QString HelpDocument(const QString& name) const;
+    void OpenDocument(const QString& path);
+
+    QPointer<TfrmSelectBase> FView;
+    QString FViewClassName;
+    bool FCloseWithoutAsking = false;
+    bool FShown = false;
     bool FClosed = false;
-    int FBringToFrontCount = 0;
+    TCommStatus FCommStatus = TCommStatus::Idle;
+    QTimer* FClockTimer;
+    std::function<void(const std::exception&)> FPreviousHandler;
 };
 
-extern TfrmMainForm* frmMainForm;
+// The main window (set while it exists).
+extern QPointer<TfrmMainForm> frmMainForm;

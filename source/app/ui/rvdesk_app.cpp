@@ -3,22 +3,28 @@
 #include "Exceptions.h"
 #include "Guarded.h"
 #include "QtUiService.h"
+#include "QtWaitBoxes.h"
 #include "SingleInstance.h"
 #include "Trace.h"
 #include "UnixSignals.h"
 #include "Wait.h"
 #include "WinMessage.h"
 #include "app_info.h"
+#include "dlg_CloseApp.h"
+#include "dm_Main.h"
 #include "dm_resource.h"
 #include "frm_MainForm.h"
+#include "frm_ReadMe.h"
+#include "frm_dxPSPreview.h"
 #include "header.h"
 #include "modbus_startup.h"
 #include "pd_SplashDialog.h"
 #include "pd_fonts.h"
+#include "pd_linkhooks.h"
 #include "pd_startup.h"
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QIcon>
 #include <QPointer>
 
 #include <memory>
@@ -52,6 +58,7 @@ int RunRvdesk(int argc, char** argv)
     auto uiService = std::make_unique<TQtUiService>();
     TQtUiService* ui = uiService.get();
     SetUiService(std::move(uiService));
+    SetWaitBoxPlatform(std::make_unique<TQtWaitBoxPlatform>());
 
     // 1. The settings object: folders, settings file, switches.
     std::unique_ptr<TAppInfo> appInfo;
@@ -74,6 +81,13 @@ int RunRvdesk(int argc, char** argv)
         return 0;
     }
 
+    // 4. The program's print preview serves every report.
+    RegisterPreviewWindow();
+    struct TPreviewRegistration
+    {
+        ~TPreviewRegistration() { UnregisterPreviewWindow(); }
+    } previewRegistration;
+
     // 5. The resource bundle.
     const QString bundle = ResourceBundlePath(*appInfo);
     if (!LoadResourceBundle(bundle)) {
@@ -82,9 +96,10 @@ int RunRvdesk(int argc, char** argv)
         return 1;
     }
 
-    // 6.-8. Tracing, application title, splash.
+    // 6.-8. Tracing, application title and icon, splash.
     InitCodeSite(QStringLiteral("Main"));
     app.setApplicationDisplayName(QStringLiteral("RV-500"));
+    app.setWindowIcon(QIcon(QStringLiteral(":/ICON/MAINICON")));
     splash.UseVersionResource = true;
     splash.ActionDesc = QStringLiteral("Loading...");
     splash.ShowSplash();
@@ -92,6 +107,7 @@ int RunRvdesk(int argc, char** argv)
 
     int exitCode = 0;
     std::unique_ptr<TdmResource> resources;
+    std::unique_ptr<TdmMain> registerCatalogue;
     std::unique_ptr<TfrmMainForm> mainForm;
     try {
         // 9. Resources: data files, fonts, movie player code.
@@ -103,19 +119,21 @@ int RunRvdesk(int argc, char** argv)
         Trace::Send(QStringLiteral("After Load Flash OCX"));
         // 10. The Modbus master and the global access queue.
         CreateModbus();
+        // wired to the Modbus master: fill LinkHooks() here once the master and the queue
+        // exist (HookStatusEvents, ImmediateAbortAccess, PerformAccess, ShutdownQueue,
+        // StampLastAccess, PurgeRequestsOf, CloseSessionAuto, ReleasePort, PortNumber).
         // 11. Data modules.
         resources = std::make_unique<TdmResource>();
         ui->SoundPlayer = [](const QString& name) {
             if (dmResource)
                 dmResource->Play(name);
         };
+        registerCatalogue = std::make_unique<TdmMain>();
         QCoreApplication::processEvents();
         // 12. The main window.
         mainForm = std::make_unique<TfrmMainForm>();
         // 13. Version texts.
-        AppVersionText = splash.Version;
-        if (splash.ReleaseType.compare(QStringLiteral("production"), Qt::CaseInsensitive) != 0)
-            AppVersionText += u' ' + splash.ReleaseType + u' ' + splash.PreReleaseVersion;
+        AppVersionText = ComposeAppVersionText(splash);
         AppTitle = splash.ApplicationName;
 
         QObject::connect(
@@ -129,13 +147,17 @@ int RunRvdesk(int argc, char** argv)
             Trace::Send(QStringLiteral("Signal %1: closing").arg(sig));
             Wait::RequestShutdown();
             if (mainForm)
-                mainForm->CloseWithoutAsking();
+                mainForm->QuitWithoutAsking();
         });
-        QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
+        // The message loop ends with the main window's close sequence (help windows may still
+        // be open).
+        app.setQuitOnLastWindowClosed(false);
+        QObject::connect(mainForm.get(), &TfrmMainForm::Closed, &app, &QApplication::quit,
+                         Qt::QueuedConnection);
 
-        // 14. The message loop.
+        // 14. The message loop: the main window shows itself, closes the splash and hosts the
+        // welcome screen.
         mainForm->show();
-        splash.SplashApplicationReady();
         exitCode = app.exec();
     } catch (const std::exception& e) {
         splash.SplashApplicationReady();
@@ -144,7 +166,11 @@ int RunRvdesk(int argc, char** argv)
     }
 
     // Shut-down in reverse.
+    TfrmReadMe::CloseAll();
     mainForm.reset();
+    FreeCloseAppDialog();
+    LinkHooks() = TLinkHooks{};
+    registerCatalogue.reset();
     ui->SoundPlayer = nullptr;
     resources.reset();
     UnloadResourceBundle(bundle);

@@ -1,5 +1,7 @@
 #pragma once
-// The about library's one export. Texts are copied; a null text counts as empty.
+// The about library's one export. Texts are 8-bit (Windows-1252; the file path in the file
+// system's encoding) and copied; a null text counts as empty. The result is true when the about
+// window was shown and closed, false when anything failed; nothing is ever thrown to the caller.
 #include <cstdint>
 
 extern "C" {

@@ -1,0 +1,174 @@
+#include "frm_SelectBase.h"
+
+#include "Guarded.h"
+#include "Trace.h"
+#include "UiService.h"
+#include "WaitBoxes.h"
+#include "frm_MainForm.h"
+#include "pd_suimsg.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+
+TfrmSelectBase::TfrmSelectBase(QWidget* parent) : QWidget(parent)
+{
+    setWindowTitle(QStringLiteral("<Select Base Class>"));
+    dbgSelectMain = new QTableView(this);
+    dbgSelectMain->setObjectName(QStringLiteral("dbgSelectMain"));
+    dbgSelectMain->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgSelectMain->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgSelectMain->verticalHeader()->hide();
+    dbgSelectMain->hide(); // a descendant with a list places and shows it
+    dbgSelectMain->installEventFilter(this);
+    dbgSelectMain->viewport()->installEventFilter(this);
+    mnuSelectMainPopup = new QMenu(this);
+    mnuSelectMainPopup->setObjectName(QStringLiteral("mnuSelectMainPopup"));
+    dxSelectBarManager.SelectMenu = new QMenuBar(this);
+    dxSelectBarManager.SelectMenu->setObjectName(QStringLiteral("SelectMenu"));
+    dxSelectBarManager.SelectMenu->setNativeMenuBar(false);
+    dxSelectBarManager.SelectMenu->hide();
+    dxSelectBarManager.SelectToolbar = new QToolBar(QStringLiteral("SelectToolbar"), this);
+    dxSelectBarManager.SelectToolbar->setObjectName(QStringLiteral("SelectToolbar"));
+    dxSelectBarManager.SelectToolbar->hide();
+    actBaseFileExit = new QAction(QStringLiteral("E&xit"), this);
+    actBaseFileExit->setObjectName(QStringLiteral("actBaseFileExit"));
+    connect(actBaseFileExit, &QAction::triggered, this,
+            [this] { guarded([&] { ExitApplication(); }); });
+    dlgWaitBox = new TWaitBox2aDialog(this);
+}
+
+TfrmSelectBase::~TfrmSelectBase() = default;
+
+void TfrmSelectBase::FormCreate()
+{
+    if (FCreated)
+        return;
+    FCreated = true;
+    TRACE_METHOD("TfrmSelectBase.FormCreate");
+    THourGlass hourGlass;
+    InitializeViewOnCreate();
+}
+
+void TfrmSelectBase::FormDestroy()
+{
+    if (FFinalized)
+        return;
+    FFinalized = true;
+    TRACE_METHOD("TfrmSelectBase.FormDestroy");
+    for (QTimer* timer : findChildren<QTimer*>())
+        timer->stop();
+    dlgWaitBox->HideWait();
+    THourGlass hourGlass;
+    FinalizeViewOnDestroy();
+}
+
+void TfrmSelectBase::ExitApplication()
+{
+    if (frmMainForm)
+        frmMainForm->ExitApplication();
+}
+
+void TfrmSelectBase::ShowAboutBox()
+{
+    if (frmMainForm)
+        frmMainForm->ShowAboutDialog();
+}
+
+void TfrmSelectBase::ShowReadMe()
+{
+    if (frmMainForm)
+        frmMainForm->ShowReadMe();
+}
+
+void TfrmSelectBase::ShowCommHints()
+{
+    if (frmMainForm)
+        frmMainForm->ShowCommHints();
+}
+
+void TfrmSelectBase::ShowProductManual(bool WP)
+{
+    if (frmMainForm)
+        frmMainForm->ShowUserManual(WP);
+}
+
+void TfrmSelectBase::ShowQuickStartGuide(bool flag)
+{
+    if (frmMainForm)
+        frmMainForm->ShowQuickStartGuide(flag);
+}
+
+void TfrmSelectBase::OpenSelectedItem()
+{
+    if (!dsLIST || dsLIST->rowCount() == 0) {
+        UI().PlaySystemSound(TSystemSound::Default);
+        MsgError(QStringLiteral("No data records."));
+        throw EAbort();
+    }
+}
+
+void TfrmSelectBase::SetStatusText(const QString& Text)
+{
+    FStatusText = Text;
+    if (frmMainForm)
+        frmMainForm->SetStatusText(Text);
+}
+
+void TfrmSelectBase::SetPortText(const QString& Text)
+{
+    FPortText = Text;
+    if (frmMainForm)
+        frmMainForm->SetPortText(Text);
+}
+
+void TfrmSelectBase::SetListModel(QAbstractItemModel* model)
+{
+    dsLIST = model;
+    dbgSelectMain->setModel(model);
+}
+
+void TfrmSelectBase::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    dxSelectBarManager.SelectMenu->hide();
+    dxSelectBarManager.SelectToolbar->hide();
+}
+
+bool TfrmSelectBase::eventFilter(QObject* watched, QEvent* e)
+{
+    const bool onGrid = watched == dbgSelectMain || watched == dbgSelectMain->viewport();
+    if (!onGrid)
+        return QWidget::eventFilter(watched, e);
+    switch (e->type()) {
+    case QEvent::MouseButtonRelease: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::RightButton && !(m->modifiers() & Qt::ControlModifier)) {
+            guarded([&] { mnuSelectMainPopup->popup(m->globalPosition().toPoint()); });
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonDblClick:
+        guarded([&] { OpenSelectedItem(); });
+        return true;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            guarded([&] { OpenSelectedItem(); });
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, e);
+}

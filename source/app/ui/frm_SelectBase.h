@@ -1,0 +1,83 @@
+#pragma once
+// The root of every view the main window hosts. It fixes the hooks every view overrides,
+// forwards the frame's commands (exit, about, help documents) to the main window, hands its
+// status and port texts to the main window's status bar, and carries a list grid with a pop-up
+// menu, and the menus and tool buttons that the main window shows in its own bars.
+#include <QAbstractItemModel>
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QTableView;
+class QToolBar;
+class TWaitBox2aDialog;
+
+class TfrmSelectBase : public QWidget
+{
+    Q_OBJECT
+  public:
+    explicit TfrmSelectBase(QWidget* parent = nullptr);
+    ~TfrmSelectBase() override;
+
+    // The creator runs this once after construction: InitializeViewOnCreate with the hourglass.
+    void FormCreate();
+    // The owner runs this once before it frees the view: the view's timers stop, and
+    // FinalizeViewOnDestroy runs with the hourglass. Nothing of the view runs after it.
+    void FormDestroy();
+    bool Finalized() const { return FFinalized; }
+
+    // Hooks, in slot order.
+    virtual void ExitApplication();
+    virtual void ShowAboutBox();
+    virtual void ShowReadMe();
+    virtual void InitializeViewOnCreate() {}
+    virtual void FinalizeViewOnDestroy() {}
+    virtual void ResetGrid() {}
+    // On an empty list: beep, "No data records." and a silent abort.
+    virtual void OpenSelectedItem();
+    virtual void ShowCommHints();
+    virtual void ShowProductManual(bool WP);
+    virtual void ShowQuickStartGuide(bool flag);
+    virtual bool SpareQuery() { return false; }
+
+    void SetStatusText(const QString& Text);
+    QString StatusText() const { return FStatusText; }
+    void SetPortText(const QString& Text);
+    QString PortText() const { return FPortText; }
+    std::uint8_t ViewMode() const { return FViewMode; }
+    void SetViewMode(std::uint8_t mode) { FViewMode = mode; }
+
+    // Asked by the main window before it replaces the view or closes.
+    std::function<void(QObject* Sender, bool& CanClose)> OnViewCloseQuery;
+
+    // The list and its data set (set by descendants).
+    QTableView* dbgSelectMain;
+    void SetListModel(QAbstractItemModel* model);
+    QAbstractItemModel* ListModel() const { return dsLIST; }
+    QMenu* mnuSelectMainPopup;
+    // The view's menus and buttons; the bars stay hidden, the main window shows their items.
+    struct TSelectBarManager
+    {
+        QMenuBar* SelectMenu = nullptr;
+        QToolBar* SelectToolbar = nullptr;
+    } dxSelectBarManager;
+    QAction* actBaseFileExit;
+    TWaitBox2aDialog* dlgWaitBox;
+
+  protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+  private:
+    QPointer<QAbstractItemModel> dsLIST;
+    QString FStatusText;
+    QString FPortText;
+    std::uint8_t FViewMode = 0;
+    bool FCreated = false;
+    bool FFinalized = false;
+};

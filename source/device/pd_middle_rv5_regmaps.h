@@ -1,0 +1,76 @@
+#pragma once
+// The RV-500's register maps: the rows that the device middle tier loads into its register
+// variable table for the connected device, one constant table per register table version, and
+// the map ranges they form. The two versions hold the same rows in the same order; only the
+// addresses differ, by one fixed amount per map, so the layout inside each map is the same.
+//
+// A map range is the set of rows with one MapID; taken in address order its rows are contiguous
+// (two filler rows keep maps 1000 and 1002 so), and it is read and written as one block.
+#include <QString>
+#include <span>
+#include <string_view>
+
+// Data-type codes of the register variable table. The device tables use only rdtWord, rdtLong,
+// rdtSingle and rdtText; the other two exist for the register-map catalogue.
+enum TRegDataType : int {
+    rdtBytePair = 1, // one register: high byte x 10000 + low byte
+    rdtWord = 2,     // one register, unsigned
+    rdtLong = 3,     // two registers, unsigned 32-bit, most significant first
+    rdtSingle = 4,   // two registers, IEEE single, most significant first
+    rdtAscii2 = 5,   // one register as two characters
+    rdtText = 6,     // DataSize registers as DataSize x 2 characters
+};
+
+// One row of the register variable table as the device's map defines it (the value columns of
+// the table start empty).
+struct TRegisterMapRow
+{
+    int VarID;                // the same VarID is the same variable in every map and version
+    int MapID;                // the map range the row belongs to
+    int Address;              // first register of the value
+    std::string_view VarName; // display name, at most 50 characters, ASCII
+    int DataType;             // TRegDataType
+    int DataSize;             // registers
+    bool Logging;             // a user's change becomes a device user event
+
+    QString Name() const { return QString::fromLatin1(VarName.data(), qsizetype(VarName.size())); }
+    int End() const { return Address + DataSize; }
+};
+
+enum class TMapMemory { RAM, EEPROM };
+
+// One map range, in the order in which its rows are appended.
+struct TRegisterMapRange
+{
+    int MapID;
+    TMapMemory Memory;      // EEPROM maps lie from register 32768 upward
+    int Ver1Offset;         // version-1 address = version-0 address + Ver1Offset
+    std::string_view Title; // the map's name in the register-map data files (unique, <= 30)
+
+    QString Name() const { return QString::fromLatin1(Title.data(), qsizetype(Title.size())); }
+};
+
+// The register table of one version with the two address globals that go with it.
+struct TRegisterMapVersion
+{
+    int Version;
+    int SlaveAddressRegister;              // address of VarID 1009 "Port0 - Slave Address"
+    int CommandRegister;                   // address of VarID 1139 "Control Register 1"
+    std::span<const TRegisterMapRow> Rows; // 255 rows, in append order
+};
+
+constexpr int RegisterMapRowCount = 255;
+constexpr int RegisterMapRangeCount = 29;
+
+const TRegisterMapVersion& RegisterMap_Ver0();
+const TRegisterMapVersion& RegisterMap_Ver1();
+// Version 0 for 0, version 1 for any other value (as the device middle tier selects it).
+const TRegisterMapVersion& RegisterMapForVersion(int registerTableVer);
+
+// The 29 map ranges in append order.
+std::span<const TRegisterMapRange> RegisterMapRanges();
+// The range of a MapID; nullptr when the device has no such map.
+const TRegisterMapRange* FindRegisterMapRange(int mapId);
+
+// Sets the globals SlaveAddressRegister and CommandRegister to the version's values.
+void SetRegisterMapGlobals(const TRegisterMapVersion& map);
