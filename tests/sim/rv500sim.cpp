@@ -473,9 +473,14 @@ void TRv500Sim::scheduleReply(const QByteArray& reply, std::vector<TSimFault> fa
         for (qsizetype at = 0; at < bytes.size(); at += chunk, t += gapNs)
             schedule(t, bytes.mid(at, chunk), false, FDevice.ListenBaud);
     } else if (FPace) {
-        for (qsizetype at = 0; at < bytes.size(); ++at) {
-            t += ch;
-            schedule(t, bytes.mid(at, 1), false, FDevice.ListenBaud);
+        // Groups of about a millisecond, each written when its last byte would have arrived:
+        // never earlier than the line allows, without a wake-up per byte at high rates.
+        const qsizetype group =
+            std::max<qsizetype>(1, qsizetype(1000000 / std::max<std::int64_t>(ch, 1)));
+        for (qsizetype at = 0; at < bytes.size(); at += group) {
+            const qsizetype n = std::min(group, bytes.size() - at);
+            t += n * ch;
+            schedule(t, bytes.mid(at, n), false, FDevice.ListenBaud);
         }
     } else if (!bytes.isEmpty()) {
         schedule(t, bytes, false, FDevice.ListenBaud);
