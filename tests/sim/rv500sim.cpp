@@ -262,10 +262,14 @@ void TRv500Sim::readInput(std::int64_t now)
             while (!FTxSegments.empty() && now - FTxSegments.front().TimeNs > 1000000000)
                 FTxSegments.pop_front();
             int baud, bits;
+            std::int64_t sent = now;
             if (!FTxSegments.empty()) {
+                // The writer's own time stamp: gaps between frames stay visible even when this
+                // thread wakes late and reads two writes at once.
                 TSegment& s = FTxSegments.front();
                 baud = s.Baud;
                 bits = s.Bits;
+                sent = std::min(now, s.TimeNs);
                 if (--s.Count <= 0)
                     FTxSegments.pop_front();
             } else {
@@ -274,7 +278,7 @@ void TRv500Sim::readInput(std::int64_t now)
                 baud = lineBaud;
                 bits = lineBits;
             }
-            FRx.push_back({buffer[i], baud, bits, now});
+            FRx.push_back({buffer[i], baud, bits, sent});
         }
     }
 }
@@ -282,13 +286,22 @@ void TRv500Sim::readInput(std::int64_t now)
 void TRv500Sim::parseFrames(std::int64_t now, bool silence)
 {
     while (!FRx.empty()) {
+        // A silence of 3.5 characters ends whatever came before it.
+        size_t end = FRx.size();
+        bool closed = silence;
+        for (size_t i = 1; i < FRx.size(); ++i)
+            if (FRx[i].TimeNs - FRx[i - 1].TimeNs >= silenceNs()) {
+                end = i;
+                closed = true;
+                break;
+            }
         QByteArray buf;
-        buf.reserve(qsizetype(FRx.size()));
-        for (const auto& b : FRx)
-            buf.append(b.Byte);
+        buf.reserve(qsizetype(end));
+        for (size_t i = 0; i < end; ++i)
+            buf.append(FRx[i].Byte);
         auto discard = [&] {
             journal(TSimJournalEntry::TKind::BadFrame, buf, FRx.front().Baud);
-            FRx.clear();
+            FRx.erase(FRx.begin(), FRx.begin() + qsizetype(end));
         };
         QByteArray preamble;
         for (const QByteArray& p : FDevice.AcceptedPreambles)
@@ -299,9 +312,10 @@ void TRv500Sim::parseFrames(std::int64_t now, bool silence)
         const int header = off + (a16 ? 2 : 1);
         const int pduLength = FDevice.RequestPduLength(buf.mid(header));
         if (pduLength < 0 || pduLength == 0 || buf.size() < header + pduLength + 2) {
-            if (silence)
-                discard();
-            return;
+            if (!closed)
+                return;
+            discard();
+            continue;
         }
         const int total = header + pduLength + 2;
         const TRxByte first = FRx[size_t(off)];
