@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <vector>
@@ -23,8 +24,9 @@ struct TResult
 {
     int Baud;
     int PresendMs;
-    double RegsPerSecond;
-    double NetRegsPerSecond;
+    double RegsPerSecond;    // over the mean block time
+    double MedianPerSecond;  // over the median block time (a busy machine's outliers left out)
+    double NetRegsPerSecond; // median, with the pre-send delay and turnaround subtracted
     double WireLimit;
 };
 std::vector<TResult> gResults;
@@ -55,8 +57,8 @@ void ReadBlocks(benchmark::State& state)
     ini.write("[COM Ports]\nCOM9=" + sim.DevicePath().toUtf8() + "\n");
     ini.close();
     TpdModbus master;
-    master.Port()->comModbus().SetPortMap(std::make_shared<TComPortMap>(
-        ini.fileName(), [] { return std::vector<TSystemPort>{}; }));
+    master.Port()->comModbus().SetPortMap(
+        std::make_shared<TComPortMap>(ini.fileName(), [] { return std::vector<TSystemPort>{}; }));
     master.SetComPort(9);
     master.SetBaud(baud);
     master.SetTimeout(OptimalResponseTimeout(BaudRateToIndex(baud), 0, 0, 0));
@@ -67,20 +69,26 @@ void ReadBlocks(benchmark::State& state)
 
     TRzIntegerListExt list;
     master.ReadRegisters_Blocking(1, 0, kBlock, &list); // opens the port
+    std::vector<double> blockSeconds;
     QElapsedTimer clock;
-    clock.start();
-    std::int64_t blocks = 0;
     for (auto _ : state) {
+        clock.start();
         if (!master.ReadRegisters_Blocking(1, 0, kBlock, &list) || list.Count() != 2 * kBlock)
             state.SkipWithError("read failed");
-        ++blocks;
+        blockSeconds.push_back(clock.nsecsElapsed() / 1e9);
     }
-    const double seconds = clock.nsecsElapsed() / 1e9;
-    const double perBlock = seconds / double(blocks);
-    const double net = perBlock - (presendMs + kTurnaroundMs) / 1000.0;
-    TResult r{baud, presendMs, kBlock / perBlock, kBlock / net, WireLimit(baud)};
+    double sum = 0;
+    for (double s : blockSeconds)
+        sum += s;
+    std::sort(blockSeconds.begin(), blockSeconds.end());
+    const double median = blockSeconds[blockSeconds.size() / 2];
+    const double net = median - (presendMs + kTurnaroundMs) / 1000.0;
+    TResult r{
+        baud,         presendMs,      kBlock * double(blockSeconds.size()) / sum, kBlock / median,
+        kBlock / net, WireLimit(baud)};
     gResults.push_back(r);
     state.counters["regs/s"] = r.RegsPerSecond;
+    state.counters["median_regs/s"] = r.MedianPerSecond;
     state.counters["net_regs/s"] = r.NetRegsPerSecond;
     state.counters["wire_limit"] = r.WireLimit;
     state.counters["net_%_of_limit"] = 100.0 * r.NetRegsPerSecond / r.WireLimit;
@@ -106,12 +114,13 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\n120-register blocks, 8N1, the device pacing request and reply at the line rate\n");
+    std::printf(
+        "\n120-register blocks, 8N1, the device pacing request and reply at the line rate\n");
     for (const TResult& r : gResults)
-        std::printf("%6d baud: %7.1f registers/s achieved; wire limit %7.1f/s; after subtracting "
-                    "the pre-send delay (%d ms) and the device's turnaround (%.1f ms) per block: "
-                    "%7.1f/s = %5.1f %% of the wire limit\n",
-                    r.Baud, r.RegsPerSecond, r.WireLimit, r.PresendMs, kTurnaroundMs,
-                    r.NetRegsPerSecond, 100.0 * r.NetRegsPerSecond / r.WireLimit);
+        std::printf("%6d baud: %7.1f registers/s (mean), %7.1f (median block); wire limit %7.1f/s; "
+                    "median after subtracting the pre-send delay (%d ms) and the device's "
+                    "turnaround (%.1f ms) per block: %7.1f/s = %5.1f %% of the wire limit\n",
+                    r.Baud, r.RegsPerSecond, r.MedianPerSecond, r.WireLimit, r.PresendMs,
+                    kTurnaroundMs, r.NetRegsPerSecond, 100.0 * r.NetRegsPerSecond / r.WireLimit);
     return 0;
 }
