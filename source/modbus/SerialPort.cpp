@@ -1,7 +1,6 @@
 #include "SerialPort.h"
 
-#include <functional>
-
+#include "Guarded.h"
 #include "Trace.h"
 #include "Wait.h"
 #include "pd_modbusutils.h"
@@ -12,10 +11,13 @@
 #include <cmath>
 #include <cstring>
 #include <linux/serial.h>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <termios.h>
+#include <time.h>
 
 namespace {
 std::mutex gObserverMutex;
@@ -185,8 +187,14 @@ class TSerialWorker : public QObject
     }
 
     // Empty when the bytes have left the port.
-    std::optional<QString> write(const QByteArray& data)
+    std::optional<QString> write(const QByteArray& data, int delayMs)
     {
+        if (delayMs > 0) {
+            // Timed here, in line with the other commands, to a fraction of a millisecond.
+            timespec ts{delayMs / 1000, long(delayMs % 1000) * 1000000};
+            while (::clock_nanosleep(CLOCK_MONOTONIC, 0, &ts, &ts) == EINTR) {
+            }
+        }
         {
             // Called under the lock, so that an observer removed is never called again.
             std::lock_guard lock(gObserverMutex);
@@ -277,6 +285,8 @@ TSerialPort::TSerialPort() : FWorker(std::make_unique<TSerialWorker>(this))
     FThread.setObjectName(QStringLiteral("serial I/O"));
     FWorker->moveToThread(&FThread);
     FThread.start();
+    // Fine timer slack on the I/O thread: pre-send delays are timed there.
+    post([] { ::prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0); });
 }
 
 TSerialPort::~TSerialPort()
@@ -356,18 +366,18 @@ void TSerialPort::DoFlush(bool input, bool output)
     post([worker, input, output] { worker->flush(input, output); });
 }
 
-void TSerialPort::DoWrite(const QByteArray& data, TWriteDone done)
+void TSerialPort::DoWrite(const QByteArray& data, int delayMs, TWriteDone done)
 {
     TSerialWorker* worker = FWorker.get();
     TSerialPort* self = this;
-    post([worker, self, data, done = std::move(done)] {
-        const auto failure = worker->write(data);
+    post([worker, self, data, delayMs, done = std::move(done)] {
+        const auto failure = worker->write(data, delayMs);
         worker->reply([self, failure, done] {
             std::exception_ptr error;
             if (failure)
                 error = MakePortError(TPortErrorKind::IO, *failure);
             if (done)
-                done(error);
+                guarded([&] { done(error); });
             else if (error)
                 self->ReportFailure(error);
         });

@@ -18,6 +18,7 @@ class TFakeSerialLink : public TSerialComponent
     {
         QByteArray Bytes;
         int Baud;
+        int DelayMs;
     };
     std::vector<TWrite> Writes;
     // Called for every write (the frame with its CRC, a preamble, filler bytes).
@@ -64,11 +65,11 @@ class TFakeSerialLink : public TSerialComponent
     void DoApplySettings(const TLineSettings&) override {}
     void DoSetRS485Mode(bool) override {}
     void DoFlush(bool, bool) override {}
-    void DoWrite(const QByteArray& data, TWriteDone done) override
+    void DoWrite(const QByteArray& data, int delayMs, TWriteDone done) override
     {
         const bool fail = WriteFailuresAfter >= 0 && int(Writes.size()) >= WriteFailuresAfter;
-        Writes.push_back({data, Baud()});
-        QTimer::singleShot(0, this, [this, fail, done] {
+        Writes.push_back({data, Baud(), delayMs});
+        QTimer::singleShot(delayMs, this, [this, fail, done] {
             std::exception_ptr error;
             if (fail)
                 error = MakePortError(TPortErrorKind::IO,

@@ -177,6 +177,7 @@ TEST_F(PortBase, ResendLeavesAtTheFirstSendsRateAndRestoresTheListeningRate)
     EXPECT_EQ(link->Writes[1].Baud, 9600);
     EXPECT_EQ(link->Writes[2].Bytes, link->Writes[0].Bytes);
     EXPECT_EQ(link->Writes[2].Baud, 9600);
+    EXPECT_EQ(link->Writes[2].DelayMs, 20); // quiet between fillers and frame
     EXPECT_EQ(link->Baud(), 19200);
     EXPECT_EQ(port->SendBaud, 9600);
     EXPECT_TRUE(traced(QStringLiteral("*Flush before retry*")));

@@ -479,13 +479,15 @@ TEST_F(Master, SettingsReachThePortAndThePreambleGoesFirst)
     master->SetSendPreamble(true);
     master->SetPresendDelay(70000);
     EXPECT_EQ(master->PresendDelay(), 65535u);
-    master->SetPresendDelay(0);
+    master->SetPresendDelay(3);
     master->SetTimeout(0);
     EXPECT_EQ(master->Timeout(), 1);
     master->SetTimeout(50);
     EXPECT_TRUE(master->ReadRegisters_Blocking(1, 0, 1, nullptr));
     ASSERT_EQ(link->Writes.size(), 2u);
     EXPECT_EQ(link->Writes[0].Bytes, hex("FC"));
+    EXPECT_EQ(link->Writes[0].DelayMs, 3); // the pre-send delay comes before the preamble
+    EXPECT_EQ(link->Writes[1].DelayMs, 0);
     EXPECT_EQ(master->Port()->BytesOut, 8);
     master->ResetStatistics();
     EXPECT_EQ(master->PacketsSent + master->GoodPackets + master->Port()->BytesOut, 0);

@@ -141,6 +141,8 @@ class TRv500Sim
     std::int64_t silenceNs() const;
     // The silence that ends what has been received so far.
     std::int64_t rxSilenceNs() const;
+    // Whether the first n bytes received are an accepted preamble and nothing else.
+    bool preambleOnly(size_t n) const;
     void wake();
 
     int FMaster = -1;
