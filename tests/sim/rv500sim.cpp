@@ -373,6 +373,10 @@ void TRv500Sim::handleFrame(const QByteArray& frame, const QByteArray& preamble,
     const int header = a16 ? 2 : 1;
     const int node =
         a16 ? (std::uint8_t(frame[0]) << 8 | std::uint8_t(frame[1])) : std::uint8_t(frame[0]);
+    if (std::any_of(FOut.begin(), FOut.end(), [](const TOutgoing& o) { return o.GiveUpNs; })) {
+        journal(K::Unheard, frame, baud);
+        return;
+    }
     const std::int64_t nowMs = (now - FStartNs) / 1000000;
     Rv500Advance(FDevice, nowMs);
     if (baud != FDevice.ListenBaud) {

@@ -54,6 +54,8 @@ struct TSimJournalEntry
         Noise,     // chatter the device sent
         LostReply, // an answer at another rate than the master's port listened at: garbage on a
                    // real line, so it never reaches the master
+        Unheard,   // a frame that came while the device was answering at a rate of its own: on
+                   // a half-duplex line the two collide
     };
     TKind Kind;
     QByteArray Bytes;
