@@ -345,6 +345,17 @@ TpdModbusCore::TTimeoutScope::~TTimeoutScope()
     FMaster.SetRetries(FRetries);
 }
 
+TpdModbusCore::TPresendScope::TPresendScope(TpdModbusCore& master, std::uint32_t ms)
+    : FMaster(master), FSaved(master.PresendDelay())
+{
+    master.SetPresendDelay(ms);
+}
+
+TpdModbusCore::TPresendScope::~TPresendScope()
+{
+    FMaster.SetPresendDelay(FSaved);
+}
+
 void TpdModbusCore::CheckImmediateAbort()
 {
     if (!ImmediateAbortRequested)
@@ -661,26 +672,6 @@ bool TpdModbusCore::PingNode(int Node, int Addr)
 
 // ---------------------------------------------------------------------------------------------
 // Segmented transfers
-
-namespace {
-// Restores the master's pre-send delay when the transfer ends, also by an exception.
-class TPresendScope
-{
-  public:
-    TPresendScope(TpdModbusCore& master, std::uint32_t ms)
-        : FMaster(master), FSaved(master.PresendDelay())
-    {
-        master.SetPresendDelay(ms);
-    }
-    ~TPresendScope() { FMaster.SetPresendDelay(FSaved); }
-    TPresendScope(const TPresendScope&) = delete;
-    TPresendScope& operator=(const TPresendScope&) = delete;
-
-  private:
-    TpdModbusCore& FMaster;
-    std::uint32_t FSaved;
-};
-} // namespace
 
 bool TpdModbusCore::ReadRegistersInSegments(int Node, int Start, int Count, TRzIntegerListExt& List,
                                             std::uint32_t PresendDelay, int SegSize,

@@ -1,6 +1,6 @@
 // The access queue over a master on a scripted link, with a scripted communication-problem
 // prompt, a recording main window and a manual clock.
-#include "FakeSerialLink.h"
+#include "FakeMaster.h"
 #include "TempDir.h"
 #include "Trace.h"
 #include "UiService.h"
@@ -85,13 +85,7 @@ class AccessQueue : public TTempDirTest
         DeviceBaud = 9600;
         FixedTimeout = 40;
         ConnectedSlaveAddress = 1;
-        auto fake = std::make_unique<TFakeSerialLink>();
-        link = fake.get();
-        link->SetPortMap(
-            std::make_shared<TComPortMap>(QString(), [] { return std::vector<TSystemPort>{}; }));
-        master = std::make_unique<TpdModbus>(std::make_unique<TdmPortBase>(std::move(fake)));
-        master->SetComPort(1);
-        master->SetPresendDelay(0);
+        master = MasterOnFakeLink(link);
         master->RaiseOnTimeout = master->RaiseOnShortResponse = master->RaiseOnByteCount =
             master->RaiseOnReturnByteCount = master->RaiseOnCRCError = true;
         device.Attach(*link);
@@ -359,36 +353,21 @@ TEST_F(AccessQueue, AFailedExchangeIsAnsweredByThePrompt)
         QStringList pendingAfter;
         bool aborted; // PerformAccess raised EHMI_Abort
     } const cases[] = {
-        {"Retry runs the request again",
-         mrRetry,
-         false,
+        // clang-format off
+        {"Retry runs the request again", mrRetry, false,
          {"read", "WM_COMMFAILURE", "prompt", "read", "read done"},
-         {"MAIN;NEXT", "MAIN;FLOWLOGSDOWNLOADWATCHDOG"},
+         {"MAIN;NEXT", "MAIN;FLOWLOGSDOWNLOADWATCHDOG"}, false},
+        {"Abort drops the queue but watchdogs", mrAbort, false,
+         {"read", "WM_COMMFAILURE", "prompt"}, {"MAIN;FLOWLOGSDOWNLOADWATCHDOG"}, false},
+        {"Abort of a performed request raises the silent abort", mrAbort, true,
+         {"read", "WM_COMMFAILURE", "prompt"}, {"MAIN;FLOWLOGSDOWNLOADWATCHDOG"}, true},
+        {"Quit closes the main window without asking", mrNo, false,
+         {"read", "WM_COMMFAILURE", "prompt", "WM_CLOSE 1"}, {"MAIN;FLOWLOGSDOWNLOADWATCHDOG"},
          false},
-        {"Abort drops the queue but watchdogs",
-         mrAbort,
-         false,
-         {"read", "WM_COMMFAILURE", "prompt"},
-         {"MAIN;FLOWLOGSDOWNLOADWATCHDOG"},
+        {"the close box ends the failure", mrCancel, false,
+         {"read", "WM_COMMFAILURE", "prompt"}, {"MAIN;NEXT", "MAIN;FLOWLOGSDOWNLOADWATCHDOG"},
          false},
-        {"Abort of a performed request raises the silent abort",
-         mrAbort,
-         true,
-         {"read", "WM_COMMFAILURE", "prompt"},
-         {"MAIN;FLOWLOGSDOWNLOADWATCHDOG"},
-         true},
-        {"Quit closes the main window without asking",
-         mrNo,
-         false,
-         {"read", "WM_COMMFAILURE", "prompt", "WM_CLOSE 1"},
-         {"MAIN;FLOWLOGSDOWNLOADWATCHDOG"},
-         false},
-        {"the close box ends the failure",
-         mrCancel,
-         false,
-         {"read", "WM_COMMFAILURE", "prompt"},
-         {"MAIN;NEXT", "MAIN;FLOWLOGSDOWNLOADWATCHDOG"},
-         false},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -539,62 +518,25 @@ TEST_F(AccessQueue, TheSessionIsPingedWhileFreshAndReopenedWhenOld)
         bool pingFails;
         QStringList frames;
     } const cases[] = {
-        {"fresh: a ping",
-         100000,
-         7499,
-         "OK",
-         true,
-         false,
-         57600,
-         false,
+        // clang-format off
+        // name                                    clock       since  operation  session suspended rate  ping fails
+        {"fresh: a ping",                          100000,     7499,  "OK",      true,  false, 57600, false,
          {"3 32800@57600", "3 100@57600"}},
-        {"fresh after 58 days of uptime",
-         5000000000,
-         1000,
-         "OK",
-         true,
-         false,
-         57600,
-         false,
+        {"fresh after 58 days of uptime",          5000000000, 1000,  "OK",      true,  false, 57600, false,
          {"3 32800@57600", "3 100@57600"}},
-        {"old: reopened without a ping",
-         100000,
-         7500,
-         "OK",
-         true,
-         false,
-         57600,
-         false,
+        {"old: reopened without a ping",           100000,     7500,  "OK",      true,  false, 57600, false,
          {"16 20001@9600", "16 20001@57600", "3 100@57600"}},
-        {"a failed ping reopens",
-         100000,
-         10,
-         "OK",
-         true,
-         false,
-         57600,
-         true,
+        {"a failed ping reopens",                  100000,     10,    "OK",      true,  false, 57600, true,
          {"3 32800@57600", "16 20001@9600", "16 20001@57600", "3 100@57600"}},
-        {"no session needed", 100000, 60000, "HA", false, false, 57600, false, {"3 100@57600"}},
-        {"sessions suspended", 100000, 60000, "OK", true, true, 57600, false, {"3 100@9600"}},
-        {"a negotiated rate outside the table",
-         100000,
-         60000,
-         "OK",
-         true,
-         false,
-         14400,
-         false,
-         {"3 100@9600"}},
-        {"closing the session: aged, no ping",
-         100000,
-         10,
-         "CLOSESESSIONAUTO",
-         true,
-         false,
-         57600,
-         false,
+        {"no session needed",                      100000,     60000, "HA",      false, false, 57600, false,
          {"3 100@57600"}},
+        {"sessions suspended",                     100000,     60000, "OK",      true,  true,  57600, false,
+         {"3 100@9600"}},
+        {"a negotiated rate outside the table",    100000,     60000, "OK",      true,  false, 14400, false,
+         {"3 100@9600"}},
+        {"closing the session: aged, no ping",     100000,     10,    "CLOSESESSIONAUTO", true, false, 57600, false,
+         {"3 100@57600"}},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 #include "Guarded.h"
 #include "app_info.h"
 #include "frm_ReadMe.h"
+#include "pd_formutils.h"
 #include "pd_suimsg.h"
 
 #include <QApplication>
@@ -64,20 +65,9 @@ TdlgCommError::TdlgCommError()
     setObjectName(QStringLiteral("dlgCommError"));
     setWindowTitle(QStringLiteral("Communication Problem"));
     setModal(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    // The message on a white face, as the program's other boxes.
-    auto* body = new QWidget(this);
-    body->setObjectName(QStringLiteral("pnlBody"));
-    body->setAutoFillBackground(true);
-    QPalette white = body->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    body->setPalette(white);
-    auto* row = new QHBoxLayout(body);
-    row->setContentsMargins(22, 20, 24, 14);
-    row->setSpacing(18);
+    const TMessageDialogParts parts = LayOutMessageDialog(this, 20, 18);
+    QWidget* body = parts.Face;
+    QHBoxLayout* row = parts.Row;
     imgIcon = new QLabel(body);
     imgIcon->setObjectName(QStringLiteral("imgIcon"));
     imgIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(48, 48));
@@ -111,7 +101,6 @@ TdlgCommError::TdlgCommError()
     links->addWidget(amlDetails);
     texts->addLayout(links);
     row->addLayout(texts, 1);
-    layout->addWidget(body, 1);
 
     pnlDetails = new QWidget(this);
     pnlDetails->setObjectName(QStringLiteral("pnlDetails"));
@@ -126,13 +115,9 @@ TdlgCommError::TdlgCommError()
     mmoDetails->setFont(fixed);
     details->addWidget(mmoDetails);
     pnlDetails->setFixedHeight(kClientHeightWithDetails - kClientHeight);
-    layout->addWidget(pnlDetails);
+    parts.Layout->insertWidget(1, pnlDetails);
 
-    auto* strip = new QWidget(this);
-    strip->setObjectName(QStringLiteral("pnlButtons"));
-    auto* buttons = new QHBoxLayout(strip);
-    buttons->setContentsMargins(12, 10, 12, 12);
-    buttons->addStretch();
+    QWidget* strip = parts.Buttons->parentWidget();
     btnRetry = new QPushButton(QStringLiteral("&Retry"), strip);
     btnRetry->setObjectName(QStringLiteral("btnRetry"));
     btnRetry->setDefault(true);
@@ -142,9 +127,8 @@ TdlgCommError::TdlgCommError()
     btnQuit->setObjectName(QStringLiteral("btnQuit"));
     for (QPushButton* b : {btnRetry, btnAbort, btnQuit}) {
         b->setMinimumWidth(86);
-        buttons->addWidget(b);
+        parts.Buttons->addWidget(b);
     }
-    layout->addWidget(strip);
 
     connect(btnRetry, &QPushButton::clicked, this, [this] { done(mrRetry); });
     connect(btnAbort, &QPushButton::clicked, this, [this] { done(mrAbort); });

@@ -9,7 +9,7 @@
 #include "dm_AccessQueue.h"
 #include "frm_MainForm.h"
 #include "header.h"
-#include "modbus/FakeSerialLink.h"
+#include "modbus/FakeMaster.h"
 #include "pd_linkhooks.h"
 #include "pd_modbus.h"
 
@@ -36,13 +36,7 @@ class LinkHooksTest : public TTempDirTest
         ResetSharedDeclarations();
         DeviceBaud = 9600;
         FixedTimeout = 2000;
-        auto fake = std::make_unique<TFakeSerialLink>();
-        link = fake.get();
-        link->SetPortMap(
-            std::make_shared<TComPortMap>(QString(), [] { return std::vector<TSystemPort>{}; }));
-        master = std::make_unique<TpdModbus>(std::make_unique<TdmPortBase>(std::move(fake)));
-        master->SetComPort(1);
-        master->SetPresendDelay(0);
+        master = MasterOnFakeLink(link);
         master->RaiseOnTimeout = true;
         device.Attach(*link);
         queue = std::make_unique<TdmAccessQueue>(master.get());

@@ -1,0 +1,20 @@
+#pragma once
+// The program's master on a scripted link: COM 1 at 9600 baud, no pre-send delay, with no port
+// map of the system behind it.
+#include "FakeSerialLink.h"
+#include "pd_modbus.h"
+
+#include <memory>
+
+inline std::unique_ptr<TpdModbus> MasterOnFakeLink(TFakeSerialLink*& link)
+{
+    auto fake = std::make_unique<TFakeSerialLink>();
+    link = fake.get();
+    link->SetPortMap(
+        std::make_shared<TComPortMap>(QString(), [] { return std::vector<TSystemPort>{}; }));
+    auto master = std::make_unique<TpdModbus>(std::make_unique<TdmPortBase>(std::move(fake)));
+    master->SetComPort(1);
+    master->SetBaud(9600);
+    master->SetPresendDelay(0);
+    return master;
+}
