@@ -9,15 +9,28 @@
 #include <algorithm>
 
 namespace {
+const QChar CR(13);
+
 QString readFailure(const char* what)
 {
     return QStringLiteral("<TpdModbusCore> Failure to read ") + QLatin1String(what);
 }
-QString writeFailure(const char* what)
+
+// A typed access failed: trace its message and raise it.
+[[noreturn]] void raiseReadFailure(const char* what, const QString& detail)
 {
-    return QStringLiteral("<TpdModbusCore> Possible failure to write ") + QLatin1String(what);
+    const QString message = readFailure(what) + CR + detail;
+    Trace::SendError(message);
+    throw EModbusReadVariable(message);
 }
-const QChar CR(13);
+
+[[noreturn]] void raiseWriteFailure(const char* what, const QString& detail)
+{
+    const QString message = QStringLiteral("<TpdModbusCore> Possible failure to write ") +
+                            QLatin1String(what) + CR + detail;
+    Trace::SendError(message);
+    throw EModbusWriteVariable(message);
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -525,51 +538,37 @@ bool TpdModbusCore::ReadRegisters_BlockingWithTimeout(int Node, int Start, int C
 // ---------------------------------------------------------------------------------------------
 // Typed accessors
 
-std::vector<std::uint8_t> TpdModbusCore::readDataBytes(int Node, int Addr, int Count)
+std::vector<std::uint8_t> TpdModbusCore::readDataBytes(int Node, int Addr, int Count,
+                                                       const char* what)
 {
     TRzIntegerListExt list;
-    if (!ReadRegisters_Blocking(Node, Addr, Count, &list) || list.Count() < 2 * Count)
-        return {};
-    std::vector<std::uint8_t> bytes;
-    for (std::int32_t v : list)
-        bytes.push_back(std::uint8_t(v));
-    return bytes;
+    if (ReadRegisters_Blocking(Node, Addr, Count, &list) && list.Count() >= 2 * Count) {
+        std::vector<std::uint8_t> bytes;
+        for (std::int32_t v : list)
+            bytes.push_back(std::uint8_t(v));
+        return bytes;
+    }
+    const QString where = Format(QStringLiteral("Node: %d, Addr: $%4.4x"), Node, Addr);
+    raiseReadFailure(what, qstrcmp(what, "word values") == 0
+                               ? where + Format(QStringLiteral(", Count: %d"), Count)
+                               : where);
 }
 
 float TpdModbusCore::ReadFloatValue(int Node, int Addr, int ByteOrder)
 {
-    const auto b = readDataBytes(Node, Addr, 2);
-    if (b.empty()) {
-        const QString message = readFailure("float value") + CR +
-                                Format(QStringLiteral("Node: %d, Addr: $%4.4x"), Node, Addr);
-        Trace::SendError(message);
-        throw EModbusReadVariable(message);
-    }
+    const auto b = readDataBytes(Node, Addr, 2, "float value");
     return ByteOrder == 1 ? BytesToSingle(b[0], b[1], b[2], b[3])
                           : BytesToSingle(b[3], b[2], b[1], b[0]);
 }
 
 std::uint8_t TpdModbusCore::ReadByteValue(int Node, int Addr)
 {
-    const auto b = readDataBytes(Node, Addr, 1);
-    if (b.empty()) {
-        const QString message = readFailure("byte value") + CR +
-                                Format(QStringLiteral("Node: %d, Addr: $%4.4x"), Node, Addr);
-        Trace::SendError(message);
-        throw EModbusReadVariable(message);
-    }
-    return b[0];
+    return readDataBytes(Node, Addr, 1, "byte value")[0];
 }
 
 std::uint16_t TpdModbusCore::ReadWordValue(int Node, int Addr, int ByteOrder)
 {
-    const auto b = readDataBytes(Node, Addr, 1);
-    if (b.empty()) {
-        const QString message = readFailure("word value") + CR +
-                                Format(QStringLiteral("Node: %d, Addr: $%4.4x"), Node, Addr);
-        Trace::SendError(message);
-        throw EModbusReadVariable(message);
-    }
+    const auto b = readDataBytes(Node, Addr, 1, "word value");
     return ByteOrder == 1 ? std::uint16_t(b[0] << 8 | b[1]) : std::uint16_t(b[1] << 8 | b[0]);
 }
 
@@ -578,19 +577,30 @@ std::vector<std::uint16_t> TpdModbusCore::ReadWordValues(int Node, int Addr, int
 {
     if (Count <= 0)
         return {};
-    const auto b = readDataBytes(Node, Addr, Count);
-    if (b.empty()) {
-        const QString message =
-            readFailure("word values") + CR +
-            Format(QStringLiteral("Node: %d, Addr: $%4.4x, Count: %d"), Node, Addr, Count);
-        Trace::SendError(message);
-        throw EModbusReadVariable(message);
-    }
+    const auto b = readDataBytes(Node, Addr, Count, "word values");
     std::vector<std::uint16_t> values(static_cast<size_t>(Count));
     for (size_t i = 0; i < values.size(); ++i)
         values[i] = ByteOrder == 1 ? std::uint16_t(b[2 * i] << 8 | b[2 * i + 1])
                                    : std::uint16_t(b[2 * i + 1] << 8 | b[2 * i]);
     return values;
+}
+
+namespace {
+void addWord(TRzIntegerListExt& list, std::uint16_t value, int byteOrder)
+{
+    if (byteOrder == 1)
+        AddWordBE(list, value);
+    else
+        AddWordLE(list, value);
+}
+} // namespace
+
+void TpdModbusCore::writeBytes(int Node, int Addr, const TRzIntegerListExt& ByteList,
+                               bool RaiseOnFailure, const char* what, const QString& data)
+{
+    if (!PresetRegisters_Blocking(Node, Addr, ByteList.Count() / 2, ByteList) && RaiseOnFailure)
+        raiseWriteFailure(what,
+                          Format(QStringLiteral("Node: %d, Addr: $%4.4x, "), Node, Addr) + data);
 }
 
 void TpdModbusCore::WriteFloatValue(int Node, int Addr, float Value, int ByteOrder,
@@ -601,50 +611,27 @@ void TpdModbusCore::WriteFloatValue(int Node, int Addr, float Value, int ByteOrd
         AddSingleBE(list, Value);
     else
         AddSingleLE(list, Value);
-    if (!PresetRegisters_Blocking(Node, Addr, 2, list) && RaiseOnFailure) {
-        const QString message =
-            writeFailure("float value") + CR +
-            Format(QStringLiteral("Node: %d, Addr: $%4.4x, Data: %g"), Node, Addr, double(Value));
-        Trace::SendError(message);
-        throw EModbusWriteVariable(message);
-    }
+    writeBytes(Node, Addr, list, RaiseOnFailure, "float value",
+               Format(QStringLiteral("Data: %g"), double(Value)));
 }
 
 void TpdModbusCore::WriteWordValue(int Node, int Addr, std::uint16_t Value, int ByteOrder,
                                    bool RaiseOnFailure)
 {
     TRzIntegerListExt list;
-    if (ByteOrder == 1)
-        AddWordBE(list, Value);
-    else
-        AddWordLE(list, Value);
-    if (!PresetRegisters_Blocking(Node, Addr, 1, list) && RaiseOnFailure) {
-        const QString message =
-            writeFailure("word value") + CR +
-            Format(QStringLiteral("Node: %d, Addr: $%4.4x, Data: %d"), Node, Addr, int(Value));
-        Trace::SendError(message);
-        throw EModbusWriteVariable(message);
-    }
+    addWord(list, Value, ByteOrder);
+    writeBytes(Node, Addr, list, RaiseOnFailure, "word value",
+               Format(QStringLiteral("Data: %d"), int(Value)));
 }
 
 void TpdModbusCore::WriteWordValues(int Node, int Addr, std::span<const std::uint16_t> Values,
                                     int ByteOrder, bool RaiseOnFailure)
 {
     TRzIntegerListExt list;
-    for (std::uint16_t v : Values) {
-        if (ByteOrder == 1)
-            AddWordBE(list, v);
-        else
-            AddWordLE(list, v);
-    }
-    const int count = int(Values.size());
-    if (!PresetRegisters_Blocking(Node, Addr, count, list) && RaiseOnFailure) {
-        const QString message =
-            writeFailure("word values") + CR +
-            Format(QStringLiteral("Node: %d, Addr: $%4.4x, Count: %d"), Node, Addr, count);
-        Trace::SendError(message);
-        throw EModbusWriteVariable(message);
-    }
+    for (std::uint16_t v : Values)
+        addWord(list, v, ByteOrder);
+    writeBytes(Node, Addr, list, RaiseOnFailure, "word values",
+               Format(QStringLiteral("Count: %d"), int(Values.size())));
 }
 
 bool TpdModbusCore::PingNode(int Node, int Addr)
