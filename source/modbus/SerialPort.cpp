@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <linux/serial.h>
 #include <map>
 #include <mutex>
@@ -120,19 +121,29 @@ class TSerialWorker : public QObject
         FLine = line;
         if (!FPort)
             return;
-        auto check = [this](bool ok, const char* what) {
-            if (ok)
+        // A refused setting may be reported as a port error whose handler closes the port, so
+        // the port is looked at again after every step.
+        const std::pair<const char*, std::function<bool(QSerialPort&)>> steps[] = {
+            {"baud rate", [&](QSerialPort& p) { return p.setBaudRate(line.Baud); }},
+            {"data bits",
+             [&](QSerialPort& p) { return p.setDataBits(QSerialPort::DataBits(line.DataBits)); }},
+            {"parity", [&](QSerialPort& p) { return p.setParity(qtParity(line.Parity)); }},
+            {"stop bits",
+             [&](QSerialPort& p) {
+                 return p.setStopBits(line.StopBits == 2 ? QSerialPort::TwoStop
+                                                         : QSerialPort::OneStop);
+             }},
+        };
+        for (const auto& [what, step] : steps) {
+            if (!FPort)
                 return;
+            if (step(*FPort) || !FPort)
+                continue;
             // A pseudo-terminal refuses parity and modem-line settings: not a port fault.
             trace(QStringLiteral("%1: %2 not applied: %3")
                       .arg(FPath, QLatin1String(what), FPort->errorString()));
             FPort->clearError();
-        };
-        check(FPort->setBaudRate(line.Baud), "baud rate");
-        check(FPort->setDataBits(QSerialPort::DataBits(line.DataBits)), "data bits");
-        check(FPort->setParity(qtParity(line.Parity)), "parity");
-        check(FPort->setStopBits(line.StopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop),
-              "stop bits");
+        }
     }
 
     void setRS485(bool on)
@@ -155,7 +166,11 @@ class TSerialWorker : public QObject
         if (!on)
             return;
         const QString kernelWhy = QString::fromLocal8Bit(std::strerror(errno));
-        if (FPort->setRequestToSend(false)) {
+        // As with the settings, a refusal may have closed a port that went away meanwhile.
+        const bool rtsWorks = FPort->setRequestToSend(false);
+        if (!FPort)
+            return;
+        if (rtsWorks) {
             FRtsAroundWrite = true;
             trace(QStringLiteral("%1: RS-485 mode by RTS around each write (driver: %2)")
                       .arg(FPath, kernelWhy));
@@ -171,7 +186,7 @@ class TSerialWorker : public QObject
             return;
         if (input)
             FPort->clear(QSerialPort::Input);
-        if (output)
+        if (output && FPort)
             FPort->clear(QSerialPort::Output);
     }
 
@@ -195,7 +210,9 @@ class TSerialWorker : public QObject
         if (FRtsAroundWrite)
             FPort->setRequestToSend(true);
         std::optional<QString> failure;
-        if (FPort->write(data) != data.size()) {
+        if (!FPort) {
+            failure = QStringLiteral("%1: the port was lost while writing").arg(FPath);
+        } else if (FPort->write(data) != data.size()) {
             failure = QStringLiteral("Write error on %1: %2").arg(FPath, FPort->errorString());
         } else {
             const double ms = data.size() * CharTimeMs(FLine.Baud, FLine.BitsPerChar() + 1);
