@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <linux/serial.h>
 #include <functional>
 #include <map>
@@ -166,7 +167,11 @@ class TSerialWorker : public QObject
         if (!on)
             return;
         const QString kernelWhy = QString::fromLocal8Bit(std::strerror(errno));
-        if (FPort->setRequestToSend(false)) {
+        // As with the settings, a refusal may have closed a port that went away meanwhile.
+        const bool rtsWorks = FPort->setRequestToSend(false);
+        if (!FPort)
+            return;
+        if (rtsWorks) {
             FRtsAroundWrite = true;
             trace(QStringLiteral("%1: RS-485 mode by RTS around each write (driver: %2)")
                       .arg(FPath, kernelWhy));
@@ -182,7 +187,7 @@ class TSerialWorker : public QObject
             return;
         if (input)
             FPort->clear(QSerialPort::Input);
-        if (output)
+        if (output && FPort)
             FPort->clear(QSerialPort::Output);
     }
 
@@ -206,7 +211,9 @@ class TSerialWorker : public QObject
         if (FRtsAroundWrite)
             FPort->setRequestToSend(true);
         std::optional<QString> failure;
-        if (FPort->write(data) != data.size()) {
+        if (!FPort) {
+            failure = QStringLiteral("%1: the port was lost while writing").arg(FPath);
+        } else if (FPort->write(data) != data.size()) {
             failure = QStringLiteral("Write error on %1: %2").arg(FPath, FPort->errorString());
         } else {
             const double ms = data.size() * CharTimeMs(FLine.Baud, FLine.BitsPerChar() + 1);

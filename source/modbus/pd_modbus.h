@@ -229,7 +229,12 @@ class TpdModbusCore : public QObject
   private:
     void init();
     void openPort();
-    std::vector<std::uint8_t> readDataBytes(int Node, int Addr, int Count);
+    // Presets the registers of ByteList; a failure raises "Possible failure to write <what>"
+    // when asked to, with data after the node and address.
+    void writeBytes(int Node, int Addr, const TRzIntegerListExt& ByteList, bool RaiseOnFailure,
+                    const char* what, const QString& data);
+    // The data bytes of Count registers; a failed read raises "Failure to read <what>".
+    std::vector<std::uint8_t> readDataBytes(int Node, int Addr, int Count, const char* what);
 
     std::unique_ptr<TdmPortBase> FOwnedPort;
     TdmPortBase* FPort = nullptr;

@@ -3,11 +3,15 @@
 // every write with the baud rate it left at and answers through OnFrame, which may hand back
 // bytes at once, later or in pieces. Port failures are scripted too.
 #include "SerialComponent.h"
+#include "TraceRecorder.h"
 #include "pd_modbusutils.h"
 
+#include <QStringList>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -86,6 +90,16 @@ class TFakeSerialLink : public TSerialComponent
   private:
     bool FOpen = false;
 };
+
+// A fake link on COM 1 that knows no ports of the machine.
+inline std::unique_ptr<TFakeSerialLink> MakeFakeLink()
+{
+    auto link = std::make_unique<TFakeSerialLink>();
+    link->SetPortMap(
+        std::make_shared<TComPortMap>(QString(), [] { return std::vector<TSystemPort>{}; }));
+    link->SetComNumber(1);
+    return link;
+}
 
 // A frame with its CRC, from bytes.
 inline QByteArray WithCrc(std::initializer_list<int> bytes)

@@ -17,21 +17,15 @@ class PortBase : public ::testing::Test
   protected:
     TFakeSerialLink* link = nullptr;
     std::unique_ptr<TdmPortBase> port;
-    QStringList traces;
-    int sink = 0;
+    TTraceRecorder traces;
 
     void SetUp() override
     {
-        auto fake = std::make_unique<TFakeSerialLink>();
+        auto fake = MakeFakeLink();
         link = fake.get();
-        link->SetPortMap(
-            std::make_shared<TComPortMap>(QString(), [] { return std::vector<TSystemPort>{}; }));
-        link->SetComNumber(1);
         port = std::make_unique<TdmPortBase>(std::move(fake));
         port->SetBlockingTimeout(20);
-        sink = Trace::AddSink([this](const QString& line) { traces << line; });
     }
-    void TearDown() override { Trace::RemoveSink(sink); }
 
     // One awaited exchange, bounded.
     void exchange(const QByteArray& frame)
@@ -49,11 +43,7 @@ class PortBase : public ::testing::Test
             l.DeliverLater(response, delayMs);
         };
     }
-    bool traced(const QString& text) const
-    {
-        return std::any_of(traces.begin(), traces.end(),
-                           [&](const QString& l) { return l.contains(text); });
-    }
+    bool traced(const QString& text) const { return traces.Contains(text); }
 };
 } // namespace
 

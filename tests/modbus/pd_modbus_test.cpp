@@ -18,15 +18,12 @@ class Master : public ::testing::Test
     TFakeSerialLink* link = nullptr;
     std::unique_ptr<TpdModbus> master;
     TFakeDevice device;
-    QStringList traces;
-    int sink = 0;
+    TTraceRecorder traces;
 
     void SetUp() override
     {
-        auto fake = std::make_unique<TFakeSerialLink>();
+        auto fake = MakeFakeLink();
         link = fake.get();
-        link->SetPortMap(
-            std::make_shared<TComPortMap>(QString(), [] { return std::vector<TSystemPort>{}; }));
         master = std::make_unique<TpdModbus>(std::make_unique<TdmPortBase>(std::move(fake)));
         master->SetComPort(1);
         master->SetBaud(9600);
@@ -34,20 +31,14 @@ class Master : public ::testing::Test
         master->SetRetries(0);
         master->SetPresendDelay(0);
         device.Attach(*link);
-        sink = Trace::AddSink([this](const QString& line) { traces << line; });
     }
-    void TearDown() override { Trace::RemoveSink(sink); }
 
     void raiseAll(bool on)
     {
         master->RaiseOnTimeout = master->RaiseOnShortResponse = master->RaiseOnByteCount =
             master->RaiseOnReturnByteCount = master->RaiseOnCRCError = on;
     }
-    bool traced(const QString& text) const
-    {
-        return std::any_of(traces.begin(), traces.end(),
-                           [&](const QString& l) { return l.contains(text); });
-    }
+    bool traced(const QString& text) const { return traces.Contains(text); }
     // The start register and count of every request the device saw.
     std::vector<std::pair<int, int>> requests() const
     {

@@ -1,6 +1,6 @@
 // The master on a real serial port (a pseudo-terminal) with the simulated RV-500 behind it.
 #include "TempDir.h"
-#include "Trace.h"
+#include "TraceRecorder.h"
 #include "Wait.h"
 #include "pd_modbus.h"
 #include "rv500sim.h"
@@ -32,18 +32,12 @@ class SimLink : public TTempDirTest
   protected:
     std::unique_ptr<TRv500Sim> sim;
     std::unique_ptr<TpdModbus> master;
-    QStringList traces;
-    int sink = 0;
+    TTraceRecorder traces;
 
-    void SetUp() override
-    {
-        sink = Trace::AddSink([this](const QString& line) { traces << line; });
-    }
     void TearDown() override
     {
         master.reset();
         sim.reset();
-        Trace::RemoveSink(sink);
     }
     std::unique_ptr<TpdModbus> makeMaster(const QString& devicePath, int baud = 9600)
     {
@@ -68,11 +62,7 @@ class SimLink : public TTempDirTest
         sim->SetRegisters(100, {0x0102, 0x0304, 0x0506});
         master = makeMaster(sim->DevicePath(), options.Baud);
     }
-    bool traced(const QString& text) const
-    {
-        return std::any_of(traces.begin(), traces.end(),
-                           [&](const QString& l) { return l.contains(text); });
-    }
+    bool traced(const QString& text) const { return traces.Contains(text); }
 };
 } // namespace
 
