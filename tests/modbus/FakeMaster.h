@@ -8,10 +8,8 @@
 
 inline std::unique_ptr<TpdModbus> MasterOnFakeLink(TFakeSerialLink*& link)
 {
-    auto fake = std::make_unique<TFakeSerialLink>();
+    auto fake = MakeFakeLink();
     link = fake.get();
-    link->SetPortMap(
-        std::make_shared<TComPortMap>(QString(), [] { return std::vector<TSystemPort>{}; }));
     auto master = std::make_unique<TpdModbus>(std::make_unique<TdmPortBase>(std::move(fake)));
     master->SetComPort(1);
     master->SetBaud(9600);
