@@ -166,7 +166,8 @@ TRzIntegerListExt TMiddleTier::ReadRegisterBlock(int start, int count)
 void TMiddleTier::PresetEEPROMPages(int start, int count, const TRzIntegerListExt& bytes,
                                     std::uint32_t presendDelay)
 {
-    if (/*PAGED-PENDING*/ (void)presendDelay, true)
+    if (!Master().PresetEEPROMRegistersPaged(FSlaveAddress, start, count, start, EEPROMPageSize,
+                                             CommandRegister, EEPROMGuardWord, bytes, presendDelay))
         throw EModbusWriteVariable(
             Format(QStringLiteral("<TMiddleTier> Failure to write EEPROM pages\rNode: %d, Addr: "
                                   "%d, Count: %d"),

@@ -21,10 +21,6 @@
 
 class TpdModbus;
 
-// Command words of the command register.
-constexpr std::uint16_t CmdResetFlowTotal = 30000;
-constexpr std::uint16_t CmdResetDevice = 40040;
-
 // Registers per request of a segmented map read, and per guarded EEPROM page.
 constexpr int MapReadSegmentSize = 120;
 constexpr int EEPROMPageSize = 32;

@@ -65,7 +65,8 @@ class TDeviceFixture : public TTempDirTest
             master->RaiseOnReturnByteCount = master->RaiseOnCRCError = true;
         Modbus = master.get();
         tier = &CreateMiddleTier_RVDESK(1);
-        tier->Pauses = {0, 0};
+        tier->Pauses.BeforeClockSync = 0;
+        tier->Pauses.AfterReset = 0;
     }
 
     std::uint16_t reg(int address) { return sim->Register(address); }
