@@ -45,18 +45,11 @@ class ConfigTransfer : public TDeviceFixture
     std::vector<std::uint16_t> commands()
     {
         std::vector<std::uint16_t> words;
-        sim->WithDevice([&](TSimDevice& d) {
-            for (const TSimCommand& c : d.Rv500.Commands)
-                words.push_back(c.Word);
-        });
+        for (const TSimCommand& c : device().Commands)
+            words.push_back(c.Word);
         return words;
     }
-    int violations()
-    {
-        int n = 0;
-        sim->WithDevice([&](TSimDevice& d) { n = int(d.Rv500.Violations.size()); });
-        return n;
-    }
+    int violations() { return int(device().Violations.size()); }
     QStringList boxTexts()
     {
         QStringList texts;
