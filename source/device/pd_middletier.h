@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -129,6 +130,12 @@ class TMiddleTier
     // CommandRegister before each (EModbusWriteVariable when a page is not confirmed).
     void PresetEEPROMPages(int start, int count, const TRzIntegerListExt& bytes,
                            std::uint32_t presendDelay);
+
+  private:
+    // The transfer of a range that has rows, FByteList cleared first and, for a write, filled
+    // with the range's bytes; a failure goes on with "name(MapID)" appended to its message.
+    void RangeTransfer(const char* name, int MapID, bool write,
+                       const std::function<void(int start, int size)>& transfer);
 };
 
 // --- The middle tier of the connected device ---
