@@ -2,12 +2,11 @@
 
 #include "Format.h"
 #include "Guarded.h"
-#include "frm_MainForm.h"
 #include "header.h"
 #include "pd_linkfields.h"
 #include "pd_modbus.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
@@ -22,6 +21,15 @@ QPointer<TdlgModbusStats>& instance()
 {
     static QPointer<TdlgModbusStats> dialog;
     return dialog;
+}
+
+// The program's main window, found by its name as the other forms find it.
+const QWidget* MainWindow()
+{
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("OSTRA.RVDESK"))
+            return w;
+    return nullptr;
 }
 
 // A byte counter as the user's locale groups thousands, without decimals.
@@ -130,11 +138,11 @@ void TdlgModbusStats::ComputePosition()
     QPoint p(left, top);
     if (left < 0 && top < 0) {
         p = pos();
-        if (frmMainForm) {
+        if (const QWidget* main = MainWindow()) {
             const QScreen* screen =
-                frmMainForm->screen() ? frmMainForm->screen() : QGuiApplication::primaryScreen();
+                main->screen() ? main->screen() : QGuiApplication::primaryScreen();
             const QRect desktop = screen ? screen->virtualGeometry() : QRect();
-            p = DefaultPosition(frmMainForm->frameGeometry(), desktop.x() + desktop.width(),
+            p = DefaultPosition(main->frameGeometry(), desktop.x() + desktop.width(),
                                 frameGeometry().width());
         }
     }
