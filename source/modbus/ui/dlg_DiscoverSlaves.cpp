@@ -30,19 +30,6 @@ void ProcessMessages()
 {
     QCoreApplication::processEvents();
 }
-
-// One identification read at the node: no retries, the given time-out.
-bool ReadIdentification(int node, int timeout, TSlaveIDInfo2& info)
-{
-    TRzIntegerListExt bytes;
-    if (!Modbus->ReadRegisters_BlockingWithTimeout(node, DeviceIdRegister, 7, &bytes, timeout, 0))
-        return false;
-    std::array<std::uint16_t, 7> regs{};
-    for (size_t i = 0; i < regs.size() && int(2 * i + 1) < bytes.Count(); ++i)
-        regs[i] = std::uint16_t(bytes[int(2 * i)] << 8 | bytes[int(2 * i + 1)]);
-    info = DecodeSlaveIDInfo2(regs);
-    return true;
-}
 } // namespace
 
 TdlgDiscoverSlaves::TdlgDiscoverSlaves(QWidget* parent)
@@ -307,7 +294,8 @@ void TdlgDiscoverSlaves::ScanRange()
         ProcessMessages();
         try {
             TSlaveIDInfo2 info;
-            if (ReadIdentification(a, timeout, info)) {
+            if (Modbus->ReadDeviceIdentification_BlockingWithTimeout(a, DeviceIdRegister, info,
+                                                                     timeout, 0)) {
                 UI().PlaySound(QStringLiteral("wavBtnOK"));
                 AddLine(a,
                         Format(QStringLiteral("Addr %d: Serial No %s, Product ID %d, Firmware %s"),

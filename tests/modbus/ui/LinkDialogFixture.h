@@ -50,11 +50,10 @@ class LinkDialogTest : public TTempDirTest
         return ini().ReadString(section, key, QStringLiteral("<none>"));
     }
 
-    // The device at slave address node, answering its identification with these registers.
+    // The device at slave address node (product code 64, firmware 1.23, serial number 123456).
     void startDevice(int node, int baud = 9600)
     {
         sim = std::make_unique<TRv500Sim>(TRv500Sim::TOptions{node, baud});
-        sim->SetRegisters(DeviceIdRegister, {64, 0, 105, 1209, 1210, 0x0001, 0x0203});
         info->WriteString(QStringLiteral("COM Ports"), QStringLiteral("COM9"), sim->DevicePath());
         master = std::make_unique<TpdModbus>();
         master->Port()->comModbus().SetPortMap(std::make_shared<TComPortMap>(

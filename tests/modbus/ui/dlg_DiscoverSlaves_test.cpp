@@ -66,11 +66,14 @@ class DiscoverTest : public LinkDialogTest
 
 TEST_F(DiscoverTest, FindsTheDeviceWithItsIdentificationAndAsksEachAddressOnce)
 {
+    writeFile("bin/debug.key", "-DISPATCHLOGGING\n");
+    info = std::make_unique<TAppInfo>(path("bin/rvdesk"), path("home"));
     startDevice(3);
+    master->Port()->comModbus().DispatchLog().FileName = path("APRO.LOG");
     TdlgDiscoverSlaves& d = open(1, 5);
     d.btnSearch->click();
     EXPECT_EQ(lines(d), (QStringList{"Addr 1 - No response", "Addr 2 - No response",
-                                     "Addr 3: Serial No 66051, Product ID 64, Firmware 1.05",
+                                     "Addr 3: Serial No 123456, Product ID 64, Firmware 1.23",
                                      "Addr 4 - No response", "Addr 5 - No response"}));
     EXPECT_EQ(addressedNodes(), (std::vector<int>{1, 2, 3, 4, 5})) << "one try each, no retries";
     EXPECT_EQ(ui->sounds, (std::vector<QString>{"wavButtonOver", "wavButtonOver", "wavBtnOK",
@@ -80,6 +83,14 @@ TEST_F(DiscoverTest, FindsTheDeviceWithItsIdentificationAndAsksEachAddressOnce)
     EXPECT_EQ(master->Retries(), 2) << "the master's retries are restored";
     expectIdle();
     EXPECT_TRUE(appErrors.isEmpty()) << appErrors.join("; ").toStdString();
+
+    // The dispatcher log frames the scan's bytes with its markers, and then keeps appending.
+    const QStringList log =
+        QString::fromLatin1(readFile("APRO.LOG")).split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(log.size(), 7);
+    EXPECT_TRUE(log.first().contains("+++ Discover Slaves +++"));
+    EXPECT_TRUE(log.last().contains("+++ End Discover Slaves +++"));
+    EXPECT_EQ(master->Port()->comModbus().DispatchLog().Logging(), TDispatchLogging::dlAppend);
 }
 
 TEST_F(DiscoverTest, NeverAddressesTheReservedNodes)
@@ -134,7 +145,7 @@ TEST_F(DiscoverTest, CancelStopsTheScanAtOnceAndLeavesItIdle)
     d.spnStart->setValue(1);
     d.spnEnd->setValue(1);
     d.btnSearch->click();
-    EXPECT_EQ(lines(d), (QStringList{"Addr 1: Serial No 66051, Product ID 64, Firmware 1.05"}));
+    EXPECT_EQ(lines(d), (QStringList{"Addr 1: Serial No 123456, Product ID 64, Firmware 1.23"}));
 }
 
 TEST_F(DiscoverTest, AGarbledAnswerEndsTheScanButTheDialogIsIdleAgain)
