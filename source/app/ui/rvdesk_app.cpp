@@ -11,6 +11,7 @@
 #include "WinMessage.h"
 #include "app_info.h"
 #include "dlg_CloseApp.h"
+#include "dlg_ModbusStats.h"
 #include "dm_Main.h"
 #include "dm_resource.h"
 #include "frm_MainForm.h"
@@ -169,6 +170,7 @@ int RunRvdesk(int argc, char** argv)
     TfrmReadMe::CloseAll();
     mainForm.reset();
     FreeCloseAppDialog();
+    FreeModbusStatsDialog();
     LinkHooks() = TLinkHooks{};
     registerCatalogue.reset();
     ui->SoundPlayer = nullptr;
