@@ -14,6 +14,7 @@
 #include "dlg_CommError.h"
 #include "dm_AccessQueue.h"
 #include "dm_Logs.h"
+#include "dlg_ModbusStats.h"
 #include "dm_Main.h"
 #include "dm_resource.h"
 #include "frm_MainForm.h"
@@ -178,6 +179,7 @@ int RunRvdesk(int argc, char** argv)
     mainForm.reset();
     FreeCloseAppDialog();
     FreeCommErrorDialog();
+    FreeModbusStatsDialog();
     LinkHooks() = TLinkHooks{};
     FreeMiddleTier();
     logModule.reset();
