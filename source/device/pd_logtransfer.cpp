@@ -1,0 +1,194 @@
+#include "pd_logtransfer.h"
+
+#include "Format.h"
+#include "Trace.h"
+#include "WaitBoxes.h"
+#include "hdr_modbus.h"
+#include "pd_suimsg.h"
+#include "pd_utils.h"
+
+namespace {
+constexpr int LogSegmentSize = 120;
+
+const QString AbortedMessage = QStringLiteral("Download aborted. Log data may be incomplete.");
+const QString ShortMessage = QStringLiteral("Received fewer bytes than expected");
+
+void errorBeep()
+{
+    UI().PlaySystemSound(TSystemSound::IconHand);
+}
+
+// The progress handler is the master's only while the transfer runs; the box hides with it.
+class TTransferScope
+{
+  public:
+    TTransferScope(TpdModbusCore& master, TWaitBox3Dialog& box,
+                   TpdModbusCore::TProgressEvent handler)
+        : FMaster(master), FBox(box)
+    {
+        FMaster.OnProgress = std::move(handler);
+    }
+    ~TTransferScope()
+    {
+        FMaster.OnProgress = nullptr;
+        FBox.HideWait();
+    }
+    TTransferScope(const TTransferScope&) = delete;
+    TTransferScope& operator=(const TTransferScope&) = delete;
+
+  private:
+    TpdModbusCore& FMaster;
+    TWaitBox3Dialog& FBox;
+};
+
+class TPopulatingScope
+{
+  public:
+    explicit TPopulatingScope(TWaitBox2aDialog& box) : FBox(box)
+    {
+        FBox.ShowWait(QStringLiteral("Populating data"));
+    }
+    ~TPopulatingScope() { FBox.HideWait(); }
+    TPopulatingScope(const TPopulatingScope&) = delete;
+    TPopulatingScope& operator=(const TPopulatingScope&) = delete;
+
+  private:
+    TWaitBox2aDialog& FBox;
+};
+} // namespace
+
+TLogTransfer::TLogTransfer(TpdModbusCore& master, int node, TWaitBox3Dialog& cancelBox,
+                           TWaitBox2aDialog& waitBox, TStatusLine statusLine)
+    : FMaster(master), FNode(node), FCancelBox(cancelBox), FWaitBox(waitBox),
+      FStatusLine(std::move(statusLine))
+{
+}
+
+QString TLogTransfer::readingWhat(const TLogRing& ring)
+{
+    return ring.Name == QStringLiteral("Event") ? QStringLiteral("User Events")
+                                                : ring.Name + QStringLiteral(" Logs");
+}
+
+std::pair<int, int> TLogTransfer::ReadPointers(const TLogRingRegisters& regs)
+{
+    const int head = FMaster.ReadWordValue(FNode, regs.HeadReg, 1);
+    const int tail = FMaster.ReadWordValue(FNode, regs.TailReg, 1);
+    Trace::Send(Format(QStringLiteral("%s log head: %d, tail: %d"), regs.Ring.Name, head, tail));
+    CheckRingPointers(regs.Ring, head, tail);
+    return {head, tail};
+}
+
+std::optional<TRzIntegerListExt> TLogTransfer::readPlan(const TLogReadPlan& plan,
+                                                        const QString& message, bool unread)
+{
+    FRegCount = 0;
+    FRegTotal = plan.Registers();
+    // After every segment: the status line, then the cancel flag; a cancel lets the request in
+    // flight finish and ends the transfer at the next one.
+    auto handler = [this, unread](QObject*, int segment, int total, int done) {
+        if (unread) {
+            FRegCount += segment;
+            Trace::Send(
+                Format(QStringLiteral("FRegTotal: %d, FRegCount: %d"), FRegTotal, FRegCount));
+            done = FRegCount;
+            total = FRegTotal;
+        }
+        if (FStatusLine)
+            FStatusLine(FCancelBox, FStartTime, done, total);
+        if (FCancelBox.Cancelled)
+            FMaster.SafeAbort();
+    };
+    FCancelBox.ShowWait(QStringLiteral("Progress"), message, QString(), 0);
+    TRzIntegerListExt block;
+    try {
+        TTransferScope scope(FMaster, FCancelBox, handler);
+        FStartTime = QDateTime::currentDateTime();
+        for (const auto& read : plan.Reads)
+            FMaster.ReadRegistersInSegments(FNode, read.Start, read.Count, block,
+                                            FMaster.PresendDelay(), LogSegmentSize, false);
+    } catch (const EModbusAbort&) {
+        errorBeep();
+        MsgWarning(AbortedMessage);
+        throw;
+    }
+    if (block.Count() < 2 * plan.Registers()) {
+        errorBeep();
+        MsgError(ShortMessage);
+        return std::nullopt;
+    }
+    return block;
+}
+
+void TLogTransfer::populate(TLogTable& table, const TLogRowSource& rows, const TLogReadPlan& plan,
+                            const TRzIntegerListExt& block)
+{
+    TPopulatingScope populating(FWaitBox);
+    auto newRows = rows.Rows(table, plan, block);
+    if (rows.Prepare)
+        rows.Prepare(table);
+    table.ReplaceRows(std::move(newRows));
+}
+
+void TLogTransfer::DownloadWhole(const TLogRingRegisters& regs, TLogTable& table,
+                                 const TLogRowSource& rows)
+{
+    const auto [head, tail] = ReadPointers(regs);
+    const TLogReadPlan plan = WholeRingPlan(regs.Ring, head, tail);
+    const auto block =
+        readPlan(plan, QStringLiteral("Reading ") + readingWhat(regs.Ring), /*unread*/ false);
+    if (block)
+        populate(table, rows, plan, *block);
+}
+
+void TLogTransfer::DownloadUnread(const TLogRingRegisters& regs, TLogTable& table,
+                                  const TLogRowSource& rows)
+{
+    const auto [head, tail] = ReadPointers(regs);
+    if (head == tail) {
+        MsgWarningFmt(QStringLiteral("There are no new %s records to read."), regs.Ring.Name);
+        table.EmptyTable();
+        return;
+    }
+    const TLogReadPlan plan = UnreadPlan(regs.Ring, head, tail);
+    const auto block =
+        readPlan(plan, QStringLiteral("Reading New ") + readingWhat(regs.Ring), /*unread*/ true);
+    if (block)
+        populate(table, rows, plan, *block);
+}
+
+void TLogTransfer::SetTail(const TLogRingRegisters& regs, int lastIndex, int commandRegister,
+                           std::uint16_t guardWord)
+{
+    const int tail = TailAfterLastRead(regs.Ring, lastIndex);
+    Trace::Send(Format(QStringLiteral("Set %s log tail: %d"), regs.Ring.Name, tail));
+    FMaster.WriteWordValue(FNode, commandRegister, guardWord, 1, true);
+    DelayWithMessages(75);
+    FMaster.WriteWordValue(FNode, regs.TailReg, std::uint16_t(tail), 1, true);
+}
+
+TLogRowSource FlowLogRowSource(const TLogRing& ring, const TFlowRowFormat& format)
+{
+    CheckVolumeDecimals(format.VolumeDecimals);
+    TLogRowSource source;
+    source.Rows = [ring, format](const TLogTable& table, const TLogReadPlan& plan,
+                                 const TRzIntegerListExt& block) {
+        return FlowLogRows(table, plan, block, ring, format);
+    };
+    source.Prepare = [decimals = format.VolumeDecimals](TLogTable& table) {
+        table.SetDisplayFormat(QStringLiteral("DATACONV_T1"), FlowDisplayFormat(decimals),
+                               decimals);
+    };
+    return source;
+}
+
+TLogRowSource UserEventRowSource(const TLogRing& ring, TRegisterNameLookup registerName)
+{
+    TLogRowSource source;
+    source.Rows = [ring, registerName = std::move(registerName)](const TLogTable& table,
+                                                                 const TLogReadPlan& plan,
+                                                                 const TRzIntegerListExt& block) {
+        return UserEventRows(table, plan, block, ring, registerName);
+    };
+    return source;
+}
