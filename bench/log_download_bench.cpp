@@ -90,7 +90,8 @@ void DownloadHourlyRing(benchmark::State& state)
 
     TWaitBox3Dialog cancelBox;
     TWaitBox2aDialog waitBox;
-    TLogTransfer transfer(master, 1, cancelBox, waitBox, nullptr);
+    int regCount = 0, regTotal = 0;
+    TLogTransfer transfer(master, 1, cancelBox, waitBox, regCount, regTotal);
     TLogTable table(QStringLiteral("HourlyLogs"), FlowLogFields(true));
     const TLogRingRegisters regs{HourlyLogRing(), kHourlyHead, kHourlyHead + 1};
     const auto rows = FlowLogRowSource(regs.Ring, {TFlowLogKind::Hourly, 1, 2});

@@ -1,8 +1,5 @@
 #include "pd_devicemaint.h"
 
-#include "Exceptions.h"
-#include "Format.h"
-
 #include <algorithm>
 
 std::vector<TRegisterRun> ClearEEPROMPageRuns()
@@ -29,17 +26,6 @@ std::vector<TRegisterRun> ClearEEPROMFinalRuns()
         start = stop;
     }
     return runs;
-}
-
-TClockWords ClockWordsOf(const QDateTime& time)
-{
-    const QDate d = time.date();
-    const QTime t = time.time();
-    if (d.year() < 2000 || d.year() > 2000 + 65535)
-        throw ERangeError(
-            Format(QStringLiteral("The year %d cannot be set in the device"), d.year()));
-    return {std::uint16_t(d.year() - 2000), std::uint16_t(d.month()),  std::uint16_t(d.day()),
-            std::uint16_t(t.hour()),        std::uint16_t(t.minute()), std::uint16_t(t.second())};
 }
 
 std::optional<QDateTime> ClockWordsToTime(const TClockWords& w)

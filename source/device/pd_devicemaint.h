@@ -2,9 +2,7 @@
 // The arithmetic of the device maintenance operations: which EEPROM registers an erase writes
 // and in what order (never the device-programming block of the header page: dates, serial
 // number, calibrations), the device clock's six words and its offset from the computer's
-// clock, and the blocks and pointers of the sample logs.
-#include "pd_logrecords.h"
-
+// clock.
 #include <QDateTime>
 #include <array>
 #include <cstdint>
@@ -35,8 +33,6 @@ std::vector<TRegisterRun> ClearEEPROMFinalRuns();
 
 // year - 2000, month, day, hour, minute, second.
 using TClockWords = std::array<std::uint16_t, 6>;
-// The words of a time; ERangeError for a year before 2000 (the device cannot hold it).
-TClockWords ClockWordsOf(const QDateTime& time);
 // The time the words name, none when they form no valid date and time.
 std::optional<QDateTime> ClockWordsToTime(const TClockWords& words);
 // The time as the platform's date-time number: days since 30 December 1899.
@@ -44,9 +40,3 @@ double DateTimeToDays(const QDateTime& time);
 // Device time minus computer time, in days; a device time that is no valid date counts as the
 // platform's zero date.
 double ClockOffsetDays(const std::optional<QDateTime>& device, const QDateTime& computer);
-
-// The sample logs' first registers and their pointers afterwards (hourly head, hourly tail,
-// daily head, daily tail).
-constexpr int SampleDailyStart = 41376;
-constexpr int SampleHourlyStart = 33184;
-inline constexpr std::array<std::uint16_t, 4> SampleLogPointers = {0, 1, 0, 1};

@@ -4,7 +4,10 @@
 #include "Trace.h"
 #include "WaitBoxes.h"
 #include "hdr_modbus.h"
+#include "header.h"
+#include "pd_modbusutils.h"
 #include "pd_suimsg.h"
+#include "pd_transferprogress.h"
 #include "pd_utils.h"
 
 namespace {
@@ -18,27 +21,16 @@ void errorBeep()
     UI().PlaySystemSound(TSystemSound::IconHand);
 }
 
-// The progress handler is the master's only while the transfer runs; the box hides with it.
-class TTransferScope
+class THiddenAfter
 {
   public:
-    TTransferScope(TpdModbusCore& master, TWaitBox3Dialog& box,
-                   TpdModbusCore::TProgressEvent handler)
-        : FMaster(master), FBox(box)
-    {
-        FMaster.OnProgress = std::move(handler);
-    }
-    ~TTransferScope()
-    {
-        FMaster.OnProgress = nullptr;
-        FBox.HideWait();
-    }
-    TTransferScope(const TTransferScope&) = delete;
-    TTransferScope& operator=(const TTransferScope&) = delete;
+    explicit THiddenAfter(TWaitBoxDialog& box) : FBox(box) {}
+    ~THiddenAfter() { FBox.HideWait(); }
+    THiddenAfter(const THiddenAfter&) = delete;
+    THiddenAfter& operator=(const THiddenAfter&) = delete;
 
   private:
-    TpdModbusCore& FMaster;
-    TWaitBox3Dialog& FBox;
+    TWaitBoxDialog& FBox;
 };
 
 class TPopulatingScope
@@ -57,10 +49,10 @@ class TPopulatingScope
 };
 } // namespace
 
-TLogTransfer::TLogTransfer(TpdModbusCore& master, int node, TWaitBox3Dialog& cancelBox,
-                           TWaitBox2aDialog& waitBox, TStatusLine statusLine)
-    : FMaster(master), FNode(node), FCancelBox(cancelBox), FWaitBox(waitBox),
-      FStatusLine(std::move(statusLine))
+TLogTransfer::TLogTransfer(TpdModbus& master, int node, TWaitBox3Dialog& cancelBox,
+                           TWaitBox2aDialog& waitBox, int& regCount, int& regTotal)
+    : FMaster(master), FNode(node), FCancelBox(cancelBox), FWaitBox(waitBox), FRegCount(regCount),
+      FRegTotal(regTotal)
 {
 }
 
@@ -86,23 +78,23 @@ std::optional<TRzIntegerListExt> TLogTransfer::readPlan(const TLogReadPlan& plan
     FRegTotal = plan.Registers();
     // After every segment: the status line, then the cancel flag; a cancel lets the request in
     // flight finish and ends the transfer at the next one.
-    auto handler = [this, unread](QObject*, int segment, int total, int done) {
+    auto handler = [this, unread](TTransferProgress progress) {
         if (unread) {
-            FRegCount += segment;
+            FRegCount += progress.Segment;
             Trace::Send(
                 Format(QStringLiteral("FRegTotal: %d, FRegCount: %d"), FRegTotal, FRegCount));
-            done = FRegCount;
-            total = FRegTotal;
+            progress.Done = FRegCount;
+            progress.Total = FRegTotal;
         }
-        if (FStatusLine)
-            FStatusLine(FCancelBox, FStartTime, done, total);
+        ShowTransferProgress(FCancelBox, progress, FStartTime);
         if (FCancelBox.Cancelled)
             FMaster.SafeAbort();
     };
     FCancelBox.ShowWait(QStringLiteral("Progress"), message, QString(), 0);
     TRzIntegerListExt block;
     try {
-        TTransferScope scope(FMaster, FCancelBox, handler);
+        THiddenAfter hidden(FCancelBox);
+        TProgressHandlerScope progress(FMaster, handler);
         FStartTime = QDateTime::currentDateTime();
         for (const auto& read : plan.Reads)
             FMaster.ReadRegistersInSegments(FNode, read.Start, read.Count, block,
@@ -157,14 +149,17 @@ void TLogTransfer::DownloadUnread(const TLogRingRegisters& regs, TLogTable& tabl
         populate(table, rows, plan, *block);
 }
 
-void TLogTransfer::SetTail(const TLogRingRegisters& regs, int lastIndex, int commandRegister,
-                           std::uint16_t guardWord)
+void TLogTransfer::SetTail(const TLogRingRegisters& regs, int lastIndex)
 {
     const int tail = TailAfterLastRead(regs.Ring, lastIndex);
     Trace::Send(Format(QStringLiteral("Set %s log tail: %d"), regs.Ring.Name, tail));
-    FMaster.WriteWordValue(FNode, commandRegister, guardWord, 1, true);
-    DelayWithMessages(75);
-    FMaster.WriteWordValue(FNode, regs.TailReg, std::uint16_t(tail), 1, true);
+    TRzIntegerListExt word;
+    AddWordBE(word, std::uint16_t(tail));
+    if (!FMaster.PresetEEPROMRegisters_Blocking(FNode, regs.TailReg, 1, CommandRegister,
+                                                EEPROMGuardWord, word))
+        throw EModbusWriteVariable(Format(
+            QStringLiteral("<TLogTransfer> Failure to write the %s log tail\rNode: %d, Addr: %d"),
+            regs.Ring.Name, FNode, regs.TailReg));
 }
 
 TLogRowSource FlowLogRowSource(const TLogRing& ring, const TFlowRowFormat& format)

@@ -14,10 +14,10 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class TWaitBox3Dialog;
 class TWaitBox2aDialog;
-class TWaitBoxDialog;
 
 // A ring and its two pointer registers (RAM).
 struct TLogRingRegisters
@@ -40,13 +40,10 @@ struct TLogRowSource
 class TLogTransfer
 {
   public:
-    // Puts the second status line and the progress of a long transfer on its box, from the
-    // registers done and in total and the transfer's start time.
-    using TStatusLine =
-        std::function<void(TWaitBoxDialog& box, const QDateTime& start, int done, int total)>;
-
-    TLogTransfer(TpdModbusCore& master, int node, TWaitBox3Dialog& cancelBox,
-                 TWaitBox2aDialog& waitBox, TStatusLine statusLine);
+    // regCount and regTotal count the registers read and to be read by an unread download
+    // (the middle tier's counters); the boxes are the log module's.
+    TLogTransfer(TpdModbus& master, int node, TWaitBox3Dialog& cancelBox, TWaitBox2aDialog& waitBox,
+                 int& regCount, int& regTotal);
 
     // The whole ring, from its head (the oldest record once wrapped), records flagged unread by
     // the pointers read at the start.
@@ -55,15 +52,12 @@ class TLogTransfer
     void DownloadUnread(const TLogRingRegisters& regs, TLogTable& table, const TLogRowSource& rows);
     // Marks every record up to slot lastIndex as read: the guard word to the command register,
     // 75 ms, then the tail. A lastIndex outside the ring writes nothing (ERangeError).
-    void SetTail(const TLogRingRegisters& regs, int lastIndex, int commandRegister,
-                 std::uint16_t guardWord);
+    void SetTail(const TLogRingRegisters& regs, int lastIndex);
 
     // Head and tail as the device holds them, one register each, checked against the ring.
     std::pair<int, int> ReadPointers(const TLogRingRegisters& regs);
 
     QDateTime StartTime() const { return FStartTime; }
-    int RegCount() const { return FRegCount; }
-    int RegTotal() const { return FRegTotal; }
 
   private:
     // Runs the plan's reads with the progress box up; an empty result when the user was told
@@ -74,14 +68,13 @@ class TLogTransfer
                   const TRzIntegerListExt& block);
     static QString readingWhat(const TLogRing& ring);
 
-    TpdModbusCore& FMaster;
+    TpdModbus& FMaster;
     int FNode;
     TWaitBox3Dialog& FCancelBox;
     TWaitBox2aDialog& FWaitBox;
-    TStatusLine FStatusLine;
+    int& FRegCount;
+    int& FRegTotal;
     QDateTime FStartTime;
-    int FRegCount = 0;
-    int FRegTotal = 0;
 };
 
 // The rows of the flow logs and of the user events, as the middle tier's downloads make them.

@@ -27,13 +27,11 @@ TEST(DeviceMaintenance, EraseCoversTheEEPROMButTheProgrammingBlock)
 TEST(DeviceMaintenance, ClockWordsAndOffset)
 {
     const QDateTime t(QDate(2012, 3, 7), QTime(14, 5, 9), Qt::UTC);
-    EXPECT_EQ(ClockWordsOf(t), (TClockWords{12, 3, 7, 14, 5, 9}));
     EXPECT_EQ(ClockWordsToTime({12, 3, 7, 14, 5, 9}), t);
     EXPECT_EQ(ClockWordsToTime({1, 1, 1, 1, 1, 1}),
               QDateTime(QDate(2001, 1, 1), QTime(1, 1, 1), Qt::UTC));
     EXPECT_FALSE(ClockWordsToTime({12, 13, 7, 14, 5, 9}));
     EXPECT_FALSE(ClockWordsToTime({65535, 65535, 65535, 65535, 65535, 65535}));
-    EXPECT_THROW(ClockWordsOf(QDateTime(QDate(1999, 12, 31), QTime(23, 59), Qt::UTC)), ERangeError);
 
     EXPECT_DOUBLE_EQ(DateTimeToDays(QDateTime(QDate(1900, 1, 1), QTime(12, 0), Qt::UTC)), 2.5);
     // A device two minutes ahead; an invalid device date gives minus the computer time.

@@ -3,6 +3,7 @@
 #include "Exceptions.h"
 #include "LogSimFixture.h"
 #include "hdr_modbus.h"
+#include "header.h"
 #include "pd_logtransfer.h"
 
 #include <cmath>
@@ -10,7 +11,7 @@
 
 namespace {
 constexpr int HourlyHead = 20010, DailyHead = 20012, EventHead = 20014, Command = 20001;
-constexpr std::uint16_t Guard = 0x5AA5;
+constexpr std::uint16_t Guard = EEPROMGuardWord;
 
 TLogRingRegisters hourlyRegs()
 {
@@ -39,15 +40,14 @@ class LogTransfer : public TLogSimTest
     TLogTable daily{"DailyLogs", FlowLogFields(true)};
     TLogTable events{"UserEvents", UserEventFields()};
     std::unique_ptr<TLogTransfer> transfer;
+    int regCount = 0, regTotal = 0;
 
     void begin()
     {
         start();
-        transfer = std::make_unique<TLogTransfer>(
-            *master, 1, cancelBox, waitBox,
-            [](TWaitBoxDialog& box, const QDateTime&, int done, int total) {
-                box.SetProgress(int(std::lround(100.0 * done / total)));
-            });
+        SetRegisterAddresses(0);
+        transfer =
+            std::make_unique<TLogTransfer>(*master, 1, cancelBox, waitBox, regCount, regTotal);
     }
     // A ring with a record in every slot given, and its pointers.
     void fill(TSimRing ring, std::vector<int> filled, int head, int tail)
@@ -190,7 +190,7 @@ TEST_F(LogTransfer, UnreadRecordsOnly)
             EXPECT_EQ(frames[2 + i].Start, c.reads[i].first);
             EXPECT_EQ(frames[2 + i].Count, c.reads[i].second);
         }
-        EXPECT_EQ(transfer->RegCount(), transfer->RegTotal());
+        EXPECT_EQ(regCount, regTotal);
     }
     EXPECT_TRUE(ui->boxes.empty());
 }
@@ -319,7 +319,7 @@ TEST_F(LogTransfer, TailWritesFollowTheGuardWord)
     } cases[] = {{hourlyRegs(), 767, 0}, {dailyRegs(), 9, 10}, {eventRegs(), 344, 0}};
     for (const auto& c : cases) {
         sim->ClearJournal();
-        transfer->SetTail(c.regs, c.lastIndex, Command, Guard);
+        transfer->SetTail(c.regs, c.lastIndex);
         const auto frames = requests();
         ASSERT_EQ(frames.size(), 2u);
         EXPECT_EQ(frames[0].Start, Command);
@@ -331,7 +331,7 @@ TEST_F(LogTransfer, TailWritesFollowTheGuardWord)
             << "the device keeps the pointer's EEPROM copy";
     }
     sim->ClearJournal();
-    EXPECT_THROW(transfer->SetTail(hourlyRegs(), 768, Command, Guard), ERangeError);
-    EXPECT_THROW(transfer->SetTail(hourlyRegs(), -1, Command, Guard), ERangeError);
+    EXPECT_THROW(transfer->SetTail(hourlyRegs(), 768), ERangeError);
+    EXPECT_THROW(transfer->SetTail(hourlyRegs(), -1), ERangeError);
     EXPECT_TRUE(requests().empty());
 }
