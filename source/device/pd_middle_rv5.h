@@ -74,6 +74,9 @@ class TMiddle_RVDESK : public TMiddleTier
     {
         int BeforeClockSync = 1000;
         int AfterReset = 4000;
+        // The least pre-send delay of a configuration page, so that the device finishes each
+        // page write before the next request.
+        std::uint32_t ConfigPagePresend = 250;
     } Pauses;
 
     // Registers of a wrapped log download (the log downloads use them).

@@ -17,14 +17,11 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class TpdModbus;
-
-// Command words of the command register.
-constexpr std::uint16_t CmdResetFlowTotal = 30000;
-constexpr std::uint16_t CmdResetDevice = 40040;
 
 // Registers per request of a segmented map read, and per guarded EEPROM page.
 constexpr int MapReadSegmentSize = 120;
@@ -155,6 +152,12 @@ class TMiddleTier
     // CommandRegister before each (EModbusWriteVariable when a page is not confirmed).
     void PresetEEPROMPages(int start, int count, const TRzIntegerListExt& bytes,
                            std::uint32_t presendDelay);
+
+  private:
+    // The transfer of a range that has rows, FByteList cleared first and, for a write, filled
+    // with the range's bytes; a failure goes on with "name(MapID)" appended to its message.
+    void RangeTransfer(const char* name, int MapID, bool write,
+                       const std::function<void(int start, int size)>& transfer);
 };
 
 // --- The middle tier of the connected device ---

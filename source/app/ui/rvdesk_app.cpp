@@ -11,6 +11,7 @@
 #include "WinMessage.h"
 #include "app_info.h"
 #include "dlg_CloseApp.h"
+#include "dm_Logs.h"
 #include "dm_Main.h"
 #include "dm_resource.h"
 #include "frm_MainForm.h"
@@ -21,6 +22,7 @@
 #include "pd_SplashDialog.h"
 #include "pd_fonts.h"
 #include "pd_linkhooks.h"
+#include "pd_middletier.h"
 #include "pd_startup.h"
 
 #include <QApplication>
@@ -108,6 +110,7 @@ int RunRvdesk(int argc, char** argv)
     int exitCode = 0;
     std::unique_ptr<TdmResource> resources;
     std::unique_ptr<TdmMain> registerCatalogue;
+    std::unique_ptr<TdmLogs> logModule;
     std::unique_ptr<TfrmMainForm> mainForm;
     try {
         // 9. Resources: data files, fonts, movie player code.
@@ -129,6 +132,7 @@ int RunRvdesk(int argc, char** argv)
                 dmResource->Play(name);
         };
         registerCatalogue = std::make_unique<TdmMain>();
+        logModule = std::make_unique<TdmLogs>();
         QCoreApplication::processEvents();
         // 12. The main window.
         mainForm = std::make_unique<TfrmMainForm>();
@@ -170,6 +174,8 @@ int RunRvdesk(int argc, char** argv)
     mainForm.reset();
     FreeCloseAppDialog();
     LinkHooks() = TLinkHooks{};
+    FreeMiddleTier();
+    logModule.reset();
     registerCatalogue.reset();
     ui->SoundPlayer = nullptr;
     resources.reset();
