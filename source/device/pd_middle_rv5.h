@@ -77,6 +77,8 @@ class TMiddle_RVDESK : public TMiddleTier
         // The least pre-send delay of a configuration page, so that the device finishes each
         // page write before the next request.
         std::uint32_t ConfigPagePresend = 250;
+        // The same for the pages of an EEPROM erase and of the sample logs.
+        std::uint32_t EEPROMPagePresend = EEPROMPresendDelayMs;
     } Pauses;
 
     // Registers of a wrapped log download (the log downloads use them).

@@ -78,11 +78,6 @@ void setClockToOnes(TpdModbus& master, int node, int realTimeReg)
     const std::uint16_t ones[6] = {1, 1, 1, 1, 1, 1};
     master.WriteWordValues(node, realTimeReg, ones, 1, true);
 }
-
-std::uint32_t eepromPresend(const TpdModbus& master)
-{
-    return std::max<std::uint32_t>(master.PresendDelay(), EEPROMPresendDelayMs);
-}
 } // namespace
 
 void TMiddle_RVDESK::ClearEEPROM()
@@ -95,7 +90,8 @@ void TMiddle_RVDESK::ClearEEPROM()
     {
         TBoxShown shown(box, QStringLiteral("Clear EEPROM"), QStringLiteral("Working"));
         const QDateTime start = QDateTime::currentDateTime();
-        const std::uint32_t presend = eepromPresend(master);
+        const std::uint32_t presend =
+            std::max<std::uint32_t>(master.PresendDelay(), Pauses.EEPROMPagePresend);
         const TRzIntegerListExt page = erasedBlock(EEPROMPageRegisters);
         setClockToOnes(master, FSlaveAddress, FRealTimeReg);
         int done = 0;
@@ -154,7 +150,8 @@ void TMiddle_RVDESK::GenerateSampleData()
         const auto random = [&] { return r(generator); };
         const auto daily = SampleDailyRecords(random);
         const auto hourly = SampleHourlyRecords(random);
-        const std::uint32_t presend = eepromPresend(master);
+        const std::uint32_t presend =
+            std::max<std::uint32_t>(master.PresendDelay(), Pauses.EEPROMPagePresend);
         setClockToOnes(master, FSlaveAddress, FRealTimeReg);
         const auto writeRing = [&](const QString& title, const TLogRingRegisters& regs,
                                    const std::vector<TLogRecord>& records) {

@@ -12,6 +12,27 @@
 #include <functional>
 #include <memory>
 
+// A request as the device received it: function, first register, count, and a preset's values.
+struct TSimFrame
+{
+    int Function, Start, Count;
+    std::vector<std::uint16_t> Values;
+};
+inline std::vector<TSimFrame> SimRequestFrames(const TRv500Sim& sim)
+{
+    std::vector<TSimFrame> out;
+    for (const auto& e : sim.Journal(TSimJournalEntry::TKind::Request)) {
+        const QByteArray& b = e.Bytes; // one-byte address, function, ..., CRC
+        auto word = [&](int at) { return std::uint8_t(b[at]) << 8 | std::uint8_t(b[at + 1]); };
+        TSimFrame f{std::uint8_t(b[1]), word(2), word(4), {}};
+        if (f.Function == 0x10)
+            for (int i = 0; i < f.Count; ++i)
+                f.Values.push_back(std::uint16_t(word(7 + 2 * i)));
+        out.push_back(f);
+    }
+    return out;
+}
+
 class TLogSimBoxes : public IWaitBoxPlatform
 {
   public:
@@ -111,29 +132,10 @@ class TLogSimTest : public TTempDirTest
     }
     void device(const std::function<void(TSimDevice&)>& f) { sim->WithDevice(f); }
 
-    // The device's register frames as it received them: (function, start, count).
-    struct TFrame
+    std::vector<TSimFrame> requests() const { return SimRequestFrames(*sim); }
+    std::vector<TSimFrame> requests(int function) const
     {
-        int Function, Start, Count;
-        std::vector<std::uint16_t> Values; // of a preset
-    };
-    std::vector<TFrame> requests() const
-    {
-        std::vector<TFrame> out;
-        for (const auto& e : sim->Journal(K::Request)) {
-            const QByteArray& b = e.Bytes; // address, function, ..., CRC
-            auto word = [&](int at) { return std::uint8_t(b[at]) << 8 | std::uint8_t(b[at + 1]); };
-            TFrame f{std::uint8_t(b[1]), word(2), word(4), {}};
-            if (f.Function == 0x10)
-                for (int i = 0; i < f.Count; ++i)
-                    f.Values.push_back(std::uint16_t(word(7 + 2 * i)));
-            out.push_back(f);
-        }
-        return out;
-    }
-    std::vector<TFrame> requests(int function) const
-    {
-        std::vector<TFrame> out;
+        std::vector<TSimFrame> out;
         for (auto& f : requests())
             if (f.Function == function)
                 out.push_back(f);

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <chrono>
+#include <utility>
 
 namespace {
 std::int64_t steadyMs()
@@ -68,8 +69,8 @@ TSimRingGeometry SimRingGeometry(TSimRing ring)
 TSimLogRegisters SimLogRegisters(int registerTableVersion)
 {
     if (registerTableVersion == 1)
-        return {70, 10000, 1200};
-    return {20001, 20010, 11001};
+        return {10000, 1200};
+    return {20010, 11001};
 }
 
 std::array<std::uint16_t, 10> SimFlowRecordWords(const TSimFlowRecord& r)
@@ -98,6 +99,7 @@ std::array<std::uint16_t, 10> SimEventRecordWords(const TSimEventRecord& r)
 std::shared_ptr<TSimLogs> TSimLogs::Install(TSimDevice& device)
 {
     auto logs = std::make_shared<TSimLogs>();
+    logs->FResetsSeen = device.Rv500.Resets;
     for (int v : {0, 1}) {
         const int saved = device.RegisterTableVersion;
         device.RegisterTableVersion = v;
@@ -112,6 +114,7 @@ std::shared_ptr<TSimLogs> TSimLogs::Install(TSimDevice& device)
     logs->setClock(timeToWords(QDateTime(local.date(), local.time(), Qt::UTC)), steadyMs());
 
     device.AddReadHook([logs](TSimDevice& d, int start, int count) {
+        logs->CatchUp(d);
         const auto regs = SimLogRegisters(d.RegisterTableVersion);
         if (!overlaps(start, count, regs.Clock, 6))
             return;
@@ -122,11 +125,15 @@ std::shared_ptr<TSimLogs> TSimLogs::Install(TSimDevice& device)
     device.AddWriteHook(
         [logs](TSimDevice& d, const TSimRequest&, int start,
                const std::vector<std::uint16_t>& values) -> std::optional<TSimReply> {
+            logs->CatchUp(d);
             const auto regs = SimLogRegisters(d.RegisterTableVersion);
             const int count = int(values.size());
-            if (start == regs.CommandRegister && count == 1 && values[0] == SimResetCommand) {
-                logs->Reset(d);
-                return TSimReply::Silent(); // the device restarts and never answers
+            const bool guard = start == SimCommandRegister(d.RegisterTableVersion) && count == 1 &&
+                               values[0] == d.Rv500.GuardWord;
+            const bool armed = std::exchange(logs->FGuardArmed, guard);
+            if (overlaps(start, count, regs.RamPointers, 6) && !armed) {
+                logs->Violations.emplace_back(start, count);
+                return TSimReply::Exception(0x10, kIllegalDataAddress);
             }
             if (overlaps(start, count, regs.Clock, 6)) {
                 const std::int64_t now = steadyMs();
@@ -258,9 +265,16 @@ std::optional<QDateTime> TSimLogs::ClockNow(TSimDevice&) const
     return wordsToTime(clockWords(steadyMs()));
 }
 
+void TSimLogs::CatchUp(TSimDevice& d)
+{
+    while (FResetsSeen < d.Rv500.Resets) {
+        ++FResetsSeen;
+        Reset(d);
+    }
+}
+
 void TSimLogs::Reset(TSimDevice& d)
 {
-    ++FResets;
     for (auto ring : {TSimRing::Hourly, TSimRing::Daily, TSimRing::Event}) {
         const int at = 2 * ringIndex(ring);
         const int head = d.Registers().Get(TSimLogRegisters::EepromPointers + at);

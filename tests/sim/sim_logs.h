@@ -3,9 +3,11 @@
 // 32 registers, three 10-register records a page), their head and tail pointers in RAM with
 // copies in the EEPROM header, a real-time clock that runs on from whatever was written to it,
 // and the device's reset, which reloads the pointers from their EEPROM copies (starting an
-// erased ring afresh) and logs its own "device reset" event. Tests inject records and read the
-// rings back through the functions here. The geometry is the device's own, written out again
-// here rather than taken from the program, so that the tests check the program's.
+// erased ring afresh) and logs its own "device reset" event. A write to the RAM pointers must
+// follow the guard word, like an EEPROM write; one that does not is refused and recorded. Tests
+// inject records and read the rings back through the functions here. The geometry is the device's
+// own, written out again here rather than taken from the program, so that the tests check the
+// program's.
 //
 // Install adds hooks to a TSimDevice; everything else works on the device's registers and runs
 // under the simulator's lock (call it inside TRv500Sim::WithDevice).
@@ -42,22 +44,19 @@ struct TSimEventRecord
 // Register addresses of the active register table version.
 struct TSimLogRegisters
 {
-    int CommandRegister;
     int RamPointers; // hourly head, hourly tail, daily head, daily tail, event head, event tail
     int Clock;       // year - 2000, month, day, hour, minute, second
     static constexpr int EepromPointers = 32768;
 };
 TSimLogRegisters SimLogRegisters(int registerTableVersion);
 
-constexpr std::uint16_t SimResetCommand = 40040;
-constexpr int SimEepromFirst = 32768;
-constexpr int SimEepromEnd = 49152; // one past the last EEPROM register
-
 class TSimLogs
 {
   public:
     // Erases the three rings, sets every pointer to 0 in RAM and EEPROM, starts the clock at
-    // the computer's time and adds the hooks for the clock, the pointers and the reset.
+    // the computer's time and adds the hooks for the clock, the pointers and the reset (the
+    // device's own command handling counts the resets; their effect on the logs shows from the
+    // next request on, or from CatchUp).
     static std::shared_ptr<TSimLogs> Install(TSimDevice& device);
 
     // Pointers (RAM).
@@ -82,7 +81,10 @@ class TSimLogs
     std::optional<QDateTime> ClockNow(TSimDevice& d) const;
     // The device restarted: pointers reloaded (erased rings begin again at 0), a reset event.
     void Reset(TSimDevice& d);
-    int Resets() const { return FResets; }
+    // Applies the resets the device has made since the last call.
+    void CatchUp(TSimDevice& d);
+    // Pointer writes that came without the guard word just before them.
+    std::vector<std::pair<int, int>> Violations; // (start, count)
 
   private:
     std::array<std::uint16_t, 6> clockWords(std::int64_t nowMs) const;
@@ -90,7 +92,8 @@ class TSimLogs
     std::array<std::uint16_t, 6> FClockBase{};
     std::int64_t FClockBaseMs = 0;
     bool FClockRuns = true;
-    int FResets = 0;
+    int FResetsSeen = 0;
+    bool FGuardArmed = false;
 };
 
 // Words of a record, most significant byte first, as the device stores them.
