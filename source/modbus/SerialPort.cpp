@@ -1,5 +1,7 @@
 #include "SerialPort.h"
 
+#include <functional>
+
 #include "Trace.h"
 #include "Wait.h"
 #include "pd_modbusutils.h"
@@ -117,19 +119,29 @@ class TSerialWorker : public QObject
         FLine = line;
         if (!FPort)
             return;
-        auto check = [this](bool ok, const char* what) {
-            if (ok)
+        // A refused setting may be reported as a port error whose handler closes the port, so
+        // the port is looked at again after every step.
+        const std::pair<const char*, std::function<bool(QSerialPort&)>> steps[] = {
+            {"baud rate", [&](QSerialPort& p) { return p.setBaudRate(line.Baud); }},
+            {"data bits",
+             [&](QSerialPort& p) { return p.setDataBits(QSerialPort::DataBits(line.DataBits)); }},
+            {"parity", [&](QSerialPort& p) { return p.setParity(qtParity(line.Parity)); }},
+            {"stop bits",
+             [&](QSerialPort& p) {
+                 return p.setStopBits(line.StopBits == 2 ? QSerialPort::TwoStop
+                                                         : QSerialPort::OneStop);
+             }},
+        };
+        for (const auto& [what, step] : steps) {
+            if (!FPort)
                 return;
+            if (step(*FPort) || !FPort)
+                continue;
             // A pseudo-terminal refuses parity and modem-line settings: not a port fault.
             trace(QStringLiteral("%1: %2 not applied: %3")
                       .arg(FPath, QLatin1String(what), FPort->errorString()));
             FPort->clearError();
-        };
-        check(FPort->setBaudRate(line.Baud), "baud rate");
-        check(FPort->setDataBits(QSerialPort::DataBits(line.DataBits)), "data bits");
-        check(FPort->setParity(qtParity(line.Parity)), "parity");
-        check(FPort->setStopBits(line.StopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop),
-              "stop bits");
+        }
     }
 
     void setRS485(bool on)
