@@ -414,9 +414,11 @@ bool TpdModbus::sessionExchange(const QString& operation, int Node, int Addr,
             if (!PresetRegisters(Node, Addr, count, data))
                 throw refused();
             SetBaud(ToBaud);
+            // Unless the device has answered already: a further frame would discard the answer.
             ForceSend = true;
-            if (!PresetRegisters(Node, Addr, count, data))
+            if (Port()->BlockingFlag() && !PresetRegisters(Node, Addr, count, data))
                 throw refused();
+            ForceSend = false;
             processMessages();
             Trace::Send(Format(QStringLiteral("Waiting for response at %d"), ToBaud));
         } catch (...) {
