@@ -20,33 +20,6 @@ void errorBeep()
 {
     UI().PlaySystemSound(TSystemSound::IconHand);
 }
-
-class THiddenAfter
-{
-  public:
-    explicit THiddenAfter(TWaitBoxDialog& box) : FBox(box) {}
-    ~THiddenAfter() { FBox.HideWait(); }
-    THiddenAfter(const THiddenAfter&) = delete;
-    THiddenAfter& operator=(const THiddenAfter&) = delete;
-
-  private:
-    TWaitBoxDialog& FBox;
-};
-
-class TPopulatingScope
-{
-  public:
-    explicit TPopulatingScope(TWaitBox2aDialog& box) : FBox(box)
-    {
-        FBox.ShowWait(QStringLiteral("Populating data"));
-    }
-    ~TPopulatingScope() { FBox.HideWait(); }
-    TPopulatingScope(const TPopulatingScope&) = delete;
-    TPopulatingScope& operator=(const TPopulatingScope&) = delete;
-
-  private:
-    TWaitBox2aDialog& FBox;
-};
 } // namespace
 
 TLogTransfer::TLogTransfer(TpdModbus& master, int node, TWaitBox3Dialog& cancelBox,
@@ -93,7 +66,7 @@ std::optional<TRzIntegerListExt> TLogTransfer::readPlan(const TLogReadPlan& plan
     FCancelBox.ShowWait(QStringLiteral("Progress"), message, QString(), 0);
     TRzIntegerListExt block;
     try {
-        THiddenAfter hidden(FCancelBox);
+        THideOnExit hidden(&FCancelBox);
         TProgressHandlerScope progress(FMaster, handler);
         FStartTime = QDateTime::currentDateTime();
         for (const auto& read : plan.Reads)
@@ -115,7 +88,8 @@ std::optional<TRzIntegerListExt> TLogTransfer::readPlan(const TLogReadPlan& plan
 void TLogTransfer::populate(TLogTable& table, const TLogRowSource& rows, const TLogReadPlan& plan,
                             const TRzIntegerListExt& block)
 {
-    TPopulatingScope populating(FWaitBox);
+    FWaitBox.ShowWait(QStringLiteral("Populating data"));
+    THideOnExit populating(&FWaitBox);
     auto newRows = rows.Rows(table, plan, block);
     if (rows.Prepare)
         rows.Prepare(table);

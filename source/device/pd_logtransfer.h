@@ -19,6 +19,23 @@
 class TWaitBox3Dialog;
 class TWaitBox2aDialog;
 
+// Hides a shown wait box when it goes, on every path (a null box is left alone).
+template <class TBox> class THideOnExit
+{
+  public:
+    explicit THideOnExit(TBox* box) : FBox(box) {}
+    ~THideOnExit()
+    {
+        if (FBox)
+            FBox->HideWait();
+    }
+    THideOnExit(const THideOnExit&) = delete;
+    THideOnExit& operator=(const THideOnExit&) = delete;
+
+  private:
+    TBox* FBox;
+};
+
 // A ring and its two pointer registers (RAM).
 struct TLogRingRegisters
 {

@@ -33,31 +33,6 @@ TLogRing ring(const QString& name, int pages, int start, int regsPerRecord, int 
     return {name, pages, start, regsPerRecord, regsPerPage, recsPerPage};
 }
 
-class TProgressShown
-{
-  public:
-    TProgressShown(TWaitBoxDialog* box) : FBox(box)
-    {
-        if (FBox)
-            FBox->ShowWait(QStringLiteral("Progress"), QStringLiteral("Synchronizing changes"),
-                           QString(), 0);
-    }
-    ~TProgressShown()
-    {
-        if (FBox)
-            FBox->HideWait();
-    }
-    TProgressShown(const TProgressShown&) = delete;
-    TProgressShown& operator=(const TProgressShown&) = delete;
-    void SetProgress(int percent)
-    {
-        if (FBox)
-            FBox->SetProgress(percent);
-    }
-
-  private:
-    TWaitBoxDialog* FBox;
-};
 } // namespace
 
 TLogRingRegisters TMiddle_RVDESK::HourlyRingRegisters() const
@@ -199,7 +174,11 @@ void TMiddle_RVDESK::writeUserEvents(const std::vector<TUserEventRecord>& Record
     AddWordBE(words, std::uint16_t(plan.NewHead));
     AddWordBE(words, std::uint16_t(plan.Tail));
     guardedPreset(regs.HeadReg, words);
-    TProgressShown progress(ShowProgress && dmLogs ? dmLogs->dlgWaitProgress : nullptr);
+    TWaitBoxDialog* box = ShowProgress && dmLogs ? dmLogs->dlgWaitProgress : nullptr;
+    if (box)
+        box->ShowWait(QStringLiteral("Progress"), QStringLiteral("Synchronizing changes"),
+                      QString(), 0);
+    THideOnExit hidden(box);
     for (size_t i = 0; i < Records.size(); ++i) {
         const TUserEventRecord& r = Records[i];
         Trace::Send(Format(QStringLiteral("Writing Addr: %d, Old: %g, New: %g"), int(r.Address),
@@ -207,6 +186,7 @@ void TMiddle_RVDESK::writeUserEvents(const std::vector<TUserEventRecord>& Record
         TRzIntegerListExt bytes;
         AddUserEventRecord(bytes, r);
         guardedPreset(regs.Ring.SlotRegister(plan.Slots[i]), bytes);
-        progress.SetProgress(int(100 * (i + 1) / Records.size()));
+        if (box)
+            box->SetProgress(int(100 * (i + 1) / Records.size()));
     }
 }

@@ -40,28 +40,6 @@ TdmLogs& logsModule()
     return *dmLogs;
 }
 
-// Hidden on every way out.
-class TBoxShown
-{
-  public:
-    TBoxShown(TWaitBoxDialog& box, const QString& caption, const QString& message) : FBox(&box)
-    {
-        FBox->ShowWait(caption, message, QString(), 0);
-    }
-    ~TBoxShown() { Hide(); }
-    TBoxShown(const TBoxShown&) = delete;
-    TBoxShown& operator=(const TBoxShown&) = delete;
-    void Hide()
-    {
-        if (FBox)
-            FBox->HideWait();
-        FBox = nullptr;
-    }
-
-  private:
-    TWaitBoxDialog* FBox;
-};
-
 TRzIntegerListExt erasedBlock(int registers)
 {
     TRzIntegerListExt block;
@@ -88,7 +66,8 @@ void TMiddle_RVDESK::ClearEEPROM()
     TWaitBox3Dialog& box = *logsModule().dlgWaitCancel;
     bool cancelled = false;
     {
-        TBoxShown shown(box, QStringLiteral("Clear EEPROM"), QStringLiteral("Working"));
+        box.ShowWait(QStringLiteral("Clear EEPROM"), QStringLiteral("Working"), QString(), 0);
+        THideOnExit hidden(&box);
         const QDateTime start = QDateTime::currentDateTime();
         const std::uint32_t presend =
             std::max<std::uint32_t>(master.PresendDelay(), Pauses.EEPROMPagePresend);
@@ -144,7 +123,9 @@ void TMiddle_RVDESK::GenerateSampleData()
     TpdModbus& master = Master();
     TWaitBoxDialog& box = *logsModule().dlgWaitProgress;
     try {
-        TBoxShown shown(box, QStringLiteral("Generate Sample Data"), QStringLiteral("Working"));
+        box.ShowWait(QStringLiteral("Generate Sample Data"), QStringLiteral("Working"), QString(),
+                     0);
+        THideOnExit hidden(&box);
         std::mt19937 generator(std::uint32_t(QDateTime::currentMSecsSinceEpoch()));
         std::uniform_int_distribution<int> r(0, 10);
         const auto random = [&] { return r(generator); };

@@ -1,12 +1,10 @@
 #pragma once
-// The program's master on a pseudo-terminal with the simulated RV-500 behind it, its logs and
-// clock installed, scripted message boxes, and wait boxes whose form lets a test act when the
-// progress moves (press Cancel, inject a fault mid-transfer).
+// The simulated RV-500 with its logs and clock installed, behind the program's master on a
+// pseudo-terminal; scripted message boxes, and wait boxes whose form lets a test act when the
+// progress moves (press Cancel, inject a fault mid-transfer); the device's requests as frames.
 #include "ScriptedUi.h"
-#include "TempDir.h"
 #include "WaitBoxes.h"
-#include "pd_modbus.h"
-#include "rv500sim.h"
+#include "modbus/SimMaster.h"
 #include "sim_logs.h"
 
 #include <functional>
@@ -92,46 +90,45 @@ class TLogSimBoxes : public IWaitBoxPlatform
     std::shared_ptr<TState> S;
 };
 
-class TLogSimTest : public TTempDirTest
+// Messages shown, in order.
+inline std::vector<QString> BoxTexts(TScriptedUi& ui)
+{
+    std::vector<QString> out;
+    for (const auto& b : ui.boxes)
+        out.push_back(b.request.text);
+    return out;
+}
+
+// The fake box forms installed for a test's lifetime.
+class TScopedLogSimBoxes
+{
+  public:
+    TScopedLogSimBoxes() : FPrevious(SetWaitBoxPlatform(std::make_unique<TLogSimBoxes>(State))) {}
+    ~TScopedLogSimBoxes() { SetWaitBoxPlatform(std::move(FPrevious)); }
+    TScopedLogSimBoxes(const TScopedLogSimBoxes&) = delete;
+    TScopedLogSimBoxes& operator=(const TScopedLogSimBoxes&) = delete;
+    std::shared_ptr<TLogSimBoxes::TState> State = std::make_shared<TLogSimBoxes::TState>();
+
+  private:
+    std::unique_ptr<IWaitBoxPlatform> FPrevious;
+};
+
+// The master and the simulated device with its logs and clock installed.
+class TLogSimTest : public TSimMasterTest
 {
   protected:
     using K = TSimJournalEntry::TKind;
-    std::unique_ptr<TRv500Sim> sim;
+    TScopedLogSimBoxes scopedBoxes;
+    std::shared_ptr<TLogSimBoxes::TState> boxes = scopedBoxes.State;
     std::shared_ptr<TSimLogs> logs;
-    std::unique_ptr<TpdModbus> master;
-    std::shared_ptr<TLogSimBoxes::TState> boxes = std::make_shared<TLogSimBoxes::TState>();
-    std::unique_ptr<IWaitBoxPlatform> previousBoxes;
     TScopedScriptedUi ui;
 
-    void SetUp() override
+    void startLogs()
     {
-        previousBoxes = SetWaitBoxPlatform(std::make_unique<TLogSimBoxes>(boxes));
+        start();
+        withDevice([&](TSimDevice& d) { logs = TSimLogs::Install(d); });
     }
-    void TearDown() override
-    {
-        master.reset();
-        sim.reset();
-        SetWaitBoxPlatform(std::move(previousBoxes));
-    }
-    void start(TRv500Sim::TOptions options = {})
-    {
-        sim = std::make_unique<TRv500Sim>(options);
-        sim->WithDevice([&](TSimDevice& d) { logs = TSimLogs::Install(d); });
-        writeFile("rv.ini", "[COM Ports]\nCOM9=" + sim->DevicePath().toUtf8() + "\n");
-        master = std::make_unique<TpdModbus>();
-        master->Port()->comModbus().SetPortMap(std::make_shared<TComPortMap>(
-            path("rv.ini"), [] { return std::vector<TSystemPort>{}; }));
-        master->SetComPort(9);
-        master->SetBaud(options.Baud);
-        master->SetTimeout(200);
-        master->SetRetries(0);
-        master->SetPresendDelay(0);
-        master->SetOpenPortRetries(1);
-        master->RaiseOnTimeout = master->RaiseOnShortResponse = master->RaiseOnByteCount =
-            master->RaiseOnReturnByteCount = master->RaiseOnCRCError = true;
-    }
-    void device(const std::function<void(TSimDevice&)>& f) { sim->WithDevice(f); }
-
+    void withDevice(const std::function<void(TSimDevice&)>& f) { sim->WithDevice(f); }
     std::vector<TSimFrame> requests() const { return SimRequestFrames(*sim); }
     std::vector<TSimFrame> requests(int function) const
     {
@@ -139,13 +136,6 @@ class TLogSimTest : public TTempDirTest
         for (auto& f : requests())
             if (f.Function == function)
                 out.push_back(f);
-        return out;
-    }
-    std::vector<QString> boxTexts()
-    {
-        std::vector<QString> out;
-        for (const auto& b : ui->boxes)
-            out.push_back(b.request.text);
         return out;
     }
 };

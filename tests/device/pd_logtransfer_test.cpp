@@ -44,7 +44,7 @@ class LogTransfer : public TLogSimTest
 
     void begin()
     {
-        start();
+        startLogs();
         SetRegisterAddresses(0);
         transfer =
             std::make_unique<TLogTransfer>(*master, 1, cancelBox, waitBox, regCount, regTotal);
@@ -52,7 +52,7 @@ class LogTransfer : public TLogSimTest
     // A ring with a record in every slot given, and its pointers.
     void fill(TSimRing ring, std::vector<int> filled, int head, int tail)
     {
-        device([&](TSimDevice& d) {
+        withDevice([&](TSimDevice& d) {
             for (int s : filled)
                 TSimLogs::PutFlowRecord(d, ring, s, flow(s));
             TSimLogs::SetPointers(d, ring, head, tail);
@@ -202,10 +202,10 @@ TEST_F(LogTransfer, NothingUnreadWarnsAndEmptiesTheTable)
     daily.Append(daily.NewRow());
     transfer->DownloadUnread(dailyRegs(), daily, dailyRows());
     EXPECT_EQ(daily.RecordCount(), 0);
-    EXPECT_EQ(boxTexts(), (std::vector<QString>{"There are no new Daily records to read."}));
+    EXPECT_EQ(BoxTexts(*ui), (std::vector<QString>{"There are no new Daily records to read."}));
     EXPECT_EQ(requests().size(), 2u);
     transfer->DownloadUnread(eventRegs(), events, UserEventRowSource(EventLogRing(), nullptr));
-    EXPECT_EQ(boxTexts().back(), "There are no new Event records to read.");
+    EXPECT_EQ(BoxTexts(*ui).back(), "There are no new Event records to read.");
 }
 
 TEST_F(LogTransfer, PointersOutsideTheRingReadNothingElse)
@@ -265,7 +265,8 @@ TEST_F(LogTransfer, CancelEndsAfterTheRequestInFlight)
             boxes->cancels.front()();
     };
     EXPECT_THROW(transfer->DownloadWhole(dailyRegs(), daily, dailyRows()), EModbusAbort);
-    EXPECT_EQ(boxTexts(), (std::vector<QString>{"Download aborted. Log data may be incomplete."}));
+    EXPECT_EQ(BoxTexts(*ui),
+              (std::vector<QString>{"Download aborted. Log data may be incomplete."}));
     EXPECT_EQ(ui->systemSounds.front(), TSystemSound::IconHand);
     EXPECT_EQ(daily.RecordCount(), 1);
     EXPECT_EQ(requests().size(), 2u + 3u) << "no request after the one that saw the cancel";
@@ -287,7 +288,7 @@ TEST_F(LogTransfer, CancelInTheFirstPartOfAWrappedDownloadSkipsTheSecond)
 TEST_F(LogTransfer, EventDownloadNamesTheRegisters)
 {
     begin();
-    device([](TSimDevice& d) {
+    withDevice([](TSimDevice& d) {
         TSimLogs::PutEventRecord(d, 0, {0, 32, 134500, 31512, 0, 0});
         TSimLogs::PutEventRecord(d, 1, {0, 12001, 134501, 31512, 1, 2});
         TSimLogs::PutEventRecord(d, 2, {0, 4444, 134502, 31512, 3, 4});

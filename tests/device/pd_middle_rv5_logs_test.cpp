@@ -14,30 +14,21 @@ namespace {
 class TierLogs : public TDeviceFixture
 {
   protected:
-    std::shared_ptr<TLogSimBoxes::TState> boxes = std::make_shared<TLogSimBoxes::TState>();
-    std::unique_ptr<IWaitBoxPlatform> previousBoxes;
+    TScopedLogSimBoxes scopedBoxes;
+    std::shared_ptr<TLogSimBoxes::TState> boxes = scopedBoxes.State;
     std::shared_ptr<TSimLogs> simLogs;
 
-    void SetUp() override
-    {
-        previousBoxes = SetWaitBoxPlatform(std::make_unique<TLogSimBoxes>(boxes));
-    }
-    void TearDown() override
-    {
-        TDeviceFixture::TearDown();
-        SetWaitBoxPlatform(std::move(previousBoxes));
-    }
     void begin(int version = 0)
     {
         start(version);
         tier->Pauses = {0, 0, 0, 0};
-        device([&](TSimDevice& d) {
+        withDevice([&](TSimDevice& d) {
             simLogs = TSimLogs::Install(d);
             d.Rv500.ResetSilenceMs = 0;
         });
         sim->ClearJournal();
     }
-    void device(const std::function<void(TSimDevice&)>& f) { sim->WithDevice(f); }
+    void withDevice(const std::function<void(TSimDevice&)>& f) { sim->WithDevice(f); }
     std::vector<TSimFrame> frames() { return SimRequestFrames(*sim); }
     std::vector<TSimFrame> writes()
     {
@@ -70,23 +61,16 @@ class TierLogs : public TDeviceFixture
         }
         return out;
     }
-    std::vector<QString> boxTexts()
-    {
-        std::vector<QString> out;
-        for (const auto& b : ui->boxes)
-            out.push_back(b.request.text);
-        return out;
-    }
     TSimEventRecord eventAt(int slot)
     {
         TSimEventRecord r;
-        device([&](TSimDevice& d) { r = TSimLogs::EventRecord(d, slot); });
+        withDevice([&](TSimDevice& d) { r = TSimLogs::EventRecord(d, slot); });
         return r;
     }
     std::pair<int, int> pointers(TSimRing ring)
     {
         std::pair<int, int> p;
-        device([&](TSimDevice& d) {
+        withDevice([&](TSimDevice& d) {
             simLogs->CatchUp(d);
             p = {TSimLogs::Head(d, ring), TSimLogs::Tail(d, ring)};
         });
@@ -101,7 +85,7 @@ TEST_F(TierLogs, DownloadsFillTheTierTablesInBothVersions)
         SCOPED_TRACE(version);
         begin(version);
         const int unitsAddress = *tier->FDataStore.AddressOf(1030);
-        device([&](TSimDevice& d) {
+        withDevice([&](TSimDevice& d) {
             for (int s : {0, 1, 2, 767})
                 TSimLogs::PutFlowRecord(d, TSimRing::Hourly, s,
                                         {31512, float(s * 100), 420, 125, 2.87f});
@@ -132,7 +116,7 @@ TEST_F(TierLogs, DownloadsFillTheTierTablesInBothVersions)
         EXPECT_THROW(tier->DownloadNewHourlyLogs(1, -1), ERangeError);
         EXPECT_TRUE(frames().empty());
         EXPECT_EQ(tier->FHourlyLogs.RecordCount(), 4);
-        TDeviceFixture::TearDown();
+        TearDown();
     }
 }
 
@@ -170,7 +154,8 @@ TEST_F(TierLogs, UserEventsGoToTheHeadPointersFirst)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         begin();
-        device([&](TSimDevice& d) { TSimLogs::SetPointers(d, TSimRing::Event, c.head, c.tail); });
+        withDevice(
+            [&](TSimDevice& d) { TSimLogs::SetPointers(d, TSimRing::Event, c.head, c.tail); });
         boxes->lines.clear();
         if (c.count == 1) {
             tier->WriteUserEvent(3, 12001, when, 1.5f, 2.5f);
@@ -203,17 +188,17 @@ TEST_F(TierLogs, UserEventsGoToTheHeadPointersFirst)
                                              "Synchronizing changes") != boxes->lines.end();
         EXPECT_EQ(progressShown, c.count > 2);
         EXPECT_FALSE(dmLogs->dlgWaitProgress->IsShown());
-        TDeviceFixture::TearDown();
+        TearDown();
     }
 }
 
 TEST_F(TierLogs, UserEventsThatCannotBeWrittenWriteNothing)
 {
     begin();
-    device([](TSimDevice& d) { TSimLogs::SetPointers(d, TSimRing::Event, 65535, 65535); });
+    withDevice([](TSimDevice& d) { TSimLogs::SetPointers(d, TSimRing::Event, 65535, 65535); });
     EXPECT_THROW(tier->WriteUserEvent(0, 12001, QDateTime::currentDateTime(), 1, 2), ERangeError);
     EXPECT_TRUE(writes().empty());
-    device([](TSimDevice& d) { TSimLogs::SetPointers(d, TSimRing::Event, 3, 3); });
+    withDevice([](TSimDevice& d) { TSimLogs::SetPointers(d, TSimRing::Event, 3, 3); });
     sim->ClearJournal();
     EXPECT_THROW(tier->WriteUserEventList({{0, 12001, 1, 2}, {0, 70000, 1, 2}}), ERangeError);
     EXPECT_THROW(tier->WriteUserEvent(65536, 12001, QDateTime::currentDateTime(), 1, 2),
@@ -227,7 +212,7 @@ TEST_F(TierLogs, ClearEEPROMErasesAroundTheProgrammingBlockInItsOrder)
 {
     begin();
     std::vector<std::uint16_t> block;
-    device([&](TSimDevice& d) {
+    withDevice([&](TSimDevice& d) {
         for (int a = DeviceProgBlockStart; a <= DeviceProgBlockEnd; ++a)
             block.push_back(d.Registers().Get(a));
         TSimLogs::PutFlowRecord(d, TSimRing::Hourly, 5, {1, 1, 1, 1, 1});
@@ -259,8 +244,8 @@ TEST_F(TierLogs, ClearEEPROMErasesAroundTheProgrammingBlockInItsOrder)
         EXPECT_TRUE(f.Start + f.Count <= DeviceProgBlockStart || f.Start > DeviceProgBlockEnd)
             << f.Start;
     EXPECT_EQ(regs(DeviceProgBlockStart, 8), block);
-    device([](TSimDevice& d) { EXPECT_TRUE(d.Rv500.Violations.empty()); });
-    EXPECT_EQ(boxTexts(), (std::vector<QString>{ClearEEPROMDoneMessage}));
+    withDevice([](TSimDevice& d) { EXPECT_TRUE(d.Rv500.Violations.empty()); });
+    EXPECT_EQ(BoxTexts(*ui), (std::vector<QString>{ClearEEPROMDoneMessage}));
     EXPECT_EQ(boxes->progress.back(), 100);
     EXPECT_FALSE(dmLogs->dlgWaitCancel->IsShown());
     // The device restarted with erased rings: they begin again, the event log with its reset.
@@ -286,8 +271,8 @@ TEST_F(TierLogs, ClearEEPROMCancelledStopsAfterThePageInFlight)
     const auto w = guardedWrites();
     ASSERT_EQ(w.size(), 4u); // the clock, then pages 511, 510 and 509
     EXPECT_EQ(w[3].Start, 32768 + 32 * 509);
-    EXPECT_EQ(boxTexts(), (std::vector<QString>{ClearEEPROMCancelledMessage}));
-    device([](TSimDevice& d) { EXPECT_EQ(d.Rv500.Resets, 0); });
+    EXPECT_EQ(BoxTexts(*ui), (std::vector<QString>{ClearEEPROMCancelledMessage}));
+    withDevice([](TSimDevice& d) { EXPECT_EQ(d.Rv500.Resets, 0); });
 }
 
 TEST_F(TierLogs, SampleDataIsWrittenOnlyAfterAsking)
@@ -295,14 +280,14 @@ TEST_F(TierLogs, SampleDataIsWrittenOnlyAfterAsking)
     begin();
     ui->answers.push_back(mrNo);
     tier->GenerateSampleData();
-    EXPECT_EQ(boxTexts(), (std::vector<QString>{SampleDataQuestion}));
+    EXPECT_EQ(BoxTexts(*ui), (std::vector<QString>{SampleDataQuestion}));
     EXPECT_TRUE(frames().empty());
 
     // A failure on the way: the error box, then the failure goes on.
     ui->answers.push_back(mrYes);
     sim->InjectFault({TSimFault::TKind::Silence, -1});
     EXPECT_THROW(tier->GenerateSampleData(), EModbusTimeout);
-    EXPECT_EQ(boxTexts().back(), SampleDataFailedMessage);
+    EXPECT_EQ(BoxTexts(*ui).back(), SampleDataFailedMessage);
     EXPECT_FALSE(dmLogs->dlgWaitProgress->IsShown());
 }
 
@@ -311,7 +296,7 @@ TEST_F(TierLogs, SampleDataDownloadsAsWritten)
     begin();
     ui->answers.push_back(mrYes);
     tier->GenerateSampleData();
-    EXPECT_EQ(boxTexts().back(), SampleDataDoneMessage);
+    EXPECT_EQ(BoxTexts(*ui).back(), SampleDataDoneMessage);
     guardedWrites();
     EXPECT_EQ(pointers(TSimRing::Hourly), std::make_pair(0, 1));
     EXPECT_EQ(pointers(TSimRing::Daily), std::make_pair(0, 1));
@@ -356,7 +341,7 @@ TEST_F(TierLogs, FlowTotalResetAndOutputTests)
 {
     begin();
     tier->ResetFlowTotal();
-    device([](TSimDevice& d) { EXPECT_EQ(d.Rv500.FlowTotalResets, 1); });
+    withDevice([](TSimDevice& d) { EXPECT_EQ(d.Rv500.FlowTotalResets, 1); });
     const int analogSource = *tier->FDataStore.AddressOf(VarAnalogOutSource);
     const int pulseSource = *tier->FDataStore.AddressOf(VarPulseOutSource);
     const int pulses = *tier->FDataStore.AddressOf(VarPulseOutCount);
@@ -375,7 +360,7 @@ TEST_F(TierLogs, FlowTotalResetAndOutputTests)
         std::optional<int> count;
     } cases[] = {{2.5f, 2}, {3.5f, 4}, {-1.4f, -1}, {NAN, std::nullopt}, {1e20f, std::nullopt}};
     for (const auto& c : cases) {
-        device([&](TSimDevice& d) { SimSetFloat(d.Registers(), pulses, c.stored); });
+        withDevice([&](TSimDevice& d) { SimSetFloat(d.Registers(), pulses, c.stored); });
         if (c.count)
             EXPECT_EQ(tier->GetPulseOutCount(), *c.count) << c.stored;
         else
