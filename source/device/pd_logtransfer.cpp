@@ -22,6 +22,18 @@ void errorBeep()
 }
 } // namespace
 
+void RefuseRingPointers(const TLogRing& ring, int head, int tail)
+{
+    try {
+        CheckRingPointers(ring, head, tail);
+    } catch (const ERangeError& e) {
+        Trace::SendError(e.message());
+        errorBeep();
+        MsgError(e.message());
+        throw ESpecialAbort();
+    }
+}
+
 TLogTransfer::TLogTransfer(TpdModbus& master, int node, TWaitBox3Dialog& cancelBox,
                            TWaitBox2aDialog& waitBox, int& regCount, int& regTotal)
     : FMaster(master), FNode(node), FCancelBox(cancelBox), FWaitBox(waitBox), FRegCount(regCount),
@@ -40,7 +52,7 @@ std::pair<int, int> TLogTransfer::ReadPointers(const TLogRingRegisters& regs)
     const int head = FMaster.ReadWordValue(FNode, regs.HeadReg, 1);
     const int tail = FMaster.ReadWordValue(FNode, regs.TailReg, 1);
     Trace::Send(Format(QStringLiteral("%s log head: %d, tail: %d"), regs.Ring.Name, head, tail));
-    CheckRingPointers(regs.Ring, head, tail);
+    RefuseRingPointers(regs.Ring, head, tail);
     return {head, tail};
 }
 

@@ -19,6 +19,10 @@
 class TWaitBox3Dialog;
 class TWaitBox2aDialog;
 
+// Pointers read from the device that lie outside their ring (an erased or damaged log): the
+// error beep and an error box that says so, then the operation ends quietly (ESpecialAbort).
+void RefuseRingPointers(const TLogRing& ring, int head, int tail);
+
 // Hides a shown wait box when it goes, on every path (a null box is left alone).
 template <class TBox> class THideOnExit
 {

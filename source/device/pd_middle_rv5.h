@@ -88,8 +88,9 @@ class TMiddle_RVDESK : public TMiddleTier
     // --- Log downloads, marking as read, user events (pd_middle_rv5_logs.cpp) ---
     // VolumeUnits: the volume-unit index (0 "units", 1 "gal", 2 "bbl", 3 "m³", 4 "cf", 5 "L");
     // VolumeDecimals: 0 to 37, checked before anything is read (ERangeError). A log whose
-    // pointers lie outside its ring is refused before its records are read (ERangeError); a
-    // failed, cancelled or short transfer leaves the table as it was.
+    // pointers lie outside its ring is refused before its records are read; a failed, cancelled
+    // or short transfer leaves the table as it was. Pointers outside the ring
+    // are shown in an error box and end the operation quietly (ESpecialAbort).
     void DownloadDailyLogs(int VolumeUnits, int VolumeDecimals) override;
     void DownloadNewDailyLogs(int VolumeUnits, int VolumeDecimals) override;
     void DownloadHourlyLogs(int VolumeUnits, int VolumeDecimals) override;
@@ -102,7 +103,8 @@ class TMiddle_RVDESK : public TMiddleTier
     void SetEventLogTail(int LastIndex) override;
     void SetHourlyLogTail(int LastIndex) override;
     // Appends events at the event ring's head: the pointers first, then the records. Pointers
-    // outside the ring, or a change type or address beyond 16 bits, write nothing.
+    // outside the ring (told as for the downloads), or a change type or address beyond 16 bits
+    // (ERangeError), write nothing.
     void WriteUserEvent(int ChangeType, int Address, const QDateTime& TimeStamp, float OldValue,
                         float NewValue) override;
     void WriteUserEventList(const std::vector<TChangeLogRecord>& List) override;

@@ -19,13 +19,14 @@ TRegisterNameLookup RegisterNameLookup(const TDataStore& store)
     };
 }
 
-namespace {
-TdmLogs& logsModule()
+TdmLogs& LogsModule()
 {
     if (!dmLogs)
         throw Exception(QStringLiteral("The log data module does not exist."));
     return *dmLogs;
 }
+
+namespace {
 
 TLogRing ring(const QString& name, int pages, int start, int regsPerRecord, int regsPerPage,
               int recsPerPage)
@@ -58,7 +59,7 @@ TLogRingRegisters TMiddle_RVDESK::EventRingRegisters() const
 
 TLogTransfer TMiddle_RVDESK::LogTransfer()
 {
-    TdmLogs& logs = logsModule();
+    TdmLogs& logs = LogsModule();
     return TLogTransfer(Master(), FSlaveAddress, *logs.dlgWaitCancel, *logs.dlgWaitBox, FRegCount,
                         FRegTotal);
 }
@@ -159,6 +160,7 @@ void TMiddle_RVDESK::writeUserEvents(const std::vector<TUserEventRecord>& Record
     TpdModbus& master = Master();
     const TLogRingRegisters regs = EventRingRegisters();
     const auto pointers = master.ReadWordValues(FSlaveAddress, regs.HeadReg, 2, 1);
+    RefuseRingPointers(regs.Ring, pointers[0], pointers[1]);
     const TAppendPlan plan = PlanAppend(regs.Ring, pointers[0], pointers[1], int(Records.size()));
     auto guardedPreset = [&](int start, const TRzIntegerListExt& bytes) {
         if (!master.PresetEEPROMRegisters_Blocking(FSlaveAddress, start, bytes.Count() / 2,

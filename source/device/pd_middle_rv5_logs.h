@@ -4,6 +4,11 @@
 #include "pd_datastore.h"
 #include "pd_logtables.h"
 
+class TdmLogs;
+
+// The log data module whose boxes the operations show (a plain exception when it is missing).
+TdmLogs& LogsModule();
+
 // An event's register name: the VarName of the first row of the register variable table with
 // that address.
 TRegisterNameLookup RegisterNameLookup(const TDataStore& store);

@@ -8,6 +8,7 @@
 #include "pd_dailylog.h"
 #include "pd_devicemaint.h"
 #include "pd_middle_rv5.h"
+#include "pd_middle_rv5_logs.h"
 #include "pd_modbus.h"
 #include "pd_modbusutils.h"
 #include "pd_suimsg.h"
@@ -33,13 +34,6 @@ const QString SampleDataFailedMessage =
     QStringLiteral("The operation did not complete successfully.");
 
 namespace {
-TdmLogs& logsModule()
-{
-    if (!dmLogs)
-        throw Exception(QStringLiteral("The log data module does not exist."));
-    return *dmLogs;
-}
-
 TRzIntegerListExt erasedBlock(int registers)
 {
     TRzIntegerListExt block;
@@ -63,7 +57,7 @@ void TMiddle_RVDESK::ClearEEPROM()
     TRACE_METHOD("TMiddle_RVDESK.ClearEEPROM");
     DiskLog(QStringLiteral("Clear EEPROM"));
     TpdModbus& master = Master();
-    TWaitBox3Dialog& box = *logsModule().dlgWaitCancel;
+    TWaitBox3Dialog& box = *LogsModule().dlgWaitCancel;
     bool cancelled = false;
     {
         box.ShowWait(QStringLiteral("Clear EEPROM"), QStringLiteral("Working"), QString(), 0);
@@ -121,7 +115,7 @@ void TMiddle_RVDESK::GenerateSampleData()
     if (!MsgConfirm(SampleDataQuestion))
         return;
     TpdModbus& master = Master();
-    TWaitBoxDialog& box = *logsModule().dlgWaitProgress;
+    TWaitBoxDialog& box = *LogsModule().dlgWaitProgress;
     try {
         box.ShowWait(QStringLiteral("Generate Sample Data"), QStringLiteral("Working"), QString(),
                      0);

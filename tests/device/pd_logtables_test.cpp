@@ -1,6 +1,7 @@
 // Log records and log tables: decoding, the row rules of both record kinds, display formats,
 // the sample logs.
 #include "Exceptions.h"
+#include "dm_Logs.h"
 #include "pd_logtables.h"
 #include "pd_modbusutils.h"
 
@@ -362,4 +363,20 @@ TEST(SampleLogs, SeriesAndPages)
     EXPECT_EQ(DecodeLogRecord(page, 10).Total, daily[7].Total);
     EXPECT_EQ(ListToWordBE(page, 60), 0xFFFF);
     EXPECT_EQ(ListToWordBE(page, 62), 0xFFFF);
+}
+
+TEST(LogModule, EmptyTablesAndBoxesForTheViews)
+{
+    TdmLogs module;
+    EXPECT_EQ(dmLogs, &module);
+    for (TLogTable* t : {module.adsHourlyLogs, module.adsDailyLogs, module.adsUserEvents})
+        EXPECT_EQ(t->RecordCount(), 0);
+    EXPECT_EQ(module.adsHourlyLogs->FieldIndex("DATACONV_T1_ACTUAL"), -1);
+    EXPECT_EQ(module.adsHourlyLogs->Fields().size(), 12u);
+    EXPECT_EQ(module.adsUserEvents->Fields().size(), UserEventFields().size());
+    EXPECT_EQ(module.dlgWaitCancel->FormCaption(), "Wait");
+    EXPECT_EQ(module.dlgWaitCancel->StatusMessage(), "Processing...");
+    EXPECT_TRUE(module.dlgWaitCancel->ShowCancel());
+    EXPECT_EQ(module.dlgWaitBox->DefaultMessage, "Please Wait...");
+    EXPECT_EQ(module.dlgWaitBox->WaitMessage(), "Working...");
 }

@@ -214,12 +214,17 @@ TEST_F(LogTransfer, PointersOutsideTheRingReadNothingElse)
     for (auto [head, tail] : {std::pair{65535, 65535}, {768, 3}, {3, 768}}) {
         SCOPED_TRACE(head);
         sim->ClearJournal();
+        ui->boxes.clear();
         fill(TSimRing::Hourly, {}, head, tail);
         hourly.ReplaceRows({hourly.NewRow()});
-        EXPECT_THROW(transfer->DownloadWhole(hourlyRegs(), hourly, hourlyRows()), ERangeError);
-        EXPECT_THROW(transfer->DownloadUnread(hourlyRegs(), hourly, hourlyRows()), ERangeError);
+        EXPECT_THROW(transfer->DownloadWhole(hourlyRegs(), hourly, hourlyRows()), ESpecialAbort);
+        EXPECT_THROW(transfer->DownloadUnread(hourlyRegs(), hourly, hourlyRows()), ESpecialAbort);
         EXPECT_EQ(hourly.RecordCount(), 1) << "the table keeps its content";
         EXPECT_EQ(requests().size(), 4u) << "only the pointers were read";
+        ASSERT_EQ(ui->boxes.size(), 2u);
+        EXPECT_TRUE(ui->boxes[0].request.text.startsWith(
+            "The device's Hourly log pointers are out of range"));
+        EXPECT_EQ(ui->boxes[0].request.type, TMsgDlgType::mtError);
     }
 }
 

@@ -196,8 +196,10 @@ TEST_F(TierLogs, UserEventsThatCannotBeWrittenWriteNothing)
 {
     begin();
     withDevice([](TSimDevice& d) { TSimLogs::SetPointers(d, TSimRing::Event, 65535, 65535); });
-    EXPECT_THROW(tier->WriteUserEvent(0, 12001, QDateTime::currentDateTime(), 1, 2), ERangeError);
+    EXPECT_THROW(tier->WriteUserEvent(0, 12001, QDateTime::currentDateTime(), 1, 2), ESpecialAbort);
     EXPECT_TRUE(writes().empty());
+    ASSERT_EQ(BoxTexts(*ui).size(), 1u);
+    EXPECT_TRUE(BoxTexts(*ui)[0].contains("Event log pointers are out of range"));
     withDevice([](TSimDevice& d) { TSimLogs::SetPointers(d, TSimRing::Event, 3, 3); });
     sim->ClearJournal();
     EXPECT_THROW(tier->WriteUserEventList({{0, 12001, 1, 2}, {0, 70000, 1, 2}}), ERangeError);
