@@ -188,6 +188,22 @@ std::int64_t TRv500Sim::silenceNs() const
     return std::clamp<std::int64_t>(std::int64_t(3.5 * double(charNs(11))), 1500000, 10000000);
 }
 
+std::int64_t TRv500Sim::rxSilenceNs() const
+{
+    // A preamble on its own waits for its frame: the master writes the two one after the other,
+    // and a busy computer may leave a gap between them that is no end of a frame.
+    if (!FRx.empty())
+        for (const QByteArray& p : FDevice.AcceptedPreambles)
+            if (qsizetype(FRx.size()) == p.size()) {
+                bool same = true;
+                for (qsizetype i = 0; i < p.size(); ++i)
+                    same &= FRx[size_t(i)].Byte == p[i];
+                if (same)
+                    return 100000000;
+            }
+    return silenceNs();
+}
+
 void TRv500Sim::lineSettings(int& baud, int& bits) const
 {
     termios t{};
@@ -222,7 +238,7 @@ void TRv500Sim::run()
             if (!FOut.empty())
                 deadline = FOut.front().DueNs;
             if (!FRx.empty()) {
-                const std::int64_t quiet = FRx.back().TimeNs + silenceNs();
+                const std::int64_t quiet = FRx.back().TimeNs + rxSilenceNs();
                 deadline = deadline < 0 ? quiet : std::min(deadline, quiet);
             }
         }
@@ -246,7 +262,7 @@ void TRv500Sim::run()
         std::lock_guard lock(FMutex);
         if (fds[0].revents & POLLIN)
             readInput(now);
-        const bool silence = !FRx.empty() && now >= FRx.back().TimeNs + silenceNs();
+        const bool silence = !FRx.empty() && now >= FRx.back().TimeNs + rxSilenceNs();
         parseFrames(now, silence);
     }
 }

@@ -139,6 +139,8 @@ class TRv500Sim
     std::int64_t charNs(int bits) const;
     void lineSettings(int& baud, int& bits) const;
     std::int64_t silenceNs() const;
+    // The silence that ends what has been received so far.
+    std::int64_t rxSilenceNs() const;
     void wake();
 
     int FMaster = -1;
