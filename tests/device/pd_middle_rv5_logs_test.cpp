@@ -221,6 +221,8 @@ TEST_F(TierLogs, ClearEEPROMErasesAroundTheProgrammingBlockInItsOrder)
         TSimLogs::SetPointers(d, TSimRing::Hourly, 6, 2);
     });
     tier->ClearEEPROM();
+    // The reset word is sent without waiting for an answer: let it arrive.
+    EXPECT_TRUE(WaitForSim([&] { return device().Resets == 1; }));
 
     const auto w = guardedWrites();
     // The clock to 2001-01-01 01:01:01, the pages from the last, the header page around the
@@ -298,6 +300,7 @@ TEST_F(TierLogs, SampleDataDownloadsAsWritten)
     begin();
     ui->answers.push_back(mrYes);
     tier->GenerateSampleData();
+    EXPECT_TRUE(WaitForSim([&] { return device().Resets == 1; }));
     EXPECT_EQ(BoxTexts(*ui).back(), SampleDataDoneMessage);
     guardedWrites();
     EXPECT_EQ(pointers(TSimRing::Hourly), std::make_pair(0, 1));
