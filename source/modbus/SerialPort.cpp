@@ -12,7 +12,6 @@
 #include <cstring>
 #include <functional>
 #include <linux/serial.h>
-#include <functional>
 #include <map>
 #include <mutex>
 #include <sys/ioctl.h>
@@ -90,8 +89,14 @@ class TSerialWorker : public QObject
         }
         FPort->setFlowControl(QSerialPort::NoFlowControl);
         apply(line);
-        FPort->setRequestToSend(false); // the line starts with RTS off (refused on a pty)
-        FPort->clearError();
+        if (FPort) {
+            FPort->setRequestToSend(false); // the line starts with RTS off (refused on a pty)
+            if (FPort)
+                FPort->clearError();
+        }
+        if (!FPort)
+            return std::make_pair(TPortErrorKind::IO,
+                                  QStringLiteral("Cannot open %1: the port was lost").arg(path));
         setRS485(rs485);
         QObject::connect(FPort.get(), &QSerialPort::readyRead, this, [this] { readAvailable(); });
         QObject::connect(FPort.get(), &QSerialPort::errorOccurred, this,
@@ -214,7 +219,7 @@ class TSerialWorker : public QObject
         if (!FPort) {
             failure = QStringLiteral("%1: the port was lost while writing").arg(FPath);
         } else if (FPort->write(data) != data.size()) {
-            failure = QStringLiteral("Write error on %1: %2").arg(FPath, FPort->errorString());
+            failure = QStringLiteral("Write error on %1: %2").arg(FPath, portError());
         } else {
             const double ms = data.size() * CharTimeMs(FLine.Baud, FLine.BitsPerChar() + 1);
             const QDeadlineTimer deadline(int(std::ceil(2 * ms)) + 1000);
@@ -224,7 +229,7 @@ class TSerialWorker : public QObject
                     failure = QStringLiteral("Write error on %1: %2")
                                   .arg(FPath, deadline.hasExpired()
                                                   ? QStringLiteral("the write timed out")
-                                                  : FPort->errorString());
+                                                  : portError());
                     break;
                 }
             }
@@ -242,6 +247,13 @@ class TSerialWorker : public QObject
     }
 
   private:
+    // The port's error text. A failing call may have reported an error whose handler closed
+    // the port meanwhile, so the port is looked at again.
+    QString portError() const
+    {
+        return FPort ? FPort->errorString() : QStringLiteral("the port was closed");
+    }
+
     void readAvailable()
     {
         if (!FPort)
