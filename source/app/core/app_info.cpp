@@ -53,6 +53,15 @@ TAppInfo::~TAppInfo()
         AppInfo = nullptr;
 }
 
+QString TAppInfo::DataLogFileName(const QString& name) const
+{
+    const QString trimmed = name.trimmed();
+    const QString file = trimmed.isEmpty() ? QStringLiteral("data.log") : trimmed;
+    if (QDir::isAbsolutePath(file))
+        return QDir::cleanPath(file);
+    return QDir::cleanPath(DataDir + QStringLiteral("Auto-Logging Files/") + file);
+}
+
 void TAppInfo::ForceFolder(const QString& folder)
 {
     std::error_code ec;

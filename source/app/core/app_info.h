@@ -58,6 +58,11 @@ class TAppInfo
     // Creates folder and its parents; raises EOSError naming the folder and the system's reason.
     static void ForceFolder(const QString& folder);
 
+    // The advanced-access data log: a name without a folder lies in the data folder's
+    // "Auto-Logging Files", never in whatever the working folder happens to be.
+    QString DataLogFileName(const QString& name) const;
+    QString DefaultDataLogFileName() const { return DataLogFileName(QStringLiteral("data.log")); }
+
   private:
     TIniFile FIniFile;
 };

@@ -1,0 +1,370 @@
+#include "SerialPort.h"
+
+#include "Trace.h"
+#include "Wait.h"
+#include "pd_modbusutils.h"
+
+#include <QDeadlineTimer>
+#include <QSerialPort>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <linux/serial.h>
+#include <map>
+#include <mutex>
+#include <sys/ioctl.h>
+#include <termios.h>
+
+namespace {
+std::mutex gObserverMutex;
+std::map<int, TSerialPort::TWriteObserver>& observers()
+{
+    static std::map<int, TSerialPort::TWriteObserver> map;
+    return map;
+}
+int gNextObserver = 1;
+
+TPortErrorKind classify(QSerialPort::SerialPortError error)
+{
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+        return TPortErrorKind::NotFound;
+    case QSerialPort::PermissionError:
+    case QSerialPort::OpenError:
+        return TPortErrorKind::InUse;
+    default:
+        return TPortErrorKind::IO;
+    }
+}
+
+QSerialPort::Parity qtParity(int parity)
+{
+    switch (parity) {
+    case 1:
+        return QSerialPort::OddParity;
+    case 2:
+        return QSerialPort::EvenParity;
+    case 3:
+        return QSerialPort::MarkParity;
+    case 4:
+        return QSerialPort::SpaceParity;
+    default:
+        return QSerialPort::NoParity;
+    }
+}
+} // namespace
+
+// Lives on the I/O thread; every method runs there.
+class TSerialWorker : public QObject
+{
+  public:
+    explicit TSerialWorker(TSerialPort* owner) : FOwner(owner) {}
+
+    // Hands a piece of work back to the GUI thread.
+    template <class F> void reply(F&& f)
+    {
+        QMetaObject::invokeMethod(FOwner, std::forward<F>(f), Qt::QueuedConnection);
+    }
+    void trace(const QString& line)
+    {
+        reply([line] { Trace::Send(line); });
+    }
+
+    // Empty on success, else the failure's kind and message.
+    std::optional<std::pair<TPortErrorKind, QString>> open(const QString& path,
+                                                           const TLineSettings& line, bool rs485)
+    {
+        FPath = path;
+        FPort = std::make_unique<QSerialPort>();
+        FPort->setPortName(path);
+        if (!FPort->open(QIODevice::ReadWrite)) {
+            const auto kind = classify(FPort->error());
+            const QString why = FPort->errorString();
+            FPort.reset();
+            return std::make_pair(kind, QStringLiteral("Cannot open %1: %2").arg(path, why));
+        }
+        FPort->setFlowControl(QSerialPort::NoFlowControl);
+        apply(line);
+        FPort->setRequestToSend(false); // the line starts with RTS off (refused on a pty)
+        FPort->clearError();
+        setRS485(rs485);
+        QObject::connect(FPort.get(), &QSerialPort::readyRead, this, [this] { readAvailable(); });
+        QObject::connect(FPort.get(), &QSerialPort::errorOccurred, this,
+                         [this](QSerialPort::SerialPortError e) {
+                             // A vanished device (an unplugged adapter, a hung-up line)
+                             // shows as a resource or a read error that would recur at
+                             // every turn: the port is closed at the first.
+                             if (e == QSerialPort::ResourceError)
+                                 lost(FPort ? FPort->errorString() : QString());
+                             else if (e == QSerialPort::ReadError)
+                                 lost(QStringLiteral("the line was closed or unplugged (%1)")
+                                          .arg(FPort ? FPort->errorString() : QString()));
+                         });
+        return std::nullopt;
+    }
+
+    void close()
+    {
+        if (FPort) {
+            FPort->disconnect(this);
+            FPort->close();
+            FPort.reset();
+        }
+    }
+
+    void apply(const TLineSettings& line)
+    {
+        FLine = line;
+        if (!FPort)
+            return;
+        auto check = [this](bool ok, const char* what) {
+            if (ok)
+                return;
+            // A pseudo-terminal refuses parity and modem-line settings: not a port fault.
+            trace(QStringLiteral("%1: %2 not applied: %3")
+                      .arg(FPath, QLatin1String(what), FPort->errorString()));
+            FPort->clearError();
+        };
+        check(FPort->setBaudRate(line.Baud), "baud rate");
+        check(FPort->setDataBits(QSerialPort::DataBits(line.DataBits)), "data bits");
+        check(FPort->setParity(qtParity(line.Parity)), "parity");
+        check(FPort->setStopBits(line.StopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop),
+              "stop bits");
+    }
+
+    void setRS485(bool on)
+    {
+        FRtsAroundWrite = false;
+        if (!FPort)
+            return;
+        serial_rs485 rs{};
+        const int fd = int(FPort->handle());
+        const bool haveKernel = ::ioctl(fd, TIOCGRS485, &rs) == 0;
+        if (haveKernel) {
+            if (on)
+                rs.flags = (rs.flags | SER_RS485_ENABLED | SER_RS485_RTS_ON_SEND) &
+                           ~std::uint32_t(SER_RS485_RTS_AFTER_SEND);
+            else
+                rs.flags &= ~std::uint32_t(SER_RS485_ENABLED);
+            if (::ioctl(fd, TIOCSRS485, &rs) == 0)
+                return;
+        }
+        if (!on)
+            return;
+        const QString kernelWhy = QString::fromLocal8Bit(std::strerror(errno));
+        if (FPort->setRequestToSend(false)) {
+            FRtsAroundWrite = true;
+            trace(QStringLiteral("%1: RS-485 mode by RTS around each write (driver: %2)")
+                      .arg(FPath, kernelWhy));
+            return;
+        }
+        trace(QStringLiteral("%1: RS-485 mode not available: %2").arg(FPath, FPort->errorString()));
+        FPort->clearError();
+    }
+
+    void flush(bool input, bool output)
+    {
+        if (!FPort)
+            return;
+        if (input)
+            FPort->clear(QSerialPort::Input);
+        if (output)
+            FPort->clear(QSerialPort::Output);
+    }
+
+    // Empty when the bytes have left the port.
+    std::optional<QString> write(const QByteArray& data)
+    {
+        {
+            // Called under the lock, so that an observer removed is never called again.
+            std::lock_guard lock(gObserverMutex);
+            for (auto& [id, o] : observers())
+                o(FPath, data, FLine);
+        }
+        if (!FPort)
+            return QStringLiteral("%1: the port is not open").arg(FPath);
+        if (FRtsAroundWrite)
+            FPort->setRequestToSend(true);
+        std::optional<QString> failure;
+        if (FPort->write(data) != data.size()) {
+            failure = QStringLiteral("Write error on %1: %2").arg(FPath, FPort->errorString());
+        } else {
+            const double ms = data.size() * CharTimeMs(FLine.Baud, FLine.BitsPerChar() + 1);
+            const QDeadlineTimer deadline(int(std::ceil(2 * ms)) + 1000);
+            while (FPort && FPort->bytesToWrite() > 0) {
+                if (!FPort->waitForBytesWritten(
+                        int(std::max<qint64>(1, deadline.remainingTime())))) {
+                    failure = QStringLiteral("Write error on %1: %2")
+                                  .arg(FPath, deadline.hasExpired()
+                                                  ? QStringLiteral("the write timed out")
+                                                  : FPort->errorString());
+                    break;
+                }
+            }
+            // Wait until the last byte has left the UART, so that what follows (a baud
+            // change, RTS off) cannot cut the frame short.
+            if (!failure && FPort)
+                while (::tcdrain(int(FPort->handle())) == -1 && errno == EINTR) {
+                }
+        }
+        if (FRtsAroundWrite && FPort)
+            FPort->setRequestToSend(false);
+        if (!FPort && !failure)
+            failure = QStringLiteral("%1: the port was lost while writing").arg(FPath);
+        return failure;
+    }
+
+  private:
+    void readAvailable()
+    {
+        if (!FPort)
+            return;
+        const QByteArray bytes = FPort->readAll();
+        if (bytes.isEmpty())
+            return;
+        TSerialPort* owner = FOwner;
+        reply([owner, bytes] { owner->DeliverBytes(bytes); });
+    }
+
+    void lost(const QString& why)
+    {
+        const QString message = QStringLiteral("I/O error on %1: %2").arg(FPath, why);
+        if (FPort) {
+            FPort->disconnect(this);
+            FPort->close();
+            // Deleted later: this runs inside the port's own signal.
+            FPort.release()->deleteLater();
+        }
+        TSerialPort* owner = FOwner;
+        reply([owner, message] { owner->portFailed(TPortErrorKind::IO, message); });
+    }
+
+    TSerialPort* FOwner;
+    std::unique_ptr<QSerialPort> FPort;
+    QString FPath;
+    TLineSettings FLine;
+    bool FRtsAroundWrite = false;
+};
+
+int TSerialPort::AddWriteObserver(TWriteObserver observer)
+{
+    std::lock_guard lock(gObserverMutex);
+    const int id = gNextObserver++;
+    observers()[id] = std::move(observer);
+    return id;
+}
+
+void TSerialPort::RemoveWriteObserver(int id)
+{
+    std::lock_guard lock(gObserverMutex);
+    observers().erase(id);
+}
+
+TSerialPort::TSerialPort() : FWorker(std::make_unique<TSerialWorker>(this))
+{
+    FThread.setObjectName(QStringLiteral("serial I/O"));
+    FWorker->moveToThread(&FThread);
+    FThread.start();
+}
+
+TSerialPort::~TSerialPort()
+{
+    // The port is closed on its own thread, then the thread ends; the join is bounded by the
+    // longest write, which is bounded itself.
+    TSerialWorker* worker = FWorker.get();
+    QMetaObject::invokeMethod(
+        worker,
+        [worker] {
+            worker->close();
+            QThread::currentThread()->quit();
+        },
+        Qt::QueuedConnection);
+    FThread.wait();
+}
+
+template <class F> void TSerialPort::post(F&& command)
+{
+    QMetaObject::invokeMethod(FWorker.get(), std::forward<F>(command), Qt::QueuedConnection);
+}
+
+void TSerialPort::DoOpen(const QString& path)
+{
+    struct TResult
+    {
+        bool done = false;
+        std::optional<std::pair<TPortErrorKind, QString>> failure;
+    };
+    auto result = std::make_shared<TResult>();
+    TSerialWorker* worker = FWorker.get();
+    const TLineSettings line = Settings();
+    const bool rs485 = RS485Mode();
+    post([worker, result, path, line, rs485] {
+        auto failure = worker->open(path, line, rs485);
+        worker->reply([result, failure] {
+            result->failure = failure;
+            result->done = true;
+        });
+    });
+    Wait::WaitUntil([&] { return result->done; }, 10000);
+    if (!result->done)
+        RaisePortError(TPortErrorKind::IO, QStringLiteral("Cannot open %1: no answer").arg(path));
+    if (result->failure)
+        RaisePortError(result->failure->first, result->failure->second);
+    FOpen = true;
+    FPath = path;
+}
+
+void TSerialPort::DoClose()
+{
+    FOpen = false;
+    auto done = std::make_shared<bool>(false);
+    TSerialWorker* worker = FWorker.get();
+    post([worker, done] {
+        worker->close();
+        worker->reply([done] { *done = true; });
+    });
+    Wait::WaitUntil([&] { return *done; }, 5000);
+}
+
+void TSerialPort::DoApplySettings(const TLineSettings& settings)
+{
+    TSerialWorker* worker = FWorker.get();
+    post([worker, settings] { worker->apply(settings); });
+}
+
+void TSerialPort::DoSetRS485Mode(bool on)
+{
+    TSerialWorker* worker = FWorker.get();
+    post([worker, on] { worker->setRS485(on); });
+}
+
+void TSerialPort::DoFlush(bool input, bool output)
+{
+    TSerialWorker* worker = FWorker.get();
+    post([worker, input, output] { worker->flush(input, output); });
+}
+
+void TSerialPort::DoWrite(const QByteArray& data, TWriteDone done)
+{
+    TSerialWorker* worker = FWorker.get();
+    TSerialPort* self = this;
+    post([worker, self, data, done = std::move(done)] {
+        const auto failure = worker->write(data);
+        worker->reply([self, failure, done] {
+            std::exception_ptr error;
+            if (failure)
+                error = MakePortError(TPortErrorKind::IO, *failure);
+            if (done)
+                done(error);
+            else if (error)
+                self->ReportFailure(error);
+        });
+    });
+}
+
+void TSerialPort::portFailed(TPortErrorKind kind, const QString& message)
+{
+    FOpen = false;
+    Trace::SendError(message);
+    ReportFailure(MakePortError(kind, message));
+}

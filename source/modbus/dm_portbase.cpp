@@ -1,0 +1,363 @@
+#include "dm_portbase.h"
+
+#include "Format.h"
+#include "Guarded.h"
+#include "SerialPort.h"
+#include "Trace.h"
+#include "pd_modbusutils.h"
+#include "pd_utils.h"
+
+#include <QTime>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+TdmPortBase::TdmPortBase(std::unique_ptr<TSerialComponent> port)
+    : FComModbus(port ? std::move(port) : std::make_unique<TSerialPort>())
+{
+    FComModbus->SetBaud(9600);
+    FComModbus->OnTriggerAvail = [this](int count) { comModbusTriggerAvail(count); };
+    FComModbus->OnPortFailure = [this](std::exception_ptr error) {
+        if (FState != mpIdle)
+            failExchange(error);
+    };
+    FTimer.setSingleShot(true);
+    FTimer.setTimerType(Qt::PreciseTimer);
+    FTimer.setInterval(int(FBlockingTimeout));
+    connect(&FTimer, &QTimer::timeout, this, [this] { guarded([this] { tmrTimeoutTimer(); }); });
+}
+
+TdmPortBase::~TdmPortBase()
+{
+    FComModbus->OnTriggerAvail = nullptr;
+    FComModbus->OnPortFailure = nullptr;
+}
+
+void TdmPortBase::SetBlockingFlag(bool value)
+{
+    FBlockingFlag = value;
+    if (Trace::Enabled())
+        Trace::Send(QStringLiteral("BlockingFlag: %1")
+                        .arg(value ? QStringLiteral("True") : QStringLiteral("False")));
+}
+
+void TdmPortBase::SetPreSendDelay(std::uint32_t ms)
+{
+    FPreSendDelay = std::min<std::uint32_t>(ms, 65535);
+}
+
+void TdmPortBase::SetBlockingTimeout(std::uint32_t ms)
+{
+    FBlockingTimeout = std::clamp<std::uint32_t>(ms, 1, INT_MAX);
+    FTimer.setInterval(int(FBlockingTimeout));
+}
+
+void TdmPortBase::BeginBlocking()
+{
+    FPortFailure = nullptr;
+    SetBlockingFlag(true);
+}
+
+void TdmPortBase::EndBlocking()
+{
+    FTimer.stop();
+    SetBlockingFlag(false);
+    FState = mpIdle;
+}
+
+void TdmPortBase::ResetCounters()
+{
+    RetryCount = NoResponseCount = PartialCount = BytesIn = BytesOut = RejectedBytes = 0;
+}
+
+std::exception_ptr TdmPortBase::TakePortFailure()
+{
+    std::exception_ptr out;
+    std::swap(out, FPortFailure);
+    return out;
+}
+
+QByteArray TdmPortBase::FormatHexLine(const char* direction, const QByteArray& bytes)
+{
+    QByteArray line = QTime::currentTime().toString(QStringLiteral("HH:mm:ss")).toLatin1();
+    line += ' ';
+    line += direction;
+    line += "> ";
+    for (char c : bytes) {
+        line += QByteArray::number(std::uint8_t(c), 16).toUpper().rightJustified(2, '0');
+        line += ' ';
+    }
+    if (qstrcmp(direction, "RX") == 0)
+        line += IsResponseCrcOK(bytes) ? "[CRC OK]" : "[CRC ERROR]";
+    return line;
+}
+
+bool TdmPortBase::SendModbus(const QByteArray& Frame, bool Force)
+{
+    auto& com = *FComModbus;
+    if (Trace::Enabled())
+        Trace::Send(Format(QStringLiteral("Baud: %d, PresendDelay: %d, Timeout: %d, Retries: %d"),
+                           com.Baud(), FPreSendDelay, FBlockingTimeout, FBlockingRetries));
+    if (!Force && FState != mpIdle) {
+        Trace::SendWarning(QStringLiteral("SendModbus refused: an exchange is in flight"));
+        return false;
+    }
+    FState = mpSend;
+    const QByteArray frame = AppendCrc16(Frame);
+    DelayWithMessages(int(FPreSendDelay));
+    if (FState != mpSend) {
+        // The wait let an abort or a port failure end this send before it began.
+        if (auto failure = TakePortFailure())
+            std::rethrow_exception(failure);
+        return false;
+    }
+    BytesOut += std::int32_t(frame.size());
+    if (SendPreamble)
+        TraceBytes(QStringLiteral("Sending Preamble"), Preamble);
+    if (Trace::Enabled() && frame.size() >= 4) {
+        const double ms = frame.size() * MsPerByte(com.Baud());
+        const auto b = [&](int i) { return int(std::uint8_t(frame[i])); };
+        const QString line =
+            UseA16
+                ? Format(QStringLiteral(
+                             "> SendModbus: addr $%2.2x%2.2x(%d), cmd $%2.2x, %d bytes (%.3f ms)"),
+                         b(0), b(1), b(0) << 8 | b(1), b(2), int(frame.size()), ms)
+                : Format(QStringLiteral("> SendModbus: addr $%2.2x(%d), cmd $%2.2x, %d bytes "
+                                        "(%.3f ms)"),
+                         b(0), b(0), b(1), int(frame.size()), ms);
+        TraceBytes(line, frame);
+    }
+    try {
+        if (SendPreamble && !Preamble.isEmpty())
+            com.WriteAndWait(Preamble);
+        com.WriteAndWait(frame);
+    } catch (...) {
+        FState = mpIdle;
+        throw;
+    }
+    if (FState != mpSend) {
+        // The port failed (or an abort ended the send) while the frame was going out.
+        if (auto failure = TakePortFailure())
+            std::rethrow_exception(failure);
+        return false;
+    }
+    FTimer.stop();
+    const bool broadcast = !UseA16 && frame[0] == 0;
+    FLastSendAwaited = !broadcast && FBlockingFlag;
+    LastResponse.clear();
+    if (FLastSendAwaited) {
+        RetriesLeft = FBlockingRetries;
+        LastRequest = frame;
+        SendBaud = com.Baud();
+        FAssembler.Clear();
+        FState = mpReceive;
+        ++FExchange;
+        startAttempt(FBlockingTimeout);
+    } else {
+        FState = mpIdle;
+        // Nothing will answer: a blocking caller must not wait for ever.
+        if (FBlockingFlag)
+            SetBlockingFlag(false);
+    }
+    if (OnBytesTransmitted)
+        OnBytesTransmitted(this, frame);
+    if (OnDataTransmitted)
+        OnDataTransmitted(this, FormatHexLine("TX", frame));
+    return true;
+}
+
+void TdmPortBase::startAttempt(std::uint32_t firstInterval)
+{
+    // A line that never falls silent (chatter) still ends the attempt: the silence limit plus
+    // twice the time of the longest frame.
+    const double frameMs =
+        2.0 * MaxFrameLength(UseA16) * CharTimeMs(SendBaud, FComModbus->Settings().BitsPerChar());
+    FAttemptLimitMs = qint64(firstInterval) + qint64(std::ceil(frameMs));
+    FAttemptClock.start();
+    FTimer.start(int(std::min<qint64>(firstInterval, INT_MAX)));
+}
+
+void TdmPortBase::restartTimer()
+{
+    const qint64 left = FAttemptLimitMs - FAttemptClock.elapsed();
+    FTimer.start(int(std::clamp<qint64>(left, 0, FBlockingTimeout)));
+}
+
+void TdmPortBase::comModbusTriggerAvail(int Count)
+{
+    FTimer.stop();
+    const QByteArray batch = FComModbus->ReadAll();
+    (void)Count;
+    bool overflow = false;
+    for (qsizetype i = 0; i < batch.size(); ++i) {
+        ++BytesIn;
+        if (i == batch.size() - 1)
+            TraceBytes(QStringLiteral("< Bytes In: %1").arg(batch.size()), batch);
+        if (!overflow) {
+            parseByte(std::uint8_t(batch[i]));
+            overflow = FState == mpReceive && FAssembler.Buffer().size() >= MaxFrameLength(UseA16);
+        }
+    }
+    if (overflow) {
+        // The receive buffer is full without a complete frame: the rest of the batch belongs to
+        // the same flood, and the attempt ends as a partial response.
+        Trace::SendWarning(QStringLiteral("Receive buffer full"));
+        DoTimeout();
+    } else if (FState == mpReceive) {
+        restartTimer();
+    }
+}
+
+void TdmPortBase::parseByte(std::uint8_t b)
+{
+    FTimer.stop();
+    if (FState != mpReceive && !AllowAsyncReceive)
+        return;
+    const auto step = FAssembler.Push(b, UseA16, FBlockingFlag, LastRequest);
+    switch (step.Result) {
+    case TResponseAssembler::TResult::Rejected: {
+        ++RejectedBytes;
+        static const char* const kOrdinal[] = {"1st", "2nd", "3rd"};
+        if (Trace::Enabled())
+            Trace::Send(
+                Format(QStringLiteral("* Reject: [$%2.2x] <> [$%2.2x] %s byte sent"), int(b),
+                       int(step.SentByte),
+                       QString::fromLatin1(kOrdinal[std::clamp(step.RejectedPosition, 1, 3) - 1])));
+        break;
+    }
+    case TResponseAssembler::TResult::Complete: {
+        const QByteArray response = FAssembler.Take();
+        QString text;
+        if (Trace::Enabled())
+            text = Format(QStringLiteral("%s%s $%2.2X response, %d bytes (%.3f ms)"),
+                          UseA16 ? QStringLiteral("A16 ") : QString(),
+                          QString::fromLatin1(step.Kind->TraceName), int(step.Kind->Code),
+                          int(response.size()), response.size() * MsPerByte(FComModbus->Baud()));
+        CompleteResponse(response, text);
+        break;
+    }
+    case TResponseAssembler::TResult::Appended:
+    case TResponseAssembler::TResult::Overflow:
+        break;
+    }
+}
+
+void TdmPortBase::CompleteResponse(const QByteArray& Response, const QString& TraceText)
+{
+    TraceBytes(TraceText, Response);
+    FAssembler.Clear();
+    if (FState != mpReceive && !AllowAsyncReceive)
+        return;
+    finish(Response);
+    if (OnBytesReceived)
+        OnBytesReceived(this, Response);
+    if (OnDataReceived)
+        OnDataReceived(this, FormatHexLine("RX", Response));
+}
+
+void TdmPortBase::finish(const QByteArray& response)
+{
+    FTimer.stop();
+    FState = mpIdle;
+    SetBlockingFlag(false);
+    LastResponse = response;
+}
+
+void TdmPortBase::tmrTimeoutTimer()
+{
+    FTimer.stop();
+    DoTimeout();
+}
+
+void TdmPortBase::DoTimeout()
+{
+    if (AllowAsyncReceive) {
+        finish(FAssembler.Take());
+        if (OnBytesReceived)
+            OnBytesReceived(this, LastResponse);
+        return;
+    }
+    if (FState != mpReceive)
+        return;
+    if (RetriesLeft >= 1) {
+        resend();
+        return;
+    }
+    if (!FAssembler.Buffer().isEmpty()) {
+        Trace::Send(QStringLiteral("DoTimeout [bytes received]"));
+        TraceBytes(QStringLiteral("FRecvBuffer"), FAssembler.Buffer());
+        finish(FAssembler.Take());
+        ++PartialCount;
+        if (OnBytesReceived)
+            OnBytesReceived(this, LastResponse);
+    } else {
+        Trace::Send(QStringLiteral("DoTimeout [no response]"));
+        finish({});
+        ++NoResponseCount;
+        if (OnResponseTimeout)
+            OnResponseTimeout(this);
+    }
+}
+
+void TdmPortBase::resend()
+{
+    auto& com = *FComModbus;
+    --RetriesLeft;
+    if (FAssembler.Buffer().isEmpty())
+        ++NoResponseCount;
+    else
+        ++PartialCount;
+    ++RetryCount;
+    Trace::Send(Format(QStringLiteral("DoTimeout [retry], new retry count = %d"), RetryCount));
+    TraceBytes(QStringLiteral("discard FRecvBuffer"), FAssembler.Buffer());
+    FAssembler.Clear();
+    const std::uint64_t exchange = FExchange;
+    // The re-send goes out at the rate of the first send even when the caller has switched the
+    // port to listen at another; the serial layer changes the rate only after the frame has left.
+    const int listenBaud = com.Baud();
+    com.SetBaud(SendBaud);
+    try {
+        if (FlushBeforeRetry) {
+            com.Write(QByteArray(LastRequest.size(), char(0xFF)));
+            Trace::Send(QStringLiteral("*Flush before retry*"));
+            DelayWithMessages(20);
+            if (FExchange != exchange || FState != mpReceive) {
+                com.SetBaud(listenBaud);
+                return; // ended (aborted) during the pause
+            }
+        }
+        TraceBytes(QStringLiteral("Re-send modbus message"), LastRequest);
+        com.Write(LastRequest,
+                  [this, exchange](std::exception_ptr error) { resendDone(exchange, error); });
+    } catch (...) {
+        com.SetBaud(listenBaud);
+        failExchange(std::current_exception());
+        return;
+    }
+    com.SetBaud(listenBaud);
+    // Until the frame has left, allow for its own time on the line as well.
+    const double frameMs = LastRequest.size() * CharTimeMs(SendBaud, com.Settings().BitsPerChar());
+    startAttempt(FBlockingTimeout + std::uint32_t(std::ceil(frameMs)));
+}
+
+void TdmPortBase::resendDone(std::uint64_t exchange, std::exception_ptr error)
+{
+    if (exchange != FExchange || FState != mpReceive)
+        return;
+    if (error)
+        failExchange(error);
+    else if (FAssembler.Buffer().isEmpty())
+        startAttempt(FBlockingTimeout); // the silence limit runs from the frame's last byte
+}
+
+void TdmPortBase::failExchange(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        Trace::SendError(QStringLiteral("Exchange ended by a port error: ") + ExceptionMessage(e));
+    }
+    FPortFailure = error;
+    FAssembler.Clear();
+    finish({});
+}

@@ -1,0 +1,758 @@
+#include "pd_modbus.h"
+
+#include "Format.h"
+#include "Trace.h"
+#include "Wait.h"
+#include "pd_modbusutils.h"
+#include "pd_utils.h"
+
+#include <algorithm>
+
+namespace {
+QString readFailure(const char* what)
+{
+    return QStringLiteral("<TpdModbusCore> Failure to read ") + QLatin1String(what);
+}
+QString writeFailure(const char* what)
+{
+    return QStringLiteral("<TpdModbusCore> Possible failure to write ") + QLatin1String(what);
+}
+const QChar CR(13);
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Life cycle
+
+TpdModbusCore::TpdModbusCore() : TpdModbusCore(std::make_unique<TdmPortBase>()) {}
+
+TpdModbusCore::TpdModbusCore(std::unique_ptr<TdmPortBase> ownPort)
+    : FOwnedPort(std::move(ownPort)), FPort(FOwnedPort.get())
+{
+    init();
+}
+
+TpdModbusCore::TpdModbusCore(TdmPortBase* port) : FPort(port)
+{
+    init();
+}
+
+TpdModbusCore::~TpdModbusCore() = default;
+
+void TpdModbusCore::init()
+{
+    RaiseOnTimeout = RaiseOnShortResponse = RaiseOnByteCount = RaiseOnReturnByteCount =
+        RaiseOnCRCError = false;
+    SafeAbortRequested = ImmediateAbortRequested = false;
+    FSendPreamble = false;
+    ForceSend = false;
+    FPreamble.clear();
+    ModbusName.clear();
+    PacketsSent = GoodPackets = ShortPackets = BadCRCPackets = BadSizePackets =
+        BadReturnSizePackets = ResponseTimeouts = 0;
+}
+
+TpdModbus::TpdModbus() : TpdModbusCore()
+{
+    SetSendPreamble(false);
+}
+
+TpdModbus::TpdModbus(std::unique_ptr<TdmPortBase> ownPort) : TpdModbusCore(std::move(ownPort))
+{
+    SetSendPreamble(false);
+}
+
+TpdModbus::TpdModbus(TdmPortBase* port) : TpdModbusCore(port)
+{
+    SetSendPreamble(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Port settings
+
+void TpdModbusCore::SetBaud(int baud)
+{
+    FBaud = baud;
+    if (FPort)
+        FPort->comModbus().SetBaud(baud);
+}
+
+void TpdModbusCore::SetComPort(int number)
+{
+    FComPort = std::uint8_t(number);
+    if (!FPort)
+        return;
+    auto& com = FPort->comModbus();
+    if (com.ComNumber() == FComPort)
+        return;
+    if (com.ComNumber() != 0) {
+        // The old port may be gone already: its errors do not matter here.
+        try {
+            com.FlushInBuffer();
+        } catch (const std::exception&) {
+        }
+        try {
+            com.FlushOutBuffer();
+        } catch (const std::exception&) {
+        }
+        try {
+            com.Close();
+        } catch (const std::exception&) {
+        }
+    }
+    com.Close();
+    com.SetComNumber(FComPort);
+}
+
+void TpdModbusCore::SetDataBits(int bits)
+{
+    FDataBits = std::uint8_t(bits);
+    if (FPort)
+        FPort->comModbus().SetDataBits(bits);
+}
+
+void TpdModbusCore::SetParity(int parity)
+{
+    FParity = std::uint8_t(parity);
+    if (FPort)
+        FPort->comModbus().SetParity(parity);
+}
+
+void TpdModbusCore::SetStopBits(int bits)
+{
+    FStopBits = std::uint8_t(bits);
+    if (FPort)
+        FPort->comModbus().SetStopBits(bits);
+}
+
+void TpdModbusCore::SetPresendDelay(std::uint32_t ms)
+{
+    FPresendDelay = std::min<std::uint32_t>(ms, 65535);
+    if (FPort)
+        FPort->SetPreSendDelay(FPresendDelay);
+}
+
+void TpdModbusCore::SetTimeout(int ms)
+{
+    Trace::Send(Format(QStringLiteral("** Modbus timeout set to %d **"), ms));
+    FTimeout = std::max(ms, 1);
+    if (FPort)
+        FPort->SetBlockingTimeout(std::uint32_t(FTimeout));
+}
+
+void TpdModbusCore::SetRetries(int retries)
+{
+    FRetries = std::max(retries, 0);
+    if (FPort)
+        FPort->SetBlockingRetries(FRetries);
+}
+
+void TpdModbusCore::SetOpenPortRetries(int count)
+{
+    FOpenPortRetries = count;
+}
+
+void TpdModbusCore::SetFlushBeforeRetry(bool on)
+{
+    FFlushBeforeRetry = on;
+    if (FPort)
+        FPort->FlushBeforeRetry = on;
+}
+
+void TpdModbusCore::SetUseRTSControl(bool on)
+{
+    FUseRTSControl = on;
+    if (FPort)
+        FPort->comModbus().SetRS485Mode(on);
+}
+
+void TpdModbusCore::SetPreamble(const QByteArray& bytes)
+{
+    FPreamble = bytes;
+    if (FPort)
+        FPort->Preamble = bytes;
+}
+
+void TpdModbusCore::SetSendPreamble(bool on)
+{
+    FSendPreamble = on;
+    if (FPort)
+        FPort->SendPreamble = on;
+}
+
+void TpdModbusCore::ApplyPortSettings(const TModbusPortSettings& s)
+{
+    if (FPort) {
+        auto& com = FPort->comModbus();
+        if (com.ComNumber() != 0 && com.IsOpen()) {
+            com.FlushInBuffer();
+            com.FlushOutBuffer();
+            com.Close();
+        }
+    }
+    SetComPort(s.ComPort);
+    SetBaud(s.Baud);
+    SetDataBits(s.DataBits);
+    SetStopBits(s.StopBits);
+    SetParity(s.Parity);
+    SetPresendDelay(s.PresendDelay);
+    SetTimeout(s.TotalTimeout);
+    SetRetries(s.Retries);
+    SetOpenPortRetries(s.OpenPortRetries);
+    SetFlushBeforeRetry(s.FlushBeforeRetries);
+    SetUseRTSControl(s.UseRTSControl);
+}
+
+void TpdModbusCore::LoadPortSettings(const QString& IniFileName, const QString& Section)
+{
+    ApplyPortSettings(ReadModbusPortSettings(TIniFile(IniFileName), Section));
+}
+
+QString TpdModbusCore::GetPortDescription() const
+{
+    return PortDescription(FComPort, FBaud, FDataBits, FParity, FStopBits);
+}
+
+void TpdModbusCore::openPort()
+{
+    auto& com = FPort->comModbus();
+    for (int attempts = 1;; ++attempts) {
+        try {
+            com.Open();
+            return;
+        } catch (const ESerialPortError& e) {
+            Trace::SendError(QStringLiteral("Failed to open"));
+            if (attempts >= std::max(FOpenPortRetries, 1)) {
+                const QString message = Format(QStringLiteral("%s - failed to open COM %d"),
+                                               ModbusName, int(FComPort)) +
+                                        CR + e.message();
+                // The same kind of port error, so that the access queue reports it as one.
+                if (dynamic_cast<const EPortNotFound*>(&e))
+                    RaisePortError(TPortErrorKind::NotFound, message);
+                if (dynamic_cast<const EPortInUse*>(&e))
+                    RaisePortError(TPortErrorKind::InUse, message);
+                RaisePortError(TPortErrorKind::IO, message);
+            }
+            com.Close();
+            DelayWithMessages(100);
+        }
+    }
+}
+
+bool TpdModbusCore::SendModbus(const QByteArray& Frame)
+{
+    if (!FPort)
+        throw Exception(
+            QStringLiteral("<TpdModbusCore> Error in SendModbus - No ModbusPort assigned"));
+    Trace::Send(QStringLiteral("SendModbus"));
+    auto& com = FPort->comModbus();
+    if (com.ComNumber() != FComPort || com.Baud() != FBaud || com.DataBits() != FDataBits ||
+        com.StopBits() != FStopBits || com.Parity() != FParity) {
+        Trace::Send(QStringLiteral("Change comModbus params"));
+        if (com.IsOpen()) {
+            com.FlushInBuffer();
+            com.FlushOutBuffer();
+        }
+        com.Close();
+        com.SetComNumber(FComPort);
+        com.SetBaud(FBaud);
+        com.SetDataBits(FDataBits);
+        com.SetStopBits(FStopBits);
+        com.SetParity(FParity);
+        openPort();
+    } else if (!com.IsOpen()) {
+        // Opened here rather than by the first write, so that a port that is slow to appear
+        // (a USB adapter just plugged in) gets its attempts too.
+        openPort();
+    }
+    FPort->SetPreSendDelay(FPresendDelay);
+    FPort->SetBlockingTimeout(std::uint32_t(FTimeout));
+    FPort->SetBlockingRetries(FRetries);
+    FPort->SendPreamble = FSendPreamble;
+    FPort->Preamble = FPreamble;
+    FPort->OnBytesReceived = OnBytesReceived;
+    FPort->OnBytesTransmitted = OnBytesTransmitted;
+    FPort->OnDataReceived = OnDataReceived;
+    FPort->OnDataTransmitted = OnDataTransmitted;
+    FPort->OnResponseTimeout = OnResponseTimeout;
+    ++PacketsSent;
+    return TransmitRequest(Frame);
+}
+
+bool TpdModbusCore::TransmitRequest(const QByteArray& Frame)
+{
+    const bool force = ForceSend;
+    ForceSend = false;
+    return FPort->SendModbus(Frame, force);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Requests
+
+void TpdModbusCore::CheckRegCount(int Count)
+{
+    if (Count > MaxRegCount || Count < 0)
+        throw Exception(QStringLiteral("<TpdModbusCore> Reg Count is out of range: ") +
+                        QString::number(Count));
+}
+
+bool TpdModbusCore::ReadRegisters(int Node, int Start, int Count)
+{
+    CheckRegCount(Count);
+    if (FPort)
+        FPort->UseA16 = IsA16Node(Node);
+    return SendModbus(BuildReadRequest(Node, Start, Count));
+}
+
+bool TpdModbusCore::PresetRegisters(int Node, int Start, int Count,
+                                    const TRzIntegerListExt& ByteList)
+{
+    CheckRegCount(Count);
+    if (ByteList.Count() != 2 * Count)
+        throw Exception(QStringLiteral("RegCount * 2 <> ByteList.Count"));
+    if (FPort)
+        FPort->UseA16 = IsA16Node(Node);
+    return SendModbus(BuildPresetRequest(Node, Start, Count, ByteList.ToBytes()));
+}
+
+TpdModbusCore::TExchangeScope::TExchangeScope(TpdModbusCore& master, TExchangeKind kind)
+    : FMaster(master), FKind(kind)
+{
+    const TNotifyEvent& begin =
+        kind == TExchangeKind::Read ? master.OnBeginRead : master.OnBeginWrite;
+    if (begin)
+        begin(&master);
+}
+
+TpdModbusCore::TExchangeScope::~TExchangeScope()
+{
+    const TNotifyEvent& end = FKind == TExchangeKind::Read ? FMaster.OnEndRead : FMaster.OnEndWrite;
+    if (end)
+        end(&FMaster);
+}
+
+TpdModbusCore::TTimeoutScope::TTimeoutScope(TpdModbusCore& master, int timeout, int retries)
+    : FMaster(master), FTimeout(master.Timeout()), FRetries(master.Retries())
+{
+    master.SetTimeout(timeout);
+    master.SetRetries(retries);
+}
+
+TpdModbusCore::TTimeoutScope::~TTimeoutScope()
+{
+    FMaster.SetTimeout(FTimeout);
+    FMaster.SetRetries(FRetries);
+}
+
+void TpdModbusCore::CheckImmediateAbort()
+{
+    if (!ImmediateAbortRequested)
+        return;
+    Trace::Send(QStringLiteral("CheckImmediateAbort"));
+    if (FPort)
+        FPort->EndBlocking();
+    throw EModbusAbort(QStringLiteral("Modbus immediate abort"));
+}
+
+void TpdModbusCore::CheckSafeAbort()
+{
+    if (!SafeAbortRequested)
+        return;
+    Trace::Send(QStringLiteral("CheckSafeAbort"));
+    if (FPort)
+        FPort->EndBlocking();
+    throw EModbusAbort(QStringLiteral("Modbus safe abort"));
+}
+
+void TpdModbusCore::BeginExchange(int Node, const QString& Operation)
+{
+    if (!FPort)
+        throw Exception(
+            QStringLiteral("<TpdModbusCore> Error in SendModbus - No ModbusPort assigned"));
+    if (FPort->ModbusPortState() != mpIdle && !ForceSend)
+        throw EModbusBusy(Format(QStringLiteral("<%s> %s refused - another exchange is in flight"),
+                                 ModbusClassName(), Operation) +
+                          CR + Format(QStringLiteral("Node: %d"), Node));
+    FPort->BeginBlocking();
+}
+
+QByteArray TpdModbusCore::WaitForResponse()
+{
+    try {
+        const auto result = Wait::WaitUntil(
+            [this] { return !FPort->BlockingFlag() || ImmediateAbortRequested; }, -1);
+        if (result == Wait::TWaitResult::ShutDown)
+            ImmediateAbortRequested = true; // the program is closing: end like an exit's abort
+        CheckImmediateAbort();
+    } catch (...) {
+        FPort->EndBlocking();
+        throw;
+    }
+    FPort->EndBlocking();
+    CheckSafeAbort();
+    if (auto failure = FPort->TakePortFailure())
+        std::rethrow_exception(failure);
+    return FPort->LastResponse;
+}
+
+QByteArray TpdModbusCore::AwaitResponse(int Node, const QString& Operation,
+                                        const std::function<bool()>& send)
+{
+    BeginExchange(Node, Operation);
+    bool sent = false;
+    try {
+        sent = send();
+    } catch (...) {
+        FPort->EndBlocking();
+        throw;
+    }
+    if (!sent) {
+        // Another exchange got in first (a re-entrant call): its blocking phase is not ours to
+        // end, and its response is not ours to adopt.
+        throw EModbusBusy(Format(QStringLiteral("<%s> %s refused - another exchange is in flight"),
+                                 ModbusClassName(), Operation) +
+                          CR + Format(QStringLiteral("Node: %d"), Node));
+    }
+    return WaitForResponse();
+}
+
+bool TpdModbusCore::RunCheck(TModbusCheck check, const QByteArray& response,
+                             const TCheckParams& params, const QString& operation, int node,
+                             const std::optional<TModbusRequestDetail>& detail)
+{
+    if (!ResponseCheckFails(check, response, params))
+        return true;
+    std::int32_t* counter = nullptr;
+    const TModbusErrorEvent* hook = nullptr;
+    bool raise = false;
+    switch (check) {
+    case TModbusCheck::Timeout:
+        counter = &ResponseTimeouts, hook = &OnTimeoutError, raise = RaiseOnTimeout;
+        break;
+    case TModbusCheck::ShortResponse:
+        counter = &ShortPackets, hook = &OnShortResponse, raise = RaiseOnShortResponse;
+        break;
+    case TModbusCheck::ByteCount:
+    case TModbusCheck::RegisterCount:
+        counter = &BadSizePackets, hook = &OnByteCountError, raise = RaiseOnByteCount;
+        break;
+    case TModbusCheck::ReturnByteCount:
+        counter = &BadReturnSizePackets, hook = &OnReturnByteCountError,
+        raise = RaiseOnReturnByteCount;
+        break;
+    case TModbusCheck::Crc:
+        counter = &BadCRCPackets, hook = &OnCRCError, raise = RaiseOnCRCError;
+        break;
+    }
+    ++*counter;
+    const QString message = ModbusCheckMessage(check, ModbusClassName(), operation, node, detail);
+    Trace::SendError(message);
+    if (*hook)
+        (*hook)(this, response, node, operation);
+    if (raise)
+        RaiseModbusCheck(check, message);
+    return false;
+}
+
+bool TpdModbusCore::RunChecks(std::span<const TModbusCheck> sequence, const QByteArray& response,
+                              const TCheckParams& params, const QString& operation, int node,
+                              const std::optional<TModbusRequestDetail>& detail)
+{
+    for (TModbusCheck check : sequence)
+        if (!RunCheck(check, response, params, operation, node, detail))
+            return false;
+    return true;
+}
+
+bool TpdModbusCore::ReadRegisters_Blocking(int Node, int Start, int Count, TRzIntegerListExt* List)
+{
+    TExchangeScope scope(*this, TExchangeKind::Read);
+    CheckImmediateAbort();
+    CheckSafeAbort();
+    CheckRegCount(Count);
+    const QString op = QStringLiteral("ReadRegisters");
+    const QByteArray response =
+        AwaitResponse(Node, op, [&] { return ReadRegisters(Node, Start, Count); });
+    if (!FPort->LastSendAwaited() && response.isEmpty())
+        Trace::SendWarning(QStringLiteral("A broadcast read has no response"));
+    const TCheckParams params{IsA16Node(Node), 5, Count};
+    if (!RunChecks(ReadRegistersChecks, response, params, op, Node,
+                   TModbusRequestDetail{Start, Count, true, response}))
+        return false;
+    if (List) {
+        List->Clear();
+        const int at = IsA16Node(Node) ? 4 : 3;
+        const int n = std::uint8_t(response[at - 1]);
+        for (int i = 0; i < n; ++i)
+            List->Add(std::uint8_t(response[at + i]));
+    }
+    ++GoodPackets;
+    return true;
+}
+
+bool TpdModbusCore::PresetRegisters_Blocking(int Node, int Start, int Count,
+                                             const TRzIntegerListExt& ByteList)
+{
+    TExchangeScope scope(*this, TExchangeKind::Write);
+    CheckImmediateAbort();
+    CheckSafeAbort();
+    CheckRegCount(Count);
+    if (ByteList.Count() != 2 * Count)
+        throw Exception(QStringLiteral("RegCount * 2 <> ByteList.Count"));
+    const QString op = QStringLiteral("PresetRegisters");
+    const QByteArray response =
+        AwaitResponse(Node, op, [&] { return PresetRegisters(Node, Start, Count, ByteList); });
+    if (!FPort->LastSendAwaited()) {
+        // A broadcast preset: every device executes it and none answers.
+        ++GoodPackets;
+        return true;
+    }
+    const TCheckParams params{IsA16Node(Node), 8, Count};
+    if (!RunChecks(PresetRegistersChecks, response, params, op, Node,
+                   TModbusRequestDetail{Start, Count, false, ByteList.ToBytes()}))
+        return false;
+    ++GoodPackets;
+    return true;
+}
+
+bool TpdModbusCore::ReadRegisters_BlockingWithTimeout(int Node, int Start, int Count,
+                                                      TRzIntegerListExt* List, int Timeout,
+                                                      int Retries)
+{
+    TTimeoutScope scope(*this, Timeout, Retries);
+    return ReadRegisters_Blocking(Node, Start, Count, List);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Typed accessors
+
+std::vector<std::uint8_t> TpdModbusCore::readDataBytes(int Node, int Addr, int Count)
+{
+    TRzIntegerListExt list;
+    if (!ReadRegisters_Blocking(Node, Addr, Count, &list) || list.Count() < 2 * Count)
+        return {};
+    std::vector<std::uint8_t> bytes;
+    for (std::int32_t v : list)
+        bytes.push_back(std::uint8_t(v));
+    return bytes;
+}
+
+float TpdModbusCore::ReadFloatValue(int Node, int Addr, int ByteOrder)
+{
+    const auto b = readDataBytes(Node, Addr, 2);
+    if (b.empty()) {
+        const QString message = readFailure("float value") + CR +
+                                Format(QStringLiteral("Node: %d, Addr: $%4.4x"), Node, Addr);
+        Trace::SendError(message);
+        throw EModbusReadVariable(message);
+    }
+    return ByteOrder == 1 ? BytesToSingle(b[0], b[1], b[2], b[3])
+                          : BytesToSingle(b[3], b[2], b[1], b[0]);
+}
+
+std::uint8_t TpdModbusCore::ReadByteValue(int Node, int Addr)
+{
+    const auto b = readDataBytes(Node, Addr, 1);
+    if (b.empty()) {
+        const QString message = readFailure("byte value") + CR +
+                                Format(QStringLiteral("Node: %d, Addr: $%4.4x"), Node, Addr);
+        Trace::SendError(message);
+        throw EModbusReadVariable(message);
+    }
+    return b[0];
+}
+
+std::uint16_t TpdModbusCore::ReadWordValue(int Node, int Addr, int ByteOrder)
+{
+    const auto b = readDataBytes(Node, Addr, 1);
+    if (b.empty()) {
+        const QString message = readFailure("word value") + CR +
+                                Format(QStringLiteral("Node: %d, Addr: $%4.4x"), Node, Addr);
+        Trace::SendError(message);
+        throw EModbusReadVariable(message);
+    }
+    return ByteOrder == 1 ? std::uint16_t(b[0] << 8 | b[1]) : std::uint16_t(b[1] << 8 | b[0]);
+}
+
+std::vector<std::uint16_t> TpdModbusCore::ReadWordValues(int Node, int Addr, int Count,
+                                                         int ByteOrder)
+{
+    if (Count <= 0)
+        return {};
+    const auto b = readDataBytes(Node, Addr, Count);
+    if (b.empty()) {
+        const QString message =
+            readFailure("word values") + CR +
+            Format(QStringLiteral("Node: %d, Addr: $%4.4x, Count: %d"), Node, Addr, Count);
+        Trace::SendError(message);
+        throw EModbusReadVariable(message);
+    }
+    std::vector<std::uint16_t> values(static_cast<size_t>(Count));
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = ByteOrder == 1 ? std::uint16_t(b[2 * i] << 8 | b[2 * i + 1])
+                                   : std::uint16_t(b[2 * i + 1] << 8 | b[2 * i]);
+    return values;
+}
+
+void TpdModbusCore::WriteFloatValue(int Node, int Addr, float Value, int ByteOrder,
+                                    bool RaiseOnFailure)
+{
+    TRzIntegerListExt list;
+    if (ByteOrder == 1)
+        AddSingleBE(list, Value);
+    else
+        AddSingleLE(list, Value);
+    if (!PresetRegisters_Blocking(Node, Addr, 2, list) && RaiseOnFailure) {
+        const QString message =
+            writeFailure("float value") + CR +
+            Format(QStringLiteral("Node: %d, Addr: $%4.4x, Data: %g"), Node, Addr, double(Value));
+        Trace::SendError(message);
+        throw EModbusWriteVariable(message);
+    }
+}
+
+void TpdModbusCore::WriteWordValue(int Node, int Addr, std::uint16_t Value, int ByteOrder,
+                                   bool RaiseOnFailure)
+{
+    TRzIntegerListExt list;
+    if (ByteOrder == 1)
+        AddWordBE(list, Value);
+    else
+        AddWordLE(list, Value);
+    if (!PresetRegisters_Blocking(Node, Addr, 1, list) && RaiseOnFailure) {
+        const QString message =
+            writeFailure("word value") + CR +
+            Format(QStringLiteral("Node: %d, Addr: $%4.4x, Data: %d"), Node, Addr, int(Value));
+        Trace::SendError(message);
+        throw EModbusWriteVariable(message);
+    }
+}
+
+void TpdModbusCore::WriteWordValues(int Node, int Addr, std::span<const std::uint16_t> Values,
+                                    int ByteOrder, bool RaiseOnFailure)
+{
+    TRzIntegerListExt list;
+    for (std::uint16_t v : Values) {
+        if (ByteOrder == 1)
+            AddWordBE(list, v);
+        else
+            AddWordLE(list, v);
+    }
+    const int count = int(Values.size());
+    if (!PresetRegisters_Blocking(Node, Addr, count, list) && RaiseOnFailure) {
+        const QString message =
+            writeFailure("word values") + CR +
+            Format(QStringLiteral("Node: %d, Addr: $%4.4x, Count: %d"), Node, Addr, count);
+        Trace::SendError(message);
+        throw EModbusWriteVariable(message);
+    }
+}
+
+bool TpdModbusCore::PingNode(int Node, int Addr)
+{
+    TRzIntegerListExt list;
+    if (ReadRegisters_Blocking(Node, Addr, 1, &list))
+        return true;
+    Trace::SendError(readFailure("word value") + CR +
+                     Format(QStringLiteral("Node: %d, Addr: $0000"), Node));
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Segmented transfers
+
+namespace {
+// Restores the master's pre-send delay when the transfer ends, also by an exception.
+class TPresendScope
+{
+  public:
+    TPresendScope(TpdModbusCore& master, std::uint32_t ms)
+        : FMaster(master), FSaved(master.PresendDelay())
+    {
+        master.SetPresendDelay(ms);
+    }
+    ~TPresendScope() { FMaster.SetPresendDelay(FSaved); }
+    TPresendScope(const TPresendScope&) = delete;
+    TPresendScope& operator=(const TPresendScope&) = delete;
+
+  private:
+    TpdModbusCore& FMaster;
+    std::uint32_t FSaved;
+};
+} // namespace
+
+bool TpdModbusCore::ReadRegistersInSegments(int Node, int Start, int Count, TRzIntegerListExt& List,
+                                            std::uint32_t PresendDelay, int SegSize,
+                                            bool ByteAddressed)
+{
+    SegSize = std::max(SegSize, 1);
+    TPresendScope presend(*this, PresendDelay);
+    int addr = Start;
+    for (int done = 0; done < Count;) {
+        const int segment = std::min(Count - done, SegSize);
+        Trace::Send(Format(QStringLiteral("PollingAddr: %d, PollingCount: %d"), addr, segment));
+        TRzIntegerListExt scratch;
+        if (!ReadRegisters_Blocking(Node, addr, segment, &scratch))
+            return false;
+        List.AddList(scratch);
+        addr += ByteAddressed ? 2 * segment : segment;
+        done += segment;
+        if (OnProgress)
+            OnProgress(this, segment, Count, done);
+    }
+    return true;
+}
+
+bool TpdModbusCore::PresetRegistersInSegments(int Node, int Start, int Count,
+                                              const TRzIntegerListExt& ByteList, int SegSize,
+                                              std::uint32_t PresendDelay, bool ByteAddressed)
+{
+    if (ByteList.Count() != 2 * Count)
+        throw Exception(QStringLiteral("RegCount * 2 <> ByteList.Count"));
+    SegSize = std::max(SegSize, 1);
+    TPresendScope presend(*this, PresendDelay);
+    int addr = Start;
+    for (int done = 0; done < Count;) {
+        const int segment = std::min(Count - done, SegSize);
+        TRzIntegerListExt scratch;
+        for (int i = 2 * done; i < 2 * (done + segment); ++i)
+            scratch.Add(ByteList.Items(i));
+        Trace::Send(Format(QStringLiteral("> Preset Segment - %d registers at %d"), segment, addr));
+        if (!PresetRegisters_Blocking(Node, addr, segment, scratch))
+            return false;
+        addr += ByteAddressed ? 2 * segment : segment;
+        done += segment;
+        if (OnProgress)
+            OnProgress(this, segment, Count, done);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Aborts and statistics
+
+void TpdModbusCore::SafeAbort()
+{
+    SafeAbortRequested = true;
+    Trace::Send(QStringLiteral("[SafeAbort]"));
+}
+
+void TpdModbusCore::ImmediateAbort()
+{
+    ImmediateAbortRequested = true;
+    Trace::Send(QStringLiteral("[ImmediateAbort]"));
+}
+
+void TpdModbusCore::ClearAbortFlags()
+{
+    Trace::Send(QStringLiteral("ClearAbortFlags"));
+    SafeAbortRequested = false;
+    ImmediateAbortRequested = false;
+}
+
+void TpdModbusCore::ResetStatistics()
+{
+    PacketsSent = GoodPackets = ShortPackets = BadCRCPackets = BadSizePackets =
+        BadReturnSizePackets = ResponseTimeouts = 0;
+    if (FPort)
+        FPort->ResetCounters();
+}

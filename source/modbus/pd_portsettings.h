@@ -1,0 +1,40 @@
+#pragma once
+// The serial settings of the Modbus master as the settings file holds them, the one-line port
+// description shown to the user, and the response time-out that suits a baud rate.
+#include "IniFile.h"
+
+#include <QString>
+#include <cstdint>
+
+struct TModbusPortSettings
+{
+    std::uint8_t ComPort = 0;
+    std::int32_t Baud = 115200;
+    std::uint8_t Parity = 0; // index in ParityLetters
+    std::uint8_t DataBits = 8;
+    std::uint8_t StopBits = 1;
+    std::uint32_t PresendDelay = 10; // ms
+    std::int32_t TotalTimeout = 300; // ms, the silence limit applied: (Retries + 1) x Timeout
+    std::int32_t Timeout = 100;      // ms, as read
+    std::int32_t Retries = 2;
+    std::int32_t OpenPortRetries = 20;
+    bool FlushBeforeRetries = false;
+    bool UseRTSControl = true;
+};
+
+// Parity letters in index order: none, odd, even, mark, space.
+inline const QString ParityLetters = QStringLiteral("NOEMS");
+// Index of the text within "NOEMS" (first match), 0 when it is not found.
+int ParityIndex(const QString& text);
+QString ParityLetter(int parity);
+
+// Reads a section ("Modbus Port") with the defaults of a missing file.
+TModbusPortSettings ReadModbusPortSettings(const TIniFile& ini, const QString& section);
+
+// "COM 3:9600,8,N,1".
+QString PortDescription(int comPort, int baud, int dataBits, int parity, int stopBits);
+
+// The response time-out in ms for a baud index (0..9; any other index counts as a slow rate),
+// the device's bus delay (ms), its power mode (1 needs 400 ms more) and an extension in percent;
+// rounded to the nearest integer, a half to the even neighbour.
+int OptimalResponseTimeout(int BaudIndex, int BusDelay, int PowerMode, int TimeoutExtend);

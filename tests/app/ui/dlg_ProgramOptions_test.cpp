@@ -1,0 +1,295 @@
+// The program options on a real settings file, operated from inside the dialog's own loop.
+#include "ModalAnswer.h"
+#include "ScriptedUi.h"
+#include "TempDir.h"
+#include "app_info.h"
+#include "dlg_ProgramOptions.h"
+#include "header.h"
+#include "pd_linkhooks.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProgramOptions : public TTempDirTest
+{
+  protected:
+    TScopedScriptedUi ui;
+    std::unique_ptr<TAppInfo> info;
+    int sessionCloses = 0;
+
+    void start(const QByteArray& ini = {})
+    {
+        if (!ini.isEmpty())
+            writeFile("rvdesk.INI", ini);
+        info = std::make_unique<TAppInfo>(path("rvdesk"), tmp.path());
+        AppInfo = info.get();
+        ResetSharedDeclarations();
+        DeviceBaud = 9600;
+        NegotiatedBaud = 9600;
+        LinkHooks().CloseSessionAuto = [this] { ++sessionCloses; };
+    }
+    void TearDown() override
+    {
+        FreeProgramOptionsDialog();
+        LinkHooks() = TLinkHooks{};
+        AppInfo = nullptr;
+        info.reset();
+    }
+    std::optional<QString> stored(const char* section, const char* key) const
+    {
+        return TIniFile(info->IniFileName()).ReadValue(section, key);
+    }
+    // Runs the dialog; inside runs in its loop, and the button of that name ends it.
+    bool run(const std::function<void(TdlgProgramOptions&)>& inside, const char* button = "btnOk")
+    {
+        TdlgProgramOptions& dialog = ProgramOptionsDialog();
+        AnswerNextModal([&, button](QWidget*) {
+            inside(dialog);
+            if (dialog.isVisible())
+                dialog.findChild<QPushButton*>(button)->click();
+        });
+        return dialog.Execute();
+    }
+    static void clickType(TdlgProgramOptions& d, int index)
+    {
+        d.rgpTimeoutPeriodType->findChild<QRadioButton*>(QStringLiteral("item%1").arg(index))
+            ->click();
+    }
+};
+
+} // namespace
+
+TEST_F(ProgramOptions, WithNoSettingsFileShowsTheDefaultsAndOkWritesThem)
+{
+    start();
+    const QString logFile = info->DataDir + "Auto-Logging Files/data.log";
+    std::map<QString, QString> shown;
+    EXPECT_TRUE(run([&](TdlgProgramOptions& d) {
+        EXPECT_EQ(d.windowTitle(), "Program Options");
+        EXPECT_EQ(d.pgcOptions->currentWidget(), d.tsGeneral);
+        shown["threshold"] = QString::number(d.edtTimeSyncThreshold->value());
+        shown["action"] = QString::number(d.rgpAutorunOptions->ItemIndex());
+        shown["always"] = QString::number(d.chkAlwaysDoAction->isChecked());
+        shown["express"] = QString::number(d.chkAlwaysExpressConnect->isChecked());
+        shown["negotiate"] = QString::number(d.chkTurboCommMode->isChecked());
+        shown["rts"] = QString::number(d.chkToggleRTS->isChecked());
+        shown["presend"] = QString::number(d.edtPresendDelay->value());
+        shown["retries"] = QString::number(d.edtRetryCount->value());
+        shown["ext"] = QString::number(d.chkEnableExtAddressSupport->isChecked());
+        shown["type"] = QString::number(d.rgpTimeoutPeriodType->ItemIndex());
+        shown["box"] = QString::number(d.edtTimeout->value());
+        shown["fixed"] = QString::number(d.EditFixedTimeout);
+        shown["autosave"] = QString::number(d.rgpAutosaveLogFileType->ItemIndex());
+        shown["mark"] = QString::number(d.chkAlwaysMarkAsRead->isChecked());
+        shown["quote"] = QString::number(d.chkUseQuoteDelimiter->isChecked());
+        shown["round"] = QString::number(d.chkRoundFlowValues->isChecked());
+        shown["log"] = d.edtDataLogFilename->text();
+        shown["autolog"] = QString::number(d.chkAutoLogging->isChecked());
+        shown["units"] = d.lblPeriodTypeUnits->text();
+        shown["link"] = d.lblCurrentLinkBaud->text();
+        shown["session"] = d.chkUseBaudSessions->text();
+    }));
+    const std::map<QString, QString> expected = {
+        {"threshold", "60"},
+        {"action", "0"},
+        {"always", "0"},
+        {"express", "1"},
+        {"negotiate", "1"},
+        {"rts", "1"},
+        {"presend", "0"},
+        {"retries", "2"},
+        {"ext", "0"},
+        {"type", "0"},
+        {"box", "0"},
+        {"fixed", "5000"},
+        {"autosave", "0"},
+        {"mark", "0"},
+        {"quote", "0"},
+        {"round", "1"},
+        {"log", logFile},
+        {"autolog", "0"},
+        {"units", "% extend optimal timeout periods"},
+        {"link", "9600 baud"},
+        {"session", "Enable auto-negotiated baud rate (9600 baud)"},
+    };
+    EXPECT_EQ(shown, expected);
+
+    const std::vector<std::tuple<const char*, const char*, QString>> written = {
+        {"Application", "ClockSyncThreshold", "60"}, {"Autorun", "SelectedAction", "0"},
+        {"Autorun", "AlwaysDoSelected", "0"},        {"Express", "ExpressOnStartup", "1"},
+        {"Express", "AutoNegotiateOnConnect", "1"},  {"Modbus Port", "UseRTSControl", "1"},
+        {"Modbus Port", "PresendDelay", "0"},        {"Modbus Port", "Retries", "2"},
+        {"Modbus Port", "ExtAddressSupport", "0"},   {"Modbus Port", "TimeoutType", "0"},
+        {"Modbus Port", "TimeoutExtend", "0"},       {"Modbus Port", "Timeout", "5000"},
+        {"Archive", "AutosaveFileType", "0"},        {"Archive", "AlwaysMarkAsRead", "0"},
+        {"Archive", "UseQuoteDelimiterForCSV", "0"}, {"Archive", "RoundFlowValues", "1"},
+        {"Advanced", "LogFilename", logFile},        {"Advanced", "AutoLogging", "0"},
+    };
+    for (const auto& [section, key, value] : written)
+        EXPECT_EQ(stored(section, key), value) << section << " " << key;
+    EXPECT_EQ(sessionCloses, 0);
+}
+
+TEST_F(ProgramOptions, TheTimeoutBoxKeepsBothValuesAcrossTypeSwitches)
+{
+    start();
+    std::vector<int> seen;
+    EXPECT_TRUE(run([&](TdlgProgramOptions& d) {
+        d.edtTimeout->setValue(20);
+        clickType(d, 1);
+        seen.push_back(d.edtTimeout->value());
+        EXPECT_EQ(d.lblPeriodTypeUnits->text(), "msec");
+        d.edtTimeout->setValue(3000);
+        clickType(d, 0);
+        seen.push_back(d.edtTimeout->value());
+        clickType(d, 0); // no change of type: the box keeps its value
+        seen.push_back(d.edtTimeout->value());
+        clickType(d, 1);
+        seen.push_back(d.edtTimeout->value());
+        d.edtTimeout->setValue(3500); // OK stores the box under the type it shows
+    }));
+    EXPECT_EQ(seen, (std::vector<int>{5000, 20, 20, 3000}));
+    EXPECT_EQ(stored("Modbus Port", "TimeoutType"), "1");
+    EXPECT_EQ(stored("Modbus Port", "TimeoutExtend"), "20");
+    EXPECT_EQ(stored("Modbus Port", "Timeout"), "3500");
+
+    // Opened again, the fixed type shows its value and the extension is kept aside.
+    EXPECT_TRUE(run([&](TdlgProgramOptions& d) {
+        EXPECT_EQ(d.edtTimeout->value(), 3500);
+        clickType(d, 0);
+        EXPECT_EQ(d.edtTimeout->value(), 20);
+    }));
+    EXPECT_EQ(stored("Modbus Port", "TimeoutType"), "0");
+    EXPECT_EQ(stored("Modbus Port", "Timeout"), "3500");
+}
+
+TEST_F(ProgramOptions, ResetToDefaultsAndApplyToProgram)
+{
+    start("[Modbus Port]\nPresendDelay=50\nRetries=7\nTimeoutType=1\nTimeout=3000\n"
+          "TimeoutExtend=20\n");
+    EXPECT_TRUE(run([&](TdlgProgramOptions& d) {
+        EXPECT_EQ(d.edtTimeout->value(), 3000);
+        d.btnResetDefaults->click();
+        EXPECT_EQ(d.edtPresendDelay->value(), 0);
+        EXPECT_EQ(d.edtRetryCount->value(), 2);
+        EXPECT_EQ(d.rgpTimeoutPeriodType->ItemIndex(), 0);
+        EXPECT_EQ(d.edtTimeout->value(), 0);
+        clickType(d, 1);
+        EXPECT_EQ(d.edtTimeout->value(), 5000);
+        clickType(d, 0);
+    }));
+    EXPECT_EQ(ui->sounds, (std::vector<QString>{"wavClick"}));
+    EXPECT_EQ(stored("Modbus Port", "PresendDelay"), "0");
+    EXPECT_EQ(stored("Modbus Port", "Retries"), "2");
+    EXPECT_EQ(stored("Modbus Port", "TimeoutType"), "0");
+    EXPECT_EQ(stored("Modbus Port", "TimeoutExtend"), "0");
+    EXPECT_EQ(stored("Modbus Port", "Timeout"), "5000");
+
+    OptimalTimeout = false;
+    FixedTimeout = TimeoutExtend = 1;
+    ProgramOptionsDialog().ApplyToProgram();
+    EXPECT_TRUE(OptimalTimeout);
+    EXPECT_EQ(FixedTimeout, 5000);
+    EXPECT_EQ(TimeoutExtend, 0);
+    EXPECT_TRUE(AutoNegotiateEnabled);
+    EXPECT_EQ(AutoLogFileName, info->DataDir + "Auto-Logging Files/data.log");
+}
+
+TEST_F(ProgramOptions, CancelWritesNothingAndRestoresTheLinkRate)
+{
+    start("[Application]\nClockSyncThreshold=90\n");
+    const QByteArray before = readFile("rvdesk.INI");
+    BaudSessionOpen = false;
+    EXPECT_FALSE(run(
+        [&](TdlgProgramOptions& d) {
+            d.edtTimeSyncThreshold->setValue(5);
+            d.chkTurboCommMode->setChecked(false);
+            d.edtTimeout->setValue(40);
+            // What a successful Test Now answered with Yes leaves behind.
+            NegotiatedBaud = 57600;
+            d.chkUseBaudSessions->setChecked(true);
+            EXPECT_EQ(d.lblCurrentLinkBaud->text(), "57600 baud (auto)");
+        },
+        "btnCancel"));
+    EXPECT_EQ(readFile("rvdesk.INI"), before);
+    EXPECT_EQ(NegotiatedBaud, 9600);
+    EXPECT_FALSE(BaudSessionOpen);
+    TdlgProgramOptions& d = ProgramOptionsDialog();
+    EXPECT_EQ(d.edtTimeSyncThreshold->value(), 90) << "the controls are read again";
+    EXPECT_FALSE(d.chkUseBaudSessions->isChecked());
+    EXPECT_EQ(d.lblCurrentLinkBaud->text(), "9600 baud");
+
+    // The close box is Cancel too.
+    AnswerNextModal([&](QWidget* w) {
+        d.edtRetryCount->setValue(9);
+        w->close();
+    });
+    EXPECT_FALSE(d.Execute());
+    EXPECT_EQ(readFile("rvdesk.INI"), before);
+}
+
+TEST_F(ProgramOptions, UntickingAnOpenSessionClosesItOnOk)
+{
+    start();
+    BaudSessionOpen = true;
+    NegotiatedBaud = 38400;
+    EXPECT_TRUE(run([&](TdlgProgramOptions& d) {
+        EXPECT_TRUE(d.chkUseBaudSessions->isChecked());
+        EXPECT_EQ(d.lblCurrentLinkBaud->text(), "38400 baud (auto)");
+        d.chkUseBaudSessions->setChecked(false);
+    }));
+    EXPECT_FALSE(BaudSessionOpen);
+    EXPECT_EQ(sessionCloses, 1);
+    // Left ticked, the session stays and nothing is broadcast.
+    BaudSessionOpen = true;
+    EXPECT_TRUE(run([](TdlgProgramOptions&) {}));
+    EXPECT_TRUE(BaudSessionOpen);
+    EXPECT_EQ(sessionCloses, 1);
+}
+
+TEST_F(ProgramOptions, TheDataLogNeverLandsInTheWorkingFolder)
+{
+    start("[Advanced]\nLogFilename=polls.log\n");
+    const QString folder = info->DataDir + "Auto-Logging Files/";
+    EXPECT_TRUE(run([&](TdlgProgramOptions& d) {
+        EXPECT_EQ(d.edtDataLogFilename->text(), folder + "polls.log");
+        d.edtDataLogFilename->setText("sub/typed.log");
+    }));
+    EXPECT_EQ(stored("Advanced", "LogFilename"), folder + "sub/typed.log");
+
+    // The folder button starts in the current name's folder; a name without extension gets one.
+    ui->inputs.push_back(tmp.path() + "/elsewhere");
+    EXPECT_TRUE(run([&](TdlgProgramOptions& d) { d.btnDataLogFilename->click(); }));
+    ASSERT_EQ(ui->prompts.size(), 1u);
+    EXPECT_EQ(ui->prompts[0].caption, "Set Auto Logging Filename");
+    EXPECT_EQ(ui->prompts[0].folder, folder + "sub");
+    EXPECT_EQ(ui->prompts[0].filter, "Data Log File (*.log)|*.LOG");
+    EXPECT_EQ(stored("Advanced", "LogFilename"), tmp.path() + "/elsewhere.LOG");
+}
+
+TEST_F(ProgramOptions, TheTreeChoosesThePage)
+{
+    start();
+    EXPECT_TRUE(run([&](TdlgProgramOptions& d) {
+        QTreeWidgetItem* root = d.trvOptions->topLevelItem(0);
+        EXPECT_EQ(root->text(0), "Options");
+        ASSERT_EQ(root->childCount(), 5);
+        const std::vector<QWidget*> pages = {d.tsGeneral, d.tsAutorun, d.tsCOMPort, d.tsDownloading,
+                                             d.tsAdvanced};
+        for (int i = 4; i >= 0; --i) {
+            d.trvOptions->setCurrentItem(root->child(i));
+            EXPECT_EQ(d.pgcOptions->currentWidget(), pages[i]) << i;
+        }
+    }));
+    EXPECT_EQ(ui->sounds.size(), 5u) << "a click for each change of page";
+}

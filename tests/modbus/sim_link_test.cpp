@@ -1,0 +1,283 @@
+// The master on a real serial port (a pseudo-terminal) with the simulated RV-500 behind it.
+#include "TempDir.h"
+#include "Trace.h"
+#include "Wait.h"
+#include "pd_modbus.h"
+#include "rv500sim.h"
+
+#include <QProcess>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+using K = TSimJournalEntry::TKind;
+using F = TSimFault::TKind;
+
+// Waits (events flowing) until pred holds; the simulator runs on its own thread, so a short
+// timer keeps the wait looking.
+bool waitFor(const std::function<bool()>& pred, int ms = 3000)
+{
+    QTimer tick;
+    tick.start(2);
+    return Wait::WaitUntil(pred, ms) == Wait::TWaitResult::Done;
+}
+
+class SimLink : public TTempDirTest
+{
+  protected:
+    std::unique_ptr<TRv500Sim> sim;
+    std::unique_ptr<TpdModbus> master;
+    QStringList traces;
+    int sink = 0;
+
+    void SetUp() override
+    {
+        sink = Trace::AddSink([this](const QString& line) { traces << line; });
+    }
+    void TearDown() override
+    {
+        master.reset();
+        sim.reset();
+        Trace::RemoveSink(sink);
+    }
+    std::unique_ptr<TpdModbus> makeMaster(const QString& devicePath, int baud = 9600)
+    {
+        writeFile("rv.ini", "[COM Ports]\nCOM9=" + devicePath.toUtf8() + "\n");
+        auto m = std::make_unique<TpdModbus>();
+        m->Port()->comModbus().SetPortMap(std::make_shared<TComPortMap>(
+            path("rv.ini"), [] { return std::vector<TSystemPort>{}; }));
+        m->SetComPort(9);
+        m->SetBaud(baud);
+        m->SetTimeout(100);
+        m->SetRetries(0);
+        m->SetPresendDelay(0);
+        m->SetOpenPortRetries(1);
+        m->RaiseOnTimeout = m->RaiseOnShortResponse = m->RaiseOnByteCount =
+            m->RaiseOnReturnByteCount = m->RaiseOnCRCError = true;
+        return m;
+    }
+    void start(TRv500Sim::TOptions options = {})
+    {
+        sim = std::make_unique<TRv500Sim>(options);
+        sim->SetRegisters(100, {0x0102, 0x0304, 0x0506});
+        master = makeMaster(sim->DevicePath(), options.Baud);
+    }
+    bool traced(const QString& text) const
+    {
+        return std::any_of(traces.begin(), traces.end(),
+                           [&](const QString& l) { return l.contains(text); });
+    }
+};
+} // namespace
+
+TEST_F(SimLink, ReadsAndPresetsWithOneAndTwoByteAddresses)
+{
+    for (int node : {1, 300}) {
+        SCOPED_TRACE(node);
+        start({node});
+        TRzIntegerListExt list;
+        EXPECT_TRUE(master->ReadRegisters_Blocking(node, 100, 3, &list));
+        EXPECT_EQ(list, (TRzIntegerListExt{1, 2, 3, 4, 5, 6}));
+        EXPECT_TRUE(master->PresetRegisters_Blocking(node, 200, 2, {0xAB, 0xCD, 0x12, 0x34}));
+        EXPECT_EQ(sim->Register(201), 0x1234);
+        EXPECT_EQ(master->ReadWordValues(node, 200, 2, 1),
+                  (std::vector<std::uint16_t>{0xABCD, 0x1234}));
+        const auto requests = sim->Journal(K::Request);
+        ASSERT_EQ(requests.size(), 3u);
+        EXPECT_EQ(requests[0].Baud, 9600);
+        EXPECT_EQ(requests[0].Bytes.left(node > 255 ? 3 : 2),
+                  node > 255 ? QByteArray::fromHex("012C03") : QByteArray::fromHex("0103"));
+        EXPECT_EQ(master->GoodPackets, 3);
+    }
+}
+
+TEST_F(SimLink, BroadcastIsExecutedWithoutAReply)
+{
+    start();
+    EXPECT_TRUE(master->PresetRegisters_Blocking(0, 7, 1, {0, 42}));
+    EXPECT_TRUE(waitFor([&] { return sim->Register(7) == 42; }));
+    EXPECT_EQ(sim->Journal(K::Broadcast).size(), 1u);
+    EXPECT_TRUE(sim->Journal(K::Reply).empty());
+    EXPECT_TRUE(master->ReadRegisters_Blocking(1, 7, 1, nullptr)); // the line is free again
+}
+
+TEST_F(SimLink, EveryFaultEndsInTheRightOutcome)
+{
+    struct Case
+    {
+        const char* name;
+        TSimFault fault;
+        bool preset;
+        int retries;
+        int timeoutMs;
+        const char* exceptionClass; // nullptr: success
+    };
+    const Case cases[] = {
+        {"silence once, then a retry", {F::Silence, 1}, false, 1, 100, nullptr},
+        {"silence", {F::Silence, -1}, false, 1, 50, "EModbusTimeout"},
+        {"partial reply", {F::PartialReply, -1, 7}, false, 0, 50, "EBadRxByteCount"},
+        {"very short reply", {F::PartialReply, -1, 3}, false, 0, 50, "EShortResponse"},
+        {"bad CRC", {F::BadCrc, -1}, false, 0, 100, "EInvalidCRC"},
+        {"byte count field too large", {F::ByteCountField, -1, 2}, false, 0, 50,
+         "EBadRxByteCount"},
+        {"fewer registers", {F::FewerRegisters, -1, 1}, false, 0, 100, "EBadReturnByteCount"},
+        {"preset echoes another count", {F::EchoCount, -1, 9}, true, 0, 100, "EBadRxByteCount"},
+        {"exception reply", {F::ExceptionReply, -1, 2}, false, 0, 50, "EModbusTimeout"},
+        {"stray bytes", {F::StrayBytes, -1, 0, 0, QByteArray::fromHex("00FF02")}, false, 0, 100,
+         nullptr},
+        {"chunked reply", {F::ChunkedReply, -1, 3, 10}, false, 0, 100, nullptr},
+        {"chunks slower than the time-out", {F::ChunkedReply, -1, 6, 120}, false, 0, 60,
+         "EBadRxByteCount"},
+        {"late reply", {F::LateReply, -1, 40}, false, 0, 150, nullptr},
+        {"chatter instead of a reply", {F::Chatter, -1, 3000}, false, 0, 50, "EModbusTimeout"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        sim->InjectFault(c.fault);
+        master->SetRetries(c.retries);
+        master->SetTimeout(c.timeoutMs);
+        auto run = [&] {
+            return c.preset ? master->PresetRegisters_Blocking(1, 100, 3, {0, 1, 0, 2, 0, 3})
+                            : master->ReadRegisters_Blocking(1, 100, 3, nullptr);
+        };
+        if (!c.exceptionClass) {
+            EXPECT_TRUE(run());
+        } else {
+            try {
+                run();
+                ADD_FAILURE() << "no exception";
+            } catch (const EModbusError& e) {
+                EXPECT_STREQ(e.className(), c.exceptionClass) << e.what();
+            }
+        }
+        EXPECT_EQ(master->Port()->ModbusPortState(), mpIdle);
+        EXPECT_EQ(sim->Journal(K::Request).size(), size_t(1 + (c.exceptionClass ? c.retries : 0) +
+                                                          (c.fault.Requests == 1 ? 1 : 0)));
+    }
+}
+
+TEST_F(SimLink, FaultCountersOfTheLink)
+{
+    start();
+    sim->InjectFault({F::StrayBytes, 1, 0, 0, QByteArray::fromHex("00FF")});
+    EXPECT_TRUE(master->ReadRegisters_Blocking(1, 100, 1, nullptr));
+    EXPECT_EQ(master->Port()->RejectedBytes, 2);
+    sim->InjectFault({F::Silence, 2});
+    master->SetRetries(2);
+    EXPECT_TRUE(master->ReadRegisters_Blocking(1, 100, 1, nullptr));
+    EXPECT_EQ(master->Port()->RetryCount, 2);
+    EXPECT_EQ(master->Port()->NoResponseCount, 2);
+    EXPECT_EQ(master->GoodPackets, 2);
+}
+
+TEST_F(SimLink, ReSendLeavesAtTheFirstRateAndOtherRatesGoUnanswered)
+{
+    start();
+    sim->InjectFault({F::Silence, 1});
+    master->SetRetries(1);
+    master->SetTimeout(100);
+    // Send at 9600, then listen at 19200 as the baud-rate operations do.
+    master->Port()->BeginBlocking();
+    ASSERT_TRUE(master->ReadRegisters(1, 100, 1));
+    master->Port()->comModbus().SetBaud(19200);
+    waitFor([&] { return !master->Port()->BlockingFlag(); });
+    master->Port()->EndBlocking();
+    const auto requests = sim->Journal(K::Request);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].Baud, 9600);
+    EXPECT_EQ(requests[1].Baud, 9600);
+    EXPECT_FALSE(master->Port()->LastResponse.isEmpty());
+    EXPECT_EQ(master->Port()->comModbus().Baud(), 19200);
+
+    master->SetBaud(19200);
+    master->SetRetries(0);
+    master->SetTimeout(50);
+    EXPECT_THROW(master->ReadRegisters_Blocking(1, 100, 1, nullptr), EModbusTimeout);
+    const auto wrong = sim->Journal(K::WrongBaud);
+    ASSERT_EQ(wrong.size(), 1u);
+    EXPECT_EQ(wrong[0].Baud, 19200);
+}
+
+TEST_F(SimLink, PacedRepliesAndFillersBeforeARetry)
+{
+    start();
+    sim->SetPacing(true);
+    master->SetFlushBeforeRetry(true);
+    master->SetRetries(1);
+    master->SetTimeout(100);
+    sim->InjectFault({F::Silence, 1});
+    TRzIntegerListExt list;
+    EXPECT_TRUE(master->ReadRegisters_Blocking(1, 100, 3, &list));
+    EXPECT_EQ(list.Count(), 6);
+    const auto bad = sim->Journal(K::BadFrame);
+    ASSERT_EQ(bad.size(), 1u);
+    EXPECT_EQ(bad[0].Bytes, QByteArray(8, char(0xFF)));
+}
+
+TEST_F(SimLink, PortErrorsAreClassifiedAndNameThePath)
+{
+    master = makeMaster(QStringLiteral("/dev/rvdesk-no-such-port"));
+    try {
+        master->ReadRegisters_Blocking(1, 0, 1, nullptr);
+        ADD_FAILURE();
+    } catch (const EPortNotFound& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral(" - failed to open COM 9\r")));
+        EXPECT_TRUE(e.message().contains(QStringLiteral("/dev/rvdesk-no-such-port")));
+        EXPECT_TRUE(e.message().contains(QStringLiteral("No such file or directory")));
+    }
+    start();
+    EXPECT_TRUE(master->ReadRegisters_Blocking(1, 100, 1, nullptr));
+    auto second = makeMaster(sim->DevicePath());
+    EXPECT_THROW(second->ReadRegisters_Blocking(1, 100, 1, nullptr), EPortInUse);
+}
+
+TEST_F(SimLink, LostLineEndsTheWaitWithAPortError)
+{
+    start();
+    master->SetTimeout(5000);
+    sim->InjectFault({F::Silence, -1});
+    QTimer::singleShot(30, [&] { sim.reset(); });
+    try {
+        master->ReadRegisters_Blocking(1, 100, 1, nullptr);
+        ADD_FAILURE();
+    } catch (const ESerialPortError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("/dev/pts/")));
+    } catch (const EModbusError& e) {
+        ADD_FAILURE() << "took the whole time-out: " << e.what();
+    }
+    EXPECT_FALSE(master->Port()->BlockingFlag());
+}
+
+TEST_F(SimLink, PseudoTerminalRefusalsAreNotPortFaults)
+{
+    start();
+    master->SetUseRTSControl(true);
+    master->SetParity(2);
+    master->Port()->comModbus().DispatchLog().FileName = path("APRO.LOG");
+    master->Port()->comModbus().DispatchLog().SetLogging(TDispatchLogging::dlOn);
+    EXPECT_TRUE(master->ReadRegisters_Blocking(1, 100, 1, nullptr));
+    EXPECT_TRUE(waitFor([&] { return traced(QStringLiteral("RS-485 mode not available")); }));
+    EXPECT_TRUE(traced(QStringLiteral("parity not applied")));
+    const QByteArray log = readFile("APRO.LOG");
+    EXPECT_TRUE(log.contains("TX 01 03 00 64 00 01")) << log.constData();
+    EXPECT_TRUE(log.contains("RX 01 03 02 01 02")) << log.constData();
+}
+
+TEST_F(SimLink, StandaloneCommandReadsTheLineSettings)
+{
+    QProcess proc;
+    proc.start(QStringLiteral(RV500SIM_PATH), {QStringLiteral("--address"), QStringLiteral("5")});
+    ASSERT_TRUE(proc.waitForReadyRead(5000));
+    const QString devicePath = QString::fromLocal8Bit(proc.readLine()).trimmed();
+    ASSERT_TRUE(devicePath.startsWith(QStringLiteral("/dev/")));
+    master = makeMaster(devicePath);
+    EXPECT_TRUE(master->PresetRegisters_Blocking(5, 10, 1, {0x12, 0x34}));
+    EXPECT_EQ(master->ReadWordValue(5, 10, 1), 0x1234);
+    master->SetBaud(19200); // the device listens at 9600 and sees the line's rate
+    master->SetTimeout(50);
+    EXPECT_THROW(master->ReadRegisters_Blocking(5, 10, 1, nullptr), EModbusTimeout);
+    master.reset();
+    proc.terminate();
+    EXPECT_TRUE(proc.waitForFinished(5000));
+}

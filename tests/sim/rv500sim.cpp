@@ -1,0 +1,492 @@
+#include "rv500sim.h"
+
+#include "SerialPort.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdexcept>
+#include <sys/eventfd.h>
+#include <sys/prctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+std::int64_t nowNs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+struct TSpeed
+{
+    int Baud;
+    speed_t Speed;
+};
+constexpr TSpeed kSpeeds[] = {{300, B300},     {600, B600},       {1200, B1200},    {2400, B2400},
+                              {4800, B4800},   {9600, B9600},     {19200, B19200},  {38400, B38400},
+                              {57600, B57600}, {115200, B115200}, {230400, B230400}};
+
+speed_t speedOf(int baud)
+{
+    for (const auto& s : kSpeeds)
+        if (s.Baud == baud)
+            return s.Speed;
+    return B9600;
+}
+
+int baudOf(speed_t speed)
+{
+    for (const auto& s : kSpeeds)
+        if (s.Speed == speed)
+            return s.Baud;
+    return 0;
+}
+
+// Bytes that the device's chatter consists of: never a slave address the tests use, nor $03
+// or $10.
+constexpr char kNoise[] = {char(0xFF), char(0xFE), char(0xFD), char(0xFB)};
+} // namespace
+
+TRv500Sim::TRv500Sim() : TRv500Sim(TOptions{}) {}
+
+TRv500Sim::TRv500Sim(const TOptions& options)
+{
+    char name[256] = {};
+    if (::openpty(&FMaster, &FSlave, name, nullptr, nullptr) != 0)
+        throw std::runtime_error("openpty failed");
+    ::fcntl(FMaster, F_SETFL, ::fcntl(FMaster, F_GETFL) | O_NONBLOCK);
+    ::fcntl(FMaster, F_SETFD, FD_CLOEXEC);
+    ::fcntl(FSlave, F_SETFD, FD_CLOEXEC);
+    termios t{};
+    ::tcgetattr(FSlave, &t);
+    ::cfmakeraw(&t);
+    ::cfsetspeed(&t, speedOf(options.Baud));
+    ::tcsetattr(FSlave, TCSANOW, &t);
+    FSlavePath = QString::fromLocal8Bit(name);
+    FWake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    FDevice.SlaveAddress = options.SlaveAddress;
+    FDevice.ListenBaud = options.Baud;
+    FDevice.RegisterTableVersion = options.RegisterTableVersion;
+    FPace = options.Pace;
+    FObserver = TSerialPort::AddWriteObserver(
+        [this](const QString& path, const QByteArray& bytes, const TLineSettings& line) {
+            if (path != FSlavePath)
+                return;
+            std::lock_guard lock(FMutex);
+            FTxSegments.push_back({int(bytes.size()), line.Baud, line.BitsPerChar(), nowNs()});
+        });
+    FStartNs = nowNs();
+    FThread = std::thread([this] { run(); });
+}
+
+TRv500Sim::~TRv500Sim()
+{
+    TSerialPort::RemoveWriteObserver(FObserver);
+    FStop = true;
+    wake();
+    FThread.join();
+    ::close(FWake);
+    ::close(FSlave);
+    ::close(FMaster);
+}
+
+void TRv500Sim::WithDevice(const std::function<void(TSimDevice&)>& f)
+{
+    std::lock_guard lock(FMutex);
+    f(FDevice);
+}
+
+void TRv500Sim::SetRegisters(int start, const std::vector<std::uint16_t>& values)
+{
+    WithDevice([&](TSimDevice& d) { d.Registers().Fill(start, values); });
+}
+
+std::uint16_t TRv500Sim::Register(int address)
+{
+    std::lock_guard lock(FMutex);
+    return FDevice.Registers().Get(address);
+}
+
+void TRv500Sim::SetPacing(bool on)
+{
+    std::lock_guard lock(FMutex);
+    FPace = on;
+}
+
+void TRv500Sim::SetTurnaroundMs(double ms)
+{
+    std::lock_guard lock(FMutex);
+    FTurnaroundMs = ms;
+}
+
+double TRv500Sim::TurnaroundMs() const
+{
+    std::lock_guard lock(FMutex);
+    return FTurnaroundMs;
+}
+
+void TRv500Sim::InjectFault(const TSimFault& fault)
+{
+    std::lock_guard lock(FMutex);
+    FFaults.push_back(fault);
+}
+
+void TRv500Sim::ClearFaults()
+{
+    std::lock_guard lock(FMutex);
+    FFaults.clear();
+}
+
+std::vector<TSimJournalEntry> TRv500Sim::Journal() const
+{
+    std::lock_guard lock(FMutex);
+    return FJournal;
+}
+
+std::vector<TSimJournalEntry> TRv500Sim::Journal(TSimJournalEntry::TKind kind) const
+{
+    std::vector<TSimJournalEntry> out;
+    for (auto& e : Journal())
+        if (e.Kind == kind)
+            out.push_back(e);
+    return out;
+}
+
+void TRv500Sim::ClearJournal()
+{
+    std::lock_guard lock(FMutex);
+    FJournal.clear();
+}
+
+void TRv500Sim::wake()
+{
+    const std::uint64_t one = 1;
+    [[maybe_unused]] auto n = ::write(FWake, &one, sizeof one);
+}
+
+void TRv500Sim::journal(TSimJournalEntry::TKind kind, const QByteArray& bytes, int baud)
+{
+    FJournal.push_back({kind, bytes, baud, (nowNs() - FStartNs) / 1000});
+}
+
+std::int64_t TRv500Sim::charNs(int bits) const
+{
+    return std::int64_t(1e9 * bits / std::max(FDevice.ListenBaud, 1));
+}
+
+std::int64_t TRv500Sim::silenceNs() const
+{
+    // A frame ends after 3.5 character times of silence; kept between 1.5 and 10 ms, as a
+    // pseudo-terminal delivers a frame in one piece anyway.
+    return std::clamp<std::int64_t>(std::int64_t(3.5 * double(charNs(11))), 1500000, 10000000);
+}
+
+void TRv500Sim::lineSettings(int& baud, int& bits) const
+{
+    termios t{};
+    baud = 0;
+    bits = 10;
+    if (::tcgetattr(FSlave, &t) != 0)
+        return;
+    baud = baudOf(::cfgetospeed(&t));
+    const int data = (t.c_cflag & CSIZE) == CS5   ? 5
+                     : (t.c_cflag & CSIZE) == CS6 ? 6
+                     : (t.c_cflag & CSIZE) == CS7 ? 7
+                                                  : 8;
+    bits = 1 + data + ((t.c_cflag & PARENB) ? 1 : 0) + ((t.c_cflag & CSTOPB) ? 2 : 1);
+}
+
+void TRv500Sim::run()
+{
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0); // pacing at 115200 needs fine wake-ups
+    while (!FStop) {
+        std::int64_t now = nowNs();
+        std::int64_t deadline = -1;
+        {
+            std::lock_guard lock(FMutex);
+            while (!FOut.empty() && FOut.front().DueNs <= now) {
+                const TOutgoing out = FOut.front();
+                FOut.pop_front();
+                [[maybe_unused]] auto n =
+                    ::write(FMaster, out.Bytes.constData(), size_t(out.Bytes.size()));
+            }
+            if (!FOut.empty())
+                deadline = FOut.front().DueNs;
+            if (!FRx.empty()) {
+                const std::int64_t quiet = FRx.back().TimeNs + silenceNs();
+                deadline = deadline < 0 ? quiet : std::min(deadline, quiet);
+            }
+        }
+        pollfd fds[2] = {{FMaster, POLLIN, 0}, {FWake, POLLIN, 0}};
+        timespec ts{};
+        timespec* timeout = nullptr;
+        if (deadline >= 0) {
+            const std::int64_t wait = std::max<std::int64_t>(0, deadline - now);
+            ts.tv_sec = wait / 1000000000;
+            ts.tv_nsec = wait % 1000000000;
+            timeout = &ts;
+        }
+        const int ready = ::ppoll(fds, 2, timeout, nullptr);
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (fds[1].revents & POLLIN) {
+            std::uint64_t v;
+            [[maybe_unused]] auto n = ::read(FWake, &v, sizeof v);
+        }
+        now = nowNs();
+        std::lock_guard lock(FMutex);
+        if (fds[0].revents & POLLIN)
+            readInput(now);
+        const bool silence = !FRx.empty() && now >= FRx.back().TimeNs + silenceNs();
+        parseFrames(now, silence);
+    }
+}
+
+void TRv500Sim::readInput(std::int64_t now)
+{
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(FMaster, buffer, sizeof buffer);
+        if (n <= 0)
+            return;
+        int lineBaud = -1;
+        int lineBits = 10;
+        for (ssize_t i = 0; i < n; ++i) {
+            // Announcements older than a second belong to writes that never arrived.
+            while (!FTxSegments.empty() && now - FTxSegments.front().TimeNs > 1000000000)
+                FTxSegments.pop_front();
+            int baud, bits;
+            if (!FTxSegments.empty()) {
+                TSegment& s = FTxSegments.front();
+                baud = s.Baud;
+                bits = s.Bits;
+                if (--s.Count <= 0)
+                    FTxSegments.pop_front();
+            } else {
+                if (lineBaud < 0)
+                    lineSettings(lineBaud, lineBits);
+                baud = lineBaud;
+                bits = lineBits;
+            }
+            FRx.push_back({buffer[i], baud, bits, now});
+        }
+    }
+}
+
+void TRv500Sim::parseFrames(std::int64_t now, bool silence)
+{
+    while (!FRx.empty()) {
+        QByteArray buf;
+        buf.reserve(qsizetype(FRx.size()));
+        for (const auto& b : FRx)
+            buf.append(b.Byte);
+        auto discard = [&] {
+            journal(TSimJournalEntry::TKind::BadFrame, buf, FRx.front().Baud);
+            FRx.clear();
+        };
+        QByteArray preamble;
+        for (const QByteArray& p : FDevice.AcceptedPreambles)
+            if (!p.isEmpty() && buf.startsWith(p) && buf.size() > p.size())
+                preamble = p;
+        const int off = int(preamble.size());
+        const bool a16 = FDevice.SlaveAddress >= 256 && buf[off] != 0;
+        const int header = off + (a16 ? 2 : 1);
+        const int pduLength = FDevice.RequestPduLength(buf.mid(header));
+        if (pduLength < 0 || pduLength == 0 || buf.size() < header + pduLength + 2) {
+            if (silence)
+                discard();
+            return;
+        }
+        const int total = header + pduLength + 2;
+        const TRxByte first = FRx[size_t(off)];
+        bool mixedRates = false;
+        for (int i = off; i < total; ++i)
+            mixedRates |= FRx[size_t(i)].Baud != first.Baud;
+        const QByteArray frame = buf.mid(off, total - off);
+        FRx.erase(FRx.begin(), FRx.begin() + total);
+        handleFrame(frame, preamble, a16, mixedRates ? 0 : first.Baud, first.Bits, first.TimeNs,
+                    now);
+    }
+}
+
+void TRv500Sim::handleFrame(const QByteArray& frame, const QByteArray& preamble, bool a16, int baud,
+                            int bits, std::int64_t firstNs, std::int64_t now)
+{
+    using K = TSimJournalEntry::TKind;
+    const QByteArray body = frame.left(frame.size() - 2);
+    if (SimWithCrc(body) != frame) {
+        journal(K::BadFrame, frame, baud);
+        return;
+    }
+    const int header = a16 ? 2 : 1;
+    const int node =
+        a16 ? (std::uint8_t(frame[0]) << 8 | std::uint8_t(frame[1])) : std::uint8_t(frame[0]);
+    if (baud != FDevice.ListenBaud) {
+        journal(K::WrongBaud, frame, baud);
+        return;
+    }
+    TSimRequest request;
+    request.Node = node;
+    request.A16 = a16;
+    request.Function = std::uint8_t(frame[header]);
+    request.Pdu = body.mid(header);
+    request.Preamble = preamble;
+    request.Baud = baud;
+    if (node == 0) {
+        journal(K::Broadcast, frame, baud);
+        FDevice.Execute(request);
+        return;
+    }
+    if (!FDevice.AcceptsNode(node)) {
+        journal(K::OtherNode, frame, baud);
+        return;
+    }
+    journal(K::Request, frame, baud);
+    const TSimReply reply = FDevice.Execute(request);
+
+    std::vector<TSimFault> faults;
+    for (auto& f : FFaults) {
+        if (f.Requests == 0)
+            continue;
+        faults.push_back(f);
+        if (f.Requests > 0)
+            --f.Requests;
+    }
+    std::erase_if(FFaults, [](const TSimFault& f) { return f.Requests == 0; });
+
+    // The request counts as received once its last byte would have arrived on a real line.
+    std::int64_t ready = now;
+    if (FPace)
+        ready = std::max(now, firstNs + std::int64_t(frame.size()) * charNs(bits)) +
+                std::int64_t(3.5 * double(charNs(bits)));
+    ready += std::int64_t(FTurnaroundMs * 1e6);
+
+    QByteArray pdu = reply.Pdu;
+    bool silent = reply.Kind == TSimReply::TKind::Silent;
+    for (const auto& f : faults) {
+        using F = TSimFault::TKind;
+        switch (f.Kind) {
+        case F::Silence:
+            silent = true;
+            break;
+        case F::ExceptionReply:
+            pdu = TSimReply::Exception(request.Function, std::uint8_t(f.Value)).Pdu;
+            silent = false;
+            break;
+        case F::ByteCountField:
+            if (pdu.size() > 1 && request.Function == 0x03)
+                pdu[1] = char(std::uint8_t(pdu[1]) + f.Value);
+            break;
+        case F::FewerRegisters:
+            if (request.Function == 0x03 && pdu.size() > 2) {
+                const int keep = std::max(0, std::uint8_t(pdu[1]) / 2 - f.Value);
+                pdu = pdu.left(2 + 2 * keep);
+                pdu[1] = char(2 * keep);
+            }
+            break;
+        case F::EchoCount:
+            if (request.Function == 0x10 && pdu.size() >= 5) {
+                pdu[3] = char((f.Value >> 8) & 0xFF);
+                pdu[4] = char(f.Value & 0xFF);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (silent && std::none_of(faults.begin(), faults.end(), [](const TSimFault& f) {
+            return f.Kind == TSimFault::TKind::Chatter;
+        }))
+        return;
+    QByteArray out = silent ? QByteArray() : SimWithCrc(frame.left(header) + pdu);
+    scheduleReply(out, faults, bits, ready);
+}
+
+void TRv500Sim::scheduleReply(const QByteArray& reply, std::vector<TSimFault> faults, int bits,
+                              std::int64_t readyNs)
+{
+    using F = TSimFault::TKind;
+    QByteArray bytes = reply;
+    std::int64_t start = readyNs;
+    int chunk = 0;
+    std::int64_t gapNs = 0;
+    QByteArray stray;
+    int chatterMs = 0;
+    for (const auto& f : faults) {
+        switch (f.Kind) {
+        case F::BadCrc:
+            if (!bytes.isEmpty())
+                bytes[bytes.size() - 1] = char(bytes[bytes.size() - 1] ^ 0x5A);
+            break;
+        case F::PartialReply:
+            bytes = bytes.left(std::max(0, f.Value));
+            break;
+        case F::LateReply:
+            start += std::int64_t(f.Value) * 1000000;
+            break;
+        case F::ChunkedReply:
+            chunk = std::max(1, f.Value);
+            gapNs = std::int64_t(f.GapMs) * 1000000;
+            break;
+        case F::StrayBytes:
+            stray += f.Bytes;
+            break;
+        case F::Chatter:
+            chatterMs = f.Value;
+            break;
+        default:
+            break;
+        }
+    }
+    const std::int64_t ch = charNs(bits);
+    if (FPace)
+        start = std::max(start, FLineFreeNs);
+    if (chatterMs > 0) {
+        // Noise, one character after the other, instead of an answer.
+        const std::int64_t end = start + std::int64_t(chatterMs) * 1000000;
+        QByteArray noise;
+        int i = 0;
+        for (std::int64_t t = start; t < end; t += ch, ++i) {
+            const QByteArray b(1, kNoise[i % 4]);
+            schedule(t, b, true, FDevice.ListenBaud);
+            noise += b;
+        }
+        journal(TSimJournalEntry::TKind::Noise, noise, FDevice.ListenBaud);
+        FLineFreeNs = end;
+        return;
+    }
+    if (!stray.isEmpty()) {
+        schedule(start, stray, true, FDevice.ListenBaud);
+        journal(TSimJournalEntry::TKind::Noise, stray, FDevice.ListenBaud);
+        if (FPace)
+            start += std::int64_t(stray.size()) * ch;
+    }
+    journal(TSimJournalEntry::TKind::Reply, bytes, FDevice.ListenBaud);
+    std::int64_t t = start;
+    if (chunk > 0) {
+        for (qsizetype at = 0; at < bytes.size(); at += chunk, t += gapNs)
+            schedule(t, bytes.mid(at, chunk), false, FDevice.ListenBaud);
+    } else if (FPace) {
+        for (qsizetype at = 0; at < bytes.size(); ++at) {
+            t += ch;
+            schedule(t, bytes.mid(at, 1), false, FDevice.ListenBaud);
+        }
+    } else if (!bytes.isEmpty()) {
+        schedule(t, bytes, false, FDevice.ListenBaud);
+    }
+    FLineFreeNs = t;
+}
+
+void TRv500Sim::schedule(std::int64_t dueNs, const QByteArray& bytes, bool noise, int baud)
+{
+    // Outgoing bytes keep their order; a later item is never due before an earlier one.
+    if (!FOut.empty())
+        dueNs = std::max(dueNs, FOut.back().DueNs);
+    FOut.push_back({dueNs, bytes, baud, noise});
+}

@@ -1,0 +1,155 @@
+#pragma once
+// The simulated RV-500 at the link: it serves the master side of a pseudo-terminal (raw mode,
+// its own slave descriptor kept open so the line never hangs up) from a thread of its own, so
+// the program talks to it through a real serial port. It knows each frame's baud rate from the
+// serial wrapper's write observer (in the same process) or, for other writers, from the line's
+// settings; it answers only frames sent at its listening rate. It keeps a journal of every
+// frame, injects faults on demand and, when asked, paces requests and replies at the line rate.
+#include "sim_device.h"
+
+#include <QByteArray>
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// A fault that the device shows for the next Requests requests addressed to it (-1: until
+// cleared). Several faults may apply to one request.
+struct TSimFault
+{
+    enum class TKind {
+        Silence,        // no reply
+        PartialReply,   // only the first Value bytes of the reply
+        BadCrc,         // the reply's CRC is wrong
+        ByteCountField, // the byte-count field says Value more than the data (CRC made to fit)
+        FewerRegisters, // a $03 reply carries Value registers fewer, consistently counted
+        EchoCount,      // a $10 reply echoes the register count Value
+        ExceptionReply, // an exception response with code Value
+        StrayBytes,     // Bytes go out just before the reply
+        ChunkedReply,   // the reply in chunks of Value bytes, GapMs apart
+        LateReply,      // the reply starts Value ms late
+        Chatter,        // instead of replying, noise bytes for Value ms at the line rate
+    };
+    TKind Kind = TKind::Silence;
+    int Requests = 1;
+    int Value = 0;
+    int GapMs = 0;
+    QByteArray Bytes;
+};
+
+struct TSimJournalEntry
+{
+    enum class TKind {
+        Request,   // a valid frame for this device, at its listening rate
+        Broadcast, // node 0: executed, never answered
+        OtherNode, // a valid frame for another node
+        WrongBaud, // a frame sent at another rate than the device listens at
+        BadFrame,  // bytes that formed no valid frame (bad CRC, noise, fillers)
+        Reply,     // what the device sent (faults included)
+        Noise,     // chatter the device sent
+    };
+    TKind Kind;
+    QByteArray Bytes;
+    int Baud = 0;      // the line rate of the bytes
+    qint64 TimeUs = 0; // since the simulator started
+};
+
+class TRv500Sim
+{
+  public:
+    struct TOptions
+    {
+        int SlaveAddress = 1;
+        int Baud = 9600;
+        int RegisterTableVersion = 0;
+        bool Pace = false;
+    };
+    TRv500Sim();
+    explicit TRv500Sim(const TOptions& options);
+    ~TRv500Sim();
+    TRv500Sim(const TRv500Sim&) = delete;
+    TRv500Sim& operator=(const TRv500Sim&) = delete;
+
+    // The slave side, to be opened as a serial port ("/dev/pts/5").
+    QString DevicePath() const { return FSlavePath; }
+
+    // The device, under the simulator's lock (it runs on the simulator's thread otherwise).
+    void WithDevice(const std::function<void(TSimDevice&)>& f);
+    void SetRegisters(int start, const std::vector<std::uint16_t>& values);
+    std::uint16_t Register(int address);
+
+    // Pacing: the request counts as received only after its own time on the line, the reply
+    // starts 3.5 character times later and leaves byte by byte at the line rate.
+    void SetPacing(bool on);
+    // The device's own processing time before it answers (on top of the pacing).
+    void SetTurnaroundMs(double ms);
+    double TurnaroundMs() const;
+
+    void InjectFault(const TSimFault& fault);
+    void ClearFaults();
+
+    std::vector<TSimJournalEntry> Journal() const;
+    std::vector<TSimJournalEntry> Journal(TSimJournalEntry::TKind kind) const;
+    void ClearJournal();
+
+  private:
+    struct TRxByte
+    {
+        char Byte;
+        int Baud;
+        int Bits;
+        std::int64_t TimeNs;
+    };
+    struct TSegment
+    {
+        int Count;
+        int Baud;
+        int Bits;
+        std::int64_t TimeNs;
+    };
+    struct TOutgoing
+    {
+        std::int64_t DueNs;
+        QByteArray Bytes;
+        int Baud;
+        bool Noise;
+    };
+    void run();
+    void readInput(std::int64_t now);
+    void parseFrames(std::int64_t now, bool silence);
+    void handleFrame(const QByteArray& frame, const QByteArray& preamble, bool a16, int baud,
+                     int bits, std::int64_t firstNs, std::int64_t now);
+    void scheduleReply(const QByteArray& reply, std::vector<TSimFault> faults, int bits,
+                       std::int64_t readyNs);
+    void schedule(std::int64_t dueNs, const QByteArray& bytes, bool noise, int baud);
+    void journal(TSimJournalEntry::TKind kind, const QByteArray& bytes, int baud);
+    std::int64_t charNs(int bits) const;
+    void lineSettings(int& baud, int& bits) const;
+    std::int64_t silenceNs() const;
+    void wake();
+
+    int FMaster = -1;
+    int FSlave = -1;
+    int FWake = -1;
+    QString FSlavePath;
+    int FObserver = 0;
+
+    mutable std::mutex FMutex;
+    TSimDevice FDevice;
+    bool FPace = false;
+    double FTurnaroundMs = 0;
+    std::vector<TSimFault> FFaults;
+    std::vector<TSimJournalEntry> FJournal;
+    std::deque<TSegment> FTxSegments; // bytes announced by the write observer
+    std::vector<TRxByte> FRx;
+    std::deque<TOutgoing> FOut;
+    std::int64_t FLineFreeNs = 0;
+    std::int64_t FStartNs = 0;
+    std::atomic<bool> FStop{false};
+    std::thread FThread;
+};

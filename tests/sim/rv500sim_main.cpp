@@ -1,0 +1,41 @@
+// rv500sim: starts the simulated RV-500 on a pseudo-terminal and prints its device path, so the
+// program can be tried without hardware (enter the path under [COM Ports], e.g. COM9=/dev/pts/4).
+// Options: --address N, --baud B, --version V (register table version), --pace.
+#include "rv500sim.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+int main(int argc, char** argv)
+{
+    TRv500Sim::TOptions options;
+    for (int i = 1; i < argc; ++i) {
+        auto value = [&] { return i + 1 < argc ? std::atoi(argv[++i]) : 0; };
+        if (!std::strcmp(argv[i], "--address"))
+            options.SlaveAddress = value();
+        else if (!std::strcmp(argv[i], "--baud"))
+            options.Baud = value();
+        else if (!std::strcmp(argv[i], "--version"))
+            options.RegisterTableVersion = value();
+        else if (!std::strcmp(argv[i], "--pace"))
+            options.Pace = true;
+        else {
+            std::fprintf(stderr,
+                         "usage: rv500sim [--address N] [--baud B] [--version V] [--pace]\n");
+            return 2;
+        }
+    }
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGINT);
+    sigaddset(&stop, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr); // the simulator's thread inherits the mask
+    TRv500Sim sim(options);
+    std::printf("%s\n", sim.DevicePath().toLocal8Bit().constData());
+    std::fflush(stdout);
+    int sig = 0;
+    sigwait(&stop, &sig);
+    return 0;
+}
