@@ -9,11 +9,14 @@ class ComPorts : public TTempDirTest
 {
   protected:
     std::vector<TSystemPort> listed;
-    TComPortMap map() { return TComPortMap(path("rv.ini"), [this] { return listed; }); }
+    TComPortMap map()
+    {
+        return TComPortMap(path("rv.ini"), [this] { return listed; });
+    }
     QString entry(int n) const
     {
-        return TIniFile(path("rv.ini")).ReadString(QStringLiteral("COM Ports"),
-                                                   QStringLiteral("COM%1").arg(n), QString());
+        return TIniFile(path("rv.ini"))
+            .ReadString(QStringLiteral("COM Ports"), QStringLiteral("COM%1").arg(n), QString());
     }
 };
 } // namespace
@@ -38,7 +41,8 @@ TEST_F(ComPorts, SettingsEntriesComeFirstEvenForUnlistedDevices)
 
 TEST_F(ComPorts, BuiltInPortsKeepTheirNumbers)
 {
-    listed = {{"/dev/ttyS0", "serial8250", "platform", {}}, {"/dev/ttyS3", "serial8250", "pnp", {}}};
+    listed = {{"/dev/ttyS0", "serial8250", "platform", {}},
+              {"/dev/ttyS3", "serial8250", "pnp", {}}};
     auto m = map();
     EXPECT_EQ(m.DevicePath(1), QStringLiteral("/dev/ttyS0"));
     EXPECT_EQ(m.DevicePath(4), QStringLiteral("/dev/ttyS3"));
@@ -72,7 +76,8 @@ TEST_F(ComPorts, OtherPortsAreNumberedAtFirstSightAndKeepTheirNumber)
 
 TEST(ComPortKind, ToldFromTheDriver)
 {
-    EXPECT_EQ(TComPortMap::KindOf({"/dev/ttyUSB0", "pl2303", "usb-serial", {}}), TComPortKind::pkUsb);
+    EXPECT_EQ(TComPortMap::KindOf({"/dev/ttyUSB0", "pl2303", "usb-serial", {}}),
+              TComPortKind::pkUsb);
     EXPECT_EQ(TComPortMap::KindOf({"/dev/ttyS1", "serial8250", "platform", {}}),
               TComPortKind::pkBuiltIn);
     EXPECT_EQ(TComPortMap::KindOf({"/dev/ttyNP0", "npreal2", "", {}}), TComPortKind::pkOther);

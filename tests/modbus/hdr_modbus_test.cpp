@@ -2,6 +2,7 @@
 #include "rzintlst_ext.h"
 
 #include <gtest/gtest.h>
+#include <type_traits>
 
 TEST(SlaveIDInfo2, DecodesTheSevenRegisters)
 {
@@ -39,10 +40,9 @@ TEST(ModbusExceptions, AbortIsOutsideTheFamilyAndSilent)
     const EInvalidCRC crc(QStringLiteral("x"));
     EXPECT_NE(dynamic_cast<const EModbusError*>(&crc), nullptr);
     EXPECT_FALSE(crc.isSilentAbort());
-    const EPortInUse port(QStringLiteral("y"));
-    EXPECT_EQ(dynamic_cast<const EModbusError*>(&port),
-              nullptr); // a port error is no exchange error
-    EXPECT_NE(dynamic_cast<const ESerialPortError*>(&port), nullptr);
+    // A port error is no exchange error.
+    static_assert(!std::is_base_of_v<EModbusError, ESerialPortError>);
+    static_assert(std::is_base_of_v<ESerialPortError, EPortInUse>);
 }
 
 TEST(ModbusExceptions, CheckMessagesLongAndShort)

@@ -41,8 +41,9 @@ TEST_F(ModbusStartup, CreatesTheMasterWithItsSettingsAndAllRaiseSwitches)
     EXPECT_EQ(Modbus->Baud(), 9600); // the start-up baud, not the settings' 115200 default
     EXPECT_EQ(DeviceBaud, 9600);
     EXPECT_EQ(Modbus->Port()->BlockingTimeout(), 400u);
-    EXPECT_TRUE(Modbus->RaiseOnTimeout && Modbus->RaiseOnShortResponse && Modbus->RaiseOnByteCount &&
-                Modbus->RaiseOnReturnByteCount && Modbus->RaiseOnCRCError);
+    EXPECT_TRUE(Modbus->RaiseOnTimeout && Modbus->RaiseOnShortResponse &&
+                Modbus->RaiseOnByteCount && Modbus->RaiseOnReturnByteCount &&
+                Modbus->RaiseOnCRCError);
     EXPECT_FALSE(Modbus->SendPreamble());
     EXPECT_EQ(FixedTimeout, 200);
     EXPECT_TRUE(Modbus->Port()->comModbus().DispatchLog().FileName.isEmpty());

@@ -25,9 +25,8 @@ class Master : public ::testing::Test
     {
         auto fake = std::make_unique<TFakeSerialLink>();
         link = fake.get();
-        link->SetPortMap(std::make_shared<TComPortMap>(QString(), [] {
-            return std::vector<TSystemPort>{};
-        }));
+        link->SetPortMap(
+            std::make_shared<TComPortMap>(QString(), [] { return std::vector<TSystemPort>{}; }));
         master = std::make_unique<TpdModbus>(std::make_unique<TdmPortBase>(std::move(fake)));
         master->SetComPort(1);
         master->SetBaud(9600);
@@ -106,22 +105,21 @@ TEST_F(Master, EveryCheckWithItsCounterHookAndMessage)
          QStringLiteral("<TpdModbus> ReadRegisters response too short\r") + detailIn +
              QStringLiteral("01 03 06 00"),
          &TpdModbusCore::ShortPackets},
-        {"byte count field too large",
-         false,
+        {"byte count field too large", false,
          [](const QByteArray& r) {
              QByteArray b = r.left(r.size() - 2);
              b[2] = char(8);
              return AppendCrc16(b);
          },
          "EBadRxByteCount", QString(), &TpdModbusCore::BadSizePackets},
-        {"two registers for three",
-         false,
-         [](const QByteArray&) { return WithCrc({1, 3, 4, 0, 1, 0, 2}); },
+        {"two registers for three", false,
+         [](const QByteArray&) {
+             return WithCrc({1, 3, 4, 0, 1, 0, 2});
+         },
          "EBadReturnByteCount",
          QStringLiteral("<TpdModbus> ReadRegisters return byte count mismatch\r"),
          &TpdModbusCore::BadReturnSizePackets},
-        {"bad CRC",
-         false,
+        {"bad CRC", false,
          [](const QByteArray& r) {
              QByteArray b = r;
              b[b.size() - 1] = char(b[b.size() - 1] ^ 1);
@@ -129,16 +127,15 @@ TEST_F(Master, EveryCheckWithItsCounterHookAndMessage)
          },
          "EInvalidCRC", QStringLiteral("<TpdModbus> ReadRegisters response failed CRC check\r"),
          &TpdModbusCore::BadCRCPackets},
-        {"preset echoes another count",
-         true,
-         [](const QByteArray&) { return WithCrc({1, 0x10, 0, 100, 0, 1}); },
+        {"preset echoes another count", true,
+         [](const QByteArray&) {
+             return WithCrc({1, 0x10, 0, 100, 0, 1});
+         },
          "EBadRxByteCount",
          QStringLiteral("<TpdModbus> PresetRegisters register count mismatch\rNode: 1, Addr: "
                         "100, CReg: 3, Data out: 00 01 00 02 00 03"),
          &TpdModbusCore::BadSizePackets},
-        {"preset answer short",
-         true,
-         [](const QByteArray& r) { return r.left(7); },
+        {"preset answer short", true, [](const QByteArray& r) { return r.left(7); },
          "EShortResponse", QStringLiteral("<TpdModbus> PresetRegisters response too short"),
          &TpdModbusCore::ShortPackets},
     };
@@ -168,8 +165,9 @@ TEST_F(Master, EveryCheckWithItsCounterHookAndMessage)
                     ADD_FAILURE() << "no exception";
                 } catch (const EModbusError& e) {
                     EXPECT_STREQ(e.className(), c.exceptionClass);
-                    if (!c.message.isEmpty())
+                    if (!c.message.isEmpty()) {
                         EXPECT_TRUE(e.message().startsWith(c.message)) << e.what();
+                    }
                 }
             } else {
                 EXPECT_FALSE(run());
@@ -201,8 +199,12 @@ TEST_F(Master, RegisterCountLimit)
 
 TEST_F(Master, PresetWhoseDataDoesNotMatchItsCountIsNotSent)
 {
-    for (auto call : {+[](TpdModbusCore& m) { m.PresetRegisters_Blocking(1, 0, 2, {1, 2}); },
-                      +[](TpdModbusCore& m) { m.PresetRegisters(1, 0, 1, {1, 2, 3}); },
+    for (auto call : {+[](TpdModbusCore& m) {
+                          m.PresetRegisters_Blocking(1, 0, 2, {1, 2});
+                      },
+                      +[](TpdModbusCore& m) {
+                          m.PresetRegisters(1, 0, 1, {1, 2, 3});
+                      },
                       +[](TpdModbusCore& m) {
                           m.PresetRegistersInSegments(1, 0, 2, {1, 2, 3}, 100, 0, false);
                       }}) {
@@ -371,7 +373,8 @@ TEST_F(Master, TypedAccessFailuresAndTheirMessages)
         {[&] { master->ReadWordValue(1, 1, 1); }, "EModbusReadVariable",
          QStringLiteral("<TpdModbusCore> Failure to read word value\rNode: 1, Addr: $0001")},
         {[&] { master->ReadWordValues(1, 1, 4, 1); }, "EModbusReadVariable",
-         QStringLiteral("<TpdModbusCore> Failure to read word values\rNode: 1, Addr: $0001, Count: 4")},
+         QStringLiteral(
+             "<TpdModbusCore> Failure to read word values\rNode: 1, Addr: $0001, Count: 4")},
         {[&] { master->WriteFloatValue(1, 16, 2.5f, 1, true); }, "EModbusWriteVariable",
          QStringLiteral("<TpdModbusCore> Possible failure to write float value\rNode: 1, Addr: "
                         "$0010, Data: 2.5")},

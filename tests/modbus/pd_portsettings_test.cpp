@@ -9,8 +9,8 @@ using PortSettings = TTempDirTest;
 
 TEST_F(PortSettings, DefaultsOfAnEmptySection)
 {
-    const TModbusPortSettings s = ReadModbusPortSettings(TIniFile(path("none.ini")),
-                                                         QStringLiteral("Modbus Port"));
+    const TModbusPortSettings s =
+        ReadModbusPortSettings(TIniFile(path("none.ini")), QStringLiteral("Modbus Port"));
     EXPECT_EQ(s.ComPort, 0);
     EXPECT_EQ(s.Baud, 115200);
     EXPECT_EQ(s.Parity, 0);
@@ -58,12 +58,12 @@ TEST(OptimalResponseTimeout, TableAndEdges)
         int index, busDelay, powerMode, extend, ms;
     };
     const Case cases[] = {
-        {5, 10, 0, 0, 310},   {2, 10, 0, 0, 1610},  {5, 10, 1, 0, 710},  {9, 0, 0, 50, 300},
-        {-1, 0, 0, 0, 600},   {0, 0, 0, 0, 5400},   {1, 0, 0, 0, 2900},  {3, 0, 0, 0, 1000},
-        {4, 0, 0, 0, 900},    {6, 0, 0, 0, 300},    {7, 0, 0, 0, 300},   {8, 0, 0, 0, 250},
-        {10, 0, 0, 0, 200},   {8, 0, 0, 1, 252},    // 252.5: a half goes to the even neighbour
-        {9, 1, 0, 50, 302},   // 301.5 -> 302
-        {9, 0, 0, -100, 0},   {5, 0, 2, 0, 300},
+        {5, 10, 0, 0, 310}, {2, 10, 0, 0, 1610}, {5, 10, 1, 0, 710}, {9, 0, 0, 50, 300},
+        {-1, 0, 0, 0, 600}, {0, 0, 0, 0, 5400},  {1, 0, 0, 0, 2900}, {3, 0, 0, 0, 1000},
+        {4, 0, 0, 0, 900},  {6, 0, 0, 0, 300},   {7, 0, 0, 0, 300},  {8, 0, 0, 0, 250},
+        {10, 0, 0, 0, 200}, {8, 0, 0, 1, 252}, // 252.5: a half goes to the even neighbour
+        {9, 1, 0, 50, 302},                    // 301.5 -> 302
+        {9, 0, 0, -100, 0}, {5, 0, 2, 0, 300},
     };
     for (const Case& c : cases)
         EXPECT_EQ(OptimalResponseTimeout(c.index, c.busDelay, c.powerMode, c.extend), c.ms)

@@ -13,6 +13,11 @@ namespace {
 using K = TSimJournalEntry::TKind;
 using F = TSimFault::TKind;
 
+TSimFault fault(F kind, int requests, int value = 0, int gapMs = 0, QByteArray bytes = {})
+{
+    return {kind, requests, value, gapMs, std::move(bytes)};
+}
+
 // Waits (events flowing) until pred holds; the simulator runs on its own thread, so a short
 // timer keeps the wait looking.
 bool waitFor(const std::function<bool()>& pred, int ms = 3000)
@@ -113,23 +118,24 @@ TEST_F(SimLink, EveryFaultEndsInTheRightOutcome)
         const char* exceptionClass; // nullptr: success
     };
     const Case cases[] = {
-        {"silence once, then a retry", {F::Silence, 1}, false, 1, 100, nullptr},
-        {"silence", {F::Silence, -1}, false, 1, 50, "EModbusTimeout"},
-        {"partial reply", {F::PartialReply, -1, 7}, false, 0, 50, "EBadRxByteCount"},
-        {"very short reply", {F::PartialReply, -1, 3}, false, 0, 50, "EShortResponse"},
-        {"bad CRC", {F::BadCrc, -1}, false, 0, 100, "EInvalidCRC"},
-        {"byte count field too large", {F::ByteCountField, -1, 2}, false, 0, 50,
+        {"silence once, then a retry", fault(F::Silence, 1), false, 1, 100, nullptr},
+        {"silence", fault(F::Silence, -1), false, 1, 50, "EModbusTimeout"},
+        {"partial reply", fault(F::PartialReply, -1, 7), false, 0, 50, "EBadRxByteCount"},
+        {"very short reply", fault(F::PartialReply, -1, 3), false, 0, 50, "EShortResponse"},
+        {"bad CRC", fault(F::BadCrc, -1), false, 0, 100, "EInvalidCRC"},
+        {"byte count field too large", fault(F::ByteCountField, -1, 2), false, 0, 50,
          "EBadRxByteCount"},
-        {"fewer registers", {F::FewerRegisters, -1, 1}, false, 0, 100, "EBadReturnByteCount"},
-        {"preset echoes another count", {F::EchoCount, -1, 9}, true, 0, 100, "EBadRxByteCount"},
-        {"exception reply", {F::ExceptionReply, -1, 2}, false, 0, 50, "EModbusTimeout"},
-        {"stray bytes", {F::StrayBytes, -1, 0, 0, QByteArray::fromHex("00FF02")}, false, 0, 100,
-         nullptr},
-        {"chunked reply", {F::ChunkedReply, -1, 3, 10}, false, 0, 100, nullptr},
-        {"chunks slower than the time-out", {F::ChunkedReply, -1, 6, 120}, false, 0, 60,
+        {"fewer registers", fault(F::FewerRegisters, -1, 1), false, 0, 100, "EBadReturnByteCount"},
+        {"preset echoes another count", fault(F::EchoCount, -1, 9), true, 0, 100,
          "EBadRxByteCount"},
-        {"late reply", {F::LateReply, -1, 40}, false, 0, 150, nullptr},
-        {"chatter instead of a reply", {F::Chatter, -1, 3000}, false, 0, 50, "EModbusTimeout"},
+        {"exception reply", fault(F::ExceptionReply, -1, 2), false, 0, 50, "EModbusTimeout"},
+        {"stray bytes", fault(F::StrayBytes, -1, 0, 0, QByteArray::fromHex("00FF02")), false, 0,
+         100, nullptr},
+        {"chunked reply", fault(F::ChunkedReply, -1, 3, 10), false, 0, 100, nullptr},
+        {"chunks slower than the time-out", fault(F::ChunkedReply, -1, 6, 120), false, 0, 60,
+         "EBadRxByteCount"},
+        {"late reply", fault(F::LateReply, -1, 40), false, 0, 150, nullptr},
+        {"chatter instead of a reply", fault(F::Chatter, -1, 3000), false, 0, 50, "EModbusTimeout"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,18 +158,18 @@ TEST_F(SimLink, EveryFaultEndsInTheRightOutcome)
             }
         }
         EXPECT_EQ(master->Port()->ModbusPortState(), mpIdle);
-        EXPECT_EQ(sim->Journal(K::Request).size(), size_t(1 + (c.exceptionClass ? c.retries : 0) +
-                                                          (c.fault.Requests == 1 ? 1 : 0)));
+        EXPECT_EQ(sim->Journal(K::Request).size(),
+                  size_t(1 + (c.exceptionClass ? c.retries : 0) + (c.fault.Requests == 1 ? 1 : 0)));
     }
 }
 
 TEST_F(SimLink, FaultCountersOfTheLink)
 {
     start();
-    sim->InjectFault({F::StrayBytes, 1, 0, 0, QByteArray::fromHex("00FF")});
+    sim->InjectFault(fault(F::StrayBytes, 1, 0, 0, QByteArray::fromHex("00FF")));
     EXPECT_TRUE(master->ReadRegisters_Blocking(1, 100, 1, nullptr));
     EXPECT_EQ(master->Port()->RejectedBytes, 2);
-    sim->InjectFault({F::Silence, 2});
+    sim->InjectFault(fault(F::Silence, 2));
     master->SetRetries(2);
     EXPECT_TRUE(master->ReadRegisters_Blocking(1, 100, 1, nullptr));
     EXPECT_EQ(master->Port()->RetryCount, 2);
@@ -174,7 +180,7 @@ TEST_F(SimLink, FaultCountersOfTheLink)
 TEST_F(SimLink, ReSendLeavesAtTheFirstRateAndOtherRatesGoUnanswered)
 {
     start();
-    sim->InjectFault({F::Silence, 1});
+    sim->InjectFault(fault(F::Silence, 1));
     master->SetRetries(1);
     master->SetTimeout(100);
     // Send at 9600, then listen at 19200 as the baud-rate operations do.
@@ -206,7 +212,7 @@ TEST_F(SimLink, PacedRepliesAndFillersBeforeARetry)
     master->SetFlushBeforeRetry(true);
     master->SetRetries(1);
     master->SetTimeout(100);
-    sim->InjectFault({F::Silence, 1});
+    sim->InjectFault(fault(F::Silence, 1));
     TRzIntegerListExt list;
     EXPECT_TRUE(master->ReadRegisters_Blocking(1, 100, 3, &list));
     EXPECT_EQ(list.Count(), 6);
@@ -236,7 +242,7 @@ TEST_F(SimLink, LostLineEndsTheWaitWithAPortError)
 {
     start();
     master->SetTimeout(5000);
-    sim->InjectFault({F::Silence, -1});
+    sim->InjectFault(fault(F::Silence, -1));
     QTimer::singleShot(30, [&] { sim.reset(); });
     try {
         master->ReadRegisters_Blocking(1, 100, 1, nullptr);
