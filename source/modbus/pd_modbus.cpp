@@ -317,6 +317,7 @@ bool TpdModbusCore::PresetRegisters(int Node, int Start, int Count,
 TpdModbusCore::TExchangeScope::TExchangeScope(TpdModbusCore& master, TExchangeKind kind)
     : FMaster(master), FKind(kind)
 {
+    ++master.FExchangeDepth;
     const TNotifyEvent& begin =
         kind == TExchangeKind::Read ? master.OnBeginRead : master.OnBeginWrite;
     if (begin)
@@ -325,6 +326,7 @@ TpdModbusCore::TExchangeScope::TExchangeScope(TpdModbusCore& master, TExchangeKi
 
 TpdModbusCore::TExchangeScope::~TExchangeScope()
 {
+    --FMaster.FExchangeDepth;
     const TNotifyEvent& end = FKind == TExchangeKind::Read ? FMaster.OnEndRead : FMaster.OnEndWrite;
     if (end)
         end(&FMaster);

@@ -8,6 +8,7 @@
 // it, one at a time.
 #include "dm_portbase.h"
 #include "hdr_modbus.h"
+#include "pd_modbusdevice.h"
 #include "pd_modbusframes.h"
 #include "pd_portsettings.h"
 #include "rzintlst_ext.h"
@@ -117,6 +118,9 @@ class TpdModbusCore : public QObject
     void SafeAbort();
     void ImmediateAbort();
     void ClearAbortFlags();
+    // How many blocking operations are running now (nested through the event loop): while one
+    // is, its abort flags are not to be cleared under it.
+    int ExchangeDepth() const { return FExchangeDepth; }
     bool SafeAbortRequested = false;
     bool ImmediateAbortRequested = false;
     void ResetStatistics();
@@ -229,6 +233,7 @@ class TpdModbusCore : public QObject
     bool FUseRTSControl = false;
     QByteArray FPreamble;
     bool FSendPreamble = false;
+    int FExchangeDepth = 0;
 };
 
 // The program's master: the RV-500's own operations (identification, Express Connect, baud-rate
@@ -241,4 +246,74 @@ class TpdModbus : public TpdModbusCore
     explicit TpdModbus(std::unique_ptr<TdmPortBase> ownPort);
     explicit TpdModbus(TdmPortBase* port);
     QString ModbusClassName() const override { return QStringLiteral("TpdModbus"); }
+
+    // --- The RV-500's exchanges (pd_modbusdevice.cpp) ---
+    // Seven identification registers at Addr; the device type is judged by the caller.
+    bool ReadDeviceIdentification_Blocking(int Node, int Addr, TSlaveIDInfo2& Info);
+    // The 12-register Express block at Addr, sent at SendBaud and awaited at ListenBaud.
+    bool ExpressConnect_Blocking(int Node, int SendBaud, int ListenBaud, int Addr,
+                                 TExpressInfo* Info);
+    // The same probe sent once at every rate of BaudRateTable, fastest first, then awaited at
+    // ListenBaud.
+    bool ExpressConnectAuto_Blocking(int Node, int ListenBaud, int Addr, TExpressInfo* Info);
+    void ExtractExpressInfo(TExpressInfo& Info, const QByteArray& Response) const;
+    // The command (and baud index) sent at the present rate, the answer awaited at TestBaud;
+    // False when the device stays silent. The master stays at its rate.
+    bool TestBaudRate(int Node, int Addr, int Command, int BaudIndex, int TestBaud);
+    // Moves the link from CurrentBaud to SessionBaud (addressing the device at both); on
+    // success the master stays at SessionBaud.
+    bool OpenBaudRateSession(int Node, int Addr, int Command, int BaudIndex, int CurrentBaud,
+                             int SessionBaud);
+    bool CloseBaudRateSession(int Node, int Addr, int Command, int RestoreBaud, int SessionBaud);
+    // Sends the close command once at every rate without waiting; the master keeps its rate.
+    void CloseSessionAuto(int Node, int Addr, int Command);
+    // One-register read at Baud, which stays in force.
+    bool PingBaudRateSession(int Node, int Addr, int Baud);
+    bool LoadDefaultConfig(int Node, int Addr, int Command, int ListenBaud);
+    bool LoadDefaultConfigNoResponse(int Node, int Addr, int Command, int DelayMs);
+    // The guard word CmdValue to CmdRegister, 75 ms, then the preset of Count registers.
+    bool PresetEEPROMRegisters_Blocking(int Node, int Start, int Count, int CmdRegister,
+                                        int CmdValue, const TRzIntegerListExt& ByteList);
+    // The same page by page: a page begins at Start and wherever (address - PageBase) is a
+    // multiple of PageSize; the guard word precedes every page. Stops at the first page that
+    // fails.
+    bool PresetEEPROMRegistersPaged(int Node, int Start, int Count, int PageBase, int PageSize,
+                                    int CmdRegister, int CmdValue,
+                                    const TRzIntegerListExt& ByteList, std::uint32_t PresendDelay);
+
+    // Each with Timeout (ms) and Retries for this one call, restored afterwards.
+    bool ReadDeviceIdentification_BlockingWithTimeout(int Node, int Addr, TSlaveIDInfo2& Info,
+                                                      int Timeout, int Retries);
+    bool ExpressConnect_BlockingWithTimeout(int Node, int SendBaud, int ListenBaud, int Addr,
+                                            TExpressInfo* Info, int Timeout, int Retries);
+    bool ExpressConnectAuto_BlockingWithTimeout(int Node, int ListenBaud, int Addr,
+                                                TExpressInfo* Info, int Timeout, int Retries);
+    bool TestBaudRateWithTimeout(int Node, int Addr, int Command, int BaudIndex, int TestBaud,
+                                 int Timeout, int Retries);
+    bool OpenBaudRateSessionWithTimeout(int Node, int Addr, int Command, int BaudIndex,
+                                        int CurrentBaud, int SessionBaud, int Timeout, int Retries);
+    bool CloseBaudRateSessionWithTimeout(int Node, int Addr, int Command, int RestoreBaud,
+                                         int SessionBaud, int Timeout, int Retries);
+    bool LoadDefaultConfigWithTimeout(int Node, int Addr, int Command, int ListenBaud, int Timeout,
+                                      int Retries);
+
+  private:
+    // One check of a device exchange, in its long form (with the request's detail) or short.
+    struct TDeviceCheck
+    {
+        TModbusCheck Check;
+        bool LongForm;
+    };
+    bool runDeviceChecks(std::initializer_list<TDeviceCheck> checks, const QByteArray& response,
+                         const TCheckParams& params, const QString& operation, int node,
+                         const TModbusRequestDetail& detail);
+    // The baud-test and default-configuration exchange: the command sent at the present rate,
+    // the answer awaited at ListenBaud, each attempt once.
+    bool commandExchange(const QString& operation, int Node, int Addr,
+                         const TRzIntegerListExt& data, int ListenBaud);
+    bool sessionExchange(const QString& operation, int Node, int Addr,
+                         const TRzIntegerListExt& data, int FromBaud, int ToBaud);
+    // Checks an Express answer and fills Info.
+    bool finishExpress(const QString& operation, int Node, int Addr, const QByteArray& response,
+                       TExpressInfo* Info);
 };

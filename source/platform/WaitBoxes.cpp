@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -259,16 +260,29 @@ void TWaitBox2aDialog::ShowWaitDelayed(int DelayMs, const QString& Msg)
     if (!FDelayTimer) {
         FDelayTimer = std::make_unique<QTimer>();
         FDelayTimer->setSingleShot(true);
-        connect(FDelayTimer.get(), &QTimer::timeout, this,
-                [this] { ShowWaitEx(FTitle, FWaitMessage, FWaitMessage2); });
+        connect(FDelayTimer.get(), &QTimer::timeout, this, [this] { DelayedShowFired(); });
     }
+    ++FPendingShows;
     FDelayTimer->start(std::max(DelayMs, 1)); // a delay of 0 shows on the next turn, not at once
+}
+
+void TWaitBox2aDialog::DelayedShowFired()
+{
+    // Each pending show becomes one real show, so that each of their hides finds its nesting.
+    const int shows = std::exchange(FPendingShows, 0);
+    for (int i = 0; i < shows; ++i)
+        ShowWaitEx(FTitle, FWaitMessage, FWaitMessage2);
 }
 
 void TWaitBox2aDialog::HideWait()
 {
-    if (FDelayTimer)
-        FDelayTimer->stop();
+    if (FPendingShows > 0) {
+        // The hide of a show that never happened: the box's nesting belongs to other callers.
+        if (--FPendingShows == 0 && FDelayTimer)
+            FDelayTimer->stop();
+        UI().SetCursor(TCursorKind::Default);
+        return;
+    }
     LeaveShow(false);
 }
 

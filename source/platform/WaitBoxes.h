@@ -149,10 +149,14 @@ class TWaitBox2aDialog : public TWaitBoxBase
 
   private:
     void UpdateMessage();
+    void DelayedShowFired();
     QString FDefaultTitle = QStringLiteral("Please Wait");
     QString FTitle = QStringLiteral("Please Wait");
     QString FWaitMessage = QStringLiteral("Please Wait...");
     QString FWaitMessage2;
     bool FShowCancel = false;
     std::unique_ptr<QTimer> FDelayTimer;
+    // Delayed shows whose timer has not fired: a HideWait answers one of them and leaves the
+    // nesting of the shows that did happen alone.
+    int FPendingShows = 0;
 };

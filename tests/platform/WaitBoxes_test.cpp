@@ -161,3 +161,27 @@ TEST_F(WaitBoxTest, FreeingTheComponentEnablesTheWindows)
     }
     EXPECT_EQ(state.disabledNow, 0);
 }
+
+TEST_F(WaitBoxTest, TheHideOfADelayedShowThatNeverFiredLeavesTheOtherCallersBoxUp)
+{
+    TWaitBox2aDialog box;
+    box.ShowWait("Reading the device");
+    box.ShowWaitDelayed(60000, "Closing communications link");
+    box.HideWait(); // before the delay ran out
+    EXPECT_TRUE(state.shown);
+    EXPECT_EQ(box.NestingCount(), 1);
+    EXPECT_EQ(state.disabledNow, 1);
+    box.HideWait();
+    EXPECT_FALSE(state.shown);
+    EXPECT_EQ(state.disabledNow, 0);
+
+    // Two delayed shows that both fire need both hides.
+    box.ShowWaitDelayed(1, "a");
+    box.ShowWaitDelayed(1, "b");
+    ASSERT_EQ(Wait::WaitUntil([&] { return state.shown; }, 5000), Wait::TWaitResult::Done);
+    EXPECT_EQ(box.NestingCount(), 2);
+    box.HideWait();
+    EXPECT_TRUE(state.shown);
+    box.HideWait();
+    EXPECT_FALSE(state.shown);
+}

@@ -72,6 +72,7 @@ TRv500Sim::TRv500Sim(const TOptions& options)
     FWake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     FDevice.SlaveAddress = options.SlaveAddress;
     FDevice.ListenBaud = options.Baud;
+    FDevice.Rv500.ConfiguredBaud = options.Baud;
     FDevice.RegisterTableVersion = options.RegisterTableVersion;
     FPace = options.Pace;
     FObserver = TSerialPort::AddWriteObserver(
@@ -211,6 +212,8 @@ void TRv500Sim::run()
         {
             std::lock_guard lock(FMutex);
             while (!FOut.empty() && FOut.front().DueNs <= now) {
+                if (FOut.front().GiveUpNs && !lineReadyFor(FOut.front(), now))
+                    break;
                 const TOutgoing out = FOut.front();
                 FOut.pop_front();
                 [[maybe_unused]] auto n =
@@ -276,6 +279,7 @@ void TRv500Sim::readInput(std::int64_t now)
             }
             FRx.push_back({buffer[i], baud, bits, now});
         }
+        FLastRxNs = now;
     }
 }
 
@@ -294,6 +298,13 @@ void TRv500Sim::parseFrames(std::int64_t now, bool silence)
         for (const QByteArray& p : FDevice.AcceptedPreambles)
             if (!p.isEmpty() && buf.startsWith(p) && buf.size() > p.size())
                 preamble = p;
+        if (!preamble.isEmpty()) {
+            // A preamble byte may just as well be a node address (252 is both): it counts as a
+            // preamble only when a known function follows the address after it.
+            const int at = int(preamble.size()) + 1;
+            if (buf.size() > at && FDevice.RequestPduLength(buf.mid(at)) < 0)
+                preamble.clear();
+        }
         const int off = int(preamble.size());
         const bool a16 = FDevice.SlaveAddress >= 256 && buf[off] != 0;
         const int header = off + (a16 ? 2 : 1);
@@ -327,6 +338,8 @@ void TRv500Sim::handleFrame(const QByteArray& frame, const QByteArray& preamble,
     const int header = a16 ? 2 : 1;
     const int node =
         a16 ? (std::uint8_t(frame[0]) << 8 | std::uint8_t(frame[1])) : std::uint8_t(frame[0]);
+    const std::int64_t nowMs = (now - FStartNs) / 1000000;
+    Rv500Advance(FDevice, nowMs);
     if (baud != FDevice.ListenBaud) {
         journal(K::WrongBaud, frame, baud);
         return;
@@ -338,6 +351,7 @@ void TRv500Sim::handleFrame(const QByteArray& frame, const QByteArray& preamble,
     request.Pdu = body.mid(header);
     request.Preamble = preamble;
     request.Baud = baud;
+    request.TimeMs = nowMs;
     if (node == 0) {
         journal(K::Broadcast, frame, baud);
         FDevice.Execute(request);
@@ -405,12 +419,14 @@ void TRv500Sim::handleFrame(const QByteArray& frame, const QByteArray& preamble,
         }))
         return;
     QByteArray out = silent ? QByteArray() : SimWithCrc(frame.left(header) + pdu);
-    scheduleReply(out, faults, bits, ready);
+    scheduleReply(out, faults, bits, ready, reply.Baud);
 }
 
 void TRv500Sim::scheduleReply(const QByteArray& reply, std::vector<TSimFault> faults, int bits,
-                              std::int64_t readyNs)
+                              std::int64_t readyNs, int replyBaud)
 {
+    const bool ownRate = replyBaud != 0;
+    const int baud = ownRate ? replyBaud : FDevice.ListenBaud;
     using F = TSimFault::TKind;
     QByteArray bytes = reply;
     std::int64_t start = readyNs;
@@ -467,26 +483,48 @@ void TRv500Sim::scheduleReply(const QByteArray& reply, std::vector<TSimFault> fa
         if (FPace)
             start += std::int64_t(stray.size()) * ch;
     }
-    journal(TSimJournalEntry::TKind::Reply, bytes, FDevice.ListenBaud);
+    journal(TSimJournalEntry::TKind::Reply, bytes, baud);
     std::int64_t t = start;
     if (chunk > 0) {
         for (qsizetype at = 0; at < bytes.size(); at += chunk, t += gapNs)
-            schedule(t, bytes.mid(at, chunk), false, FDevice.ListenBaud);
+            schedule(t, bytes.mid(at, chunk), false, baud, ownRate);
     } else if (FPace) {
         for (qsizetype at = 0; at < bytes.size(); ++at) {
             t += ch;
-            schedule(t, bytes.mid(at, 1), false, FDevice.ListenBaud);
+            schedule(t, bytes.mid(at, 1), false, baud, ownRate);
         }
     } else if (!bytes.isEmpty()) {
-        schedule(t, bytes, false, FDevice.ListenBaud);
+        schedule(t, bytes, false, baud, ownRate);
     }
     FLineFreeNs = t;
 }
 
-void TRv500Sim::schedule(std::int64_t dueNs, const QByteArray& bytes, bool noise, int baud)
+void TRv500Sim::schedule(std::int64_t dueNs, const QByteArray& bytes, bool noise, int baud,
+                         bool ownRate)
 {
     // Outgoing bytes keep their order; a later item is never due before an earlier one.
     if (!FOut.empty())
         dueNs = std::max(dueNs, FOut.back().DueNs);
-    FOut.push_back({dueNs, bytes, baud, noise});
+    // The master has a second to bring its port to the answer's rate.
+    FOut.push_back({dueNs, bytes, baud, noise, ownRate ? dueNs + 1000000000 : 0});
+}
+
+bool TRv500Sim::lineReadyFor(const TOutgoing& out, std::int64_t now)
+{
+    // The device answers once the line has been quiet for a while: the master may still be
+    // putting further frames on it (an Express probe at the slower rates).
+    constexpr std::int64_t quietNs = 20000000;
+    int lineBaud = 0;
+    int bits = 10;
+    lineSettings(lineBaud, bits);
+    if (lineBaud == out.Baud && FRx.empty() && now - FLastRxNs >= quietNs)
+        return true;
+    if (now < out.GiveUpNs) {
+        FOut.front().DueNs = now + 1000000; // look again in a millisecond
+        return false;
+    }
+    journal(TSimJournalEntry::TKind::LostReply, out.Bytes, out.Baud);
+    FOut.front().GiveUpNs = 0;
+    FOut.front().Bytes.clear();
+    return true;
 }

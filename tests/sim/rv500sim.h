@@ -52,6 +52,8 @@ struct TSimJournalEntry
         BadFrame,  // bytes that formed no valid frame (bad CRC, noise, fillers)
         Reply,     // what the device sent (faults included)
         Noise,     // chatter the device sent
+        LostReply, // an answer at another rate than the master's port listened at: garbage on a
+                   // real line, so it never reaches the master
     };
     TKind Kind;
     QByteArray Bytes;
@@ -118,6 +120,9 @@ class TRv500Sim
         QByteArray Bytes;
         int Baud;
         bool Noise;
+        // An answer at a rate of its own: it waits for a quiet line at that rate (the master
+        // switches its port after its last frame) and is lost when the port never gets there.
+        std::int64_t GiveUpNs = 0;
     };
     void run();
     void readInput(std::int64_t now);
@@ -125,8 +130,11 @@ class TRv500Sim
     void handleFrame(const QByteArray& frame, const QByteArray& preamble, bool a16, int baud,
                      int bits, std::int64_t firstNs, std::int64_t now);
     void scheduleReply(const QByteArray& reply, std::vector<TSimFault> faults, int bits,
-                       std::int64_t readyNs);
-    void schedule(std::int64_t dueNs, const QByteArray& bytes, bool noise, int baud);
+                       std::int64_t readyNs, int replyBaud);
+    void schedule(std::int64_t dueNs, const QByteArray& bytes, bool noise, int baud,
+                  bool ownRate = false);
+    // Whether an answer at its own rate may go out now; false to wait a little longer.
+    bool lineReadyFor(const TOutgoing& out, std::int64_t now);
     void journal(TSimJournalEntry::TKind kind, const QByteArray& bytes, int baud);
     std::int64_t charNs(int bits) const;
     void lineSettings(int& baud, int& bits) const;
@@ -149,6 +157,7 @@ class TRv500Sim
     std::vector<TRxByte> FRx;
     std::deque<TOutgoing> FOut;
     std::int64_t FLineFreeNs = 0;
+    std::int64_t FLastRxNs = 0;
     std::int64_t FStartNs = 0;
     std::atomic<bool> FStop{false};
     std::thread FThread;

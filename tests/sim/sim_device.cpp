@@ -36,6 +36,7 @@ TSimDevice::TSimDevice()
     FLengths[0x10] = [](const QByteArray& pdu) {
         return pdu.size() < 6 ? 0 : 6 + std::uint8_t(pdu[5]);
     };
+    InstallRv500(*this);
 }
 
 bool TSimDevice::AcceptsNode(int node) const
@@ -64,6 +65,8 @@ int TSimDevice::RequestPduLength(const QByteArray& pduSoFar) const
 
 TSimReply TSimDevice::Execute(const TSimRequest& request)
 {
+    if (auto reply = Rv500Execute(*this, request))
+        return *reply;
     const auto it = FHandlers.find(request.Function);
     if (it == FHandlers.end())
         return TSimReply::Exception(request.Function, kIllegalFunction);

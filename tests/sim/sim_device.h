@@ -5,6 +5,8 @@
 // words, EEPROM, logs): function handlers, request lengths of further function codes, write
 // hooks, read hooks, further nodes and accepted preambles. The link (rv500sim.h) calls Execute
 // on its own thread under its lock; nothing here knows about threads.
+#include "sim_rv500.h"
+
 #include <QByteArray>
 #include <cstdint>
 #include <functional>
@@ -21,6 +23,7 @@ struct TSimRequest
     QByteArray Pdu;      // function code and data
     QByteArray Preamble; // an accepted preamble that came just before the frame
     int Baud = 0;        // the rate the frame was sent at
+    std::int64_t TimeMs = 0; // when it was received, on the simulator's clock
 };
 
 // What the device answers: nothing, a response PDU, or an exception response.
@@ -29,8 +32,9 @@ struct TSimReply
     enum class TKind { Silent, Data, Exception };
     TKind Kind = TKind::Silent;
     QByteArray Pdu;
+    int Baud = 0; // the rate the answer goes out at; 0: the rate the device listens at
     static TSimReply Silent() { return {}; }
-    static TSimReply Data(QByteArray pdu) { return {TKind::Data, std::move(pdu)}; }
+    static TSimReply Data(QByteArray pdu) { return {TKind::Data, std::move(pdu), 0}; }
     // Function code with bit 7 set, then the exception code.
     static TSimReply Exception(std::uint8_t function, std::uint8_t code);
 };
@@ -64,6 +68,9 @@ class TSimDevice
 
     TSimRegisterSpace& Registers() { return Registers(RegisterTableVersion); }
     TSimRegisterSpace& Registers(int version) { return FSpaces[version == 1 ? 1 : 0]; }
+
+    // The RV-500's own behaviour: its settings, state and record (sim_rv500.h).
+    TSimRv500 Rv500;
 
     // Further nodes the device answers besides SlaveAddress (and the broadcast node 0).
     std::vector<int> ExtraNodes;

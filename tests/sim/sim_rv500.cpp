@@ -1,0 +1,185 @@
+#include "sim_rv500.h"
+
+#include "pd_modbusdevice.h"
+#include "sim_device.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+
+// The device's own list of rates, by baud index.
+constexpr std::array<int, 10> kRates = {300,  600,   1200,  2400,  4800,
+                                        9600, 19200, 38400, 57600, 115200};
+
+int rateIndex(int baud)
+{
+    for (size_t i = 0; i < kRates.size(); ++i)
+        if (kRates[i] == baud)
+            return int(i);
+    return -1;
+}
+
+int word(const QByteArray& pdu, int at)
+{
+    return std::uint8_t(pdu[at]) << 8 | std::uint8_t(pdu[at + 1]);
+}
+
+TSimReply echo(const TSimRequest& request, int baud)
+{
+    TSimReply reply = TSimReply::Data(request.Pdu.left(5));
+    reply.Baud = baud;
+    return reply;
+}
+
+void endSession(TSimDevice& device)
+{
+    device.ListenBaud = device.Rv500.ConfiguredBaud;
+    device.Rv500.InSession = false;
+}
+
+TSimReply readBlock(TSimDevice& device, const TSimRequest& request)
+{
+    const int start = word(request.Pdu, 1);
+    const int count = word(request.Pdu, 3);
+    if (count < 1 || count > 125)
+        return TSimReply::Exception(0x03, kIllegalDataValue);
+    QByteArray pdu;
+    pdu.append(char(0x03));
+    pdu.append(char(2 * count));
+    for (int i = 0; i < count; ++i) {
+        const std::uint16_t v = device.Registers().Get(start + i);
+        pdu.append(char(v >> 8));
+        pdu.append(char(v & 0xFF));
+    }
+    return TSimReply::Data(pdu);
+}
+
+// The identity registers always tell the device's present address and configured rate.
+void refreshIdentity(TSimDevice& device)
+{
+    const TSimRv500& s = device.Rv500;
+    TSimRegisterSpace& r = device.Registers();
+    r.Set(kSimConfigBlockRegister + 7, s.PowerMode);
+    r.Set(kSimConfigBlockRegister + 9,
+          std::uint16_t(s.ReportedAddress.value_or(device.SlaveAddress)));
+    r.Set(kSimConfigBlockRegister + 10,
+          std::uint16_t(s.ReportedBaudIndex.value_or(rateIndex(s.ConfiguredBaud))));
+    r.Set(kSimConfigBlockRegister + 11, s.BusDelayTens);
+}
+
+std::optional<TSimReply> command(TSimDevice& device, const TSimRequest& request, int count)
+{
+    TSimRv500& s = device.Rv500;
+    const std::uint16_t cmd = std::uint16_t(word(request.Pdu, 6));
+    s.Commands.push_back({cmd, request.Node, request.Baud, request.TimeMs});
+    const auto answer = [&](int baud) -> std::optional<TSimReply> { return echo(request, baud); };
+    auto indexArg = [&]() -> int { return count >= 2 ? word(request.Pdu, 8) : -1; };
+    if (cmd == s.GuardWord) {
+        s.GuardArmed = true;
+        return std::nullopt; // stored and answered like any write
+    }
+    s.GuardArmed = false;
+    switch (cmd) {
+    case kCmdTestBaudRate: {
+        const int index = indexArg();
+        if (index < 0 || index >= int(kRates.size()))
+            return TSimReply::Exception(0x10, kIllegalDataValue);
+        return answer(kRates[size_t(index)]);
+    }
+    case kCmdOpenBaudSession: {
+        const int index = indexArg();
+        if (index < 0 || index >= int(kRates.size()))
+            return TSimReply::Exception(0x10, kIllegalDataValue);
+        device.ListenBaud = kRates[size_t(index)];
+        s.InSession = device.ListenBaud != s.ConfiguredBaud;
+        s.LastActivityMs = request.TimeMs;
+        return answer(device.ListenBaud);
+    }
+    case kCmdCloseBaudSession:
+        endSession(device);
+        return answer(device.ListenBaud);
+    case kCmdLoadDefaultConfig:
+        ++s.DefaultLoads;
+        s.ConfiguredBaud = kDefaultConfigBaud;
+        endSession(device);
+        return answer(kDefaultConfigBaud);
+    case kCmdResetFlowTotal:
+        ++s.FlowTotalResets;
+        return answer(device.ListenBaud);
+    case kCmdResetDevice:
+        // The device restarts: nothing is answered until it is up again, at its configured rate.
+        ++s.Resets;
+        s.SilentUntilMs = request.TimeMs + s.ResetSilenceMs;
+        endSession(device);
+        return TSimReply::Silent();
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+int SimCommandRegister(int registerTableVersion)
+{
+    return registerTableVersion == 1 ? 70 : 20001;
+}
+
+void InstallRv500(TSimDevice& device)
+{
+    device.ExtraNodes.push_back(kExpressNode);
+    device.AcceptedPreambles.push_back(kExpressPreamble);
+    for (int version : {0, 1}) {
+        // Product code 64, firmware 1.23, made July 2009, sold November 2010, serial 123456.
+        device.Registers(version).Fill(kSimDeviceIdRegister,
+                                       {64, std::uint16_t(version), 123, 709, 1110, 1, 57920});
+        device.Registers(version).Set(kSimConfigBlockRegister, 64);
+    }
+    device.AddReadHook([](TSimDevice& d, int, int) { refreshIdentity(d); });
+}
+
+void Rv500Advance(TSimDevice& device, std::int64_t nowMs)
+{
+    TSimRv500& s = device.Rv500;
+    if (s.InSession && nowMs - s.LastActivityMs > s.SessionInactivityMs)
+        endSession(device);
+}
+
+std::optional<TSimReply> Rv500Execute(TSimDevice& device, const TSimRequest& request)
+{
+    TSimRv500& s = device.Rv500;
+    if (request.TimeMs < s.SilentUntilMs)
+        return TSimReply::Silent();
+    s.LastActivityMs = request.TimeMs;
+    if (request.Function == 0x03) {
+        if (request.Node != kExpressNode)
+            return std::nullopt;
+        s.ExpressProbes.push_back({request.Baud, request.Preamble, request.TimeMs});
+        refreshIdentity(device);
+        TSimReply reply = readBlock(device, request);
+        reply.Baud = s.ExpressResponseBaud;
+        return reply;
+    }
+    if (request.Function != 0x10 || request.Pdu.size() < 8)
+        return std::nullopt;
+    const int start = word(request.Pdu, 1);
+    const int count = word(request.Pdu, 3);
+    const bool commandRegister = start == SimCommandRegister(device.RegisterTableVersion);
+    if (request.Node == kExpressNode) {
+        // Every device on the line executes a command sent to the Express node; none answers.
+        if (commandRegister)
+            command(device, request, count);
+        return TSimReply::Silent();
+    }
+    if (commandRegister)
+        return command(device, request, count);
+    if (start + count > kSimEEPROMStart && start < 65536) {
+        if (!std::exchange(s.GuardArmed, false)) {
+            s.Violations.push_back({start, count, request.TimeMs});
+            return TSimReply::Exception(0x10, kIllegalDataAddress);
+        }
+        return std::nullopt;
+    }
+    s.GuardArmed = false;
+    return std::nullopt;
+}
