@@ -1,0 +1,37 @@
+#pragma once
+// Fields the connection dialogs share: a spin edit with a page step that may accept only digits,
+// the baud-rate list whose item index is the baud index, and the settings reads and writes of
+// these dialogs.
+#include <QSpinBox>
+#include <QString>
+
+class QComboBox;
+class QKeyEvent;
+
+class TSpinEdit : public QSpinBox
+{
+    Q_OBJECT
+  public:
+    TSpinEdit(QWidget* parent, const char* name, int minValue, int maxValue, int step = 1,
+              int pageStep = 10, bool digitsOnly = false);
+    int PageStep;
+    // Only the digits and the editing keys reach the text; letters and signs are dropped.
+    bool DigitsOnly;
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+};
+
+// The baud index the dialogs fall back on: 9600 baud.
+constexpr int DefaultBaudIndex = 5;
+// The item texts of the baud-rate lists, in baud-index order.
+const QStringList& BaudRateItems();
+QComboBox* NewBaudRateList(QWidget* parent, const char* name);
+// A stored index outside the table means the default; the baud table is never indexed with it.
+int ValidBaudIndex(int index);
+// The rate of the baud table at the list's index (the default's rate when nothing is selected).
+int SelectedBaudRate(const QComboBox* list);
+
+// The settings file through the program's settings object; defaults when there is none.
+int ReadSettingInt(const QString& section, const QString& key, int def);
+void WriteSettingInt(const QString& section, const QString& key, int value);

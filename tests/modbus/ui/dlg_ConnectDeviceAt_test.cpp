@@ -1,0 +1,150 @@
+// The connect-at-address and direct-access dialogs: what they open with, what they remember.
+#include "LinkDialogFixture.h"
+#include "ModalScript.h"
+#include "dlg_ConnectDeviceAt.h"
+#include "dlg_DirectAccessAt.h"
+#include "pd_linkfields.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+void typeKeys(QWidget* w, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+    }
+}
+
+void pressKey(QWidget* w, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+}
+
+struct TShown
+{
+    int address;
+    QString baud;
+    int timeout;
+};
+
+TShown shownBy(TdlgConnectDeviceAt& dialog)
+{
+    TShown shown{};
+    OnNextModal([&](QDialog&) {
+        shown = {dialog.spnSlaveAddress->value(), dialog.cbxBaudRate->currentText(),
+                 dialog.spnTimeout->value()};
+    });
+    dialog.Execute();
+    return shown;
+}
+} // namespace
+
+class ConnectAtTest : public LinkDialogTest
+{
+};
+
+TEST_F(ConnectAtTest, OpensWithTheStoredValuesOrTheDefaultsOfTheBaudIndex)
+{
+    struct Case
+    {
+        const char* settings; // lines of [Connect At]
+        TShown expected;
+    };
+    const Case cases[] = {
+        {"", {1, "9600 baud", 100}},
+        {"BaudIndex=0", {1, "300 baud", 5000}},
+        {"BaudIndex=1", {1, "600 baud", 4000}},
+        {"BaudIndex=2\nSlaveAddress=300", {300, "1200 baud", 500}},
+        {"BaudIndex=9\nTimeout=650", {1, "115.2 Kbaud", 650}},
+        // A stored index outside the table is the default, never an empty list.
+        {"BaudIndex=10", {1, "9600 baud", 100}},
+        {"BaudIndex=-1\nTimeout=7000", {1, "9600 baud", 7000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        writeSettings(QByteArray("[Connect At]\n") + c.settings + "\n");
+        TdlgConnectDeviceAt dialog;
+        EXPECT_EQ(dialog.windowTitle(), "Connect Device");
+        const TShown shown = shownBy(dialog);
+        EXPECT_EQ(shown.address, c.expected.address);
+        EXPECT_EQ(shown.baud, c.expected.baud);
+        EXPECT_EQ(shown.timeout, c.expected.timeout);
+        EXPECT_EQ(dialog.SelectedBaud(), c.expected.baud == "300 baud"      ? 300
+                                         : c.expected.baud == "600 baud"    ? 600
+                                         : c.expected.baud == "1200 baud"   ? 1200
+                                         : c.expected.baud == "115.2 Kbaud" ? 115200
+                                                                            : 9600);
+    }
+    EXPECT_EQ(TdlgConnectDeviceAt::DefaultTimeout(3), 100);
+    EXPECT_EQ(TdlgConnectDeviceAt::DefaultTimeout(42), 100);
+}
+
+TEST_F(ConnectAtTest, CancelStoresWhatWasTypedAndAnotherRateKeepsTheTimeout)
+{
+    TdlgConnectDeviceAt dialog;
+    OnNextModal([&](QDialog&) {
+        dialog.spnSlaveAddress->selectAll();
+        typeKeys(dialog.spnSlaveAddress, "1x7"); // the letter is dropped
+        dialog.cbxBaudRate->setCurrentIndex(9);
+        emit dialog.cbxBaudRate->activated(9);
+        EXPECT_EQ(dialog.spnTimeout->value(), 100) << "another rate leaves the time-out alone";
+        pressKey(dialog.spnTimeout, Qt::Key_PageUp); // page step 1000
+        pressKey(dialog.spnTimeout, Qt::Key_Up);     // step 50
+        dialog.btnCancel->click();
+    });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(setting("Connect At", "SlaveAddress"), "17");
+    EXPECT_EQ(setting("Connect At", "BaudIndex"), "9");
+    EXPECT_EQ(setting("Connect At", "Timeout"), "1150");
+}
+
+TEST_F(ConnectAtTest, DirectAccessSharesAddressAndRateButResetsBusDelayAndVersion)
+{
+    info->WriteInteger("Connect At", "SlaveAddress", 42);
+    info->WriteInteger("Connect At", "BaudIndex", 7);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        TdlgDirectAccessAt dialog;
+        EXPECT_EQ(dialog.windowTitle(), "Direct Access");
+        OnNextModal([&](QDialog&) {
+            EXPECT_EQ(dialog.spnSlaveAddress->value(), round == 0 ? 42 : 43);
+            EXPECT_EQ(dialog.cbxBaudRate->currentText(), round == 0 ? "38.4 Kbaud" : "57.6 Kbaud");
+            EXPECT_EQ(dialog.spnBusDelay->value(), 10);
+            EXPECT_EQ(dialog.spnRegTableVer->value(), 0);
+            dialog.spnSlaveAddress->setValue(43);
+            dialog.cbxBaudRate->setCurrentIndex(8);
+            dialog.spnBusDelay->setValue(500);
+            dialog.spnRegTableVer->selectAll();
+            typeKeys(dialog.spnRegTableVer, "a1");
+            EXPECT_EQ(dialog.spnRegTableVer->value(), 1);
+            pressKey(dialog.spnBusDelay, Qt::Key_PageDown); // page step 100
+            EXPECT_EQ(dialog.spnBusDelay->value(), 400);
+            dialog.btnOk->click();
+        });
+        EXPECT_TRUE(dialog.Execute());
+        EXPECT_EQ(dialog.spnBusDelay->value(), 400);
+        EXPECT_EQ(dialog.SelectedBaud(), 57600);
+    }
+    EXPECT_EQ(setting("Connect At", "BusDelay"), "<none>");
+    EXPECT_EQ(setting("Connect At", "Timeout"), "<none>") << "only the connect dialog stores it";
+
+    // The connect dialog opens with what direct access used last.
+    TdlgConnectDeviceAt connectAt;
+    const TShown shown = shownBy(connectAt);
+    EXPECT_EQ(shown.address, 43);
+    EXPECT_EQ(shown.baud, "57.6 Kbaud");
+}
+
+TEST(LinkFields, BaudIndexOutsideTheTableIsTheDefault)
+{
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(ValidBaudIndex(i), i);
+    for (int i : {-1, 10, 255, INT_MIN})
+        EXPECT_EQ(ValidBaudIndex(i), 5);
+    EXPECT_EQ(BaudRateItems().size(), 10);
+}
