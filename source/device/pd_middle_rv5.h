@@ -1,0 +1,91 @@
+#pragma once
+// The middle tier of the RV-500: it fills the register variable table with the register table
+// version of the connected device, finds the registers its own operations need, fixes the
+// geometry of the three log rings, and saves the device's EEPROM configuration to a ".rv5" file
+// or loads one back into the device.
+//
+// The configuration transfers refuse a device whose configuration size register does not give
+// 1..384 registers before anything moves, refuse a file that does not hold exactly such an image
+// behind the header before anything is written, write files through a temporary file, and show
+// their progress on the logs module's progress box by the shared status-line rule.
+#include "pd_configfile.h"
+#include "pd_middletier.h"
+
+class TWaitBoxDialog;
+
+// Registers the middle tier looks up by VarID.
+constexpr int VarRealYear = 1024;
+constexpr int VarConfigSize = 1335; // LOG_HourlyLogs
+constexpr int VarHourlyHead = 1341;
+constexpr int VarHourlyTail = 1342;
+constexpr int VarDailyHead = 1343;
+constexpr int VarDailyTail = 1344;
+constexpr int VarEventHead = 1345;
+constexpr int VarEventTail = 1346;
+
+// The file dialogs' filter and default extension.
+extern const QString ConfigFileFilter;
+extern const QString ConfigFileDefaultExt;
+
+class TMiddle_RVDESK : public TMiddleTier
+{
+  public:
+    // Fills the table for G_RegisterTableVer and looks up the registers.
+    explicit TMiddle_RVDESK(int SlaveAddress);
+
+    void InitializeRegisterMap() override;
+    // Version 0 for 0, version 1 for any other value; sets the two address globals.
+    void SelectRegisterMap(int Version) override;
+    void InitializeRegisterMap_Ver0();
+    void InitializeRegisterMap_Ver1();
+    void InitializeRegisterVariables() override;
+
+    // The device's configuration to a file, replacing an existing one only when the new one is
+    // complete. EConfigFileError when the device's configuration size is not valid, EInOutError
+    // when the file cannot be written, the Modbus failures of the read: in each case no file is
+    // touched and the caller should stop (the wizard's backup before the factory defaults).
+    void SaveConfigFile(const QString& FileName, bool ShowProgress);
+    // Asks for a file name in the well's folder and saves; a refusal is shown in an error box.
+    void SaveConfigFileAs() override;
+    // Asks for a file and loads it into the device.
+    void LoadConfigFile() override;
+    // The load after the file was chosen: checks the device's size and the file before anything
+    // is written (an error box, then nothing happens), asks before a firmware mismatch, writes
+    // the image page by page, sets the clock and resets the device.
+    void LoadConfigFileFrom(const QString& FileName);
+
+    // The progress of a configuration transfer on the progress box.
+    void OnConfigTransferProgress(const TTransferProgress& Progress);
+
+    // --- Shared with the maintenance operations ---
+    // N of the configuration image, read from the device's size register (EConfigFileError
+    // unless 1..384).
+    int ReadConfigImageRegisters();
+    // "Synchronizing device time", a pause and the clock; then "Resetting Device", the reset word
+    // and the pause the device needs to restart (a failing reset is traced and ignored). The
+    // lines go to the box when one is given.
+    void SyncClockAndReset(TWaitBoxDialog* Box);
+    // The reset word, sent without waiting for an answer (the device restarts), then the pause.
+    void ResetDevice();
+
+    // Pauses the device needs (ms); tests shorten them.
+    struct TPauses
+    {
+        int BeforeClockSync = 1000;
+        int AfterReset = 4000;
+    } Pauses;
+
+    // Registers of a wrapped log download (the log downloads use them).
+    int FRegCount = 0;
+    int FRegTotal = 0;
+
+  private:
+    void fillRegisterMap(const TRegisterMapVersion& map, const char* traceName);
+};
+
+// Frees the earlier middle tier, then creates and installs the one of the connected device.
+TMiddle_RVDESK& CreateMiddleTier_RVDESK(int SlaveAddress);
+
+// The data folder of the device's well ("NO_WELLNAME" when the well has no name), created with
+// any missing parents (EOSError when it cannot be); ends with "/".
+QString WellDataFolder();
