@@ -85,12 +85,16 @@ std::optional<TSimReply> command(TSimDevice& device, const TSimRequest& request,
         const int index = indexArg();
         if (index < 0 || index >= int(kRates.size()))
             return TSimReply::Exception(0x10, kIllegalDataValue);
+        if (kRates[size_t(index)] > s.MaxBaud)
+            return TSimReply::Silent();
         return answer(kRates[size_t(index)]);
     }
     case kCmdOpenBaudSession: {
         const int index = indexArg();
         if (index < 0 || index >= int(kRates.size()))
             return TSimReply::Exception(0x10, kIllegalDataValue);
+        if (kRates[size_t(index)] > s.MaxBaud)
+            return TSimReply::Silent();
         device.ListenBaud = kRates[size_t(index)];
         s.InSession = device.ListenBaud != s.ConfiguredBaud;
         s.LastActivityMs = request.TimeMs;

@@ -50,6 +50,8 @@ struct TSimRv500
     int ConfiguredBaud = 9600;
     int ExpressResponseBaud = 9600;
     int SessionInactivityMs = 10000;
+    // The fastest rate its line sustains: a baud test or session at a faster one goes unanswered.
+    int MaxBaud = 115200;
     int ResetSilenceMs = 2000;
     std::uint16_t GuardWord = EEPROMGuardWord;
     std::uint16_t PowerMode = 0;
