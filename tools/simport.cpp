@@ -36,10 +36,9 @@ int main(int argc, char** argv)
     if (!std::strcmp(argv[2], "check"))
         return needsSimulator(ini) ? 0 : 1;
     if (!std::strcmp(argv[2], "attach") && argc == 4) {
-        const bool ok =
-            ini.WriteString(kComPorts, kSimKey, QString::fromLocal8Bit(argv[3])) &&
-            (ini.ReadInteger(kModbusPort, QStringLiteral("Port"), 0) > 0 ||
-             ini.WriteInteger(kModbusPort, QStringLiteral("Port"), kSimCom));
+        const bool ok = ini.WriteString(kComPorts, kSimKey, QString::fromLocal8Bit(argv[3])) &&
+                        (ini.ReadInteger(kModbusPort, QStringLiteral("Port"), 0) > 0 ||
+                         ini.WriteInteger(kModbusPort, QStringLiteral("Port"), kSimCom));
         if (!ok)
             std::fprintf(stderr, "%s: %s\n", argv[1], qPrintable(ini.LastError()));
         return ok ? 0 : 1;

@@ -7,6 +7,8 @@
 #include "UiService.h"
 #include "app_info.h"
 #include "dlg_ProgramOptions.h"
+#include "dlg_SelectCOMPort.h"
+#include "dm_AccessQueue.h"
 #include "frm_MainForm.h"
 #include "hdr_wmessages.h"
 #include "header.h"
@@ -21,6 +23,7 @@
 #include <QDesktopServices>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QShowEvent>
 #include <QStyle>
 #include <QTimer>
@@ -140,7 +143,7 @@ void TfrmSelectStartUp::InitializeViewOnCreate()
     PollBusy = false;
     StartAction = -1;
     const QStringList parameters = ProgramParameters()();
-    if (!parameters.isEmpty())
+    if (!parameters.isEmpty() && !CommandLineActionUsed)
         StartAction = StartActionFromParameter(parameters.first());
 
     setWindowTitle(QStringLiteral("Welcome"));
@@ -450,6 +453,25 @@ QString TfrmSelectStartUp::PortTextFor(int n) const
     return QStringLiteral("COM") + QString::number(n);
 }
 
+void TfrmSelectStartUp::InternalPromptForCOMPort()
+{
+    TRACE_METHOD("TfrmSelectStartUp.InternalPromptForCOMPort");
+    const int previous = Modbus->ComPort();
+    if (Modbus->Port()->comModbus().ComNumber() > 0)
+        ClosePortQuietly();
+    TdlgSelectCOMPort dialog;
+    if (!dialog.Execute()) {
+        Modbus->SetComPort(previous);
+        return;
+    }
+    const int selected = dialog.GetSelectedComNumber();
+    Modbus->SetComPort(selected);
+    if (AppInfo)
+        AppInfo->WriteInteger(QStringLiteral("Modbus Port"), QStringLiteral("Port"), selected);
+    SetPortText(PortTextFor(selected));
+    UpdateActions();
+}
+
 void TfrmSelectStartUp::actSelectCOMPortExecute()
 {
     UI().PlaySound(QStringLiteral("wavClick"));
@@ -499,7 +521,6 @@ void TfrmSelectStartUp::CreateActions()
         a->setObjectName(QString::fromLatin1(name));
         if (!shortcut.isEmpty())
             a->setShortcut(shortcut);
-        a->setShortcutContext(Qt::ApplicationShortcut);
         connect(a, &QAction::triggered, this, [this, handler] { guarded([&] { handler(); }); });
         addAction(a);
         return a;
@@ -519,24 +540,24 @@ void TfrmSelectStartUp::CreateActions()
                                [this] { actDiscoverSlavesExecute(); });
     actDiscoverSlaves->setIcon(st->standardIcon(QStyle::SP_FileDialogContentsView));
     actDiscoverSlaves->setIconText(QStringLiteral("Discover"));
-    actConnectDeviceAt =
-        action("actConnectDeviceAt", QStringLiteral("Connect Device &At Address..."),
-               QKeySequence(QStringLiteral("Ctrl+Shift+A")), [this] { actConnectDeviceAtExecute(); });
+    actConnectDeviceAt = action(
+        "actConnectDeviceAt", QStringLiteral("Connect Device &At Address..."),
+        QKeySequence(QStringLiteral("Ctrl+Shift+A")), [this] { actConnectDeviceAtExecute(); });
     actConnectDeviceAt->setIcon(st->standardIcon(QStyle::SP_DriveNetIcon));
     actConnectDeviceAt->setIconText(QStringLiteral("Connect At"));
-    actGoOnline = action("actGoOnline", QStringLiteral("&Go Online"),
-                         QKeySequence(QStringLiteral("Ctrl+Shift+R")),
-                         [this] { actGoOnlineExecute(); });
+    actGoOnline =
+        action("actGoOnline", QStringLiteral("&Go Online"),
+               QKeySequence(QStringLiteral("Ctrl+Shift+R")), [this] { actGoOnlineExecute(); });
     actGoOnline->setVisible(false); // reached by its shortcut only
     actBaseFileExit->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
     actBaseFileExit->setIcon(st->standardIcon(QStyle::SP_DialogCloseButton));
-    disconnect(actBaseFileExit, nullptr, nullptr, nullptr);
+    disconnect(actBaseFileExit, &QAction::triggered, nullptr, nullptr);
     connect(actBaseFileExit, &QAction::triggered, this,
             [this] { guarded([&] { actFileExitExecute(); }); });
 
-    actSelectCOMPort = action("actSelectCOMPort", QStringLiteral("Select CO&M Port..."),
-                              QKeySequence(QStringLiteral("Ctrl+Shift+M")),
-                              [this] { actSelectCOMPortExecute(); });
+    actSelectCOMPort =
+        action("actSelectCOMPort", QStringLiteral("Select CO&M Port..."),
+               QKeySequence(QStringLiteral("Ctrl+Shift+M")), [this] { actSelectCOMPortExecute(); });
     actSelectCOMPort->setIcon(st->standardIcon(QStyle::SP_ComputerIcon));
     actSelectCOMPort->setIconText(QStringLiteral("COM Port"));
     actProgramOptions = action("actProgramOptions", QStringLiteral("Program &Options..."),
@@ -695,10 +716,9 @@ void TfrmSelectStartUp::actFileExitExecute()
 
 std::optional<QUrl> TfrmSelectStartUp::CompanyWebsiteUrl()
 {
-    QString address =
-        AppInfo ? AppInfo->ReadString(QStringLiteral("Application"), QStringLiteral("WebsiteURL"),
-                                      QString())
-                : QString();
+    QString address = AppInfo ? AppInfo->ReadString(QStringLiteral("Application"),
+                                                    QStringLiteral("WebsiteURL"), QString())
+                              : QString();
     address = address.trimmed();
     if (address.isEmpty())
         return std::nullopt;
@@ -736,6 +756,6 @@ void TfrmSelectStartUp::Queue(const QString& source, const QString& operation,
         return;
     AccessQueue->AddToDeviceAccessQueue(
         this, source, operation,
-        [this, callback](QObject*, qintptr) { (this->*callback)(); }, promptOnError ? 1 : 0, 0,
-        needsSession);
+        [this, callback](QObject*, TQueueArgument&) { (this->*callback)(); }, promptOnError ? 1 : 0,
+        0, needsSession);
 }

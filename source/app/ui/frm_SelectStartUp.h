@@ -21,6 +21,7 @@
 class QAction;
 class QMenu;
 class QTimer;
+class TMiddleTier;
 class TMovieHost;
 struct TExpressInfo;
 struct TViewClass;
@@ -49,6 +50,9 @@ class TfrmSelectStartUp : public TfrmSelectBase
     static int StartActionFromParameter(const QString& parameter);
     // The program's parameters without the program itself (tests replace it).
     static std::function<QStringList()>& ProgramParameters();
+    // Set once the command line's start-up action has served a connection: it serves the first
+    // connection of the program run only, also when the screen is made anew after a device view.
+    static inline bool CommandLineActionUsed = false;
 
     // The display commands of the four states and of a missing COM port.
     static QString StateLcdCommand(int state);
@@ -192,6 +196,9 @@ class TfrmSelectStartUp : public TfrmSelectBase
 
 // The welcome screen's class for the main window.
 TViewClass SelectStartUpClass();
+
+// Makes the middle tier of a newly connected device (the RV-500's).
+std::function<std::unique_ptr<TMiddleTier>(int SlaveAddress)>& MiddleTierFactory();
 
 // What start-up action 0 runs: the configuration wizard (true when it was completed). Until the
 // wizard is part of the program, the screen hands over to the device view's main screen.

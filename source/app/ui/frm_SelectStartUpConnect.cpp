@@ -13,11 +13,13 @@
 #include "dlg_ConnectDeviceAt.h"
 #include "dlg_DirectAccessAt.h"
 #include "dlg_DiscoverSlaves.h"
+#include "dm_AccessQueue.h"
 #include "frm_MainForm.h"
 #include "hdr_wmessages.h"
 #include "header.h"
 #include "pd_baudsearch.h"
 #include "pd_dailylog.h"
+#include "pd_linkfields.h"
 #include "pd_middle_rv5.h"
 #include "pd_modbus.h"
 #include "pd_modbusutils.h"
@@ -25,6 +27,7 @@
 #include "pd_suimsg.h"
 #include "pd_utils.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 
 #include <cmath>
@@ -94,10 +97,11 @@ void unknownDeviceMessage(int code)
                    QString::number(code));
 }
 
+// The old device's tables go before the new device's are made.
 void newMiddleTier()
 {
     FreeMiddleTier();
-    InstallMiddleTier(std::make_unique<TMiddle_RVDESK>(ConnectedSlaveAddress));
+    InstallMiddleTier(MiddleTierFactory()(ConnectedSlaveAddress));
 }
 
 int powerModeFor(int baud)
@@ -106,6 +110,14 @@ int powerModeFor(int baud)
 }
 
 } // namespace
+
+std::function<std::unique_ptr<TMiddleTier>(int SlaveAddress)>& MiddleTierFactory()
+{
+    static std::function<std::unique_ptr<TMiddleTier>(int)> factory = [](int slaveAddress) {
+        return std::unique_ptr<TMiddleTier>(std::make_unique<TMiddle_RVDESK>(slaveAddress));
+    };
+    return factory;
+}
 
 // ---- Express Connect ----
 
@@ -204,7 +216,8 @@ void TfrmSelectStartUp::RunExpressPoll(bool extended)
             } catch (const EModbusError& e) {
                 if (!extended)
                     throw;
-                Trace::Send(QStringLiteral("Express probe at %1: %2").arg(probe.Node).arg(e.message()));
+                Trace::Send(
+                    QStringLiteral("Express probe at %1: %2").arg(probe.Node).arg(e.message()));
             }
             if (answered)
                 break;
@@ -284,7 +297,7 @@ void TfrmSelectStartUp::ReadBusDelay(int address, int timeout, int& busDelayMs)
         if (Modbus->ReadRegisters_BlockingWithTimeout(address, BusDelayRegister, 1, &bytes, timeout,
                                                       Modbus->Retries()) &&
             bytes.Count() >= 2)
-            busDelayMs = BytesToWord(std::uint8_t(bytes[0]), std::uint8_t(bytes[1])) * 10;
+            busDelayMs = BytesToWord(std::uint8_t(bytes[1]), std::uint8_t(bytes[0])) * 10;
     } catch (const EModbusError& e) {
         // An older device without the register: the connect goes on with a safe value.
         Trace::Send(QStringLiteral("Read bus delay: ") + e.message());
@@ -292,8 +305,7 @@ void TfrmSelectStartUp::ReadBusDelay(int address, int timeout, int& busDelayMs)
     }
 }
 
-void TfrmSelectStartUp::ConnectAndQueueAutorun(int address, int baud, int busDelayMs,
-                                               int powerMode)
+void TfrmSelectStartUp::ConnectAndQueueAutorun(int address, int baud, int busDelayMs, int powerMode)
 {
     InternalConnectDeviceAt(address, baud, busDelayMs, powerMode);
     Queue(kStartup, QStringLiteral("AUTORUN"), &TfrmSelectStartUp::Queued_Autorun, true, true);
@@ -478,9 +490,8 @@ void TfrmSelectStartUp::InternalConnectDeviceAt(int SlaveAddress, int Baud, int 
     // Identification. Every failure goes to the caller.
     Modbus->ClearAbortFlags();
     TSlaveIDInfo2 id;
-    Modbus->ReadDeviceIdentification_BlockingWithTimeout(ConnectedSlaveAddress, DeviceIdRegister,
-                                                         id, IdentificationTimeout(),
-                                                         Modbus->Retries());
+    Modbus->ReadDeviceIdentification_BlockingWithTimeout(
+        ConnectedSlaveAddress, DeviceIdRegister, id, IdentificationTimeout(), Modbus->Retries());
     G_RegisterTableVer = id.RegisterTableVersion;
     MiddleTier->InitializeRegisters();
     // A device of another kind is refused before anything is changed in it or in the settings.
@@ -537,7 +548,8 @@ void TfrmSelectStartUp::InternalConnectDeviceAt(int SlaveAddress, int Baud, int 
 
 int TfrmSelectStartUp::AutoNegotiateBestBaudRate()
 {
-    return NegotiateBestBaudRate(*dlgWaitBox);
+    const int rate = SearchBestBaudRate(*Modbus, *dlgWaitBox, CurrentBaudSearchLink(*Modbus), {});
+    return rate > 0 ? rate : DeviceBaud;
 }
 
 // ---- after the connect ----
@@ -546,10 +558,9 @@ void TfrmSelectStartUp::CheckDeviceClock()
 {
     THourGlass hourGlass;
     MiddleTier->SetRealTimeDelta();
-    const int threshold =
-        AppInfo ? AppInfo->ReadInteger(QStringLiteral("Application"),
-                                       QStringLiteral("ClockSyncThreshold"), 60)
-                : 60;
+    const int threshold = AppInfo ? AppInfo->ReadInteger(QStringLiteral("Application"),
+                                                         QStringLiteral("ClockSyncThreshold"), 60)
+                                  : 60;
     const double difference = DeviceClockOffset * 86400.0;
     const qint64 waited = ConnectStartTick.isValid() ? ConnectStartTick.elapsed() : 1200;
     if (waited < 1200)
@@ -570,7 +581,8 @@ void TfrmSelectStartUp::Queued_Autorun()
     int action = -1;
     if (StartAction >= 0) {
         action = StartAction;
-        StartAction = -1; // the command line's action serves the first connection only
+        StartAction = -1;
+        CommandLineActionUsed = true;
     } else if (const std::optional<int> stored = AutorunActionWithoutAsking()) {
         action = *stored;
     } else {

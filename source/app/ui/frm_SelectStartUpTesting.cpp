@@ -95,9 +95,9 @@ void TfrmSelectStartUp::Queued_TestAutoExpressConnect()
     TExpressInfo info;
     bool answered = false;
     try {
-        answered = Modbus->ExpressConnectAuto_BlockingWithTimeout(
-            kExpressNode, ExpressResponseBaud, ConfigBlockRegister, &info, ExpressResponseTimeout,
-            0);
+        answered = Modbus->ExpressConnectAuto_BlockingWithTimeout(kExpressNode, ExpressResponseBaud,
+                                                                  ConfigBlockRegister, &info,
+                                                                  ExpressResponseTimeout, 0);
     } catch (const EModbusError& e) {
         Trace::Send(e.message());
     }
@@ -137,8 +137,9 @@ void TfrmSelectStartUp::Queued_TestOpenSession()
         AskNumber(QStringLiteral("Slave Address to test:"), QStringLiteral("1"), 1, 65535);
     if (!node)
         return;
-    const std::optional<int> code = AskNumber(QStringLiteral("Baud Code to test:"),
-                                              QStringLiteral("9"), 0, int(BaudRateTable.size()) - 1);
+    const std::optional<int> code =
+        AskNumber(QStringLiteral("Baud Code to test:"), QStringLiteral("9"), 0,
+                  int(BaudRateTable.size()) - 1);
     if (!code)
         return;
     const int rate = BaudRateTable[*code];
@@ -174,7 +175,8 @@ void TfrmSelectStartUp::Queued_TestOpenSession()
         Trace::Send(e.message());
     }
     if (pinged)
-        MsgInformation(QStringLiteral("Ping successful at new baud rate: ") + QString::number(rate));
+        MsgInformation(QStringLiteral("Ping successful at new baud rate: ") +
+                       QString::number(rate));
     else
         MsgWarning(QStringLiteral("Ping failed at new baud rate: ") + QString::number(rate));
 }

@@ -15,6 +15,7 @@
 #include "dm_resource.h"
 #include "frm_MainForm.h"
 #include "frm_ReadMe.h"
+#include "frm_SelectStartUp.h"
 #include "frm_dxPSPreview.h"
 #include "header.h"
 #include "modbus_startup.h"
@@ -130,7 +131,8 @@ int RunRvdesk(int argc, char** argv)
         };
         registerCatalogue = std::make_unique<TdmMain>();
         QCoreApplication::processEvents();
-        // 12. The main window.
+        // 12. The main window, which shows the welcome screen first.
+        ViewClasses().Welcome = SelectStartUpClass();
         mainForm = std::make_unique<TfrmMainForm>();
         // 13. Version texts.
         AppVersionText = ComposeAppVersionText(splash);
