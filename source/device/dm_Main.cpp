@@ -338,9 +338,14 @@ TdmMain::TdmMain(QObject* parent) : QObject(parent)
                     "DataValueText", "Logging", "IsDirty", "OldValue"},
         [this] { return int(FRegisters.size()); },
         [this](int row, int column) { return RegisterCell(FRegisters[std::size_t(row)], column); });
+    dmMain = this;
 }
 
-TdmMain::~TdmMain() = default;
+TdmMain::~TdmMain()
+{
+    if (dmMain == this)
+        dmMain = nullptr;
+}
 
 const std::array<TDataTypeInfo, 5>& TdmMain::ByteAddrTypes()
 {

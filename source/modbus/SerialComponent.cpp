@@ -6,6 +6,7 @@
 #include "hdr_modbus.h"
 #include "pd_modbusutils.h"
 
+#include <algorithm>
 #include <cmath>
 
 std::exception_ptr MakePortError(TPortErrorKind kind, const QString& message)
@@ -101,15 +102,15 @@ void TSerialComponent::FlushOutBuffer()
         DoFlush(false, true);
 }
 
-void TSerialComponent::Write(const QByteArray& data, TWriteDone done)
+void TSerialComponent::Write(const QByteArray& data, TWriteDone done, int delayMs)
 {
     if (!IsOpen())
         Open();
     FDispatchLog.LogBytes("TX", data);
-    DoWrite(data, std::move(done));
+    DoWrite(data, std::clamp(delayMs, 0, 65535), std::move(done));
 }
 
-void TSerialComponent::WriteAndWait(const QByteArray& data)
+void TSerialComponent::WriteAndWait(const QByteArray& data, int delayMs)
 {
     struct TState
     {
@@ -127,13 +128,16 @@ void TSerialComponent::WriteAndWait(const QByteArray& data)
                 self->notifyAvailable();
         }
     } release{this};
-    Write(data, [state](std::exception_ptr error) {
-        state->done = true;
-        state->error = error;
-    });
+    Write(
+        data,
+        [state](std::exception_ptr error) {
+            state->done = true;
+            state->error = error;
+        },
+        delayMs);
     // A frame needs its own time on the line; a second on top covers the thread hand-overs.
     const double frameMs = data.size() * CharTimeMs(FSettings.Baud, FSettings.BitsPerChar() + 1);
-    const int budget = int(std::ceil(2 * frameMs)) + 2000;
+    const int budget = int(std::ceil(2 * frameMs)) + 2000 + std::clamp(delayMs, 0, 65535);
     Wait::WaitUntil([&] { return state->done; }, budget);
     if (state->error)
         std::rethrow_exception(state->error);

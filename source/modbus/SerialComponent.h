@@ -66,11 +66,12 @@ class TSerialComponent : public QObject
     void FlushInBuffer();
     void FlushOutBuffer();
 
-    // Writes in order after everything written before; a closed port is opened first (which may
-    // raise). done, when given, runs once the bytes have left.
-    void Write(const QByteArray& data, TWriteDone done = {});
+    // Writes in order after everything written before, delayMs after the line is free (the
+    // pre-send delay, timed where the port's commands run); a closed port is opened first (which
+    // may raise). done, when given, runs once the bytes have left.
+    void Write(const QByteArray& data, TWriteDone done = {}, int delayMs = 0);
     // Writes and waits, with events flowing, until the bytes have left; raises the port error.
-    void WriteAndWait(const QByteArray& data);
+    void WriteAndWait(const QByteArray& data, int delayMs = 0);
 
     int InBuffUsed() const { return int(FInbox.size()); }
     std::uint8_t GetChar();
@@ -89,7 +90,7 @@ class TSerialComponent : public QObject
     virtual void DoApplySettings(const TLineSettings& settings) = 0;
     virtual void DoSetRS485Mode(bool on) = 0;
     virtual void DoFlush(bool input, bool output) = 0;
-    virtual void DoWrite(const QByteArray& data, TWriteDone done) = 0;
+    virtual void DoWrite(const QByteArray& data, int delayMs, TWriteDone done) = 0;
 
     // Implementations hand over received bytes and background failures here (GUI thread).
     void DeliverBytes(const QByteArray& bytes);

@@ -1,5 +1,6 @@
 #include "SerialPort.h"
 
+#include "Guarded.h"
 #include "Trace.h"
 #include "Wait.h"
 #include "pd_modbusutils.h"
@@ -9,11 +10,15 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <linux/serial.h>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <termios.h>
+#include <time.h>
 
 namespace {
 std::mutex gObserverMutex;
@@ -117,19 +122,29 @@ class TSerialWorker : public QObject
         FLine = line;
         if (!FPort)
             return;
-        auto check = [this](bool ok, const char* what) {
-            if (ok)
+        // A refused setting may be reported as a port error whose handler closes the port, so
+        // the port is looked at again after every step.
+        const std::pair<const char*, std::function<bool(QSerialPort&)>> steps[] = {
+            {"baud rate", [&](QSerialPort& p) { return p.setBaudRate(line.Baud); }},
+            {"data bits",
+             [&](QSerialPort& p) { return p.setDataBits(QSerialPort::DataBits(line.DataBits)); }},
+            {"parity", [&](QSerialPort& p) { return p.setParity(qtParity(line.Parity)); }},
+            {"stop bits",
+             [&](QSerialPort& p) {
+                 return p.setStopBits(line.StopBits == 2 ? QSerialPort::TwoStop
+                                                         : QSerialPort::OneStop);
+             }},
+        };
+        for (const auto& [what, step] : steps) {
+            if (!FPort)
                 return;
+            if (step(*FPort) || !FPort)
+                continue;
             // A pseudo-terminal refuses parity and modem-line settings: not a port fault.
             trace(QStringLiteral("%1: %2 not applied: %3")
                       .arg(FPath, QLatin1String(what), FPort->errorString()));
             FPort->clearError();
-        };
-        check(FPort->setBaudRate(line.Baud), "baud rate");
-        check(FPort->setDataBits(QSerialPort::DataBits(line.DataBits)), "data bits");
-        check(FPort->setParity(qtParity(line.Parity)), "parity");
-        check(FPort->setStopBits(line.StopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop),
-              "stop bits");
+        }
     }
 
     void setRS485(bool on)
@@ -152,7 +167,11 @@ class TSerialWorker : public QObject
         if (!on)
             return;
         const QString kernelWhy = QString::fromLocal8Bit(std::strerror(errno));
-        if (FPort->setRequestToSend(false)) {
+        // As with the settings, a refusal may have closed a port that went away meanwhile.
+        const bool rtsWorks = FPort->setRequestToSend(false);
+        if (!FPort)
+            return;
+        if (rtsWorks) {
             FRtsAroundWrite = true;
             trace(QStringLiteral("%1: RS-485 mode by RTS around each write (driver: %2)")
                       .arg(FPath, kernelWhy));
@@ -168,13 +187,19 @@ class TSerialWorker : public QObject
             return;
         if (input)
             FPort->clear(QSerialPort::Input);
-        if (output)
+        if (output && FPort)
             FPort->clear(QSerialPort::Output);
     }
 
     // Empty when the bytes have left the port.
-    std::optional<QString> write(const QByteArray& data)
+    std::optional<QString> write(const QByteArray& data, int delayMs)
     {
+        if (delayMs > 0) {
+            // Timed here, in line with the other commands, to a fraction of a millisecond.
+            timespec ts{delayMs / 1000, long(delayMs % 1000) * 1000000};
+            while (::clock_nanosleep(CLOCK_MONOTONIC, 0, &ts, &ts) == EINTR) {
+            }
+        }
         {
             // Called under the lock, so that an observer removed is never called again.
             std::lock_guard lock(gObserverMutex);
@@ -186,7 +211,9 @@ class TSerialWorker : public QObject
         if (FRtsAroundWrite)
             FPort->setRequestToSend(true);
         std::optional<QString> failure;
-        if (FPort->write(data) != data.size()) {
+        if (!FPort) {
+            failure = QStringLiteral("%1: the port was lost while writing").arg(FPath);
+        } else if (FPort->write(data) != data.size()) {
             failure = QStringLiteral("Write error on %1: %2").arg(FPath, FPort->errorString());
         } else {
             const double ms = data.size() * CharTimeMs(FLine.Baud, FLine.BitsPerChar() + 1);
@@ -265,6 +292,8 @@ TSerialPort::TSerialPort() : FWorker(std::make_unique<TSerialWorker>(this))
     FThread.setObjectName(QStringLiteral("serial I/O"));
     FWorker->moveToThread(&FThread);
     FThread.start();
+    // Fine timer slack on the I/O thread: pre-send delays are timed there.
+    post([] { ::prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0); });
 }
 
 TSerialPort::~TSerialPort()
@@ -344,18 +373,18 @@ void TSerialPort::DoFlush(bool input, bool output)
     post([worker, input, output] { worker->flush(input, output); });
 }
 
-void TSerialPort::DoWrite(const QByteArray& data, TWriteDone done)
+void TSerialPort::DoWrite(const QByteArray& data, int delayMs, TWriteDone done)
 {
     TSerialWorker* worker = FWorker.get();
     TSerialPort* self = this;
-    post([worker, self, data, done = std::move(done)] {
-        const auto failure = worker->write(data);
+    post([worker, self, data, delayMs, done = std::move(done)] {
+        const auto failure = worker->write(data, delayMs);
         worker->reply([self, failure, done] {
             std::exception_ptr error;
             if (failure)
                 error = MakePortError(TPortErrorKind::IO, *failure);
             if (done)
-                done(error);
+                guarded([&] { done(error); });
             else if (error)
                 self->ReportFailure(error);
         });

@@ -42,7 +42,7 @@ class TSerialPort final : public TSerialComponent
     void DoApplySettings(const TLineSettings& settings) override;
     void DoSetRS485Mode(bool on) override;
     void DoFlush(bool input, bool output) override;
-    void DoWrite(const QByteArray& data, TWriteDone done) override;
+    void DoWrite(const QByteArray& data, int delayMs, TWriteDone done) override;
 
   private:
     friend class TSerialWorker;

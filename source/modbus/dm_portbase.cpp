@@ -5,7 +5,6 @@
 #include "SerialPort.h"
 #include "Trace.h"
 #include "pd_modbusutils.h"
-#include "pd_utils.h"
 
 #include <QTime>
 #include <algorithm>
@@ -104,13 +103,6 @@ bool TdmPortBase::SendModbus(const QByteArray& Frame, bool Force)
     }
     FState = mpSend;
     const QByteArray frame = AppendCrc16(Frame);
-    DelayWithMessages(int(FPreSendDelay));
-    if (FState != mpSend) {
-        // The wait let an abort or a port failure end this send before it began.
-        if (auto failure = TakePortFailure())
-            std::rethrow_exception(failure);
-        return false;
-    }
     BytesOut += std::int32_t(frame.size());
     if (SendPreamble)
         TraceBytes(QStringLiteral("Sending Preamble"), Preamble);
@@ -128,9 +120,14 @@ bool TdmPortBase::SendModbus(const QByteArray& Frame, bool Force)
         TraceBytes(line, frame);
     }
     try {
-        if (SendPreamble && !Preamble.isEmpty())
-            com.WriteAndWait(Preamble);
-        com.WriteAndWait(frame);
+        // The pre-send delay runs first, events flowing; the serial layer times it.
+        const int delay = int(FPreSendDelay);
+        if (SendPreamble && !Preamble.isEmpty()) {
+            com.WriteAndWait(Preamble, delay);
+            com.WriteAndWait(frame);
+        } else {
+            com.WriteAndWait(frame, delay);
+        }
     } catch (...) {
         FState = mpIdle;
         throw;
@@ -316,19 +313,17 @@ void TdmPortBase::resend()
     // port to listen at another; the serial layer changes the rate only after the frame has left.
     const int listenBaud = com.Baud();
     com.SetBaud(SendBaud);
+    int pause = 0;
     try {
         if (FlushBeforeRetry) {
             com.Write(QByteArray(LastRequest.size(), char(0xFF)));
             Trace::Send(QStringLiteral("*Flush before retry*"));
-            DelayWithMessages(20);
-            if (FExchange != exchange || FState != mpReceive) {
-                com.SetBaud(listenBaud);
-                return; // ended (aborted) during the pause
-            }
+            pause = 20; // the fillers, then 20 ms of quiet before the frame
         }
         TraceBytes(QStringLiteral("Re-send modbus message"), LastRequest);
-        com.Write(LastRequest,
-                  [this, exchange](std::exception_ptr error) { resendDone(exchange, error); });
+        com.Write(
+            LastRequest,
+            [this, exchange](std::exception_ptr error) { resendDone(exchange, error); }, pause);
     } catch (...) {
         com.SetBaud(listenBaud);
         failExchange(std::current_exception());
@@ -337,7 +332,8 @@ void TdmPortBase::resend()
     com.SetBaud(listenBaud);
     // Until the frame has left, allow for its own time on the line as well.
     const double frameMs = LastRequest.size() * CharTimeMs(SendBaud, com.Settings().BitsPerChar());
-    startAttempt(FBlockingTimeout + std::uint32_t(std::ceil(frameMs)));
+    const double fillersMs = FlushBeforeRetry ? frameMs : 0;
+    startAttempt(FBlockingTimeout + std::uint32_t(std::ceil(frameMs + fillersMs)) + pause);
 }
 
 void TdmPortBase::resendDone(std::uint64_t exchange, std::exception_ptr error)

@@ -2,6 +2,7 @@
 
 #include "Trace.h"
 #include "app_info.h"
+#include "dm_AccessQueue.h"
 #include "header.h"
 #include "pd_modbus.h"
 
@@ -16,6 +17,12 @@ std::unique_ptr<TpdModbus>& ownedModbus()
 {
     static std::unique_ptr<TpdModbus> master;
     return master;
+}
+// The same for the global access queue "MAIN".
+std::unique_ptr<TdmAccessQueue>& ownedQueue()
+{
+    static std::unique_ptr<TdmAccessQueue> queue;
+    return queue;
 }
 } // namespace
 
@@ -56,8 +63,9 @@ void CreateModbus()
                             AppInfo->DataDir + QStringLiteral("Auto-Logging Files/data.log"));
     ExtAddressingEnabled = AppInfo->ReadBool(port, QStringLiteral("ExtAddressSupport"), false);
     QDir().mkpath(QFileInfo(AutoLogFileName).absolutePath());
-    // The global access queue "MAIN" is created here, once the access queue exists:
-    // AccessQueue := a new TdmAccessQueue without owner, its queue name "MAIN".
+    ownedQueue() = std::make_unique<TdmAccessQueue>(Modbus);
+    ownedQueue()->QueueName = QStringLiteral("MAIN");
+    AccessQueue = ownedQueue().get();
     ShowRemainingTime =
         AppInfo->ReadBool(QStringLiteral("Application"), QStringLiteral("ShowRemainingTime"), true);
     PresetSegSize = AppInfo->ReadInteger(port, QStringLiteral("PresetSegSize"), 100);
@@ -66,7 +74,11 @@ void CreateModbus()
 void FreeModbus()
 {
     TRACE_METHOD("FreeModbus");
+    // The queue goes first: it drives the master.
+    if (AccessQueue)
+        AccessQueue->ShutdownQueue();
+    AccessQueue = nullptr;
+    ownedQueue().reset();
     Modbus = nullptr;
     ownedModbus().reset();
-    // The global access queue is shut down and freed here, once the access queue exists.
 }

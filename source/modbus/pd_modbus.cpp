@@ -9,15 +9,28 @@
 #include <algorithm>
 
 namespace {
+const QChar CR(13);
+
 QString readFailure(const char* what)
 {
     return QStringLiteral("<TpdModbusCore> Failure to read ") + QLatin1String(what);
 }
-QString writeFailure(const char* what)
+
+// A typed access failed: trace its message and raise it.
+[[noreturn]] void raiseReadFailure(const char* what, const QString& detail)
 {
-    return QStringLiteral("<TpdModbusCore> Possible failure to write ") + QLatin1String(what);
+    const QString message = readFailure(what) + CR + detail;
+    Trace::SendError(message);
+    throw EModbusReadVariable(message);
 }
-const QChar CR(13);
+
+[[noreturn]] void raiseWriteFailure(const char* what, const QString& detail)
+{
+    const QString message = QStringLiteral("<TpdModbusCore> Possible failure to write ") +
+                            QLatin1String(what) + CR + detail;
+    Trace::SendError(message);
+    throw EModbusWriteVariable(message);
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -64,218 +77,6 @@ TpdModbus::TpdModbus(std::unique_ptr<TdmPortBase> ownPort) : TpdModbusCore(std::
 TpdModbus::TpdModbus(TdmPortBase* port) : TpdModbusCore(port)
 {
     SetSendPreamble(false);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Port settings
-
-void TpdModbusCore::SetBaud(int baud)
-{
-    FBaud = baud;
-    if (FPort)
-        FPort->comModbus().SetBaud(baud);
-}
-
-void TpdModbusCore::SetComPort(int number)
-{
-    FComPort = std::uint8_t(number);
-    if (!FPort)
-        return;
-    auto& com = FPort->comModbus();
-    if (com.ComNumber() == FComPort)
-        return;
-    if (com.ComNumber() != 0) {
-        // The old port may be gone already: its errors do not matter here.
-        try {
-            com.FlushInBuffer();
-        } catch (const std::exception&) {
-        }
-        try {
-            com.FlushOutBuffer();
-        } catch (const std::exception&) {
-        }
-        try {
-            com.Close();
-        } catch (const std::exception&) {
-        }
-    }
-    com.Close();
-    com.SetComNumber(FComPort);
-}
-
-void TpdModbusCore::SetDataBits(int bits)
-{
-    FDataBits = std::uint8_t(bits);
-    if (FPort)
-        FPort->comModbus().SetDataBits(bits);
-}
-
-void TpdModbusCore::SetParity(int parity)
-{
-    FParity = std::uint8_t(parity);
-    if (FPort)
-        FPort->comModbus().SetParity(parity);
-}
-
-void TpdModbusCore::SetStopBits(int bits)
-{
-    FStopBits = std::uint8_t(bits);
-    if (FPort)
-        FPort->comModbus().SetStopBits(bits);
-}
-
-void TpdModbusCore::SetPresendDelay(std::uint32_t ms)
-{
-    FPresendDelay = std::min<std::uint32_t>(ms, 65535);
-    if (FPort)
-        FPort->SetPreSendDelay(FPresendDelay);
-}
-
-void TpdModbusCore::SetTimeout(int ms)
-{
-    Trace::Send(Format(QStringLiteral("** Modbus timeout set to %d **"), ms));
-    FTimeout = std::max(ms, 1);
-    if (FPort)
-        FPort->SetBlockingTimeout(std::uint32_t(FTimeout));
-}
-
-void TpdModbusCore::SetRetries(int retries)
-{
-    FRetries = std::max(retries, 0);
-    if (FPort)
-        FPort->SetBlockingRetries(FRetries);
-}
-
-void TpdModbusCore::SetOpenPortRetries(int count)
-{
-    FOpenPortRetries = count;
-}
-
-void TpdModbusCore::SetFlushBeforeRetry(bool on)
-{
-    FFlushBeforeRetry = on;
-    if (FPort)
-        FPort->FlushBeforeRetry = on;
-}
-
-void TpdModbusCore::SetUseRTSControl(bool on)
-{
-    FUseRTSControl = on;
-    if (FPort)
-        FPort->comModbus().SetRS485Mode(on);
-}
-
-void TpdModbusCore::SetPreamble(const QByteArray& bytes)
-{
-    FPreamble = bytes;
-    if (FPort)
-        FPort->Preamble = bytes;
-}
-
-void TpdModbusCore::SetSendPreamble(bool on)
-{
-    FSendPreamble = on;
-    if (FPort)
-        FPort->SendPreamble = on;
-}
-
-void TpdModbusCore::ApplyPortSettings(const TModbusPortSettings& s)
-{
-    if (FPort) {
-        auto& com = FPort->comModbus();
-        if (com.ComNumber() != 0 && com.IsOpen()) {
-            com.FlushInBuffer();
-            com.FlushOutBuffer();
-            com.Close();
-        }
-    }
-    SetComPort(s.ComPort);
-    SetBaud(s.Baud);
-    SetDataBits(s.DataBits);
-    SetStopBits(s.StopBits);
-    SetParity(s.Parity);
-    SetPresendDelay(s.PresendDelay);
-    SetTimeout(s.TotalTimeout);
-    SetRetries(s.Retries);
-    SetOpenPortRetries(s.OpenPortRetries);
-    SetFlushBeforeRetry(s.FlushBeforeRetries);
-    SetUseRTSControl(s.UseRTSControl);
-}
-
-void TpdModbusCore::LoadPortSettings(const QString& IniFileName, const QString& Section)
-{
-    ApplyPortSettings(ReadModbusPortSettings(TIniFile(IniFileName), Section));
-}
-
-QString TpdModbusCore::GetPortDescription() const
-{
-    return PortDescription(FComPort, FBaud, FDataBits, FParity, FStopBits);
-}
-
-void TpdModbusCore::openPort()
-{
-    auto& com = FPort->comModbus();
-    for (int attempts = 1;; ++attempts) {
-        try {
-            com.Open();
-            return;
-        } catch (const ESerialPortError& e) {
-            Trace::SendError(QStringLiteral("Failed to open"));
-            if (attempts >= std::max(FOpenPortRetries, 1)) {
-                const QString message = Format(QStringLiteral("%s - failed to open COM %d"),
-                                               ModbusName, int(FComPort)) +
-                                        CR + e.message();
-                // The same kind of port error, so that the access queue reports it as one.
-                if (dynamic_cast<const EPortNotFound*>(&e))
-                    RaisePortError(TPortErrorKind::NotFound, message);
-                if (dynamic_cast<const EPortInUse*>(&e))
-                    RaisePortError(TPortErrorKind::InUse, message);
-                RaisePortError(TPortErrorKind::IO, message);
-            }
-            com.Close();
-            DelayWithMessages(100);
-        }
-    }
-}
-
-bool TpdModbusCore::SendModbus(const QByteArray& Frame)
-{
-    if (!FPort)
-        throw Exception(
-            QStringLiteral("<TpdModbusCore> Error in SendModbus - No ModbusPort assigned"));
-    Trace::Send(QStringLiteral("SendModbus"));
-    auto& com = FPort->comModbus();
-    if (com.ComNumber() != FComPort || com.Baud() != FBaud || com.DataBits() != FDataBits ||
-        com.StopBits() != FStopBits || com.Parity() != FParity) {
-        Trace::Send(QStringLiteral("Change comModbus params"));
-        if (com.IsOpen()) {
-            com.FlushInBuffer();
-            com.FlushOutBuffer();
-        }
-        com.Close();
-        com.SetComNumber(FComPort);
-        com.SetBaud(FBaud);
-        com.SetDataBits(FDataBits);
-        com.SetStopBits(FStopBits);
-        com.SetParity(FParity);
-        openPort();
-    } else if (!com.IsOpen()) {
-        // Opened here rather than by the first write, so that a port that is slow to appear
-        // (a USB adapter just plugged in) gets its attempts too.
-        openPort();
-    }
-    FPort->SetPreSendDelay(FPresendDelay);
-    FPort->SetBlockingTimeout(std::uint32_t(FTimeout));
-    FPort->SetBlockingRetries(FRetries);
-    FPort->SendPreamble = FSendPreamble;
-    FPort->Preamble = FPreamble;
-    FPort->OnBytesReceived = OnBytesReceived;
-    FPort->OnBytesTransmitted = OnBytesTransmitted;
-    FPort->OnDataReceived = OnDataReceived;
-    FPort->OnDataTransmitted = OnDataTransmitted;
-    FPort->OnResponseTimeout = OnResponseTimeout;
-    ++PacketsSent;
-    return TransmitRequest(Frame);
 }
 
 bool TpdModbusCore::TransmitRequest(const QByteArray& Frame)
@@ -343,6 +144,17 @@ TpdModbusCore::TTimeoutScope::~TTimeoutScope()
 {
     FMaster.SetTimeout(FTimeout);
     FMaster.SetRetries(FRetries);
+}
+
+TpdModbusCore::TPresendScope::TPresendScope(TpdModbusCore& master, std::uint32_t ms)
+    : FMaster(master), FSaved(master.PresendDelay())
+{
+    master.SetPresendDelay(ms);
+}
+
+TpdModbusCore::TPresendScope::~TPresendScope()
+{
+    FMaster.SetPresendDelay(FSaved);
 }
 
 void TpdModbusCore::CheckImmediateAbort()
@@ -527,51 +339,37 @@ bool TpdModbusCore::ReadRegisters_BlockingWithTimeout(int Node, int Start, int C
 // ---------------------------------------------------------------------------------------------
 // Typed accessors
 
-std::vector<std::uint8_t> TpdModbusCore::readDataBytes(int Node, int Addr, int Count)
+std::vector<std::uint8_t> TpdModbusCore::readDataBytes(int Node, int Addr, int Count,
+                                                       const char* what)
 {
     TRzIntegerListExt list;
-    if (!ReadRegisters_Blocking(Node, Addr, Count, &list) || list.Count() < 2 * Count)
-        return {};
-    std::vector<std::uint8_t> bytes;
-    for (std::int32_t v : list)
-        bytes.push_back(std::uint8_t(v));
-    return bytes;
+    if (ReadRegisters_Blocking(Node, Addr, Count, &list) && list.Count() >= 2 * Count) {
+        std::vector<std::uint8_t> bytes;
+        for (std::int32_t v : list)
+            bytes.push_back(std::uint8_t(v));
+        return bytes;
+    }
+    const QString where = Format(QStringLiteral("Node: %d, Addr: $%4.4x"), Node, Addr);
+    raiseReadFailure(what, qstrcmp(what, "word values") == 0
+                               ? where + Format(QStringLiteral(", Count: %d"), Count)
+                               : where);
 }
 
 float TpdModbusCore::ReadFloatValue(int Node, int Addr, int ByteOrder)
 {
-    const auto b = readDataBytes(Node, Addr, 2);
-    if (b.empty()) {
-        const QString message = readFailure("float value") + CR +
-                                Format(QStringLiteral("Node: %d, Addr: $%4.4x"), Node, Addr);
-        Trace::SendError(message);
-        throw EModbusReadVariable(message);
-    }
+    const auto b = readDataBytes(Node, Addr, 2, "float value");
     return ByteOrder == 1 ? BytesToSingle(b[0], b[1], b[2], b[3])
                           : BytesToSingle(b[3], b[2], b[1], b[0]);
 }
 
 std::uint8_t TpdModbusCore::ReadByteValue(int Node, int Addr)
 {
-    const auto b = readDataBytes(Node, Addr, 1);
-    if (b.empty()) {
-        const QString message = readFailure("byte value") + CR +
-                                Format(QStringLiteral("Node: %d, Addr: $%4.4x"), Node, Addr);
-        Trace::SendError(message);
-        throw EModbusReadVariable(message);
-    }
-    return b[0];
+    return readDataBytes(Node, Addr, 1, "byte value")[0];
 }
 
 std::uint16_t TpdModbusCore::ReadWordValue(int Node, int Addr, int ByteOrder)
 {
-    const auto b = readDataBytes(Node, Addr, 1);
-    if (b.empty()) {
-        const QString message = readFailure("word value") + CR +
-                                Format(QStringLiteral("Node: %d, Addr: $%4.4x"), Node, Addr);
-        Trace::SendError(message);
-        throw EModbusReadVariable(message);
-    }
+    const auto b = readDataBytes(Node, Addr, 1, "word value");
     return ByteOrder == 1 ? std::uint16_t(b[0] << 8 | b[1]) : std::uint16_t(b[1] << 8 | b[0]);
 }
 
@@ -580,19 +378,30 @@ std::vector<std::uint16_t> TpdModbusCore::ReadWordValues(int Node, int Addr, int
 {
     if (Count <= 0)
         return {};
-    const auto b = readDataBytes(Node, Addr, Count);
-    if (b.empty()) {
-        const QString message =
-            readFailure("word values") + CR +
-            Format(QStringLiteral("Node: %d, Addr: $%4.4x, Count: %d"), Node, Addr, Count);
-        Trace::SendError(message);
-        throw EModbusReadVariable(message);
-    }
+    const auto b = readDataBytes(Node, Addr, Count, "word values");
     std::vector<std::uint16_t> values(static_cast<size_t>(Count));
     for (size_t i = 0; i < values.size(); ++i)
         values[i] = ByteOrder == 1 ? std::uint16_t(b[2 * i] << 8 | b[2 * i + 1])
                                    : std::uint16_t(b[2 * i + 1] << 8 | b[2 * i]);
     return values;
+}
+
+namespace {
+void addWord(TRzIntegerListExt& list, std::uint16_t value, int byteOrder)
+{
+    if (byteOrder == 1)
+        AddWordBE(list, value);
+    else
+        AddWordLE(list, value);
+}
+} // namespace
+
+void TpdModbusCore::writeBytes(int Node, int Addr, const TRzIntegerListExt& ByteList,
+                               bool RaiseOnFailure, const char* what, const QString& data)
+{
+    if (!PresetRegisters_Blocking(Node, Addr, ByteList.Count() / 2, ByteList) && RaiseOnFailure)
+        raiseWriteFailure(what,
+                          Format(QStringLiteral("Node: %d, Addr: $%4.4x, "), Node, Addr) + data);
 }
 
 void TpdModbusCore::WriteFloatValue(int Node, int Addr, float Value, int ByteOrder,
@@ -603,50 +412,27 @@ void TpdModbusCore::WriteFloatValue(int Node, int Addr, float Value, int ByteOrd
         AddSingleBE(list, Value);
     else
         AddSingleLE(list, Value);
-    if (!PresetRegisters_Blocking(Node, Addr, 2, list) && RaiseOnFailure) {
-        const QString message =
-            writeFailure("float value") + CR +
-            Format(QStringLiteral("Node: %d, Addr: $%4.4x, Data: %g"), Node, Addr, double(Value));
-        Trace::SendError(message);
-        throw EModbusWriteVariable(message);
-    }
+    writeBytes(Node, Addr, list, RaiseOnFailure, "float value",
+               Format(QStringLiteral("Data: %g"), double(Value)));
 }
 
 void TpdModbusCore::WriteWordValue(int Node, int Addr, std::uint16_t Value, int ByteOrder,
                                    bool RaiseOnFailure)
 {
     TRzIntegerListExt list;
-    if (ByteOrder == 1)
-        AddWordBE(list, Value);
-    else
-        AddWordLE(list, Value);
-    if (!PresetRegisters_Blocking(Node, Addr, 1, list) && RaiseOnFailure) {
-        const QString message =
-            writeFailure("word value") + CR +
-            Format(QStringLiteral("Node: %d, Addr: $%4.4x, Data: %d"), Node, Addr, int(Value));
-        Trace::SendError(message);
-        throw EModbusWriteVariable(message);
-    }
+    addWord(list, Value, ByteOrder);
+    writeBytes(Node, Addr, list, RaiseOnFailure, "word value",
+               Format(QStringLiteral("Data: %d"), int(Value)));
 }
 
 void TpdModbusCore::WriteWordValues(int Node, int Addr, std::span<const std::uint16_t> Values,
                                     int ByteOrder, bool RaiseOnFailure)
 {
     TRzIntegerListExt list;
-    for (std::uint16_t v : Values) {
-        if (ByteOrder == 1)
-            AddWordBE(list, v);
-        else
-            AddWordLE(list, v);
-    }
-    const int count = int(Values.size());
-    if (!PresetRegisters_Blocking(Node, Addr, count, list) && RaiseOnFailure) {
-        const QString message =
-            writeFailure("word values") + CR +
-            Format(QStringLiteral("Node: %d, Addr: $%4.4x, Count: %d"), Node, Addr, count);
-        Trace::SendError(message);
-        throw EModbusWriteVariable(message);
-    }
+    for (std::uint16_t v : Values)
+        addWord(list, v, ByteOrder);
+    writeBytes(Node, Addr, list, RaiseOnFailure, "word values",
+               Format(QStringLiteral("Count: %d"), int(Values.size())));
 }
 
 bool TpdModbusCore::PingNode(int Node, int Addr)
@@ -661,26 +447,6 @@ bool TpdModbusCore::PingNode(int Node, int Addr)
 
 // ---------------------------------------------------------------------------------------------
 // Segmented transfers
-
-namespace {
-// Restores the master's pre-send delay when the transfer ends, also by an exception.
-class TPresendScope
-{
-  public:
-    TPresendScope(TpdModbusCore& master, std::uint32_t ms)
-        : FMaster(master), FSaved(master.PresendDelay())
-    {
-        master.SetPresendDelay(ms);
-    }
-    ~TPresendScope() { FMaster.SetPresendDelay(FSaved); }
-    TPresendScope(const TPresendScope&) = delete;
-    TPresendScope& operator=(const TPresendScope&) = delete;
-
-  private:
-    TpdModbusCore& FMaster;
-    std::uint32_t FSaved;
-};
-} // namespace
 
 bool TpdModbusCore::ReadRegistersInSegments(int Node, int Start, int Count, TRzIntegerListExt& List,
                                             std::uint32_t PresendDelay, int SegSize,

@@ -190,6 +190,19 @@ class TpdModbusCore : public QObject
         int FTimeout;
         int FRetries;
     };
+    // Sets the pre-send delay for one transfer and restores it when it goes.
+    class TPresendScope
+    {
+      public:
+        TPresendScope(TpdModbusCore& master, std::uint32_t ms);
+        ~TPresendScope();
+        TPresendScope(const TPresendScope&) = delete;
+        TPresendScope& operator=(const TPresendScope&) = delete;
+
+      private:
+        TpdModbusCore& FMaster;
+        std::uint32_t FSaved;
+    };
     // Each raises EModbusAbort (after ending the port's blocking phase) when its flag is set.
     void CheckImmediateAbort();
     void CheckSafeAbort();
@@ -216,7 +229,12 @@ class TpdModbusCore : public QObject
   private:
     void init();
     void openPort();
-    std::vector<std::uint8_t> readDataBytes(int Node, int Addr, int Count);
+    // Presets the registers of ByteList; a failure raises "Possible failure to write <what>"
+    // when asked to, with data after the node and address.
+    void writeBytes(int Node, int Addr, const TRzIntegerListExt& ByteList, bool RaiseOnFailure,
+                    const char* what, const QString& data);
+    // The data bytes of Count registers; a failed read raises "Failure to read <what>".
+    std::vector<std::uint8_t> readDataBytes(int Node, int Addr, int Count, const char* what);
 
     std::unique_ptr<TdmPortBase> FOwnedPort;
     TdmPortBase* FPort = nullptr;
@@ -311,8 +329,20 @@ class TpdModbus : public TpdModbusCore
     // the answer awaited at ListenBaud, each attempt once.
     bool commandExchange(const QString& operation, int Node, int Addr,
                          const TRzIntegerListExt& data, int ListenBaud);
+    // Up to attempts sends (each by send, after the abort checks), until an answer comes.
+    QByteArray awaitAttempts(const QString& operation, int Node, int attempts,
+                             const std::function<void()>& send);
+    // The checks of an answer to a device read of count registers.
+    bool readChecks(const QString& operation, int Node, int Addr, int count, int minLength,
+                    const QByteArray& response);
+    // The checks of an answer to a command preset.
+    bool commandChecks(const QString& operation, int Node, int Addr, const TRzIntegerListExt& data,
+                       const QByteArray& response);
     bool sessionExchange(const QString& operation, int Node, int Addr,
                          const TRzIntegerListExt& data, int FromBaud, int ToBaud);
+    // Switches the port to ListenBaud, waits for the Express answer and checks it.
+    bool listenForExpress(const QString& operation, int Node, int Addr, int ListenBaud,
+                          TExpressInfo* Info);
     // Checks an Express answer and fills Info.
     bool finishExpress(const QString& operation, int Node, int Addr, const QByteArray& response,
                        TExpressInfo* Info);

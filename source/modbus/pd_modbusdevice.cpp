@@ -41,6 +41,12 @@ TRzIntegerListExt commandData(int command)
     return data;
 }
 
+[[noreturn]] void refuse(const TpdModbus& master, const QString& operation)
+{
+    throw EModbusBusy(Format(QStringLiteral("<%s> %s refused - another exchange is in flight"),
+                             master.ModbusClassName(), operation));
+}
+
 TRzIntegerListExt commandData(int command, int baudIndex)
 {
     TRzIntegerListExt data = commandData(command);
@@ -92,24 +98,6 @@ class TRestoreLink
     bool FRestoreRetries;
 };
 
-// The master's pre-send delay for one paged write.
-class TPresendDelay
-{
-  public:
-    TPresendDelay(TpdModbusCore& master, std::uint32_t ms)
-        : FMaster(master), FSaved(master.PresendDelay())
-    {
-        master.SetPresendDelay(ms);
-    }
-    ~TPresendDelay() { FMaster.SetPresendDelay(FSaved); }
-    TPresendDelay(const TPresendDelay&) = delete;
-    TPresendDelay& operator=(const TPresendDelay&) = delete;
-
-  private:
-    TpdModbusCore& FMaster;
-    std::uint32_t FSaved;
-};
-
 } // namespace
 
 bool TpdModbus::runDeviceChecks(std::initializer_list<TDeviceCheck> checks,
@@ -122,6 +110,19 @@ bool TpdModbus::runDeviceChecks(std::initializer_list<TDeviceCheck> checks,
                       c.LongForm ? std::optional(detail) : std::nullopt))
             return false;
     return true;
+}
+
+bool TpdModbus::readChecks(const QString& operation, int Node, int Addr, int count, int minLength,
+                           const QByteArray& response)
+{
+    using C = TModbusCheck;
+    return runDeviceChecks({{C::Timeout, false},
+                            {C::ShortResponse, false},
+                            {C::ByteCount, false},
+                            {C::ReturnByteCount, true},
+                            {C::Crc, false}},
+                           response, {IsA16Node(Node), minLength, count}, operation, Node,
+                           {Addr, count, true, response});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -138,13 +139,7 @@ bool TpdModbus::ReadDeviceIdentification_Blocking(int Node, int Addr, TSlaveIDIn
     const QByteArray response =
         AwaitResponse(Node, op, [&] { return ReadRegisters(Node, Addr, count); });
     const bool a16 = IsA16Node(Node);
-    using C = TModbusCheck;
-    if (!runDeviceChecks({{C::Timeout, false},
-                          {C::ShortResponse, false},
-                          {C::ByteCount, false},
-                          {C::ReturnByteCount, true},
-                          {C::Crc, false}},
-                         response, {a16, 19, count}, op, Node, {Addr, count, true, response}))
+    if (!readChecks(op, Node, Addr, count, 19, response))
         return false;
     std::array<std::uint16_t, count> regs{};
     const int at = a16 ? 4 : 3;
@@ -181,17 +176,25 @@ void TpdModbus::ExtractExpressInfo(TExpressInfo& Info, const QByteArray& Respons
     Info.PowerMode = reg(7);
 }
 
+bool TpdModbus::listenForExpress(const QString& operation, int Node, int Addr, int ListenBaud,
+                                 TExpressInfo* Info)
+{
+    try {
+        processMessages();
+        // Only the port listens at the answer's rate; the master's own rate stays the sent one.
+        Port()->comModbus().SetBaud(ListenBaud);
+        Trace::Send(Format(QStringLiteral("Waiting for response at %d"), ListenBaud));
+    } catch (...) {
+        Port()->EndBlocking();
+        throw;
+    }
+    return finishExpress(operation, Node, Addr, WaitForResponse(), Info);
+}
+
 bool TpdModbus::finishExpress(const QString& operation, int Node, int Addr,
                               const QByteArray& response, TExpressInfo* Info)
 {
-    using C = TModbusCheck;
-    if (!runDeviceChecks({{C::Timeout, false},
-                          {C::ShortResponse, false},
-                          {C::ByteCount, false},
-                          {C::ReturnByteCount, true},
-                          {C::Crc, false}},
-                         response, {IsA16Node(Node), 29, kExpressRegisterCount}, operation, Node,
-                         {Addr, kExpressRegisterCount, true, response}))
+    if (!readChecks(operation, Node, Addr, kExpressRegisterCount, 29, response))
         return false;
     TExpressInfo info;
     ExtractExpressInfo(info, response);
@@ -227,19 +230,12 @@ bool TpdModbus::ExpressConnect_Blocking(int Node, int SendBaud, int ListenBaud, 
     BeginExchange(Node, op);
     try {
         if (!ReadRegisters(Node, Addr, kExpressRegisterCount))
-            throw EModbusBusy(Format(QStringLiteral("<%s> %s refused - another exchange is in "
-                                                    "flight"),
-                                     ModbusClassName(), op));
-        processMessages();
-        // Only the port listens at the answer's rate; the master's own rate stays the sent one.
-        Port()->comModbus().SetBaud(ListenBaud);
-        Trace::Send(Format(QStringLiteral("Waiting for response at %d"), ListenBaud));
+            refuse(*this, op);
     } catch (...) {
         Port()->EndBlocking();
         throw;
     }
-    const QByteArray response = WaitForResponse();
-    return finishExpress(op, Node, Addr, response, Info);
+    return listenForExpress(op, Node, Addr, ListenBaud, Info);
 }
 
 bool TpdModbus::ExpressConnectAuto_Blocking(int Node, int ListenBaud, int Addr, TExpressInfo* Info)
@@ -261,9 +257,7 @@ bool TpdModbus::ExpressConnectAuto_Blocking(int Node, int ListenBaud, int Addr, 
                 SetBaud(rates[i]);
                 ForceSend = i > 0;
                 if (!ReadRegisters(Node, Addr, kExpressRegisterCount))
-                    throw EModbusBusy(Format(QStringLiteral("<%s> %s refused - another exchange "
-                                                            "is in flight"),
-                                             ModbusClassName(), op));
+                    refuse(*this, op);
                 processMessages();
                 CheckImmediateAbort();
                 // An answer that came in already is kept: a further probe would discard it.
@@ -277,20 +271,47 @@ bool TpdModbus::ExpressConnectAuto_Blocking(int Node, int ListenBaud, int Addr, 
         }
     }
     TExchangeScope read(*this, TExchangeKind::Read);
-    try {
-        processMessages();
-        Port()->comModbus().SetBaud(ListenBaud);
-        Trace::Send(Format(QStringLiteral("Waiting for response at %d"), ListenBaud));
-    } catch (...) {
-        Port()->EndBlocking();
-        throw;
-    }
-    const QByteArray response = WaitForResponse();
-    return finishExpress(op, Node, Addr, response, Info);
+    return listenForExpress(op, Node, Addr, ListenBaud, Info);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Baud test and default configuration
+
+QByteArray TpdModbus::awaitAttempts(const QString& operation, int Node, int attempts,
+                                    const std::function<void()>& send)
+{
+    QByteArray response;
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        processMessages();
+        CheckImmediateAbort();
+        CheckSafeAbort();
+        BeginExchange(Node, operation);
+        try {
+            send();
+        } catch (...) {
+            ForceSend = false;
+            Port()->EndBlocking();
+            throw;
+        }
+        response = WaitForResponse();
+        if (!response.isEmpty())
+            break;
+        Trace::Send(
+            Format(QStringLiteral("Timeout - retry, iAttemptsRemaining = %d"), attempts - attempt));
+    }
+    return response;
+}
+
+bool TpdModbus::commandChecks(const QString& operation, int Node, int Addr,
+                              const TRzIntegerListExt& data, const QByteArray& response)
+{
+    using C = TModbusCheck;
+    const int count = data.Count() / 2;
+    return runDeviceChecks(
+        {{C::Timeout, true}, {C::ShortResponse, true}, {C::RegisterCount, true}, {C::Crc, true}},
+        response, {IsA16Node(Node), 8, count}, operation, Node,
+        {Addr, count, false, data.ToBytes()});
+}
 
 bool TpdModbus::commandExchange(const QString& operation, int Node, int Addr,
                                 const TRzIntegerListExt& data, int ListenBaud)
@@ -305,45 +326,20 @@ bool TpdModbus::commandExchange(const QString& operation, int Node, int Addr,
     // Each attempt is sent once: the port data module's re-send would go out at the rate under
     // test's partner, not at the one the device listens at.
     SetRetries(0);
-    const int count = data.Count() / 2;
-    const int attempts = restore.Retries() + 1;
-    QByteArray response;
-    for (int attempt = 1; attempt <= attempts; ++attempt) {
-        processMessages();
+    const QByteArray response = awaitAttempts(operation, Node, restore.Retries() + 1, [&] {
         SetBaud(restore.Baud());
-        CheckImmediateAbort();
-        CheckSafeAbort();
-        BeginExchange(Node, operation);
-        try {
-            if (!PresetRegisters(Node, Addr, count, data))
-                throw EModbusBusy(Format(QStringLiteral("<%s> %s refused - another exchange is "
-                                                        "in flight"),
-                                         ModbusClassName(), operation));
-            Port()->comModbus().SetBaud(ListenBaud);
-            Trace::Send(Format(QStringLiteral("Waiting for response at %d"), ListenBaud));
-            processMessages();
-        } catch (...) {
-            Port()->EndBlocking();
-            throw;
-        }
-        response = WaitForResponse();
-        if (!response.isEmpty())
-            break;
-        Trace::Send(
-            Format(QStringLiteral("Timeout - retry, iAttemptsRemaining = %d"), attempts - attempt));
-    }
+        if (!PresetRegisters(Node, Addr, data.Count() / 2, data))
+            refuse(*this, operation);
+        Port()->comModbus().SetBaud(ListenBaud);
+        Trace::Send(Format(QStringLiteral("Waiting for response at %d"), ListenBaud));
+        processMessages();
+    });
     if (response.isEmpty()) {
         // Silence is "no answer at that rate", whatever the raise switches say.
         Trace::Send(Format(QStringLiteral("Timeout - Resetting to %d"), restore.Baud()));
         return false;
     }
-    using C = TModbusCheck;
-    if (!runDeviceChecks({{C::Timeout, true},
-                          {C::ShortResponse, true},
-                          {C::RegisterCount, true},
-                          {C::Crc, true}},
-                         response, {IsA16Node(Node), 8, count}, operation, Node,
-                         {Addr, count, false, data.ToBytes()}))
+    if (!commandChecks(operation, Node, Addr, data, response))
         return false;
     ++GoodPackets;
     return true;
@@ -396,62 +392,35 @@ bool TpdModbus::sessionExchange(const QString& operation, int Node, int Addr,
     SetRetries(0);
     Trace::Send(Format(QStringLiteral("%d -> %d"), FromBaud, ToBaud));
     const int count = data.Count() / 2;
-    const int attempts = restore.Retries() + 1;
-    auto refused = [&] {
-        return EModbusBusy(Format(QStringLiteral("<%s> %s refused - another exchange is in "
-                                                 "flight"),
-                                  ModbusClassName(), operation));
-    };
-    QByteArray response;
-    for (int attempt = 1; attempt <= attempts; ++attempt) {
-        processMessages();
-        CheckImmediateAbort();
-        CheckSafeAbort();
+    const QByteArray response = awaitAttempts(operation, Node, restore.Retries() + 1, [&] {
+        // The device may have switched already: it is addressed at both rates.
         SetBaud(FromBaud);
-        BeginExchange(Node, operation);
-        try {
-            // The device may have switched already: it is addressed at both rates.
-            if (!PresetRegisters(Node, Addr, count, data))
-                throw refused();
-            SetBaud(ToBaud);
-            ForceSend = true;
-            if (!PresetRegisters(Node, Addr, count, data))
-                throw refused();
-            processMessages();
-            Trace::Send(Format(QStringLiteral("Waiting for response at %d"), ToBaud));
-        } catch (...) {
-            ForceSend = false;
-            Port()->EndBlocking();
-            throw;
-        }
-        response = WaitForResponse();
-        if (!response.isEmpty())
-            break;
-        Trace::Send(
-            Format(QStringLiteral("Timeout - retry, iAttemptsRemaining = %d"), attempts - attempt));
-    }
-    if (response.isEmpty()) {
-        Trace::Send(Format(QStringLiteral("Timeout - Resetting to %d"), restore.Baud()));
+        if (!PresetRegisters(Node, Addr, count, data))
+            refuse(*this, operation);
+        SetBaud(ToBaud);
+        // Unless the device has answered already: a further frame would discard the answer.
+        ForceSend = true;
+        if (Port()->BlockingFlag() && !PresetRegisters(Node, Addr, count, data))
+            refuse(*this, operation);
+        ForceSend = false;
+        processMessages();
+        Trace::Send(Format(QStringLiteral("Waiting for response at %d"), ToBaud));
+    });
+    auto resetting = [&] {
+        Trace::Send(Format(QStringLiteral("%sResetting to %d"),
+                           response.isEmpty() ? QStringLiteral("Timeout - ") : QString(),
+                           restore.Baud()));
         SetBaud(restore.Baud());
-        return false;
-    }
-    using C = TModbusCheck;
+    };
     bool passed = false;
     try {
-        passed = runDeviceChecks({{C::Timeout, true},
-                                  {C::ShortResponse, true},
-                                  {C::RegisterCount, true},
-                                  {C::Crc, true}},
-                                 response, {IsA16Node(Node), 8, count}, operation, Node,
-                                 {Addr, count, false, data.ToBytes()});
+        passed = !response.isEmpty() && commandChecks(operation, Node, Addr, data, response);
     } catch (const EModbusError&) {
-        Trace::Send(Format(QStringLiteral("Resetting to %d"), restore.Baud()));
-        SetBaud(restore.Baud());
+        resetting();
         throw;
     }
     if (!passed) {
-        Trace::Send(Format(QStringLiteral("Resetting to %d"), restore.Baud()));
-        SetBaud(restore.Baud());
+        resetting();
         return false;
     }
     ++GoodPackets;
@@ -543,7 +512,7 @@ bool TpdModbus::PresetEEPROMRegistersPaged(int Node, int Start, int Count, int P
     TExchangeScope scope(*this, TExchangeKind::Write);
     if (ByteList.Count() != 2 * Count)
         throw Exception(QStringLiteral("RegCount * 2 <> ByteList.Count"));
-    TPresendDelay presend(*this, PresendDelay);
+    TPresendScope presend(*this, PresendDelay);
     PageSize = std::max(PageSize, 1);
     auto pageStartsAt = [&](int reg) {
         return ((reg - PageBase) % PageSize + PageSize) % PageSize == 0;

@@ -1,6 +1,8 @@
 #pragma once
 // The serial settings of the Modbus master as the settings file holds them, the one-line port
-// description shown to the user, and the response time-out that suits a baud rate.
+// description shown to the user, and the response time-out that suits a baud rate. The master's
+// own settings operations and its send path (TpdModbusCore::SetBaud ... SendModbus, declared in
+// pd_modbus.h) are implemented in this unit's source.
 #include "IniFile.h"
 
 #include <QString>

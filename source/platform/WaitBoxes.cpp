@@ -180,20 +180,19 @@ void TWaitBoxDialog::SetProgress(int value)
 
 void TWaitBoxDialog::SetStatusMessage(const QString& value)
 {
-    if (value == FMsg)
-        return;
-    FMsg = value;
-    if (HasForm()) {
-        Form().SetLines(FMsg, FMsg2);
-        Repaint();
-    }
+    SetLine(FMsg, value);
 }
 
 void TWaitBoxDialog::SetStatusMessage2(const QString& value)
 {
-    if (value == FMsg2)
+    SetLine(FMsg2, value);
+}
+
+void TWaitBoxDialog::SetLine(QString& line, const QString& value)
+{
+    if (value == line)
         return;
-    FMsg2 = value;
+    line = value;
     if (HasForm()) {
         Form().SetLines(FMsg, FMsg2);
         Repaint();

@@ -95,6 +95,7 @@ class TWaitBoxDialog : public TWaitBoxBase
     TWaitBoxDialog(TWaitBoxKind kind, QObject* parent);
     void FormCreated() override;
     void Repaint();
+    void SetLine(QString& line, const QString& value);
     QString FCaption = QStringLiteral("Wait");
     QString FMsg = QStringLiteral("Processing...");
     QString FMsg2;

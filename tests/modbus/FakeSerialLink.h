@@ -3,11 +3,15 @@
 // every write with the baud rate it left at and answers through OnFrame, which may hand back
 // bytes at once, later or in pieces. Port failures are scripted too.
 #include "SerialComponent.h"
+#include "TraceRecorder.h"
 #include "pd_modbusutils.h"
 
+#include <QStringList>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,6 +22,7 @@ class TFakeSerialLink : public TSerialComponent
     {
         QByteArray Bytes;
         int Baud;
+        int DelayMs;
     };
     std::vector<TWrite> Writes;
     // Called for every write (the frame with its CRC, a preamble, filler bytes).
@@ -64,11 +69,11 @@ class TFakeSerialLink : public TSerialComponent
     void DoApplySettings(const TLineSettings&) override {}
     void DoSetRS485Mode(bool) override {}
     void DoFlush(bool, bool) override {}
-    void DoWrite(const QByteArray& data, TWriteDone done) override
+    void DoWrite(const QByteArray& data, int delayMs, TWriteDone done) override
     {
         const bool fail = WriteFailuresAfter >= 0 && int(Writes.size()) >= WriteFailuresAfter;
-        Writes.push_back({data, Baud()});
-        QTimer::singleShot(0, this, [this, fail, done] {
+        Writes.push_back({data, Baud(), delayMs});
+        QTimer::singleShot(delayMs, this, [this, fail, done] {
             std::exception_ptr error;
             if (fail)
                 error = MakePortError(TPortErrorKind::IO,
@@ -85,6 +90,16 @@ class TFakeSerialLink : public TSerialComponent
   private:
     bool FOpen = false;
 };
+
+// A fake link on COM 1 that knows no ports of the machine.
+inline std::unique_ptr<TFakeSerialLink> MakeFakeLink()
+{
+    auto link = std::make_unique<TFakeSerialLink>();
+    link->SetPortMap(
+        std::make_shared<TComPortMap>(QString(), [] { return std::vector<TSystemPort>{}; }));
+    link->SetComNumber(1);
+    return link;
+}
 
 // A frame with its CRC, from bytes.
 inline QByteArray WithCrc(std::initializer_list<int> bytes)

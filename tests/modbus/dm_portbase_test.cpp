@@ -17,21 +17,15 @@ class PortBase : public ::testing::Test
   protected:
     TFakeSerialLink* link = nullptr;
     std::unique_ptr<TdmPortBase> port;
-    QStringList traces;
-    int sink = 0;
+    TTraceRecorder traces;
 
     void SetUp() override
     {
-        auto fake = std::make_unique<TFakeSerialLink>();
+        auto fake = MakeFakeLink();
         link = fake.get();
-        link->SetPortMap(
-            std::make_shared<TComPortMap>(QString(), [] { return std::vector<TSystemPort>{}; }));
-        link->SetComNumber(1);
         port = std::make_unique<TdmPortBase>(std::move(fake));
         port->SetBlockingTimeout(20);
-        sink = Trace::AddSink([this](const QString& line) { traces << line; });
     }
-    void TearDown() override { Trace::RemoveSink(sink); }
 
     // One awaited exchange, bounded.
     void exchange(const QByteArray& frame)
@@ -49,11 +43,7 @@ class PortBase : public ::testing::Test
             l.DeliverLater(response, delayMs);
         };
     }
-    bool traced(const QString& text) const
-    {
-        return std::any_of(traces.begin(), traces.end(),
-                           [&](const QString& l) { return l.contains(text); });
-    }
+    bool traced(const QString& text) const { return traces.Contains(text); }
 };
 } // namespace
 
@@ -177,6 +167,7 @@ TEST_F(PortBase, ResendLeavesAtTheFirstSendsRateAndRestoresTheListeningRate)
     EXPECT_EQ(link->Writes[1].Baud, 9600);
     EXPECT_EQ(link->Writes[2].Bytes, link->Writes[0].Bytes);
     EXPECT_EQ(link->Writes[2].Baud, 9600);
+    EXPECT_EQ(link->Writes[2].DelayMs, 20); // quiet between fillers and frame
     EXPECT_EQ(link->Baud(), 19200);
     EXPECT_EQ(port->SendBaud, 9600);
     EXPECT_TRUE(traced(QStringLiteral("*Flush before retry*")));

@@ -1,5 +1,6 @@
 #include "TempDir.h"
 #include "app_info.h"
+#include "dm_AccessQueue.h"
 #include "header.h"
 #include "modbus_startup.h"
 #include "pd_modbus.h"
@@ -66,4 +67,18 @@ TEST_F(ModbusStartup, DispatchLoggingGoesToTheLogFolderAndStartsFresh)
     const QByteArray text = readFile("logs/APRO.LOG");
     EXPECT_TRUE(text.contains("** +++ Scan +++"));
     EXPECT_TRUE(text.contains("TX 01 03"));
+}
+
+TEST_F(ModbusStartup, TheGlobalQueueMainDrivesTheMasterUntilFreed)
+{
+    start("[Modbus Port]\nPort=5\n", "-MAKEERRORTIMEOUT\n");
+    ASSERT_NE(AccessQueue, nullptr);
+    EXPECT_EQ(AccessQueue->QueueName, "MAIN");
+    EXPECT_TRUE(AccessQueue->SessionsSuspended);
+    EXPECT_TRUE(AccessQueue->MakeErrorTimeout);
+    EXPECT_TRUE(AccessQueue->tmrCheckQueue.isActive());
+    EXPECT_EQ(AccessQueue->tmrCheckQueue.interval(), 200);
+    FreeModbus();
+    EXPECT_EQ(AccessQueue, nullptr);
+    EXPECT_EQ(Modbus, nullptr);
 }

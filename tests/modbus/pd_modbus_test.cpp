@@ -18,15 +18,12 @@ class Master : public ::testing::Test
     TFakeSerialLink* link = nullptr;
     std::unique_ptr<TpdModbus> master;
     TFakeDevice device;
-    QStringList traces;
-    int sink = 0;
+    TTraceRecorder traces;
 
     void SetUp() override
     {
-        auto fake = std::make_unique<TFakeSerialLink>();
+        auto fake = MakeFakeLink();
         link = fake.get();
-        link->SetPortMap(
-            std::make_shared<TComPortMap>(QString(), [] { return std::vector<TSystemPort>{}; }));
         master = std::make_unique<TpdModbus>(std::make_unique<TdmPortBase>(std::move(fake)));
         master->SetComPort(1);
         master->SetBaud(9600);
@@ -34,20 +31,14 @@ class Master : public ::testing::Test
         master->SetRetries(0);
         master->SetPresendDelay(0);
         device.Attach(*link);
-        sink = Trace::AddSink([this](const QString& line) { traces << line; });
     }
-    void TearDown() override { Trace::RemoveSink(sink); }
 
     void raiseAll(bool on)
     {
         master->RaiseOnTimeout = master->RaiseOnShortResponse = master->RaiseOnByteCount =
             master->RaiseOnReturnByteCount = master->RaiseOnCRCError = on;
     }
-    bool traced(const QString& text) const
-    {
-        return std::any_of(traces.begin(), traces.end(),
-                           [&](const QString& l) { return l.contains(text); });
-    }
+    bool traced(const QString& text) const { return traces.Contains(text); }
     // The start register and count of every request the device saw.
     std::vector<std::pair<int, int>> requests() const
     {
@@ -479,13 +470,15 @@ TEST_F(Master, SettingsReachThePortAndThePreambleGoesFirst)
     master->SetSendPreamble(true);
     master->SetPresendDelay(70000);
     EXPECT_EQ(master->PresendDelay(), 65535u);
-    master->SetPresendDelay(0);
+    master->SetPresendDelay(3);
     master->SetTimeout(0);
     EXPECT_EQ(master->Timeout(), 1);
     master->SetTimeout(50);
     EXPECT_TRUE(master->ReadRegisters_Blocking(1, 0, 1, nullptr));
     ASSERT_EQ(link->Writes.size(), 2u);
     EXPECT_EQ(link->Writes[0].Bytes, hex("FC"));
+    EXPECT_EQ(link->Writes[0].DelayMs, 3); // the pre-send delay comes before the preamble
+    EXPECT_EQ(link->Writes[1].DelayMs, 0);
     EXPECT_EQ(master->Port()->BytesOut, 8);
     master->ResetStatistics();
     EXPECT_EQ(master->PacketsSent + master->GoodPackets + master->Port()->BytesOut, 0);

@@ -70,10 +70,9 @@ TEST_F(DeviceFunctions, ExpressConnectFindsTheDeviceOnNode252AtEveryRate)
         // Ten probes from the fastest rate down; the device heard the one at its own rate,
         // behind the preamble, and answered at the Express response rate.
         const auto heard = journal(K::Request);
-        const auto missed = journal(K::WrongBaud);
         ASSERT_EQ(heard.size(), 1u);
         EXPECT_EQ(heard[0].Baud, rate);
-        EXPECT_EQ(heard.size() + missed.size(), 10u);
+        EXPECT_EQ(journal(K::WrongBaud).size() + journal(K::Unheard).size(), 9u);
         const auto probes = device().ExpressProbes;
         ASSERT_EQ(probes.size(), 1u);
         EXPECT_EQ(probes[0].Preamble, QByteArray::fromHex("FC"));
@@ -160,12 +159,16 @@ TEST_F(DeviceFunctions, ASessionMovesTheLinkAndEndsWhenClosedOrLeftIdle)
     // 9600 -> 57600: the command at each rate, the answer at the new one, and the master stays.
     ASSERT_TRUE(master->OpenBaudRateSessionWithTimeout(1, kCmdReg, kCmdOpenBaudSession, 8, 9600,
                                                        57600, 500, 0));
+    // The device heard the first and answered it; the second came while it was answering.
     const auto heard = journal(K::Request);
-    ASSERT_EQ(heard.size(), 2u);
+    const auto unheard = journal(K::Unheard);
+    ASSERT_EQ(heard.size(), 1u);
+    ASSERT_EQ(unheard.size(), 1u);
     EXPECT_EQ(heard[0].Baud, 9600);
-    EXPECT_EQ(heard[1].Baud, 57600);
+    EXPECT_EQ(unheard[0].Baud, 57600);
     EXPECT_EQ(heard[0].Bytes, AppendCrc16(QByteArray::fromHex("01104E210002"
                                                               "04EA610008")));
+    EXPECT_EQ(unheard[0].Bytes, heard[0].Bytes);
     EXPECT_EQ(master->Baud(), 57600);
     EXPECT_EQ(deviceBaud(), 57600);
     TRzIntegerListExt list;

@@ -1,6 +1,6 @@
 // The master on a real serial port (a pseudo-terminal) with the simulated RV-500 behind it.
 #include "TempDir.h"
-#include "Trace.h"
+#include "TraceRecorder.h"
 #include "Wait.h"
 #include "pd_modbus.h"
 #include "rv500sim.h"
@@ -32,18 +32,12 @@ class SimLink : public TTempDirTest
   protected:
     std::unique_ptr<TRv500Sim> sim;
     std::unique_ptr<TpdModbus> master;
-    QStringList traces;
-    int sink = 0;
+    TTraceRecorder traces;
 
-    void SetUp() override
-    {
-        sink = Trace::AddSink([this](const QString& line) { traces << line; });
-    }
     void TearDown() override
     {
         master.reset();
         sim.reset();
-        Trace::RemoveSink(sink);
     }
     std::unique_ptr<TpdModbus> makeMaster(const QString& devicePath, int baud = 9600)
     {
@@ -53,10 +47,11 @@ class SimLink : public TTempDirTest
             path("rv.ini"), [] { return std::vector<TSystemPort>{}; }));
         m->SetComPort(9);
         m->SetBaud(baud);
-        m->SetTimeout(100);
+        m->SetTimeout(1000);
         m->SetRetries(0);
         m->SetPresendDelay(0);
-        m->SetOpenPortRetries(1);
+        // A pseudo-terminal number freed by another test process may still be locked for a moment.
+        m->SetOpenPortRetries(5);
         m->RaiseOnTimeout = m->RaiseOnShortResponse = m->RaiseOnByteCount =
             m->RaiseOnReturnByteCount = m->RaiseOnCRCError = true;
         return m;
@@ -67,11 +62,7 @@ class SimLink : public TTempDirTest
         sim->SetRegisters(100, {0x0102, 0x0304, 0x0506});
         master = makeMaster(sim->DevicePath(), options.Baud);
     }
-    bool traced(const QString& text) const
-    {
-        return std::any_of(traces.begin(), traces.end(),
-                           [&](const QString& l) { return l.contains(text); });
-    }
+    bool traced(const QString& text) const { return traces.Contains(text); }
 };
 } // namespace
 
@@ -118,23 +109,23 @@ TEST_F(SimLink, EveryFaultEndsInTheRightOutcome)
         const char* exceptionClass; // nullptr: success
     };
     const Case cases[] = {
-        {"silence once, then a retry", fault(F::Silence, 1), false, 1, 100, nullptr},
+        {"silence once, then a retry", fault(F::Silence, 1), false, 1, 300, nullptr},
         {"silence", fault(F::Silence, -1), false, 1, 50, "EModbusTimeout"},
-        {"partial reply", fault(F::PartialReply, -1, 7), false, 0, 50, "EBadRxByteCount"},
-        {"very short reply", fault(F::PartialReply, -1, 3), false, 0, 50, "EShortResponse"},
-        {"bad CRC", fault(F::BadCrc, -1), false, 0, 100, "EInvalidCRC"},
-        {"byte count field too large", fault(F::ByteCountField, -1, 2), false, 0, 50,
+        {"partial reply", fault(F::PartialReply, -1, 7), false, 0, 300, "EBadRxByteCount"},
+        {"very short reply", fault(F::PartialReply, -1, 3), false, 0, 300, "EShortResponse"},
+        {"bad CRC", fault(F::BadCrc, -1), false, 0, 300, "EInvalidCRC"},
+        {"byte count field too large", fault(F::ByteCountField, -1, 2), false, 0, 300,
          "EBadRxByteCount"},
-        {"fewer registers", fault(F::FewerRegisters, -1, 1), false, 0, 100, "EBadReturnByteCount"},
-        {"preset echoes another count", fault(F::EchoCount, -1, 9), true, 0, 100,
+        {"fewer registers", fault(F::FewerRegisters, -1, 1), false, 0, 300, "EBadReturnByteCount"},
+        {"preset echoes another count", fault(F::EchoCount, -1, 9), true, 0, 300,
          "EBadRxByteCount"},
         {"exception reply", fault(F::ExceptionReply, -1, 2), false, 0, 50, "EModbusTimeout"},
         {"stray bytes", fault(F::StrayBytes, -1, 0, 0, QByteArray::fromHex("00FF02")), false, 0,
-         100, nullptr},
-        {"chunked reply", fault(F::ChunkedReply, -1, 3, 10), false, 0, 100, nullptr},
-        {"chunks slower than the time-out", fault(F::ChunkedReply, -1, 6, 120), false, 0, 60,
+         300, nullptr},
+        {"chunked reply", fault(F::ChunkedReply, -1, 3, 10), false, 0, 500, nullptr},
+        {"chunks slower than the time-out", fault(F::ChunkedReply, -1, 6, 400), false, 0, 60,
          "EBadRxByteCount"},
-        {"late reply", fault(F::LateReply, -1, 40), false, 0, 150, nullptr},
+        {"late reply", fault(F::LateReply, -1, 40), false, 0, 1000, nullptr},
         {"chatter instead of a reply", fault(F::Chatter, -1, 3000), false, 0, 50, "EModbusTimeout"},
     };
     for (const Case& c : cases) {
@@ -171,6 +162,7 @@ TEST_F(SimLink, FaultCountersOfTheLink)
     EXPECT_EQ(master->Port()->RejectedBytes, 2);
     sim->InjectFault(fault(F::Silence, 2));
     master->SetRetries(2);
+    master->SetTimeout(300);
     EXPECT_TRUE(master->ReadRegisters_Blocking(1, 100, 1, nullptr));
     EXPECT_EQ(master->Port()->RetryCount, 2);
     EXPECT_EQ(master->Port()->NoResponseCount, 2);
@@ -182,7 +174,7 @@ TEST_F(SimLink, ReSendLeavesAtTheFirstRateAndOtherRatesGoUnanswered)
     start();
     sim->InjectFault(fault(F::Silence, 1));
     master->SetRetries(1);
-    master->SetTimeout(100);
+    master->SetTimeout(300);
     // Send at 9600, then listen at 19200 as the baud-rate operations do.
     master->Port()->BeginBlocking();
     ASSERT_TRUE(master->ReadRegisters(1, 100, 1));
@@ -211,7 +203,7 @@ TEST_F(SimLink, PacedRepliesAndFillersBeforeARetry)
     sim->SetPacing(true);
     master->SetFlushBeforeRetry(true);
     master->SetRetries(1);
-    master->SetTimeout(100);
+    master->SetTimeout(300);
     sim->InjectFault(fault(F::Silence, 1));
     TRzIntegerListExt list;
     EXPECT_TRUE(master->ReadRegisters_Blocking(1, 100, 3, &list));

@@ -188,6 +188,27 @@ std::int64_t TRv500Sim::silenceNs() const
     return std::clamp<std::int64_t>(std::int64_t(3.5 * double(charNs(11))), 1500000, 10000000);
 }
 
+bool TRv500Sim::preambleOnly(size_t n) const
+{
+    for (const QByteArray& p : FDevice.AcceptedPreambles) {
+        if (p.isEmpty() || size_t(p.size()) != n || FRx.size() < n)
+            continue;
+        bool same = true;
+        for (size_t i = 0; i < n; ++i)
+            same &= FRx[i].Byte == p[qsizetype(i)];
+        if (same)
+            return true;
+    }
+    return false;
+}
+
+std::int64_t TRv500Sim::rxSilenceNs() const
+{
+    // A preamble on its own waits for its frame: the master writes the two one after the other,
+    // and a busy computer may leave a gap between them that is no end of a frame.
+    return !FRx.empty() && preambleOnly(FRx.size()) ? 100000000 : silenceNs();
+}
+
 void TRv500Sim::lineSettings(int& baud, int& bits) const
 {
     termios t{};
@@ -222,7 +243,7 @@ void TRv500Sim::run()
             if (!FOut.empty())
                 deadline = FOut.front().DueNs;
             if (!FRx.empty()) {
-                const std::int64_t quiet = FRx.back().TimeNs + silenceNs();
+                const std::int64_t quiet = FRx.back().TimeNs + rxSilenceNs();
                 deadline = deadline < 0 ? quiet : std::min(deadline, quiet);
             }
         }
@@ -246,7 +267,7 @@ void TRv500Sim::run()
         std::lock_guard lock(FMutex);
         if (fds[0].revents & POLLIN)
             readInput(now);
-        const bool silence = !FRx.empty() && now >= FRx.back().TimeNs + silenceNs();
+        const bool silence = !FRx.empty() && now >= FRx.back().TimeNs + rxSilenceNs();
         parseFrames(now, silence);
     }
 }
@@ -265,10 +286,14 @@ void TRv500Sim::readInput(std::int64_t now)
             while (!FTxSegments.empty() && now - FTxSegments.front().TimeNs > 1000000000)
                 FTxSegments.pop_front();
             int baud, bits;
+            std::int64_t sent = now;
             if (!FTxSegments.empty()) {
+                // The writer's own time stamp: gaps between frames stay visible even when this
+                // thread wakes late and reads two writes at once.
                 TSegment& s = FTxSegments.front();
                 baud = s.Baud;
                 bits = s.Bits;
+                sent = std::min(now, s.TimeNs);
                 if (--s.Count <= 0)
                     FTxSegments.pop_front();
             } else {
@@ -277,7 +302,7 @@ void TRv500Sim::readInput(std::int64_t now)
                 baud = lineBaud;
                 bits = lineBits;
             }
-            FRx.push_back({buffer[i], baud, bits, now});
+            FRx.push_back({buffer[i], baud, bits, sent});
         }
         FLastRxNs = now;
     }
@@ -286,13 +311,22 @@ void TRv500Sim::readInput(std::int64_t now)
 void TRv500Sim::parseFrames(std::int64_t now, bool silence)
 {
     while (!FRx.empty()) {
+        // A silence of 3.5 characters ends whatever came before it.
+        size_t end = FRx.size();
+        bool closed = silence;
+        for (size_t i = 1; i < FRx.size(); ++i)
+            if (FRx[i].TimeNs - FRx[i - 1].TimeNs >= silenceNs() && !preambleOnly(i)) {
+                end = i;
+                closed = true;
+                break;
+            }
         QByteArray buf;
-        buf.reserve(qsizetype(FRx.size()));
-        for (const auto& b : FRx)
-            buf.append(b.Byte);
+        buf.reserve(qsizetype(end));
+        for (size_t i = 0; i < end; ++i)
+            buf.append(FRx[i].Byte);
         auto discard = [&] {
             journal(TSimJournalEntry::TKind::BadFrame, buf, FRx.front().Baud);
-            FRx.clear();
+            FRx.erase(FRx.begin(), FRx.begin() + qsizetype(end));
         };
         QByteArray preamble;
         for (const QByteArray& p : FDevice.AcceptedPreambles)
@@ -310,9 +344,10 @@ void TRv500Sim::parseFrames(std::int64_t now, bool silence)
         const int header = off + (a16 ? 2 : 1);
         const int pduLength = FDevice.RequestPduLength(buf.mid(header));
         if (pduLength < 0 || pduLength == 0 || buf.size() < header + pduLength + 2) {
-            if (silence)
-                discard();
-            return;
+            if (!closed)
+                return;
+            discard();
+            continue;
         }
         const int total = header + pduLength + 2;
         const TRxByte first = FRx[size_t(off)];
@@ -338,6 +373,10 @@ void TRv500Sim::handleFrame(const QByteArray& frame, const QByteArray& preamble,
     const int header = a16 ? 2 : 1;
     const int node =
         a16 ? (std::uint8_t(frame[0]) << 8 | std::uint8_t(frame[1])) : std::uint8_t(frame[0]);
+    if (std::any_of(FOut.begin(), FOut.end(), [](const TOutgoing& o) { return o.GiveUpNs; })) {
+        journal(K::Unheard, frame, baud);
+        return;
+    }
     const std::int64_t nowMs = (now - FStartNs) / 1000000;
     Rv500Advance(FDevice, nowMs);
     if (baud != FDevice.ListenBaud) {
@@ -489,9 +528,14 @@ void TRv500Sim::scheduleReply(const QByteArray& reply, std::vector<TSimFault> fa
         for (qsizetype at = 0; at < bytes.size(); at += chunk, t += gapNs)
             schedule(t, bytes.mid(at, chunk), false, baud, ownRate);
     } else if (FPace) {
-        for (qsizetype at = 0; at < bytes.size(); ++at) {
-            t += ch;
-            schedule(t, bytes.mid(at, 1), false, baud, ownRate);
+        // Groups of about a millisecond, each written when its last byte would have arrived:
+        // never earlier than the line allows, without a wake-up per byte at high rates.
+        const qsizetype group =
+            std::max<qsizetype>(1, qsizetype(1000000 / std::max<std::int64_t>(ch, 1)));
+        for (qsizetype at = 0; at < bytes.size(); at += group) {
+            const qsizetype n = std::min(group, bytes.size() - at);
+            t += n * ch;
+            schedule(t, bytes.mid(at, n), false, baud, ownRate);
         }
     } else if (!bytes.isEmpty()) {
         schedule(t, bytes, false, baud, ownRate);

@@ -54,6 +54,8 @@ struct TSimJournalEntry
         Noise,     // chatter the device sent
         LostReply, // an answer at another rate than the master's port listened at: garbage on a
                    // real line, so it never reaches the master
+        Unheard,   // a frame that came while the device was answering at a rate of its own: on
+                   // a half-duplex line the two collide
     };
     TKind Kind;
     QByteArray Bytes;
@@ -139,6 +141,10 @@ class TRv500Sim
     std::int64_t charNs(int bits) const;
     void lineSettings(int& baud, int& bits) const;
     std::int64_t silenceNs() const;
+    // The silence that ends what has been received so far.
+    std::int64_t rxSilenceNs() const;
+    // Whether the first n bytes received are an accepted preamble and nothing else.
+    bool preambleOnly(size_t n) const;
     void wake();
 
     int FMaster = -1;

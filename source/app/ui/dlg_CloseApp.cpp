@@ -30,19 +30,9 @@ TdlgCloseApp::TdlgCloseApp()
     setObjectName(QStringLiteral("dlgCloseApp"));
     setWindowTitle(QStringLiteral(" Confirm"));
     setModal(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto* body = new QWidget(this);
-    body->setObjectName(QStringLiteral("pnlBody"));
-    body->setAutoFillBackground(true);
-    QPalette bodyPalette = body->palette();
-    bodyPalette.setColor(QPalette::Window, Qt::white);
-    body->setPalette(bodyPalette);
-    auto* row = new QHBoxLayout(body);
-    row->setContentsMargins(20, 18, 28, 18);
-    row->setSpacing(16);
+    const TMessageDialogParts parts = LayOutMessageDialog(this, 18, 16);
+    QWidget* body = parts.Face;
+    QHBoxLayout* row = parts.Row;
     auto* picture = new QLabel(body);
     picture->setObjectName(QStringLiteral("imgQuestion"));
     picture->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
@@ -53,12 +43,8 @@ TdlgCloseApp::TdlgCloseApp()
     f.setPointSizeF(f.pointSizeF() * 1.1);
     text->setFont(f);
     row->addWidget(text, 1, Qt::AlignVCenter);
-    layout->addWidget(body);
 
-    auto* strip = new QWidget(this);
-    auto* buttons = new QHBoxLayout(strip);
-    buttons->setContentsMargins(20, 10, 12, 10);
-    buttons->addStretch();
+    QWidget* strip = parts.Buttons->parentWidget();
     btnYes = new QPushButton(QStringLiteral("&Yes"), strip);
     btnYes->setObjectName(QStringLiteral("btnYes"));
     btnYes->setDefault(true);
@@ -66,9 +52,8 @@ TdlgCloseApp::TdlgCloseApp()
     btnNo->setObjectName(QStringLiteral("btnNo"));
     for (QPushButton* b : {btnYes, btnNo}) {
         b->setMinimumWidth(80);
-        buttons->addWidget(b);
+        parts.Buttons->addWidget(b);
     }
-    layout->addWidget(strip);
     setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
 
     connect(btnYes, &QPushButton::clicked, this, [this] { guarded([&] { btnYesClick(); }); });

@@ -515,6 +515,11 @@ void TfrmMainForm::closeEvent(QCloseEvent* e)
     }
     if (e->spontaneous())
         ExitRequested = true; // the close box, Alt+F4
+    if (Link::RequestRunning()) {
+        DeferCloseUntilRequestEnds();
+        e->ignore();
+        return;
+    }
     bool canClose = false;
     guarded([&] { canClose = FormCloseQuery(); });
     if (!canClose) {
@@ -526,6 +531,25 @@ void TfrmMainForm::closeEvent(QCloseEvent* e)
     FClosed = true;
     e->accept();
     emit Closed();
+}
+
+void TfrmMainForm::DeferCloseUntilRequestEnds()
+{
+    // The close query and the session's close must not run inside the wait of a request: the
+    // request is ended at its next turn of the event loop, nothing queued follows it, and the
+    // close comes back until it has unwound.
+    Trace::Send(QStringLiteral("TfrmMainForm: close deferred, a device request is running"));
+    Link::ImmediateAbortAccess();
+    if (FCloseWithoutAsking) {
+        // Closing without asking (Quit, a signal): a question the request has open is answered
+        // with its close box, so the request can unwind.
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this)
+            modal->close();
+    }
+    QTimer::singleShot(50, this, [self = QPointer<TfrmMainForm>(this)] {
+        if (self)
+            PostMessage(self, WM_CLOSE, self->FCloseWithoutAsking ? 1 : 0, 0);
+    });
 }
 
 bool TfrmMainForm::FormCloseQuery()

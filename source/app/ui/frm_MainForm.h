@@ -105,6 +105,7 @@ class TfrmMainForm : public QMainWindow
 
   private:
     void FormShow();
+    void DeferCloseUntilRequestEnds();
     bool FormCloseQuery();
     void FormClose();
     void Queued_CloseQuery(bool& Result);

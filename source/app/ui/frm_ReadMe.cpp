@@ -7,7 +7,8 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-TfrmReadMe::TfrmReadMe(const QString& page, const QString& title) : QWidget(nullptr, Qt::Window)
+TfrmReadMe::TfrmReadMe(const QString& page, const QString& title, QWidget* owner)
+    : QWidget(owner, Qt::Window)
 {
     setObjectName(QStringLiteral("frmReadMe"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -28,9 +29,10 @@ TfrmReadMe::TfrmReadMe(const QString& page, const QString& title) : QWidget(null
     layout->addWidget(close, 0, Qt::AlignHCenter);
 }
 
-TfrmReadMe* TfrmReadMe::ShowPage(const QString& page, int width, int height, const QString& title)
+TfrmReadMe* TfrmReadMe::ShowPage(const QString& page, int width, int height, const QString& title,
+                                 QWidget* owner)
 {
-    auto* w = new TfrmReadMe(page, title);
+    auto* w = new TfrmReadMe(page, title, owner);
     QRect area(0, 0, width, height);
     if (QScreen* s = QGuiApplication::primaryScreen())
         area = s->availableGeometry();

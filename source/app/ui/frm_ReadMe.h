@@ -10,12 +10,14 @@ class TfrmReadMe : public QWidget
 {
     Q_OBJECT
   public:
-    TfrmReadMe(const QString& page, const QString& title);
+    TfrmReadMe(const QString& page, const QString& title, QWidget* owner = nullptr);
     QTextBrowser* Browser() const { return FBrowser; }
 
     // Opens page in a new viewer of width x height (kept inside the screen), centred on the
-    // screen. Returns the window; it frees itself when closed.
-    static TfrmReadMe* ShowPage(const QString& page, int width, int height, const QString& title);
+    // screen. Returns the window; it frees itself when closed. Opened for a modal dialog (owner),
+    // the viewer is a window of that dialog, so the dialog's modality leaves it usable.
+    static TfrmReadMe* ShowPage(const QString& page, int width, int height, const QString& title,
+                                QWidget* owner = nullptr);
     // Closes every viewer (the program is ending).
     static void CloseAll();
 

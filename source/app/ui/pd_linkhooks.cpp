@@ -1,5 +1,9 @@
 #include "pd_linkhooks.h"
 
+#include "dm_AccessQueue.h"
+#include "header.h"
+#include "pd_modbus.h"
+
 TLinkHooks& LinkHooks()
 {
     static TLinkHooks hooks;
@@ -60,4 +64,73 @@ int PortNumber()
     return LinkHooks().PortNumber ? LinkHooks().PortNumber() : 0;
 }
 
+bool RequestRunning()
+{
+    return LinkHooks().RequestRunning && LinkHooks().RequestRunning();
+}
+
 } // namespace Link
+
+void ConnectLinkHooks()
+{
+    TLinkHooks& hooks = LinkHooks();
+    hooks.HookStatusEvents = [](const TLinkStatusEvents& events) {
+        if (!Modbus)
+            return;
+        auto notify = [](std::function<void()> f) {
+            return [f = std::move(f)](QObject*) {
+                if (f)
+                    f();
+            };
+        };
+        Modbus->OnBeginWrite = notify(events.BeginWrite);
+        Modbus->OnBeginRead = notify(events.BeginRead);
+        Modbus->OnEndWrite = notify(events.End);
+        Modbus->OnEndRead = notify(events.End);
+        Modbus->OnDataTransmitted = [f = events.DataTransmitted](QObject*, const QByteArray&) {
+            if (f)
+                f();
+        };
+    };
+    hooks.ImmediateAbortAccess = [] {
+        if (AccessQueue)
+            AccessQueue->ImmediateAbortAccess();
+    };
+    hooks.PerformAccess = [](QObject* owner, const QString& source, const QString& operation,
+                             const std::function<void()>& callback, bool promptOnError) {
+        if (!AccessQueue)
+            return;
+        AccessQueue->PerformAccess(
+            owner, source, operation,
+            [callback](QObject*, TQueueArgument&) {
+                if (callback)
+                    callback();
+            },
+            promptOnError ? 1 : 0, 0, false);
+    };
+    hooks.ShutdownQueue = [] {
+        if (AccessQueue)
+            AccessQueue->ShutdownQueue();
+    };
+    hooks.StampLastAccess = [] {
+        if (AccessQueue)
+            AccessQueue->StampLastAccess();
+    };
+    hooks.PurgeRequestsOf = [](QObject* owner) {
+        if (AccessQueue)
+            AccessQueue->PurgeRequestsOf(owner);
+    };
+    hooks.CloseSessionAuto = [] {
+        if (Modbus)
+            Modbus->CloseSessionAuto(kExpressNode, CommandRegister, kCmdCloseBaudSession);
+    };
+    hooks.ReleasePort = [] {
+        if (Modbus)
+            Modbus->Port()->comModbus().Close();
+    };
+    hooks.PortNumber = [] { return Modbus ? Modbus->ComPort() : 0; };
+    hooks.RequestRunning = [] {
+        return (AccessQueue && AccessQueue->DeviceBusy()) ||
+               (Modbus && Modbus->ExchangeDepth() > 0);
+    };
+}

@@ -42,10 +42,15 @@ struct TLinkHooks
     std::function<void()> ReleasePort;
     // The master's COM number (0 when none is set).
     std::function<int()> PortNumber;
+    // A device request is running (its wait keeps the event loop turning under the caller).
+    std::function<bool()> RequestRunning;
 };
 
 // The hooks in force.
 TLinkHooks& LinkHooks();
+// Fills the hooks from the program's Modbus master and global access queue (start-up, once both
+// exist); each hook does nothing once they are gone.
+void ConnectLinkHooks();
 
 // The hooks called safely: an unset hook does nothing (PerformAccess runs the callback).
 namespace Link {
@@ -58,4 +63,5 @@ void PurgeRequestsOf(QObject* owner);
 void CloseSessionAuto();
 void ReleasePort();
 int PortNumber();
+bool RequestRunning();
 } // namespace Link

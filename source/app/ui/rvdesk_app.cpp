@@ -11,6 +11,8 @@
 #include "WinMessage.h"
 #include "app_info.h"
 #include "dlg_CloseApp.h"
+#include "dlg_CommError.h"
+#include "dm_AccessQueue.h"
 #include "dm_Main.h"
 #include "dm_resource.h"
 #include "frm_MainForm.h"
@@ -120,9 +122,7 @@ int RunRvdesk(int argc, char** argv)
         Trace::Send(QStringLiteral("After Load Flash OCX"));
         // 10. The Modbus master and the global access queue.
         CreateModbus();
-        // wired to the Modbus master: fill LinkHooks() here once the master and the queue
-        // exist (HookStatusEvents, ImmediateAbortAccess, PerformAccess, ShutdownQueue,
-        // StampLastAccess, PurgeRequestsOf, CloseSessionAuto, ReleasePort, PortNumber).
+        ConnectLinkHooks();
         // 11. Data modules.
         resources = std::make_unique<TdmResource>();
         ui->SoundPlayer = [](const QString& name) {
@@ -134,6 +134,9 @@ int RunRvdesk(int argc, char** argv)
         // 12. The main window, which shows the welcome screen first.
         ViewClasses().Welcome = SelectStartUpClass();
         mainForm = std::make_unique<TfrmMainForm>();
+        // Failed requests are answered with the communication-problem dialog and reported to
+        // the main window.
+        SetAccessQueueUi(std::make_unique<TCommErrorPrompt>(mainForm.get()));
         // 13. Version texts.
         AppVersionText = ComposeAppVersionText(splash);
         AppTitle = splash.ApplicationName;
@@ -169,8 +172,10 @@ int RunRvdesk(int argc, char** argv)
 
     // Shut-down in reverse.
     TfrmReadMe::CloseAll();
+    SetAccessQueueUi(nullptr);
     mainForm.reset();
     FreeCloseAppDialog();
+    FreeCommErrorDialog();
     LinkHooks() = TLinkHooks{};
     registerCatalogue.reset();
     ui->SoundPlayer = nullptr;

@@ -1,0 +1,131 @@
+// The main window on the real access queue and master (on a scripted link): the link hooks as
+// start-up fills them, and the close that arrives while a device request waits.
+#include "ModalAnswer.h"
+#include "ScriptedUi.h"
+#include "TempDir.h"
+#include "Wait.h"
+#include "app_info.h"
+#include "dlg_CloseApp.h"
+#include "dm_AccessQueue.h"
+#include "frm_MainForm.h"
+#include "header.h"
+#include "modbus/FakeMaster.h"
+#include "pd_linkhooks.h"
+#include "pd_modbus.h"
+
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+class LinkHooksTest : public TTempDirTest
+{
+  protected:
+    TScopedScriptedUi ui;
+    std::unique_ptr<TAppInfo> info;
+    TFakeSerialLink* link = nullptr;
+    TFakeDevice device;
+    std::unique_ptr<TpdModbus> master;
+    std::unique_ptr<TdmAccessQueue> queue;
+    std::unique_ptr<TfrmMainForm> form;
+    QStringList log;
+
+    void SetUp() override
+    {
+        info = std::make_unique<TAppInfo>(path("bin/rvdesk"), path("home"));
+        ResetSharedDeclarations();
+        DeviceBaud = 9600;
+        FixedTimeout = 2000;
+        master = MasterOnFakeLink(link);
+        master->RaiseOnTimeout = true;
+        device.Attach(*link);
+        queue = std::make_unique<TdmAccessQueue>(master.get());
+        queue->QueueName = "MAIN";
+        Modbus = master.get();
+        AccessQueue = queue.get();
+        ConnectLinkHooks();
+        form = std::make_unique<TfrmMainForm>();
+        form->show();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        FreeCloseAppDialog();
+        LinkHooks() = TLinkHooks{};
+        AccessQueue = nullptr;
+        Modbus = nullptr;
+        queue.reset();
+        master.reset();
+        ResetSharedDeclarations();
+    }
+    // Queues a read that the device answers after delayMs, and starts it.
+    void startSlowRead(int delayMs)
+    {
+        device.DelayMs = delayMs;
+        queue->AddToDeviceAccessQueue(
+            form.get(), "MAIN", "FULLUPDATE",
+            [this](QObject*, TQueueArgument&) {
+                log << "read";
+                try {
+                    master->ReadRegisters_Blocking(1, 100, 1, nullptr);
+                    log << "read answered";
+                } catch (const EModbusAbort&) {
+                    log << "read aborted";
+                    throw;
+                }
+            },
+            1, 0, false);
+    }
+};
+
+} // namespace
+
+TEST_F(LinkHooksTest, TheStatusBarFollowsTheMasterAndEveryFrameStampsTheSession)
+{
+    queue->LastAccess = -1;
+    TCommStatus during = TCommStatus::Idle;
+    device.Reply = [&](const QByteArray& r) {
+        during = form->CommStatus();
+        return r;
+    };
+    EXPECT_TRUE(master->ReadRegisters_Blocking(1, 100, 1, nullptr));
+    EXPECT_EQ(during, TCommStatus::Reading);
+    EXPECT_EQ(form->CommStatus(), TCommStatus::Idle);
+    EXPECT_GE(queue->LastAccess, 0) << "the frame stamped the queue";
+    EXPECT_EQ(Link::PortNumber(), 1);
+}
+
+TEST_F(LinkHooksTest, ACloseDuringARequestWaitsUntilTheRequestHasUnwound)
+{
+    startSlowRead(1500);
+    bool queryInsideWait = true;
+    AnswerNextModal([&](QWidget* w) {
+        log << "exit dialog";
+        queryInsideWait = master->ExchangeDepth() > 0;
+        w->findChild<QPushButton*>("btnYes")->click();
+    });
+    QTimer::singleShot(50, form.get(), [&] {
+        log << "close";
+        form->ExitApplication();
+    });
+    bool closed = false;
+    QObject::connect(form.get(), &TfrmMainForm::Closed, [&] { closed = true; });
+    queue->tmrCheckQueueTimer(); // the read runs; the close comes in during its wait
+    EXPECT_EQ(log, (QStringList{"read", "close", "read aborted"}));
+    EXPECT_EQ(Wait::WaitUntil([&] { return closed; }, 5000), Wait::TWaitResult::Done);
+    EXPECT_EQ(log, (QStringList{"read", "close", "read aborted", "exit dialog"}));
+    EXPECT_FALSE(queryInsideWait);
+    EXPECT_TRUE(queue->Closing());
+}
+
+TEST_F(LinkHooksTest, QuitDuringARequestClosesWithoutAskingOnceItHasUnwound)
+{
+    startSlowRead(1500);
+    QTimer::singleShot(50, form.get(), [&] { form->QuitWithoutAsking(); });
+    bool closed = false;
+    QObject::connect(form.get(), &TfrmMainForm::Closed, [&] { closed = true; });
+    queue->tmrCheckQueueTimer();
+    EXPECT_EQ(Wait::WaitUntil([&] { return closed; }, 5000), Wait::TWaitResult::Done);
+    EXPECT_EQ(log, (QStringList{"read", "read aborted"}));
+    EXPECT_TRUE(ui->boxes.empty());
+}
