@@ -201,7 +201,7 @@ void TfrmSelectStartUp::actTestReadMeBatExecute()
 
 void TfrmSelectStartUp::actCommErrorDialogExecute()
 {
-    ShowCommErrorDialogCentred();
+    CommErrorDialog()->ShowCentered();
 }
 
 void TfrmSelectStartUp::actMakeErrorExecute()

@@ -10,6 +10,7 @@
 #include "Wait.h"
 #include "app_info.h"
 #include "dlg_CloseApp.h"
+#include "dlg_CommError.h"
 #include "dm_AccessQueue.h"
 #include "frm_MainForm.h"
 #include "frm_SelectStartUp.h"
@@ -35,7 +36,6 @@ class TWelcomeTest : public TTempDirTest
     const QString bundle = QCoreApplication::applicationDirPath() + "/rvdeskr.rcc";
     std::unique_ptr<TAppInfo> info;
     std::unique_ptr<TRv500Sim> sim;
-    std::unique_ptr<TdmAccessQueue> queue;
     std::unique_ptr<TfrmMainForm> form;
     TViewClasses savedClasses = ViewClasses();
     int savedIntro = TMovieWelcome::IntroMs();
@@ -68,10 +68,9 @@ class TWelcomeTest : public TTempDirTest
         form.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         FreeCloseAppDialog();
+        FreeCommErrorDialog();
         LinkHooks() = TLinkHooks{};
         FreeMiddleTier();
-        AccessQueue = nullptr;
-        queue.reset();
         FreeModbus();
         sim.reset();
         info.reset();
@@ -110,24 +109,8 @@ class TWelcomeTest : public TTempDirTest
         info = std::make_unique<TAppInfo>(path("bin/rvdesk"), path("home"));
         ResetSharedDeclarations();
         AppTitle = "RV-500 Interface";
-        CreateModbus();
-        queue = std::make_unique<TdmAccessQueue>();
-        queue->QueueName = "MAIN";
-        AccessQueue = queue.get();
-        // The main window reaches the queue and the master as the program wires them.
-        TLinkHooks& h = LinkHooks();
-        h.ImmediateAbortAccess = [] { AccessQueue->ImmediateAbortAccess(); };
-        h.PerformAccess = [](QObject* owner, const QString& source, const QString& operation,
-                             const std::function<void()>& callback, bool prompt) {
-            AccessQueue->PerformAccess(
-                owner, source, operation, [callback](QObject*, TQueueArgument&) { callback(); },
-                prompt ? 1 : 0, 0, false);
-        };
-        h.ShutdownQueue = [] { AccessQueue->ShutdownQueue(); };
-        h.PurgeRequestsOf = [](QObject* owner) { AccessQueue->PurgeRequestsOf(owner); };
-        h.CloseSessionAuto = [] { Modbus->CloseSessionAuto(252, CommandRegister, 60002); };
-        h.ReleasePort = [] { Modbus->Port()->comModbus().Close(); };
-        h.PortNumber = [] { return Modbus->ComPort(); };
+        CreateModbus(); // the master and the global queue "MAIN"
+        ConnectLinkHooks();
         form = std::make_unique<TfrmMainForm>();
         form->show();
     }

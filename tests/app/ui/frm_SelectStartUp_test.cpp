@@ -4,6 +4,7 @@
 #include "WelcomeFixture.h"
 
 #include "dlg_Autorun.h"
+#include "dlg_CommError.h"
 #include "dlg_ConnectDeviceAt.h"
 #include "dlg_SelectCOMPort.h"
 #include "hdr_wmessages.h"
@@ -465,6 +466,14 @@ TEST_F(TWelcomeTest, TestingItemsCheckTheirInputAndReportErrors)
     EXPECT_EQ(boxTexts().first(), "Response OK at 115200 baud.");
     EXPECT_EQ(ui->boxes.front().request.caption, "Baud Test");
     EXPECT_EQ(ui->boxes.front().request.buttonTexts, QStringList{"Ok"});
+
+    bool shown = false;
+    AnswerNextModal([&](QWidget* w) {
+        shown = qobject_cast<TdlgCommError*>(w) != nullptr;
+        static_cast<QDialog*>(w)->reject();
+    });
+    welcome()->actCommErrorDialog->trigger();
+    EXPECT_TRUE(shown);
 
     ui->boxes.clear();
     welcome()->actMakeError->trigger();
