@@ -9,6 +9,8 @@
 #include "header.h"
 #include "pd_dailylog.h"
 #include "pd_modbus.h"
+#include "pd_modbusdevice.h"
+#include "pd_modbusutils.h"
 #include "pd_suimsg.h"
 #include "pd_utils.h"
 
@@ -31,10 +33,6 @@ struct TRing
 constexpr TRing HourlyRing{256, 10, 32, 3, 33184};
 constexpr TRing DailyRing{128, 10, 32, 3, 41376};
 constexpr TRing EventRing{115, 10, 32, 3, 45472};
-
-// The configuration write waits this long before each page so that the device finishes the one
-// before.
-constexpr std::uint32_t ConfigWritePresendDelayMs = 250;
 
 TWaitBoxDialog* progressBox()
 {
@@ -274,7 +272,7 @@ void TMiddle_RVDESK::LoadConfigFileFrom(const QString& FileName)
             master, [this](const TTransferProgress& p) { OnConfigTransferProgress(p); });
         FStartTime = QDateTime::currentDateTime();
         const std::uint32_t delay =
-            std::max<std::uint32_t>(master.PresendDelay(), ConfigWritePresendDelayMs);
+            std::max<std::uint32_t>(master.PresendDelay(), Pauses.ConfigPagePresend);
 
         const int deviceFirmware =
             master.ReadWordValue(FSlaveAddress, ConfigImageStart + ConfigWordFirmware, 1);
@@ -326,8 +324,7 @@ void TMiddle_RVDESK::ResetDevice()
 {
     try {
         TRzIntegerListExt word;
-        word.Add(CmdResetDevice >> 8);
-        word.Add(CmdResetDevice & 0xFF);
+        AddWordBE(word, kCmdResetDevice);
         Master().PresetRegisters(FSlaveAddress, CommandRegister, 1, word);
         DelayWithMessages(Pauses.AfterReset);
     } catch (const std::exception& e) {

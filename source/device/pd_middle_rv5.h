@@ -9,6 +9,7 @@
 // behind the header before anything is written, write files through a temporary file, and show
 // their progress on the logs module's progress box by the shared status-line rule.
 #include "pd_configfile.h"
+#include "pd_logtransfer.h"
 #include "pd_middletier.h"
 
 class TWaitBoxDialog;
@@ -73,13 +74,60 @@ class TMiddle_RVDESK : public TMiddleTier
     {
         int BeforeClockSync = 1000;
         int AfterReset = 4000;
+        // The least pre-send delay of a configuration page, so that the device finishes each
+        // page write before the next request.
+        std::uint32_t ConfigPagePresend = 250;
+        // The same for the pages of an EEPROM erase and of the sample logs.
+        std::uint32_t EEPROMPagePresend = EEPROMPresendDelayMs;
     } Pauses;
 
     // Registers of a wrapped log download (the log downloads use them).
     int FRegCount = 0;
     int FRegTotal = 0;
 
+    // --- Log downloads, marking as read, user events (pd_middle_rv5_logs.cpp) ---
+    // VolumeUnits: the volume-unit index (0 "units", 1 "gal", 2 "bbl", 3 "m³", 4 "cf", 5 "L");
+    // VolumeDecimals: 0 to 37, checked before anything is read (ERangeError). A log whose
+    // pointers lie outside its ring is refused before its records are read; a failed, cancelled
+    // or short transfer leaves the table as it was. Pointers outside the ring
+    // are shown in an error box and end the operation quietly (ESpecialAbort).
+    void DownloadDailyLogs(int VolumeUnits, int VolumeDecimals) override;
+    void DownloadNewDailyLogs(int VolumeUnits, int VolumeDecimals) override;
+    void DownloadHourlyLogs(int VolumeUnits, int VolumeDecimals) override;
+    void DownloadNewHourlyLogs(int VolumeUnits, int VolumeDecimals) override;
+    void DownloadUserEvents() override;
+    void DownloadNewUserEvents() override;
+    // Marks every record up to slot LastIndex (RECORD_NO - 1) as read; a LastIndex outside the
+    // ring writes nothing (ERangeError).
+    void SetDailyLogTail(int LastIndex) override;
+    void SetEventLogTail(int LastIndex) override;
+    void SetHourlyLogTail(int LastIndex) override;
+    // Appends events at the event ring's head: the pointers first, then the records. Pointers
+    // outside the ring (told as for the downloads), or a change type or address beyond 16 bits
+    // (ERangeError), write nothing.
+    void WriteUserEvent(int ChangeType, int Address, const QDateTime& TimeStamp, float OldValue,
+                        float NewValue) override;
+    void WriteUserEventList(const std::vector<TChangeLogRecord>& List) override;
+    // The transfers of this device's logs, on the log module's boxes.
+    TLogTransfer LogTransfer();
+    // The three rings with their pointer registers.
+    TLogRingRegisters HourlyRingRegisters() const;
+    TLogRingRegisters DailyRingRegisters() const;
+    TLogRingRegisters EventRingRegisters() const;
+
+    // --- Maintenance (pd_middle_rv5_maint.cpp) ---
+    // Erases the EEPROM page by page from the last, never the device-programming block; a
+    // cancel stops after the page in flight. Then the clock and a reset.
+    void ClearEEPROM() override;
+    // DeviceClockOffset from the device's clock (map 99) and the computer's.
+    void SetRealTimeDelta() override;
+    // Asks first; then sample daily and hourly logs, their pointers, the clock and a reset.
+    void GenerateSampleData() override;
+
   private:
+    // The pointers, then the records, each behind the guard word; with the progress box when
+    // asked.
+    void writeUserEvents(const std::vector<TUserEventRecord>& Records, bool ShowProgress);
     void fillRegisterMap(const TRegisterMapVersion& map, const char* traceName);
 };
 

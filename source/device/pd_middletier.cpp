@@ -104,27 +104,31 @@ void TMiddleTier::EncodeMapRange(int MapID, TRzIntegerListExt& ByteList)
         ByteList.Add(b);
 }
 
-void TMiddleTier::Read_MapRange(int MapID)
+void TMiddleTier::RangeTransfer(const char* name, int MapID, bool write,
+                                const std::function<void(int start, int size)>& transfer)
 {
-    namedOperation(Format(QStringLiteral("Read_MapRange(%d)"), MapID), [&] {
+    namedOperation(Format(QStringLiteral("%s(%d)"), QString::fromLatin1(name), MapID), [&] {
         FByteList.Clear();
         int start = 0, size = 0;
         if (!RangeBounds(MapID, start, size))
             return;
-        const TRzIntegerListExt bytes = ReadRegisterBlock(start, size);
-        FByteList = bytes;
+        if (write)
+            EncodeMapRange(MapID, FByteList);
+        transfer(start, size);
+    });
+}
+
+void TMiddleTier::Read_MapRange(int MapID)
+{
+    RangeTransfer("Read_MapRange", MapID, false, [&](int start, int size) {
+        FByteList = ReadRegisterBlock(start, size);
         DecodeMapRange(MapID, FByteList);
     });
 }
 
 void TMiddleTier::Write_MapRange(int MapID)
 {
-    namedOperation(Format(QStringLiteral("Write_MapRange(%d)"), MapID), [&] {
-        FByteList.Clear();
-        int start = 0, size = 0;
-        if (!RangeBounds(MapID, start, size))
-            return;
-        EncodeMapRange(MapID, FByteList);
+    RangeTransfer("Write_MapRange", MapID, true, [&](int start, int size) {
         TpdModbus& master = Master();
         if (!master.PresetRegistersInSegments(FSlaveAddress, start, size, FByteList, PresetSegSize,
                                               master.PresendDelay(), false))
@@ -137,12 +141,7 @@ void TMiddleTier::Write_MapRange(int MapID)
 
 void TMiddleTier::Write_MapRangeEEPROM(int MapID)
 {
-    namedOperation(Format(QStringLiteral("Write_MapRangeEEPROM(%d)"), MapID), [&] {
-        FByteList.Clear();
-        int start = 0, size = 0;
-        if (!RangeBounds(MapID, start, size))
-            return;
-        EncodeMapRange(MapID, FByteList);
+    RangeTransfer("Write_MapRangeEEPROM", MapID, true, [&](int start, int size) {
         PresetEEPROMPages(start, size, FByteList,
                           std::max<std::uint32_t>(Master().PresendDelay(), EEPROMPresendDelayMs));
     });
@@ -166,7 +165,8 @@ TRzIntegerListExt TMiddleTier::ReadRegisterBlock(int start, int count)
 void TMiddleTier::PresetEEPROMPages(int start, int count, const TRzIntegerListExt& bytes,
                                     std::uint32_t presendDelay)
 {
-    if (/*PAGED-PENDING*/ (void)presendDelay, true)
+    if (!Master().PresetEEPROMRegistersPaged(FSlaveAddress, start, count, start, EEPROMPageSize,
+                                             CommandRegister, EEPROMGuardWord, bytes, presendDelay))
         throw EModbusWriteVariable(
             Format(QStringLiteral("<TMiddleTier> Failure to write EEPROM pages\rNode: %d, Addr: "
                                   "%d, Count: %d"),

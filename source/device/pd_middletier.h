@@ -10,20 +10,18 @@
 // the table as it was, and its exception goes on with the operation's name appended to its
 // message ("...\rRead_MapRange(200)"), keeping its class, so the queue handles it as before.
 #include "pd_datastore.h"
+#include "pd_logtables.h"
 #include "pd_transferprogress.h"
 #include "rzintlst_ext.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class TpdModbus;
-
-// Command words of the command register.
-constexpr std::uint16_t CmdResetFlowTotal = 30000;
-constexpr std::uint16_t CmdResetDevice = 40040;
 
 // Registers per request of a segmented map read, and per guarded EEPROM page.
 constexpr int MapReadSegmentSize = 120;
@@ -65,6 +63,8 @@ class TMiddleTier
     {
     }
     virtual void WriteUserEventList(const std::vector<TChangeLogRecord>& /*List*/) {}
+    // Writes sample hourly and daily logs over the device's own (the test menu).
+    virtual void GenerateSampleData() {}
 
     // --- Map ranges ---
     // Reads the range and decodes it; afterwards data and shadow values are equal. A range
@@ -120,6 +120,25 @@ class TMiddleTier
     // Folder of the last configuration file loaded.
     QString FLastConfigDir;
 
+    // The log tables that the downloads fill, oldest record first (pd_middle_rv5_logs.cpp).
+    TLogTable FHourlyLogs{QStringLiteral("HourlyLogs"), FlowLogFields(true)};
+    TLogTable FDailyLogs{QStringLiteral("DailyLogs"), FlowLogFields(true)};
+    TLogTable FUserEvents{QStringLiteral("UserEvents"), UserEventFields()};
+
+    // --- Flow total and output tests (pd_middle_rv5_maint.cpp) ---
+    // The flow-total reset word, then the half second the device needs.
+    void ResetFlowTotal();
+    // Test sources 1 (under test) or 0, and the test current and pulse count; each finds its
+    // register by VarID (EModbusError when the table lacks it) and makes one typed access.
+    void SetAnalogOutSource(bool Enabled);
+    void SetPulseOutSource(bool Enabled);
+    void SetAnalogOutCurrent(float Value);
+    float GetAnalogOutCurrent();
+    void SetPulseOutCount(int Count);
+    // The single rounded (halves to even); ERangeError for NaN, infinities and values beyond an
+    // integer.
+    int GetPulseOutCount();
+
   protected:
     // The program's Modbus master; EModbusError when there is none.
     static TpdModbus& Master();
@@ -133,6 +152,12 @@ class TMiddleTier
     // CommandRegister before each (EModbusWriteVariable when a page is not confirmed).
     void PresetEEPROMPages(int start, int count, const TRzIntegerListExt& bytes,
                            std::uint32_t presendDelay);
+
+  private:
+    // The transfer of a range that has rows, FByteList cleared first and, for a write, filled
+    // with the range's bytes; a failure goes on with "name(MapID)" appended to its message.
+    void RangeTransfer(const char* name, int MapID, bool write,
+                       const std::function<void(int start, int size)>& transfer);
 };
 
 // --- The middle tier of the connected device ---

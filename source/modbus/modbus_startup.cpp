@@ -58,9 +58,8 @@ void CreateModbus()
     Modbus->RaiseOnCRCError = true;
     WelcomeFlashVersion = QStringLiteral("-");
     DeviceFlashVersion = QStringLiteral("-");
-    AutoLogFileName =
-        AppInfo->ReadString(QStringLiteral("Advanced"), QStringLiteral("LogFilename"),
-                            AppInfo->DataDir + QStringLiteral("Auto-Logging Files/data.log"));
+    AutoLogFileName = AppInfo->DataLogFileName(AppInfo->ReadString(
+        QStringLiteral("Advanced"), QStringLiteral("LogFilename"), QStringLiteral("data.log")));
     ExtAddressingEnabled = AppInfo->ReadBool(port, QStringLiteral("ExtAddressSupport"), false);
     QDir().mkpath(QFileInfo(AutoLogFileName).absolutePath());
     ownedQueue() = std::make_unique<TdmAccessQueue>(Modbus);

@@ -3,23 +3,19 @@
 // behind it: its RAM maps and its EEPROM with the configuration block, the program's master with
 // every response check raising, the logs module's progress box, and scripted message boxes.
 #include "ScriptedUi.h"
-#include "TempDir.h"
 #include "WaitBoxes.h"
 #include "app_info.h"
 #include "dm_Logs.h"
 #include "header.h"
+#include "modbus/SimMaster.h"
 #include "pd_middle_rv5.h"
-#include "pd_modbus.h"
-#include "rv500sim.h"
 #include "sim_memory.h"
 
 #include <memory>
 
-class TDeviceFixture : public TTempDirTest
+class TDeviceFixture : public TSimMasterTest
 {
   protected:
-    std::unique_ptr<TRv500Sim> sim;
-    std::unique_ptr<TpdModbus> master;
     std::unique_ptr<TdmLogs> logs;
     std::unique_ptr<TAppInfo> appInfo;
     TScopedScriptedUi ui;
@@ -29,8 +25,7 @@ class TDeviceFixture : public TTempDirTest
     {
         FreeMiddleTier();
         Modbus = nullptr;
-        master.reset();
-        sim.reset();
+        TSimMasterTest::TearDown();
         logs.reset();
         AppInfo = nullptr;
         appInfo.reset();
@@ -47,25 +42,12 @@ class TDeviceFixture : public TTempDirTest
         appInfo = std::make_unique<TAppInfo>(path("bin/rvdesk"), path("home"));
         AppInfo = appInfo.get();
         logs = std::make_unique<TdmLogs>();
-        TRv500Sim::TOptions options;
-        options.RegisterTableVersion = version;
-        sim = std::make_unique<TRv500Sim>(options);
+        TSimMasterTest::start(1, 9600, version);
         sim->WithDevice([&](TSimDevice& d) { InstallRv500Memory(d, memory); });
-        writeFile("rv.ini", "[COM Ports]\nCOM9=" + sim->DevicePath().toUtf8() + "\n");
-        master = std::make_unique<TpdModbus>();
-        master->Port()->comModbus().SetPortMap(std::make_shared<TComPortMap>(
-            path("rv.ini"), [] { return std::vector<TSystemPort>{}; }));
-        master->SetComPort(9);
-        master->SetBaud(9600);
-        master->SetTimeout(200);
-        master->SetRetries(0);
-        master->SetPresendDelay(0);
-        master->SetOpenPortRetries(1);
-        master->RaiseOnTimeout = master->RaiseOnShortResponse = master->RaiseOnByteCount =
-            master->RaiseOnReturnByteCount = master->RaiseOnCRCError = true;
         Modbus = master.get();
         tier = &CreateMiddleTier_RVDESK(1);
-        tier->Pauses = {0, 0};
+        tier->Pauses.BeforeClockSync = 0;
+        tier->Pauses.AfterReset = 0;
     }
 
     std::uint16_t reg(int address) { return sim->Register(address); }

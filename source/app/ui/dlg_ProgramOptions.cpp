@@ -4,9 +4,11 @@
 #include "Trace.h"
 #include "UiService.h"
 #include "app_info.h"
+#include "dm_AccessQueue.h"
 #include "frm_MainForm.h"
 #include "hdr_wmessages.h"
 #include "header.h"
+#include "pd_baudsearch.h"
 #include "pd_dailylog.h"
 #include "pd_linkhooks.h"
 #include "pd_modbus.h"
@@ -15,6 +17,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,7 +30,6 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStyle>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -423,18 +425,20 @@ bool TdlgProgramOptions::Execute()
     SavedNegotiatedBaud = NegotiatedBaud;
     LoadControls();
     trvOptions->expandAll();
-    btnClearEEPROM->setEnabled(AllowClearEEPROM);
+    btnClearEEPROM->setEnabled(AllowClearEEPROM && ClearEEPROMOperation);
     btnTestBaudRates->setEnabled(AllowTestBaudRates);
     bool ok = false;
     {
+        // The dialog's own requests run on a queue of its own, with the device's baud session
+        // kept while they run; the queue goes with the dialog, whatever happens.
         struct TQueueScope
         {
             TdlgProgramOptions& dialog;
-            ~TQueueScope()
-            { /*QUEUE*/
-            }
+            ~TQueueScope() { dialog.OptionsQueue.reset(); }
         } scope{*this};
-        // OptionsQueue = ...
+        OptionsQueue = std::make_unique<TdmAccessQueue>();
+        OptionsQueue->QueueName = QStringLiteral("OPTIONS");
+        OptionsQueue->SessionsSuspended = false;
         ok = TdlgEditorBase::Execute();
     }
     DelayWithMessages(0);
@@ -492,12 +496,13 @@ void TdlgProgramOptions::LoadControls()
 void TdlgProgramOptions::SaveControls()
 {
     TAppInfo& info = *AppInfo;
+    bool written = true;
     const auto writeInt = [&](const QString& section, const QString& key, int value) {
-        info.WriteInteger(section, key, value);
+        written = info.WriteInteger(section, key, value) && written;
         trace(key, QString::number(value));
     };
     const auto writeBool = [&](const QString& section, const QString& key, bool value) {
-        info.WriteBool(section, key, value);
+        written = info.WriteBool(section, key, value) && written;
         trace(key, boolText(value));
     };
     writeInt(kApplication, QStringLiteral("ClockSyncThreshold"), edtTimeSyncThreshold->value());
@@ -523,9 +528,14 @@ void TdlgProgramOptions::SaveControls()
     writeBool(kArchive, QStringLiteral("RoundFlowValues"), chkRoundFlowValues->isChecked());
     const QString logFile = info.DataLogFileName(edtDataLogFilename->text());
     edtDataLogFilename->setText(logFile);
-    info.WriteString(kAdvanced, QStringLiteral("LogFilename"), logFile);
+    written = info.WriteString(kAdvanced, QStringLiteral("LogFilename"), logFile) && written;
     trace(QStringLiteral("LogFilename"), logFile);
     writeBool(kAdvanced, QStringLiteral("AutoLogging"), chkAutoLogging->isChecked());
+    // The options still take effect for this session; the user learns they will not last.
+    if (!written)
+        MsgError(
+            QStringLiteral("The program options could not be saved in %1.\r%2")
+                .arg(QDir::toNativeSeparators(info.IniFileName()), info.IniFile().LastError()));
     BaudSessionOpen = chkUseBaudSessions->isChecked();
     trace(QStringLiteral("UseBaudSessions"), boolText(BaudSessionOpen));
 }
@@ -650,15 +660,16 @@ void TdlgProgramOptions::reject()
 void TdlgProgramOptions::Queue(const QString& operation, void (TdlgProgramOptions::*callback)(),
                                bool promptOnError, bool needsSession, TRequestPlace place)
 {
-    Q_UNUSED(operation);
-    Q_UNUSED(promptOnError);
-    Q_UNUSED(needsSession);
-    Q_UNUSED(place);
-    QPointer<TdlgProgramOptions> self(this);
-    QTimer::singleShot(0, this, [self, callback] {
-        if (self)
-            guarded([&] { (self.data()->*callback)(); });
-    });
+    if (!OptionsQueue)
+        return;
+    TQueueCallback run = [this, callback](QObject*, TQueueArgument&) { (this->*callback)(); };
+    const QString source = QStringLiteral("OPTIONS");
+    if (place == TRequestPlace::Front)
+        OptionsQueue->AddToFrontOfQueue(this, source, operation, std::move(run), promptOnError, 0,
+                                        needsSession);
+    else
+        OptionsQueue->AddToDeviceAccessQueue(this, source, operation, std::move(run), promptOnError,
+                                             0, needsSession);
 }
 
 void TdlgProgramOptions::TestNowClick()
@@ -669,17 +680,21 @@ void TdlgProgramOptions::TestNowClick()
 
 int TdlgProgramOptions::NegotiateBestBaudRate()
 {
-    return -1;
+    if (!Modbus)
+        return kBaudSearchFailed;
+    const TBaudSearchOptions options{QStringLiteral("NegotiateBestBaudRate"), true, true};
+    return SearchBestBaudRate(*Modbus, *dlgWaitBox, CurrentBaudSearchLink(*Modbus), options);
 }
 
 void TdlgProgramOptions::Queued_TestBaudRates()
 {
     const int n = NegotiateBestBaudRate();
-    if (n == -2) {
+    OptionsQueue->AgeLastAccess();
+    if (n == kBaudSearchCancelled) {
         MsgInformation(QStringLiteral("Baud rate negotiation cancelled."));
         return;
     }
-    if (n == -1) {
+    if (n == kBaudSearchFailed) {
         MsgError(
             QStringLiteral("Baud rate negotiation failed. Please check connection and try again."));
         return;
@@ -719,9 +734,13 @@ void TdlgProgramOptions::Queued_ClearEEPROM()
     // Runs right after this request, also when it fails and the queue is flushed.
     Queue(QStringLiteral("CLEAREEPROMWATCHDOG"), &TdlgProgramOptions::Queued_ClearEEPROMWatchdog,
           true, false, TRequestPlace::Front);
-    if (ClearEEPROMOperation)
-        ClearEEPROMOperation();
+    if (!ClearEEPROMOperation)
+        return; // the watchdog reports it
+    ClearEEPROMOperation();
     ClearEEPROMDone = true;
+    OptionsQueue->AgeLastAccess();
+    if (AccessQueue)
+        AccessQueue->AgeLastAccess();
     LogLinkSettings();
     WellName = QStringLiteral("NO_WELLNAME");
     PostMessage(frmMainForm, WM_SETMAINCAPTION, 0, 0,

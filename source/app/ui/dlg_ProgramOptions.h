@@ -61,8 +61,8 @@ class TdlgProgramOptions : public TdlgEditorBase
     // The fastest link baud rate the device sustains, -1 when none, -2 when cancelled.
     int NegotiateBestBaudRate();
 
-    // What Clear EEPROM does to the device (the middle tier's erase by default); a test or the
-    // maintenance code may replace it. It raises on a failure.
+    // What Clear EEPROM does to the device: the connected device's erase, raising on a failure.
+    // "Clear EEPROM" stays disabled while none is set.
     std::function<void()> ClearEEPROMOperation;
 
     int EditTimeoutExtend = 0; // % extension of the optimal time-out
@@ -70,7 +70,8 @@ class TdlgProgramOptions : public TdlgEditorBase
     bool SavedBaudSessionOpen = false;
     int SavedNegotiatedBaud = 0;
     bool ClearEEPROMDone = false;
-    // QUEUE std::unique_ptr<TdmAccessQueue> OptionsQueue;
+    // The private queue "OPTIONS" while the dialog runs.
+    std::unique_ptr<TdmAccessQueue> OptionsQueue;
 
     QTreeWidget* trvOptions;
     QStackedWidget* pgcOptions;

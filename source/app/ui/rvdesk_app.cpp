@@ -13,6 +13,8 @@
 #include "dlg_CloseApp.h"
 #include "dlg_CommError.h"
 #include "dm_AccessQueue.h"
+#include "dm_Logs.h"
+#include "dlg_ModbusStats.h"
 #include "dm_Main.h"
 #include "dm_resource.h"
 #include "frm_MainForm.h"
@@ -24,6 +26,7 @@
 #include "pd_SplashDialog.h"
 #include "pd_fonts.h"
 #include "pd_linkhooks.h"
+#include "pd_middletier.h"
 #include "pd_startup.h"
 
 #include <QApplication>
@@ -111,6 +114,7 @@ int RunRvdesk(int argc, char** argv)
     int exitCode = 0;
     std::unique_ptr<TdmResource> resources;
     std::unique_ptr<TdmMain> registerCatalogue;
+    std::unique_ptr<TdmLogs> logModule;
     std::unique_ptr<TfrmMainForm> mainForm;
     try {
         // 9. Resources: data files, fonts, movie player code.
@@ -130,6 +134,7 @@ int RunRvdesk(int argc, char** argv)
                 dmResource->Play(name);
         };
         registerCatalogue = std::make_unique<TdmMain>();
+        logModule = std::make_unique<TdmLogs>();
         QCoreApplication::processEvents();
         // 12. The main window, which shows the welcome screen first.
         ViewClasses().Welcome = SelectStartUpClass();
@@ -176,7 +181,10 @@ int RunRvdesk(int argc, char** argv)
     mainForm.reset();
     FreeCloseAppDialog();
     FreeCommErrorDialog();
+    FreeModbusStatsDialog();
     LinkHooks() = TLinkHooks{};
+    FreeMiddleTier();
+    logModule.reset();
     registerCatalogue.reset();
     ui->SoundPlayer = nullptr;
     resources.reset();

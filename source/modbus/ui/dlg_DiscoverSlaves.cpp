@@ -283,7 +283,7 @@ void TdlgDiscoverSlaves::ScanRange()
         Modbus->SetBaud(baud);
 
     const int count = spnEnd->value() - spnStart->value();
-    for (int i = 0; i <= count; ++i) {
+    for (int i = 0; i <= count && Scanning; ++i) {
         const int a = spnStart->value() + i;
         if (a == ReservedAddress || a == ReservedAddress16) {
             AddLine(a, QStringLiteral("Addr %1 - Reserved device address").arg(a));

@@ -76,3 +76,14 @@ TEST_F(AppInfoTest, JunkSettingsGiveDefaultsAndAreNotRewritten)
     EXPECT_EQ(info.ReadInteger("Modbus Port", "Timeout", 5000), 5000);
     EXPECT_EQ(readFile("bin/rvdesk.INI"), junk) << "reads never touch the file";
 }
+
+TEST_F(AppInfoTest, TheDataLogLiesUnderTheDataFolderUnlessAFolderIsGiven)
+{
+    TAppInfo info(program(), path("home"));
+    const QString folder = path("home/Ostra log data/RV-500/Auto-Logging Files/");
+    EXPECT_EQ(info.DefaultDataLogFileName(), folder + "data.log");
+    EXPECT_EQ(info.DataLogFileName("polls.log"), folder + "polls.log");
+    EXPECT_EQ(info.DataLogFileName(" sub/../x.log "), folder + "x.log");
+    EXPECT_EQ(info.DataLogFileName(""), folder + "data.log");
+    EXPECT_EQ(info.DataLogFileName(path("elsewhere/d.log")), path("elsewhere/d.log"));
+}

@@ -4,7 +4,9 @@
 #include "TempDir.h"
 #include "app_info.h"
 #include "dlg_ProgramOptions.h"
+#include "dm_AccessQueue.h"
 #include "header.h"
+#include "modbus/SimMaster.h"
 #include "pd_linkhooks.h"
 
 #include <QCheckBox>
@@ -277,6 +279,16 @@ TEST_F(ProgramOptions, TheDataLogNeverLandsInTheWorkingFolder)
     EXPECT_EQ(stored("Advanced", "LogFilename"), tmp.path() + "/elsewhere.LOG");
 }
 
+TEST_F(ProgramOptions, ASettingsFileThatCannotBeWrittenIsReported)
+{
+    QDir().mkpath(path("rvdesk.INI")); // a folder where the file should be
+    start();
+    EXPECT_TRUE(run([](TdlgProgramOptions&) {}));
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_TRUE(ui->boxes[0].request.text.startsWith("The program options could not be saved in "))
+        << ui->boxes[0].request.text.toStdString();
+}
+
 TEST_F(ProgramOptions, TheTreeChoosesThePage)
 {
     start();
@@ -292,4 +304,177 @@ TEST_F(ProgramOptions, TheTreeChoosesThePage)
         }
     }));
     EXPECT_EQ(ui->sounds.size(), 5u) << "a click for each change of page";
+}
+
+// --- Device work on the options queue, against the simulated device -------------------------
+
+namespace {
+
+// Answers the communication-problem prompt from a script (Cancel when it runs out).
+class TPromptScript : public IAccessQueueUi
+{
+  public:
+    std::deque<int> answers;
+    std::vector<QStringList> shown;
+    int ShowCommProblem(const QStringList& details) override
+    {
+        shown.push_back(details);
+        if (answers.empty())
+            return mrCancel;
+        const int a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    QObject* MainWindow() override { return nullptr; }
+};
+
+class ProgramOptionsOnDevice : public TSimMasterTest
+{
+  protected:
+    TScopedScriptedUi ui;
+    std::unique_ptr<TAppInfo> info;
+    TPromptScript* prompts = nullptr;
+    std::unique_ptr<IAccessQueueUi> previousPrompts;
+
+    void SetUp() override
+    {
+        auto owned = std::make_unique<TPromptScript>();
+        prompts = owned.get();
+        previousPrompts = SetAccessQueueUi(std::move(owned));
+        info = std::make_unique<TAppInfo>(path("rvdesk"), tmp.path());
+        AppInfo = info.get();
+        ResetSharedDeclarations();
+        start(1, 9600);
+        Modbus = master.get();
+        SetRegisterAddresses(0);
+        ConnectedSlaveAddress = 1;
+        DeviceBaud = NegotiatedBaud = 9600;
+        OptimalTimeout = false;
+        FixedTimeout = 300;
+    }
+    void TearDown() override
+    {
+        FreeProgramOptionsDialog();
+        Modbus = nullptr;
+        AppInfo = nullptr;
+        info.reset();
+        SetAccessQueueUi(std::move(previousPrompts));
+        TSimMasterTest::TearDown();
+    }
+    // Inside the dialog's loop: waits until the options queue has run everything queued.
+    static bool queueDone(TdlgProgramOptions& d)
+    {
+        return WaitForSim(
+            [&] { return !d.OptionsQueue->DeviceBusy() && d.OptionsQueue->PendingCount() == 0; },
+            20000);
+    }
+};
+
+} // namespace
+
+TEST_F(ProgramOptionsOnDevice, TestNowFindsTheFastestRateAndOkUsesIt)
+{
+    sim->WithDevice([](TSimDevice& d) { d.Rv500.MaxBaud = 57600; });
+    TdlgProgramOptions& dialog = ProgramOptionsDialog();
+    ui->answers.push_back(mrYes);
+    QStringList seen;
+    AnswerNextModal([&](QWidget*) {
+        dialog.btnTestBaudRates->click();
+        EXPECT_TRUE(queueDone(dialog));
+        seen << dialog.lblCurrentLinkBaud->text() << dialog.chkUseBaudSessions->text();
+        dialog.btnOk->click();
+    });
+    EXPECT_TRUE(dialog.Execute());
+    EXPECT_EQ(seen,
+              (QStringList{"57600 baud (auto)", "Enable auto-negotiated baud rate (57600 baud)"}));
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_TRUE(ui->boxes[0].request.text.startsWith(
+        "The current device connection will support a baud rate of 57600 baud."));
+    EXPECT_TRUE(ui->boxes[0].request.text.endsWith(
+        "Click Yes to use the auto-negotiated 57600 baud rate\rClick No to use the device "
+        "configured 9600 baud rate"));
+    EXPECT_EQ(NegotiatedBaud, 57600);
+    EXPECT_TRUE(BaudSessionOpen);
+    EXPECT_EQ(dialog.OptionsQueue, nullptr) << "the queue goes with the dialog";
+    EXPECT_TRUE(prompts->shown.empty());
+}
+
+TEST_F(ProgramOptionsOnDevice, CancelAfterTestNowRestoresTheLinkRateAndSession)
+{
+    TdlgProgramOptions& dialog = ProgramOptionsDialog();
+    ui->answers.push_back(mrYes);
+    AnswerNextModal([&](QWidget*) {
+        dialog.btnTestBaudRates->click();
+        EXPECT_TRUE(queueDone(dialog));
+        EXPECT_EQ(NegotiatedBaud, 115200);
+        EXPECT_TRUE(dialog.chkUseBaudSessions->isChecked());
+        dialog.btnCancel->click();
+    });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(NegotiatedBaud, 9600);
+    EXPECT_FALSE(BaudSessionOpen);
+    EXPECT_FALSE(dialog.chkUseBaudSessions->isChecked());
+
+    // A device that answers at no rate: the failure message, and the rate stays.
+    sim->WithDevice([](TSimDevice& d) { d.Rv500.MaxBaud = 0; });
+    FixedTimeout = 20;
+    AnswerNextModal([&](QWidget*) {
+        dialog.btnTestBaudRates->click();
+        EXPECT_TRUE(queueDone(dialog));
+        dialog.btnCancel->click();
+    });
+    EXPECT_FALSE(dialog.Execute());
+    ASSERT_EQ(ui->boxes.size(), 2u);
+    EXPECT_EQ(ui->boxes[1].request.text,
+              "Baud rate negotiation failed. Please check connection and try again.");
+    EXPECT_EQ(NegotiatedBaud, 9600);
+}
+
+TEST_F(ProgramOptionsOnDevice, ClearEEPROMRunsBehindItsWatchdog)
+{
+    TdlgProgramOptions& dialog = ProgramOptionsDialog();
+    // Without an erase to run, the button stays off.
+    AnswerNextModal([&](QWidget*) {
+        EXPECT_FALSE(dialog.btnClearEEPROM->isEnabled());
+        dialog.btnCancel->click();
+    });
+    dialog.Execute();
+
+    // An erase whose device call fails and is abandoned with Abort: the watchdog tells, the
+    // dialog stays open and does not send the caller back to the welcome screen.
+    int erases = 0;
+    dialog.ClearEEPROMOperation = [&] {
+        ++erases;
+        TRzIntegerListExt list;
+        master->ReadRegisters_BlockingWithTimeout(99, 0, 1, &list, 50, 0); // nobody answers
+    };
+    ui->answers = {mrYes};
+    prompts->answers = {mrAbort};
+    bool openAfterFailure = false;
+    AnswerNextModal([&](QWidget*) {
+        dialog.btnClearEEPROM->click();
+        EXPECT_TRUE(queueDone(dialog));
+        openAfterFailure = dialog.isVisible();
+        dialog.btnCancel->click();
+    });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_TRUE(openAfterFailure);
+    EXPECT_EQ(erases, 1);
+    EXPECT_EQ(prompts->shown.size(), 1u);
+    ASSERT_EQ(ui->boxes.size(), 2u);
+    EXPECT_TRUE(ui->boxes[0].request.text.endsWith("Proceed?"));
+    EXPECT_EQ(ui->boxes[1].request.text,
+              "The Clear EEPROM operation did not complete successfully. Please try again, and "
+              "contact technical support if this condition persists.");
+    EXPECT_FALSE(dialog.ReturnToWelcome);
+
+    // A completed erase closes the dialog like Cancel and sends the caller to the welcome screen.
+    dialog.ClearEEPROMOperation = [&] { ++erases; };
+    ui->answers = {mrYes};
+    AnswerNextModal([&](QWidget*) { dialog.btnClearEEPROM->click(); });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(erases, 2);
+    EXPECT_TRUE(dialog.ReturnToWelcome);
+    EXPECT_EQ(WellName, "NO_WELLNAME");
+    EXPECT_EQ(ui->boxes.size(), 3u) << "no watchdog message";
 }
