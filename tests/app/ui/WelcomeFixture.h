@@ -22,6 +22,8 @@
 #include "pd_middletier.h"
 #include "pd_modbus.h"
 #include "rv500sim.h"
+#include "sim_logs.h"
+#include "sim_memory.h"
 #include "sim_rv500.h"
 
 #include "MovieHost.h"
@@ -36,6 +38,7 @@ class TWelcomeTest : public TTempDirTest
     const QString bundle = QCoreApplication::applicationDirPath() + "/rvdeskr.rcc";
     std::unique_ptr<TAppInfo> info;
     std::unique_ptr<TRv500Sim> sim;
+    std::shared_ptr<TSimLogs> clock;
     std::unique_ptr<TfrmMainForm> form;
     TViewClasses savedClasses = ViewClasses();
     int savedIntro = TMovieWelcome::IntroMs();
@@ -91,7 +94,11 @@ class TWelcomeTest : public TTempDirTest
     void startSim(int address = 1, int baud = 9600)
     {
         sim = std::make_unique<TRv500Sim>(TRv500Sim::TOptions{address, baud, 0});
-        sim->WithDevice([&](TSimDevice& d) { d.Rv500.ConfiguredBaud = baud; });
+        sim->WithDevice([&](TSimDevice& d) {
+            d.Rv500.ConfiguredBaud = baud;
+            InstallRv500Memory(d); // a configured device with a running clock
+            clock = TSimLogs::Install(d);
+        });
         setting("COM Ports", "COM9", sim->DevicePath());
         setting("Modbus Port", "Port", "9");
     }

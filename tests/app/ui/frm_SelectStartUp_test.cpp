@@ -323,6 +323,39 @@ INSTANTIATE_TEST_SUITE_P(
                                 "The device time differs from computer time by more than 60 "
                                 "seconds (-75 sec).\rSynchronize to computer time now?"}));
 
+TEST_F(TWelcomeTest, YesToTheClockQuestionSetsTheDeviceClock)
+{
+    startSim();
+    // The device's clock runs an hour ahead.
+    const QDateTime ahead = QDateTime::currentDateTime().addSecs(3600);
+    sim->WithDevice([&](TSimDevice& d) {
+        const int start = SimLogRegisters(0).Clock;
+        const std::uint16_t words[6] = {
+            std::uint16_t(ahead.date().year() - 2000), std::uint16_t(ahead.date().month()),
+            std::uint16_t(ahead.date().day()),         std::uint16_t(ahead.time().hour()),
+            std::uint16_t(ahead.time().minute()),      std::uint16_t(ahead.time().second())};
+        QByteArray pdu;
+        for (int b : {0x10, start >> 8, start & 0xFF, 0, 6, 12})
+            pdu.append(char(b));
+        for (std::uint16_t w : words)
+            pdu.append(char(w >> 8)).append(char(w & 0xFF));
+        d.Execute(TSimRequest{1, false, 0x10, pdu});
+    });
+    TfrmSelectStartUp::ProgramParameters() = [] { return QStringList{"nothing"}; };
+    start();
+    ui->answers.push_back(mrYes);
+    ASSERT_TRUE(waitFor([&] { return ConnectionState == csReady && !DeviceSerialNo.isEmpty(); }));
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_TRUE(boxTexts()[0].startsWith("The device time differs from computer time by more "
+                                         "than 60 seconds (3"))
+        << boxTexts()[0].toStdString();
+    std::optional<QDateTime> device;
+    sim->WithDevice([&](TSimDevice& d) { device = clock->ClockNow(d); });
+    ASSERT_TRUE(device);
+    const QDateTime local = QDateTime::currentDateTime();
+    EXPECT_LE(std::abs(QDateTime(local.date(), local.time(), Qt::UTC).secsTo(*device)), 2);
+}
+
 // ---- the command line ----
 
 TEST(WelcomeStartAction, ParametersSelectActionsExactlyOrByWordWithoutCase)
