@@ -216,32 +216,33 @@ void TfrmSelectStartUp::WMAfterShow()
 
 // ---- the movie ----
 
+namespace {
+// The display command and the status text of each state.
+struct TStateDisplay
+{
+    const char* Lcd;
+    const char* Status;
+};
+constexpr TStateDisplay kStateDisplay[] = {
+    {"SetLCD1();SetLCD2();StopLCD3;SetLCD3();", ""},
+    {"SetLCD1(  OSTRA );ScrollLCD3(CLICK TO DETECT RV-500);", "Ready - Click LCD to detect RV-500"},
+    {"SetLCD1(  OSTRA );ScrollLCD3(WAITING FOR RV-500);", "Express Connect searching..."},
+    {"SetLCD1();ScrollLCD3(WAITING FOR DISCONNECT);", "Disconnect RV-500 or click LCD to continue"},
+};
+bool knownState(int state)
+{
+    return state >= csIdle && state <= csWaitingForDisconnect;
+}
+} // namespace
+
 QString TfrmSelectStartUp::StateLcdCommand(int state)
 {
-    switch (state) {
-    case csIdle:
-        return QStringLiteral("SetLCD1();SetLCD2();StopLCD3;SetLCD3();");
-    case csReady:
-        return QStringLiteral("SetLCD1(  OSTRA );ScrollLCD3(CLICK TO DETECT RV-500);");
-    case csSearching:
-        return QStringLiteral("SetLCD1(  OSTRA );ScrollLCD3(WAITING FOR RV-500);");
-    case csWaitingForDisconnect:
-        return QStringLiteral("SetLCD1();ScrollLCD3(WAITING FOR DISCONNECT);");
-    }
-    return {};
+    return knownState(state) ? QString::fromLatin1(kStateDisplay[state].Lcd) : QString();
 }
 
 QString TfrmSelectStartUp::StateStatusText(int state)
 {
-    switch (state) {
-    case csReady:
-        return QStringLiteral("Ready - Click LCD to detect RV-500");
-    case csSearching:
-        return QStringLiteral("Express Connect searching...");
-    case csWaitingForDisconnect:
-        return QStringLiteral("Disconnect RV-500 or click LCD to continue");
-    }
-    return {};
+    return knownState(state) ? QString::fromLatin1(kStateDisplay[state].Status) : QString();
 }
 
 void TfrmSelectStartUp::SendMovieCommand(const QString& Command)

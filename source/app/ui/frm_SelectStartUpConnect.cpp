@@ -20,6 +20,7 @@
 #include "pd_baudsearch.h"
 #include "pd_dailylog.h"
 #include "pd_linkfields.h"
+#include "pd_logtransfer.h"
 #include "pd_middle_rv5.h"
 #include "pd_modbus.h"
 #include "pd_modbusutils.h"
@@ -107,6 +108,16 @@ void newMiddleTier()
 int powerModeFor(int baud)
 {
     return baud <= 9600 ? 1 : 0;
+}
+
+// Runs a connect path's dialog; a cancelled one leaves the screen ready.
+template <class TDialog> bool runDialog(TfrmSelectStartUp& form, TDialog& dialog)
+{
+    if (dialog.Execute())
+        return true;
+    ConnectionState = csReady;
+    form.ShowConnectionState();
+    return false;
 }
 
 } // namespace
@@ -248,7 +259,6 @@ void TfrmSelectStartUp::RunExpressPoll(bool extended)
         ExpressPollFailed();
         return;
     }
-    section.Done();
     try {
         DeviceFoundViaExpress(info);
     } catch (const EDetectUnknownDevice&) {
@@ -261,6 +271,9 @@ void TfrmSelectStartUp::RunExpressPoll(bool extended)
         // The device answered the probe but not the identification: the queue reports the
         // failure, and the search goes on.
         ExpressPollFailed();
+        throw;
+    } catch (...) {
+        SetStatusText(QString());
         throw;
     }
 }
@@ -315,11 +328,7 @@ void TfrmSelectStartUp::ConnectAndQueueAutorun(int address, int baud, int busDel
 // shown), an abort goes on silently, anything else is reported and the screen is ready again.
 template <class F> void TfrmSelectStartUp::ConnectAtAddress(int address, int baud, F&& steps)
 {
-    struct THide
-    {
-        TWaitBox2aDialog* box;
-        ~THide() { box->HideWait(); }
-    } hide{dlgWaitBox};
+    THideOnExit<TWaitBox2aDialog> hide(dlgWaitBox);
     try {
         steps();
     } catch (const EDetectUnknownDevice&) {
@@ -341,11 +350,8 @@ void TfrmSelectStartUp::Queued_ConnectDeviceAt()
     int address = 0, baud = 0, timeout = 0;
     {
         TdlgConnectDeviceAt dialog;
-        if (!dialog.Execute()) {
-            ConnectionState = csReady;
-            ShowConnectionState();
+        if (!runDialog(*this, dialog))
             return;
-        }
         address = dialog.spnSlaveAddress->value();
         baud = dialog.SelectedBaud();
         timeout = dialog.spnTimeout->value();
@@ -367,11 +373,7 @@ void TfrmSelectStartUp::Queued_ConnectDeviceAt()
 void TfrmSelectStartUp::Queued_DiscoverSlaves()
 {
     {
-        struct THide
-        {
-            TWaitBox2aDialog* box;
-            ~THide() { box->HideWait(); }
-        } hide{dlgWaitBox};
+        THideOnExit<TWaitBox2aDialog> hide(dlgWaitBox);
         dlgWaitBox->ShowWait(QStringLiteral("Initializing"));
         try {
             Modbus->CloseSessionAuto(kExpressNode, CommandRegister, kCmdCloseBaudSession);
@@ -393,11 +395,8 @@ void TfrmSelectStartUp::Queued_DiscoverSlaves()
     int address = 0, baud = 0, timeout = 0;
     {
         TdlgDiscoverSlaves dialog;
-        if (!dialog.Execute()) {
-            ConnectionState = csReady;
-            ShowConnectionState();
+        if (!runDialog(*this, dialog))
             return;
-        }
         address = dialog.SelectedAddress;
         baud = dialog.SelectedBaud;
         timeout = dialog.spnTimeout->value();
@@ -421,11 +420,8 @@ void TfrmSelectStartUp::Queued_DirectAccess()
     int address = 0, baud = 0, busDelay = 0, tableVersion = 0;
     {
         TdlgDirectAccessAt dialog;
-        if (!dialog.Execute()) {
-            ConnectionState = csReady;
-            ShowConnectionState();
+        if (!runDialog(*this, dialog))
             return;
-        }
         address = dialog.spnSlaveAddress->value();
         baud = dialog.SelectedBaud();
         busDelay = dialog.spnBusDelay->value();
@@ -435,11 +431,7 @@ void TfrmSelectStartUp::Queued_DirectAccess()
     if (address <= 0)
         return;
     {
-        struct THide
-        {
-            TWaitBox2aDialog* box;
-            ~THide() { box->HideWait(); }
-        } hide{dlgWaitBox};
+        THideOnExit<TWaitBox2aDialog> hide(dlgWaitBox);
         dlgWaitBox->ShowWait2(QStringLiteral("Direct access at"),
                               QStringLiteral("addr ") + QString::number(address));
         CommandRegister = tableVersion != 0 ? 70 : 20001;

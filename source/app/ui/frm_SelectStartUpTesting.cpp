@@ -8,6 +8,7 @@
 #include "WaitBoxes.h"
 #include "dlg_CommError.h"
 #include "header.h"
+#include "pd_logtransfer.h"
 #include "pd_modbus.h"
 #include "pd_modbusutils.h"
 #include "pd_suimsg.h"
@@ -183,11 +184,7 @@ void TfrmSelectStartUp::Queued_TestOpenSession()
 
 void TfrmSelectStartUp::Queued_TestCloseSessions()
 {
-    struct THide
-    {
-        TWaitBox2aDialog* box;
-        ~THide() { box->HideWait(); }
-    } hide{dlgWaitBox};
+    THideOnExit<TWaitBox2aDialog> hide(dlgWaitBox);
     dlgWaitBox->ShowWait(QStringLiteral("Broadcasting - close comm sessions"));
     Modbus->CloseSessionAuto(kExpressNode, 20001, kCmdCloseBaudSession);
 }

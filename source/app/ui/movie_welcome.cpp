@@ -76,6 +76,32 @@ void drawSwitchTarget(QPainter& p, const QPointF& c, const QString& label)
     p.drawText(QRectF(c.x() - 40, c.y() + 20, 80, 14), Qt::AlignCenter, label);
 }
 
+// A rounded panel with a vertical gradient, a dark outline and a light inner edge.
+void drawPanel(QPainter& p, const QRectF& r, qreal radius, const QList<QColor>& gradient,
+               const QColor& outline, int edgeAlpha)
+{
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    for (int i = 0; i < gradient.size(); ++i)
+        g.setColorAt(gradient.size() > 1 ? qreal(i) / (gradient.size() - 1) : 0, gradient[i]);
+    p.setPen(QPen(outline, 1.5));
+    p.setBrush(g);
+    p.drawRoundedRect(r, radius, radius);
+    p.setPen(QPen(QColor(255, 255, 255, edgeAlpha), 1.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(r.adjusted(2, 2, -2, -2), radius - 2, radius - 2);
+}
+
+// The annunciators above the first line: printed faintly, dark in the lamp test.
+void drawAnnunciators(QPainter& p, const QColor& colour)
+{
+    static const QStringList top{"TOTAL", "RATE", "x1000", "BATT", "COMM"};
+    p.setPen(colour);
+    p.setFont(canvasFont(9, QFont::Bold, 0.6));
+    for (int i = 0; i < top.size(); ++i)
+        p.drawText(QRectF(kGlass.left() + 10 + i * 62, kGlass.top() + 5, 60, 14), Qt::AlignLeft,
+                   top[i]);
+}
+
 QString upperOnly(const QString& s)
 {
     return s.toUpper();
@@ -353,28 +379,13 @@ void TMovieWelcome::PaintInstrument(QPainter& p) const
         p.drawRoundedRect(kBody.translated(0, 6).adjusted(-i, -i + 2, i, i), 30 + i, 30 + i);
     }
     // The housing: painted cast metal with a lit upper edge.
-    QLinearGradient housing(kBody.topLeft(), kBody.bottomLeft());
-    housing.setColorAt(0, QColor(0x6a, 0x77, 0x86));
-    housing.setColorAt(0.5, QColor(0x4b, 0x56, 0x63));
-    housing.setColorAt(1, QColor(0x33, 0x3b, 0x45));
-    p.setPen(QPen(QColor(0x1a, 0x1f, 0x25), 1.5));
-    p.setBrush(housing);
-    p.drawRoundedRect(kBody, 30, 30);
-    p.setPen(QPen(QColor(255, 255, 255, 60), 1.2));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(kBody.adjusted(2, 2, -2, -2), 28, 28);
-
+    drawPanel(p, kBody, 30,
+              {QColor(0x6a, 0x77, 0x86), QColor(0x4b, 0x56, 0x63), QColor(0x33, 0x3b, 0x45)},
+              QColor(0x1a, 0x1f, 0x25), 60);
     // The front label, set into the housing.
     const QRectF face = kBody.adjusted(22, 22, -22, -22);
-    QLinearGradient faceGrad(face.topLeft(), face.bottomLeft());
-    faceGrad.setColorAt(0, QColor(0x2c, 0x34, 0x3d));
-    faceGrad.setColorAt(1, QColor(0x1f, 0x25, 0x2c));
-    p.setPen(QPen(QColor(0x16, 0x1a, 0x1f), 1.5));
-    p.setBrush(faceGrad);
-    p.drawRoundedRect(face, 16, 16);
-    p.setPen(QPen(QColor(255, 255, 255, 28), 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(face.adjusted(1.5, 1.5, -1.5, -1.5), 15, 15);
+    drawPanel(p, face, 16, {QColor(0x2c, 0x34, 0x3d), QColor(0x1f, 0x25, 0x2c)},
+              QColor(0x16, 0x1a, 0x1f), 28);
 
     // Maker and model.
     p.setPen(Qt::white);
@@ -411,12 +422,7 @@ void TMovieWelcome::PaintInstrument(QPainter& p) const
     p.setBrush(inner);
     p.drawRoundedRect(kGlass, 4, 4);
     // Annunciators, printed faintly on the glass; the lamp test shows them dark.
-    p.setPen(QColor(kSegment.red(), kSegment.green(), kSegment.blue(), 30));
-    p.setFont(canvasFont(9, QFont::Bold, 0.6));
-    const QStringList top{"TOTAL", "RATE", "x1000", "BATT", "COMM"};
-    for (int i = 0; i < top.size(); ++i)
-        p.drawText(QRectF(kGlass.left() + 10 + i * 62, kGlass.top() + 5, 60, 14), Qt::AlignLeft,
-                   top[i]);
+    drawAnnunciators(p, QColor(kSegment.red(), kSegment.green(), kSegment.blue(), 30));
     p.setFont(canvasFont(8, QFont::Bold, 0.4));
     const std::array<std::pair<const char*, QPointF>, 9> units{{{"GAL", {0, 0}},
                                                                 {"BBL", {28, 0}},
@@ -467,14 +473,8 @@ void TMovieWelcome::PaintDisplay(QPainter& p, bool lampTest) const
     for (int i = 0; i < kLines; ++i)
         LcdSegments::DrawCells(p, kLineRect[i], FLine[i].Cells, FirstCell(FLine[i]), kCells[i],
                                style, lampTest);
-    if (lampTest) {
-        p.setPen(kSegment);
-        p.setFont(canvasFont(9, QFont::Bold, 0.6));
-        const QStringList top{"TOTAL", "RATE", "x1000", "BATT", "COMM"};
-        for (int i = 0; i < top.size(); ++i)
-            p.drawText(QRectF(kGlass.left() + 10 + i * 62, kGlass.top() + 5, 60, 14), Qt::AlignLeft,
-                       top[i]);
-    }
+    if (lampTest)
+        drawAnnunciators(p, kSegment);
 }
 
 void TMovieWelcome::PaintLoading(QPainter& p) const

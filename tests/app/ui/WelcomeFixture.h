@@ -121,6 +121,7 @@ class TWelcomeTest : public TTempDirTest
         form = std::make_unique<TfrmMainForm>();
         form->show();
     }
+    void startWithSlowNegotiation();
     TfrmSelectStartUp* welcome() const
     {
         return form ? qobject_cast<TfrmSelectStartUp*>(form->HostedView()) : nullptr;

@@ -41,16 +41,11 @@ class TClockedMiddle : public TMiddle_RVDESK
     double FSeconds;
 };
 
-// $03 of a device that answers the Express probe on node 764 (not on 252): the block tells its
-// address and rate, sent at the Express response rate once the probes have passed.
-TSimReply expressAt764(TSimDevice& d, const TSimRequest& r)
+// A plain $03 answer from the device's registers.
+TSimReply plainRead(TSimDevice& d, const TSimRequest& r)
 {
     const int start = std::uint8_t(r.Pdu[1]) << 8 | std::uint8_t(r.Pdu[2]);
     const int count = std::uint8_t(r.Pdu[3]) << 8 | std::uint8_t(r.Pdu[4]);
-    if (r.Node == 764) {
-        d.Registers().Set(kSimConfigBlockRegister + 9, std::uint16_t(d.SlaveAddress));
-        d.Registers().Set(kSimConfigBlockRegister + 10, 5); // 9600 baud
-    }
     QByteArray pdu;
     pdu.append(char(0x03));
     pdu.append(char(2 * count));
@@ -59,9 +54,19 @@ TSimReply expressAt764(TSimDevice& d, const TSimRequest& r)
         pdu.append(char(v >> 8));
         pdu.append(char(v & 0xFF));
     }
-    TSimReply reply = TSimReply::Data(pdu);
-    if (r.Node == 764)
-        reply.Baud = d.Rv500.ExpressResponseBaud;
+    return TSimReply::Data(pdu);
+}
+
+// $03 of a device that answers the Express probe on node 764 (not on 252): the block tells its
+// address and rate, sent at the Express response rate once the probes have passed.
+TSimReply expressAt764(TSimDevice& d, const TSimRequest& r)
+{
+    if (r.Node != 764)
+        return plainRead(d, r);
+    d.Registers().Set(kSimConfigBlockRegister + 9, std::uint16_t(d.SlaveAddress));
+    d.Registers().Set(kSimConfigBlockRegister + 10, 5); // 9600 baud
+    TSimReply reply = plainRead(d, r);
+    reply.Baud = d.Rv500.ExpressResponseBaud;
     return reply;
 }
 
@@ -216,6 +221,26 @@ TEST_F(TWelcomeTest, AForeignProductCodeIsRefusedBeforeAnyNegotiation)
     EXPECT_FALSE(deviceView());
 }
 
+TEST_F(TWelcomeTest, AnIdentificationThatFailsLeavesTheSearchGoing)
+{
+    startSim();
+    // The first identification read goes unanswered; the device answers from then on.
+    auto unanswered = std::make_shared<int>(1);
+    sim->WithDevice([unanswered](TSimDevice& d) {
+        d.SetFunctionHandler(0x03, [unanswered](TSimDevice& dev, const TSimRequest& r) {
+            const int start = std::uint8_t(r.Pdu[1]) << 8 | std::uint8_t(r.Pdu[2]);
+            if (start == kSimDeviceIdRegister && (*unanswered)-- > 0)
+                return TSimReply::Silent();
+            return plainRead(dev, r);
+        });
+    });
+    setting("Autorun", "AlwaysDoSelected", "1");
+    setting("Autorun", "SelectedAction", "1");
+    start();
+    ASSERT_TRUE(waitFor([&] { return deviceView() && deviceView()->StartAction() >= 0; }));
+    EXPECT_GE(device().ExpressProbes.size(), 2u) << "a second poll found the device again";
+}
+
 // ---- connect at an address ----
 
 struct ConnectAtCase
@@ -223,6 +248,10 @@ struct ConnectAtCase
     int baud;
     int powerMode;
 };
+void PrintTo(const ConnectAtCase& c, std::ostream* os)
+{
+    *os << c.baud << " baud";
+}
 
 class WelcomeConnectAt : public TWelcomeTest, public ::testing::WithParamInterface<ConnectAtCase>
 {
@@ -286,6 +315,10 @@ struct ClockCase
     bool asks;
     const char* text;
 };
+void PrintTo(const ClockCase& c, std::ostream* os)
+{
+    *os << c.seconds << " s";
+}
 
 class WelcomeClock : public TWelcomeTest, public ::testing::WithParamInterface<ClockCase>
 {
@@ -418,15 +451,21 @@ TEST_F(TWelcomeTest, ThePingLoopWaitsThroughBrokenFramesAndNoticesASilentDevice)
 
 // ---- aborts during a connect ----
 
-TEST_F(TWelcomeTest, GoIdleDuringTheNegotiationTakesEffectAtOnce)
+// Express Connect on start with the negotiation on; the fast rates fail by time-out, so the
+// negotiation takes seconds.
+void TWelcomeTest::startWithSlowNegotiation()
 {
     startSim();
-    // The fast rates fail by time-out: the negotiation takes seconds.
     sim->WithDevice([](TSimDevice& d) { d.Rv500.MaxBaud = 9600; });
     setting("Express", "AutoNegotiateOnConnect", "1");
     setting("Autorun", "AlwaysDoSelected", "1");
     setting("Autorun", "SelectedAction", "1");
     start();
+}
+
+TEST_F(TWelcomeTest, GoIdleDuringTheNegotiationTakesEffectAtOnce)
+{
+    startWithSlowNegotiation();
     // What every File and Options action does first, clicked while the first rate is tested.
     bool clicked = false;
     actWhen([&] { return negotiating(); },
@@ -446,12 +485,7 @@ TEST_F(TWelcomeTest, GoIdleDuringTheNegotiationTakesEffectAtOnce)
 
 TEST_F(TWelcomeTest, ExitDuringAConnectClosesTheProgram)
 {
-    startSim();
-    sim->WithDevice([](TSimDevice& d) { d.Rv500.MaxBaud = 9600; });
-    setting("Express", "AutoNegotiateOnConnect", "1");
-    setting("Autorun", "AlwaysDoSelected", "1");
-    setting("Autorun", "SelectedAction", "1");
-    start();
+    startWithSlowNegotiation();
     bool closed = false;
     QObject::connect(form.get(), &TfrmMainForm::Closed, [&] { closed = true; });
     actWhen([&] { return negotiating(); },
