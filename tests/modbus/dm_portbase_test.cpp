@@ -24,7 +24,9 @@ class PortBase : public ::testing::Test
         auto fake = MakeFakeLink();
         link = fake.get();
         port = std::make_unique<TdmPortBase>(std::move(fake));
-        port->SetBlockingTimeout(20);
+        // Generous, so an answer that a loaded machine delivers late still counts; the tests
+        // that wait for a time-out set a short one.
+        port->SetBlockingTimeout(1000);
     }
 
     // One awaited exchange, bounded.
@@ -100,6 +102,7 @@ TEST_F(PortBase, BroadcastIsWrittenAndEndsTheBlockingPhase)
 
 TEST_F(PortBase, SilentDeviceRetriesThenTimesOut)
 {
+    port->SetBlockingTimeout(20);
     port->SetBlockingRetries(2);
     int timeouts = 0;
     port->OnResponseTimeout = [&](QObject*) { ++timeouts; };
@@ -118,6 +121,7 @@ TEST_F(PortBase, SilentDeviceRetriesThenTimesOut)
 
 TEST_F(PortBase, HalfAnswerBecomesAPartialResponse)
 {
+    port->SetBlockingTimeout(20);
     port->SetBlockingRetries(1);
     const QByteArray half = WithCrc({0x01, 0x03, 0x04, 0, 1, 0, 2}).left(5);
     answer(half);
@@ -134,6 +138,7 @@ TEST_F(PortBase, HalfAnswerBecomesAPartialResponse)
 
 TEST_F(PortBase, StrayByteIsRejectedAndTheAnswerAccepted)
 {
+    port->SetBlockingTimeout(20);
     const QByteArray response = WithCrc({0x01, 0x03, 0x02, 0x12, 0x34});
     answer(hex("FF") + response);
     exchange(hex("010300000001"));
@@ -144,6 +149,7 @@ TEST_F(PortBase, StrayByteIsRejectedAndTheAnswerAccepted)
 
 TEST_F(PortBase, ExceptionAnswerIsDroppedWithItsFirstByte)
 {
+    port->SetBlockingTimeout(20);
     answer(WithCrc({0x01, 0x83, 0x02}));
     exchange(hex("010300000001"));
     EXPECT_TRUE(port->LastResponse.isEmpty());
@@ -155,6 +161,7 @@ TEST_F(PortBase, ExceptionAnswerIsDroppedWithItsFirstByte)
 
 TEST_F(PortBase, ResendLeavesAtTheFirstSendsRateAndRestoresTheListeningRate)
 {
+    port->SetBlockingTimeout(20);
     port->SetBlockingRetries(1);
     port->FlushBeforeRetry = true;
     link->SetBaud(9600);
@@ -198,6 +205,7 @@ TEST_F(PortBase, LastResponseIsClearedOnEverySend)
 
 TEST_F(PortBase, ChatteringLineStillEndsEachAttempt)
 {
+    port->SetBlockingTimeout(20);
     link->SetBaud(115200);
     port->SetBlockingRetries(1);
     // Noise every 2 ms, never a valid first byte, for as long as the test runs.
@@ -214,6 +222,7 @@ TEST_F(PortBase, ChatteringLineStillEndsEachAttempt)
 
 TEST_F(PortBase, FloodFillingTheBufferIsAPartialResponse)
 {
+    port->SetBlockingTimeout(20);
     QByteArray flood = hex("0103FF");
     flood.append(QByteArray(400, char(0x55)));
     answer(flood);
@@ -239,6 +248,7 @@ TEST_F(PortBase, VanishedPortEndsTheExchangeWithItsError)
 
 TEST_F(PortBase, FailedResendEndsTheExchangeWithItsError)
 {
+    port->SetBlockingTimeout(20);
     port->SetBlockingRetries(3);
     link->WriteFailuresAfter = 1;
     exchange(hex("010300000001"));
@@ -259,6 +269,7 @@ TEST_F(PortBase, FailedFirstWritePropagatesAndLeavesThePortIdle)
 
 TEST_F(PortBase, BytesWhileIdleAreCountedAndIgnored)
 {
+    port->SetBlockingTimeout(20);
     link->Deliver(hex("010302"));
     Wait::Sleep(5);
     EXPECT_EQ(port->BytesIn, 3);

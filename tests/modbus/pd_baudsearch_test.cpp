@@ -96,8 +96,9 @@ TEST_F(BaudSearch, FindsTheFastestRateTheDeviceSustainsAndLeavesItAtItsOwn)
     EXPECT_EQ(wait.Title(), "Auto-Negotiate Baud Rate");
     // The session close broadcast first, then a test at each rate, the session at the one that
     // answered (opened and closed at both rates), and the device is back at its own rate.
+    // A session exchange that is answered after its first frame sends no second one.
     EXPECT_EQ(commands(), (QStringList{"60002@9600", "60000@9600", "60000@9600", "60000@9600",
-                                       "60001@9600", "60001@38400", "60002@38400", "60002@9600"}));
+                                       "60001@9600", "60002@38400"}));
     EXPECT_EQ(device().Commands.front().Node, 252);
     EXPECT_EQ(deviceBaud(), 9600);
     EXPECT_FALSE(device().InSession);
@@ -117,8 +118,7 @@ TEST_F(BaudSearch, TheWelcomeScreenFormMarksItsDispatchLogAndSendsNoBroadcast)
     const int found = SearchBestBaudRate(*master, wait, link, TBaudSearchOptions{});
     AppInfo = nullptr;
     EXPECT_EQ(found, 115200);
-    EXPECT_EQ(commands(), (QStringList{"60000@9600", "60001@9600", "60001@115200", "60002@115200",
-                                       "60002@9600"}));
+    EXPECT_EQ(commands(), (QStringList{"60000@9600", "60001@9600", "60002@115200"}));
     const QByteArray log = readFile("APRO.LOG");
     EXPECT_TRUE(log.contains("+++ AutoNegotiateBestBaudRate +++")) << log.constData();
     EXPECT_TRUE(log.contains("+++ End AutoNegotiateBestBaudRate +++"));
@@ -144,8 +144,7 @@ TEST_F(BaudSearch, CancelEndsTheSearchAndStillClosesAnOpenSession)
     const int result = SearchBestBaudRate(*master, wait, link, {});
     Trace::RemoveSink(traceSink);
     EXPECT_EQ(result, kBaudSearchCancelled);
-    EXPECT_EQ(commands(), (QStringList{"60000@9600", "60001@9600", "60001@115200", "60002@115200",
-                                       "60002@9600"}));
+    EXPECT_EQ(commands(), (QStringList{"60000@9600", "60001@9600", "60002@115200"}));
     EXPECT_FALSE(traced("> Test read 100 registers - 2"));
     EXPECT_EQ(deviceBaud(), 9600);
     EXPECT_FALSE(device().InSession);
