@@ -2,6 +2,7 @@
 // program can be tried without hardware (enter the path under [COM Ports], e.g. COM9=/dev/pts/4).
 // Options: --address N, --baud B, --version V (register table version), --pace.
 #include "rv500sim.h"
+#include "sim_logs.h"
 #include "sim_memory.h"
 
 #include <csignal>
@@ -35,7 +36,10 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stop, nullptr); // the simulator's thread inherits the mask
     TRv500Sim sim(options);
     // The memory of a configured device, so that its pages and configuration can be tried.
-    sim.WithDevice([](TSimDevice& d) { InstallRv500Memory(d); });
+    sim.WithDevice([](TSimDevice& d) {
+        InstallRv500Memory(d);
+        TSimLogs::Install(d); // a clock that runs from the computer's time, and empty logs
+    });
     std::printf("%s\n", sim.DevicePath().toLocal8Bit().constData());
     std::fflush(stdout);
     int sig = 0;

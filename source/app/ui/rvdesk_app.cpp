@@ -19,6 +19,7 @@
 #include "dm_resource.h"
 #include "frm_MainForm.h"
 #include "frm_ReadMe.h"
+#include "frm_SelectStartUp.h"
 #include "frm_dxPSPreview.h"
 #include "header.h"
 #include "modbus_startup.h"
@@ -135,7 +136,8 @@ int RunRvdesk(int argc, char** argv)
         registerCatalogue = std::make_unique<TdmMain>();
         logModule = std::make_unique<TdmLogs>();
         QCoreApplication::processEvents();
-        // 12. The main window.
+        // 12. The main window, which shows the welcome screen first.
+        ViewClasses().Welcome = SelectStartUpClass();
         mainForm = std::make_unique<TfrmMainForm>();
         // Failed requests are answered with the communication-problem dialog and reported to
         // the main window.
