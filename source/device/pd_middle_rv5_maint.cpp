@@ -120,7 +120,7 @@ void TMiddle_RVDESK::GenerateSampleData()
         box.ShowWait(QStringLiteral("Generate Sample Data"), QStringLiteral("Working"), QString(),
                      0);
         THideOnExit hidden(&box);
-        std::mt19937 generator(std::uint32_t(QDateTime::currentMSecsSinceEpoch()));
+        std::mt19937 generator{std::uint32_t(QDateTime::currentMSecsSinceEpoch())};
         std::uniform_int_distribution<int> r(0, 10);
         const auto random = [&] { return r(generator); };
         const auto daily = SampleDailyRecords(random);
