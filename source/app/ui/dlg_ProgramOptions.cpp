@@ -11,6 +11,7 @@
 #include "pd_baudsearch.h"
 #include "pd_dailylog.h"
 #include "pd_linkhooks.h"
+#include "pd_middletier.h"
 #include "pd_modbus.h"
 #include "pd_suimsg.h"
 #include "pd_utils.h"
@@ -145,6 +146,13 @@ TdlgProgramOptions::TdlgProgramOptions()
 {
     setObjectName(QStringLiteral("dlgProgramOptions"));
     setWindowTitle(QStringLiteral("Program Options"));
+    // The erase is the connected device's middle tier's; without a device there is nothing to
+    // clear, and the watchdog reports that the operation did not complete.
+    ClearEEPROMOperation = [] {
+        if (!MiddleTier)
+            throw Exception(QStringLiteral("No device is connected"));
+        MiddleTier->ClearEEPROM();
+    };
     auto* body = new QHBoxLayout(pnlMain);
     body->setContentsMargins(8, 8, 8, 8);
     body->setSpacing(10);

@@ -433,12 +433,14 @@ TEST_F(ProgramOptionsOnDevice, CancelAfterTestNowRestoresTheLinkRateAndSession)
 TEST_F(ProgramOptionsOnDevice, ClearEEPROMRunsBehindItsWatchdog)
 {
     TdlgProgramOptions& dialog = ProgramOptionsDialog();
-    // Without an erase to run, the button stays off.
+    // The caller decides whether the button is offered (the welcome screen does not).
+    dialog.AllowClearEEPROM = false;
     AnswerNextModal([&](QWidget*) {
         EXPECT_FALSE(dialog.btnClearEEPROM->isEnabled());
         dialog.btnCancel->click();
     });
     dialog.Execute();
+    dialog.AllowClearEEPROM = true;
 
     // An erase whose device call fails and is abandoned with Abort: the watchdog tells, the
     // dialog stays open and does not send the caller back to the welcome screen.
