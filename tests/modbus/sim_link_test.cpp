@@ -149,8 +149,12 @@ TEST_F(SimLink, EveryFaultEndsInTheRightOutcome)
             }
         }
         EXPECT_EQ(master->Port()->ModbusPortState(), mpIdle);
-        EXPECT_EQ(sim->Journal(K::Request).size(),
-                  size_t(1 + (c.exceptionClass ? c.retries : 0) + (c.fault.Requests == 1 ? 1 : 0)));
+        // The simulated device journals a request once the line has gone quiet after it,
+        // which on a loaded machine may come a little after the master has given up.
+        const size_t requests =
+            size_t(1 + (c.exceptionClass ? c.retries : 0) + (c.fault.Requests == 1 ? 1 : 0));
+        Wait::WaitUntil([&] { return sim->Journal(K::Request).size() >= requests; }, 2000);
+        EXPECT_EQ(sim->Journal(K::Request).size(), requests);
     }
 }
 
