@@ -12,32 +12,12 @@
 #include "pd_dailylog.h"
 #include "pd_modbus.h"
 
+#include "ScriptedQueueUi.h"
+
 #include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
-
-// The prompt answers from a script and writes what happened into a shared log, next to the
-// messages the main window receives.
-class TScriptedQueueUi : public IAccessQueueUi
-{
-  public:
-    std::deque<int> answers;
-    std::vector<QStringList> shown;
-    QStringList* log = nullptr;
-    QObject* main = nullptr;
-    int ShowCommProblem(const QStringList& details) override
-    {
-        shown.push_back(details);
-        *log << QStringLiteral("prompt");
-        if (answers.empty())
-            return mrCancel;
-        const int a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    QObject* MainWindow() override { return main; }
-};
 
 class TMainWindowRecorder : public QObject
 {

@@ -18,6 +18,8 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+#include "modbus/ScriptedQueueUi.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -310,35 +312,17 @@ TEST_F(ProgramOptions, TheTreeChoosesThePage)
 
 namespace {
 
-// Answers the communication-problem prompt from a script (Cancel when it runs out).
-class TPromptScript : public IAccessQueueUi
-{
-  public:
-    std::deque<int> answers;
-    std::vector<QStringList> shown;
-    int ShowCommProblem(const QStringList& details) override
-    {
-        shown.push_back(details);
-        if (answers.empty())
-            return mrCancel;
-        const int a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    QObject* MainWindow() override { return nullptr; }
-};
-
 class ProgramOptionsOnDevice : public TSimMasterTest
 {
   protected:
     TScopedScriptedUi ui;
     std::unique_ptr<TAppInfo> info;
-    TPromptScript* prompts = nullptr;
+    TScriptedQueueUi* prompts = nullptr;
     std::unique_ptr<IAccessQueueUi> previousPrompts;
 
     void SetUp() override
     {
-        auto owned = std::make_unique<TPromptScript>();
+        auto owned = std::make_unique<TScriptedQueueUi>();
         prompts = owned.get();
         previousPrompts = SetAccessQueueUi(std::move(owned));
         info = std::make_unique<TAppInfo>(path("rvdesk"), tmp.path());
