@@ -1,4 +1,5 @@
 // The master on a real serial port (a pseudo-terminal) with the simulated RV-500 behind it.
+#include "SimMaster.h"
 #include "TempDir.h"
 #include "TraceRecorder.h"
 #include "Wait.h"
@@ -18,13 +19,9 @@ TSimFault fault(F kind, int requests, int value = 0, int gapMs = 0, QByteArray b
     return {kind, requests, value, gapMs, std::move(bytes)};
 }
 
-// Waits (events flowing) until pred holds; the simulator runs on its own thread, so a short
-// timer keeps the wait looking.
 bool waitFor(const std::function<bool()>& pred, int ms = 3000)
 {
-    QTimer tick;
-    tick.start(2);
-    return Wait::WaitUntil(pred, ms) == Wait::TWaitResult::Done;
+    return WaitForSim(pred, ms);
 }
 
 class SimLink : public TTempDirTest
