@@ -324,10 +324,13 @@ void TfrmSelectStartUp::ConnectAndQueueAutorun(int address, int baud, int busDel
     Queue(kStartup, QStringLiteral("AUTORUN"), &TfrmSelectStartUp::Queued_Autorun, true, true);
 }
 
-// The failures of a connect at an address: an unknown device ends silently (its message was
-// shown), an abort goes on silently, anything else is reported and the screen is ready again.
+// A connect at an address, under the "Connecting to device at" wait box. Its failures: an
+// unknown device ends silently (its message was shown), an abort goes on silently, anything
+// else is reported and the screen is ready again.
 template <class F> void TfrmSelectStartUp::ConnectAtAddress(int address, int baud, F&& steps)
 {
+    dlgWaitBox->ShowWait2(QStringLiteral("Connecting to device at"),
+                          QStringLiteral("addr ") + QString::number(address));
     THideOnExit<TWaitBox2aDialog> hide(dlgWaitBox);
     try {
         steps();
@@ -359,8 +362,6 @@ void TfrmSelectStartUp::Queued_ConnectDeviceAt()
     processMessages();
     if (address <= 0)
         return;
-    dlgWaitBox->ShowWait2(QStringLiteral("Connecting to device at"),
-                          QStringLiteral("addr ") + QString::number(address));
     ConnectAtAddress(address, baud, [&] {
         Modbus->CloseSessionAuto(kExpressNode, CommandRegister, kCmdCloseBaudSession);
         Modbus->SetBaud(baud);
@@ -404,8 +405,6 @@ void TfrmSelectStartUp::Queued_DiscoverSlaves()
     processMessages();
     if (address <= 0)
         return;
-    dlgWaitBox->ShowWait2(QStringLiteral("Connecting to device at"),
-                          QStringLiteral("addr ") + QString::number(address));
     ConnectAtAddress(address, baud, [&] {
         // The dialog's Cancel and Close leave the immediate-abort flag set.
         Modbus->ClearAbortFlags();
