@@ -311,3 +311,43 @@ TEST(RequestTable, RowsCarryTheirFlags)
 }
 
 } // namespace
+
+#include "pd_slidepanel.h"
+
+namespace {
+
+TEST(SlidePanel, PlaceFollowsTheMovieTransform)
+{
+    EXPECT_EQ(SlideInPosition({792, 516}), QPoint(112, 54));
+    // Twice the width: the movie is twice as high and centred vertically.
+    EXPECT_EQ(SlideInPosition({1584, 1132}), QPoint(224, 50 + 108));
+    // A page wider than the movie's aspect: the movie is taller than the page.
+    EXPECT_EQ(SlideInPosition({800, 480}), QPoint(113, -20 + 55)); // halves to even
+}
+
+TEST(SlidePanel, AnimationSteps)
+{
+    const auto ow = OpeningWidthSteps();
+    ASSERT_EQ(ow.size(), 23u);
+    EXPECT_EQ(ow.front(), QSize(40, 33));
+    EXPECT_EQ(ow[21], QSize(670, 33)); // the last step overshoots, then the full width
+    EXPECT_EQ(ow.back(), QSize(653, 33));
+    const auto oh = OpeningHeightSteps();
+    EXPECT_EQ(oh.front(), QSize(653, 53));
+    EXPECT_EQ(oh.back(), QSize(653, 418));
+    // 33 + 20 x 15 = 333 leaves 85: steps of 15 to 423, then 418.
+    EXPECT_EQ(oh[14], QSize(653, 333));
+    EXPECT_EQ(oh[15], QSize(653, 348));
+    EXPECT_EQ(oh[oh.size() - 2], QSize(653, 423));
+    const auto ch = ClosingHeightSteps();
+    EXPECT_EQ(ch.front(), QSize(653, 378));
+    EXPECT_EQ(ch.back(), QSize(653, 33));
+    for (const QSize& s : ch)
+        EXPECT_GE(s.height(), 33);
+    const auto cw = ClosingWidthSteps();
+    EXPECT_EQ(cw.front(), QSize(613, 33));
+    EXPECT_EQ(cw.back(), QSize(10, 33));
+    EXPECT_EQ(cw.size(), 17u);
+}
+
+} // namespace
