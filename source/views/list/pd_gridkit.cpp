@@ -66,6 +66,8 @@ TGridKit::~TGridKit()
 void TGridKit::SetSourceModel(QAbstractItemModel* model)
 {
     FFilter->setSourceModel(model);
+    if (FTable && FTable->model() != FFilter)
+        FTable->setModel(FFilter);
     FFilterRow->Rebuild();
     FillGroupChoices();
 }

@@ -6,6 +6,7 @@
 //
 //   source model -> TGridFilterProxy -> table view
 //                                    -> TGroupingProxy -> tree view ("(# Items)" group rows)
+#include "pd_fieldchooser.h"
 #include "pd_gridfilter.h"
 #include "pd_groupproxy.h"
 
@@ -16,7 +17,6 @@
 
 class QAbstractItemView;
 class QComboBox;
-class TFieldChooser;
 
 class TGridKit : public QObject
 {
