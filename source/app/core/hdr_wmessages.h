@@ -21,9 +21,9 @@ constexpr int WM_AUTORUNALLLOGS = WM_USER + 58;
 constexpr int WM_AUTORUNNEWLOGS = WM_USER + 59;
 // Back to the welcome screen.
 constexpr int WM_RETURNTOWELCOME = WM_USER + 110;
-// Posted by the register editor to its owner view: leave advanced mode.
+// Posted by the register map editor to the device view that embeds it: leave advanced mode.
 constexpr int WM_EXITADVANCEDMODE = WM_USER + 112;
-// Posted by the device view to the register editor when it returns to the device screen.
+// Posted by the device view to its register map editor: stop polling and go back.
 constexpr int WM_BACKTODEVICESCREEN = WM_USER + 113;
 // Posted by the device view to itself: focus the first control of a page (WParam).
 constexpr int WM_FOCUSPAGE = WM_USER + 115;
