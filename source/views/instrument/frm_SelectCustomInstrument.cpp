@@ -125,13 +125,14 @@ TfrmSelectCustomInstrument::TfrmSelectCustomInstrument(TInstrumentServices servi
     pgcUIDialog->setDocumentMode(true);
     panelLayout->addWidget(pgcUIDialog);
 
-    actUIUpdate = NewAction("actUIUpdate", QStringLiteral("actUIUpdate"));
-    actModbusStats =
-        NewAction("actModbusStats", QStringLiteral("Modbus &Stats"), QKeySequence("Ctrl+Shift+M"));
+    actUIUpdate = NewViewAction("actUIUpdate", QStringLiteral("actUIUpdate"));
+    actModbusStats = NewViewAction("actModbusStats", QStringLiteral("Modbus &Stats"),
+                                   QKeySequence("Ctrl+Shift+M"));
     connect(actModbusStats, &QAction::triggered, this,
             [this] { guarded([&] { actModbusStatsExecute(); }); });
-    actModbusRegisters = NewAction("actModbusRegisters", QStringLiteral("Show &Modbus Registers"),
-                                   QKeySequence("Ctrl+Shift+R"));
+    actModbusRegisters =
+        NewViewAction("actModbusRegisters", QStringLiteral("Show &Modbus Registers"),
+                      QKeySequence("Ctrl+Shift+R"));
 
     tmrClockUpdate = new QTimer(this);
     tmrClockUpdate->setObjectName(QStringLiteral("tmrClockUpdate"));
@@ -159,8 +160,8 @@ TfrmSelectCustomInstrument::~TfrmSelectCustomInstrument()
     delete FRegisterEditor.data();
 }
 
-QAction* TfrmSelectCustomInstrument::NewAction(const char* name, const QString& caption,
-                                               const QKeySequence& shortcut)
+QAction* TfrmSelectCustomInstrument::NewViewAction(const char* name, const QString& caption,
+                                                   const QKeySequence& shortcut)
 {
     auto* a = new QAction(caption, this);
     a->setObjectName(QString::fromLatin1(name));

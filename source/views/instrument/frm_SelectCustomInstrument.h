@@ -144,7 +144,8 @@ class TfrmSelectCustomInstrument : public TInstrumentBaseClass
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     // An action of the view's action list, with its caption and shortcut.
-    QAction* NewAction(const char* name, const QString& caption, const QKeySequence& shortcut = {});
+    QAction* NewViewAction(const char* name, const QString& caption,
+                           const QKeySequence& shortcut = {});
     // Places the panel's collapsed or full rectangle at the movie's page area.
     void placePanel(const QSize& size);
     void panelStep(const QSize& size);

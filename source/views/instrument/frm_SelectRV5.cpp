@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
+#include <QToolBar>
 
 namespace {
 
@@ -128,23 +129,28 @@ QWidget* TfrmSelectRV5::PageTab(TUIDialogPage Page) const
 
 void TfrmSelectRV5::BuildActions()
 {
-    actExitAdvancedMode = NewAction("actExitAdvancedMode", QStringLiteral("&Exit to RV-500 Main"),
-                                    QKeySequence("Ctrl+Shift+E"));
+    actExitAdvancedMode =
+        NewViewAction("actExitAdvancedMode", QStringLiteral("&Exit to RV-500 Main"),
+                      QKeySequence("Ctrl+Shift+E"));
     actExitAdvancedMode->setVisible(false);
-    actFileReturnToSplash =
-        NewAction("actFileReturnToSplash", QStringLiteral("&Return To Welcome Screen"),
-                  QKeySequence("Ctrl+Shift+Home"));
+    actFileReturnToSplash = actReturnToSplash;
+    actFileReturnToSplash->setObjectName(QStringLiteral("actFileReturnToSplash"));
+    actFileReturnToSplash->setText(QStringLiteral("&Return To Welcome Screen"));
+    actFileReturnToSplash->setShortcut(QKeySequence("Ctrl+Shift+Home"));
+    actFileReturnToSplash->setShortcutContext(Qt::WindowShortcut);
+    addAction(actFileReturnToSplash);
     connect(actFileReturnToSplash, &QAction::triggered, this,
             [this] { guarded([&] { actFileReturnToSplashExecute(); }); });
     actSaveConfigFile =
-        NewAction("actSaveConfigFile", QStringLiteral("&Save Configuration File..."));
-    actLoadConfigFile = NewAction("actLoadConfigFile", QStringLiteral("Load Configuration File"));
-    actQuickConfig = NewAction("actQuickConfig", QStringLiteral("Configuration &Wizard..."),
-                               QKeySequence("Ctrl+Shift+W"));
+        NewViewAction("actSaveConfigFile", QStringLiteral("&Save Configuration File..."));
+    actLoadConfigFile =
+        NewViewAction("actLoadConfigFile", QStringLiteral("Load Configuration File"));
+    actQuickConfig = NewViewAction("actQuickConfig", QStringLiteral("Configuration &Wizard..."),
+                                   QKeySequence("Ctrl+Shift+W"));
     actModbusRegistersMenu = actModbusRegisters;
     actModbusRegistersMenu->setText(QStringLiteral("&Advanced Access"));
     actLiveUpdates =
-        NewAction("actLiveUpdates", QStringLiteral("&Live Updates on RV-500 Main Screen"));
+        NewViewAction("actLiveUpdates", QStringLiteral("&Live Updates on RV-500 Main Screen"));
     actLiveUpdates->setCheckable(true);
     actLiveUpdates->setChecked(!FServices.Settings ||
                                FServices.Settings->ReadBool(QStringLiteral("Application"),
@@ -152,34 +158,34 @@ void TfrmSelectRV5::BuildActions()
     connect(actLiveUpdates, &QAction::triggered, this,
             [this] { guarded([&] { actLiveUpdatesExecute(); }); });
     actRefreshSummary =
-        NewAction("actRefreshSummary", QStringLiteral("&Refresh RV-500 Main Screen"),
-                  QKeySequence(Qt::Key_F5));
+        NewViewAction("actRefreshSummary", QStringLiteral("&Refresh RV-500 Main Screen"),
+                      QKeySequence(Qt::Key_F5));
     connect(actRefreshSummary, &QAction::triggered, this,
             [this] { guarded([&] { actRefreshSummaryExecute(); }); });
-    actProgramOptions = NewAction("actProgramOptions", QStringLiteral("Program &Options..."),
-                                  QKeySequence("Ctrl+Shift+O"));
-    actResetDisplay = NewAction("actResetDisplay", QStringLiteral("&RV-500 Main Screen"));
+    actProgramOptions = NewViewAction("actProgramOptions", QStringLiteral("Program &Options..."),
+                                      QKeySequence("Ctrl+Shift+O"));
+    actResetDisplay = NewViewAction("actResetDisplay", QStringLiteral("&RV-500 Main Screen"));
     for (const TPageAction& p : kPageActions)
-        actPages[p.Page] = NewAction(p.Name, QString::fromUtf8(p.Caption));
+        actPages[p.Page] = NewViewAction(p.Name, QString::fromUtf8(p.Caption));
 
-    actTolmarkWebsite = NewAction("actTolmarkWebsite", QStringLiteral("Company Website"));
+    actTolmarkWebsite = NewViewAction("actTolmarkWebsite", QStringLiteral("Company Website"));
     actHelpReadMe =
-        NewAction("actHelpReadMe", QStringLiteral("&ReadMe File"), QKeySequence(Qt::Key_F1));
-    actQuickStart = NewAction("actQuickStart", QStringLiteral("&RV-500 HDT Quick Start Guide"),
-                              QKeySequence("Ctrl+F1"));
-    actQuickStartWP = NewAction("actQuickStartWP", QStringLiteral("&RV-500 SW Quick Start Guide"));
+        NewViewAction("actHelpReadMe", QStringLiteral("&ReadMe File"), QKeySequence(Qt::Key_F1));
+    actQuickStart = NewViewAction("actQuickStart", QStringLiteral("&RV-500 HDT Quick Start Guide"),
+                                  QKeySequence("Ctrl+F1"));
+    actQuickStartWP =
+        NewViewAction("actQuickStartWP", QStringLiteral("&RV-500 SW Quick Start Guide"));
     actQuickStartWP->setVisible(false);
-    actProductManual = NewAction("actProductManual", QStringLiteral("RV-500 HDT &User Manual"),
-                                 QKeySequence("Shift+F1"));
-    actProductManualWP = NewAction("actProductManualWP", QStringLiteral("RV-500 S&W User Manual"));
-    actHelpCommHints = NewAction("actHelpCommHints", QStringLiteral("&Comm. Troubleshooting"));
-    actHelpAbout = NewAction("actHelpAbout", QStringLiteral("&About..."));
+    actProductManual = NewViewAction("actProductManual", QStringLiteral("RV-500 HDT &User Manual"),
+                                     QKeySequence("Shift+F1"));
+    actProductManualWP =
+        NewViewAction("actProductManualWP", QStringLiteral("RV-500 S&W User Manual"));
+    actHelpCommHints = NewViewAction("actHelpCommHints", QStringLiteral("&Comm. Troubleshooting"));
     auto forward = [this](QAction* a, void (TfrmSelectBase::*f)()) {
         connect(a, &QAction::triggered, this, [this, f] { guarded([&] { (this->*f)(); }); });
     };
     forward(actHelpReadMe, &TfrmSelectBase::ShowReadMe);
     forward(actHelpCommHints, &TfrmSelectBase::ShowCommHints);
-    forward(actHelpAbout, &TfrmSelectBase::ShowAboutBox);
     connect(actProductManual, &QAction::triggered, this,
             [this] { guarded([&] { ShowProductManual(false); }); });
     connect(actProductManualWP, &QAction::triggered, this,
@@ -190,13 +196,14 @@ void TfrmSelectRV5::BuildActions()
             [this] { guarded([&] { ShowQuickStartGuide(true); }); });
 
     dxbPageRefresh =
-        NewAction("dxbPageRefresh", QStringLiteral("Refresh"), QKeySequence("Ctrl+Alt+R"));
-    dxbPageApply = NewAction("dxbPageApply", QStringLiteral("Apply"), QKeySequence("Ctrl+Alt+A"));
-    dxbPageOK = NewAction("dxbPageOK", QStringLiteral("OK"), QKeySequence("Ctrl+Alt+O"));
+        NewViewAction("dxbPageRefresh", QStringLiteral("Refresh"), QKeySequence("Ctrl+Alt+R"));
+    dxbPageApply =
+        NewViewAction("dxbPageApply", QStringLiteral("Apply"), QKeySequence("Ctrl+Alt+A"));
+    dxbPageOK = NewViewAction("dxbPageOK", QStringLiteral("OK"), QKeySequence("Ctrl+Alt+O"));
     dxbPageCancel =
-        NewAction("dxbPageCancel", QStringLiteral("Cancel"), QKeySequence("Ctrl+Alt+C"));
+        NewViewAction("dxbPageCancel", QStringLiteral("Cancel"), QKeySequence("Ctrl+Alt+C"));
 
-    actTestAbort = NewAction("actTestAbort", QStringLiteral("Abort"));
+    actTestAbort = NewViewAction("actTestAbort", QStringLiteral("Abort"));
     connect(actTestAbort, &QAction::triggered, this, [this] {
         guarded([&] {
             if (FServices.Queue)
@@ -204,15 +211,18 @@ void TfrmSelectRV5::BuildActions()
         });
     });
     actTestWaitBitsDialog =
-        NewAction("actTestWaitBitsDialog", QStringLiteral("Test WaitBits dialog"));
-    actTestUIWaitBits = NewAction("actTestUIWaitBits", QStringLiteral("Test UI WaitBits"));
+        NewViewAction("actTestWaitBitsDialog", QStringLiteral("Test WaitBits dialog"));
+    actTestUIWaitBits = NewViewAction("actTestUIWaitBits", QStringLiteral("Test UI WaitBits"));
     actGenerateSampleData =
-        NewAction("actGenerateSampleData", QStringLiteral("Generate Sample Data"));
+        NewViewAction("actGenerateSampleData", QStringLiteral("Generate Sample Data"));
 }
 
 void TfrmSelectRV5::BuildMenus()
 {
+    // The device view's own menus take the place of the list's; it has no tool buttons.
     QMenuBar* bar = dxSelectBarManager.SelectMenu;
+    bar->clear();
+    dxSelectBarManager.SelectToolbar->clear();
     auto menu = [bar](const char* name, const QString& caption) {
         QMenu* m = bar->addMenu(caption);
         m->setObjectName(QString::fromLatin1(name));
@@ -325,39 +335,15 @@ void TfrmSelectRV5::Request(TRv5Request Id, TRv5Callback Callback, std::optional
         Trace::Send(QStringLiteral("No access queue for ") + source + u';' + operation);
         return;
     }
-    switch (spec.First) {
-    case TQueueFirst::Abort:
-        queue->AbortAccess();
-        break;
-    case TQueueFirst::Cancel:
-        queue->ImmediateAbortAccess();
-        break;
-    case TQueueFirst::Flush:
-        queue->FlushQueue();
-        break;
-    case TQueueFirst::None:
-        break;
-    }
-    const TQueueArgument argument(Argument.value_or(spec.Argument));
     TQueueCallback callback = [self = QPointer<TfrmSelectRV5>(this),
                                Callback](QObject* sender, TQueueArgument& arg) {
         if (self)
             (self.data()->*Callback)(sender, arg);
     };
-    switch (spec.How) {
-    case TQueueHow::Append:
-        queue->AddToDeviceAccessQueue(this, source, operation, callback, spec.PromptOnError,
-                                      argument, spec.NeedsSession);
-        break;
-    case TQueueHow::Front:
-        queue->AddToFrontOfQueue(this, source, operation, callback, spec.PromptOnError, argument,
-                                 spec.NeedsSession);
-        break;
-    case TQueueHow::Now:
-        queue->PerformAccess(this, source, operation, callback, spec.PromptOnError, argument,
-                             spec.NeedsSession);
-        break;
-    }
+    const TViewRequest request{
+        source,   operation, std::move(callback), spec.PromptOnError, spec.NeedsSession,
+        spec.How, spec.First};
+    SubmitViewRequest(*queue, this, request, TQueueArgument(Argument.value_or(spec.Argument)));
 }
 
 // ---- after load ----

@@ -115,7 +115,7 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     TMovieHost* ShockwaveFlashLoading;
     TMovieHost* ShockwaveFlashWaitBits;
     QAction* actExitAdvancedMode;
-    QAction* actFileReturnToSplash;
+    QAction* actFileReturnToSplash; // the list layer's "Return To Intro Screen"
     QAction* actSaveConfigFile;
     QAction* actLoadConfigFile;
     QAction* actQuickConfig;
@@ -132,7 +132,6 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     QAction* actProductManual;
     QAction* actProductManualWP;
     QAction* actHelpCommHints;
-    QAction* actHelpAbout;
     QAction* dxbPageRefresh;
     QAction* dxbPageApply;
     QAction* dxbPageOK;
@@ -141,10 +140,8 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     QAction* actTestWaitBitsDialog;
     QAction* actTestUIWaitBits;
     QAction* actGenerateSampleData;
-    QMenu* mnuFile;
-    QMenu* mnuOptions;
+    // mnuFile, mnuOptions, mnuHelp: the list layer's names, given the device view's menus.
     QMenu* mnuView;
-    QMenu* mnuHelp;
     QMenu* mnuActions;
     QMenu* mnuTesting;
 

@@ -1,6 +1,6 @@
 #pragma once
-// The list-form layer the instrument views derive from. The list layer's grid, exports and
-// print actions are not used by the instrument views, which hide the list.
-#include "frm_SelectBase.h"
+// The list-form layer the instrument views derive from. The instrument views hide its list and
+// show their own menus.
+#include "frm_SelectCustom.h"
 
-using TInstrumentBaseClass = TfrmSelectBase;
+using TInstrumentBaseClass = TfrmSelectCustom;

@@ -3,12 +3,11 @@
 // prompt on error, needs the baud session, how it is queued (appended, at the head, performed at
 // once), what happens to the queue first (nothing, abort, immediate abort, flush) and its
 // argument. The view binds each row to one of its callbacks; nothing else decides these flags.
+#include "pd_viewrequests.h"
+
 #include <QString>
 
 #include <optional>
-
-enum class TQueueHow { Append, Front, Now };
-enum class TQueueFirst { None, Abort, Cancel, Flush };
 
 enum class TRv5Request {
     ReadAfterLoadViewWatchdog,
@@ -51,8 +50,8 @@ struct TRv5RequestSpec
     const char* Operation; // empty: the caller names it (a page code, "OK", ...)
     int PromptOnError;
     bool NeedsSession;
-    TQueueHow How;
-    TQueueFirst First;
+    TPlacement How;
+    TFirst First;
     int Argument;
 };
 

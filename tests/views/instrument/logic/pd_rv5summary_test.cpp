@@ -293,18 +293,18 @@ TEST(ViewCaption, WellNameAndInstrumentCaption)
         EXPECT_EQ(NormalizedStartPage(page), 0);
 }
 
-TEST(RequestTable, RowsCarryTheirFlags)
+TEST(DeviceViewRequests, RowsCarryTheirFlags)
 {
     const TRv5RequestSpec& w = RequestSpec(TRv5Request::ReadAfterLoadViewWatchdog);
     EXPECT_STREQ(w.Operation, "READAFTERLOADVIEWWATCHDOG");
-    EXPECT_EQ(w.How, TQueueHow::Front);
+    EXPECT_EQ(w.How, TPlacement::Front);
     EXPECT_FALSE(w.NeedsSession);
     const TRv5RequestSpec& cap = RequestSpec(TRv5Request::RefreshAppCaptionAfterLoad);
-    EXPECT_EQ(cap.How, TQueueHow::Now);
+    EXPECT_EQ(cap.How, TPlacement::Now);
     EXPECT_TRUE(cap.NeedsSession);
     EXPECT_EQ(RequestSpec(TRv5Request::MovieFullUpdate).PromptOnError, 0);
-    EXPECT_EQ(RequestSpec(TRv5Request::DialogCancel).First, TQueueFirst::Cancel);
-    EXPECT_EQ(RequestSpec(TRv5Request::WatchdogReturnToWelcome).First, TQueueFirst::Flush);
+    EXPECT_EQ(RequestSpec(TRv5Request::DialogCancel).First, TFirst::ImmediateAbort);
+    EXPECT_EQ(RequestSpec(TRv5Request::WatchdogReturnToWelcome).First, TFirst::Flush);
     EXPECT_STREQ(RequestSpec(TRv5Request::WatchdogReturnToWelcome).Source, "OPTIONS");
     for (int i = 0; i < RequestSpecCount(); ++i)
         EXPECT_EQ(int(RequestSpecAt(i).Id), i);
