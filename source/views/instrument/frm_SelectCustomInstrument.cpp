@@ -231,6 +231,8 @@ bool TfrmSelectCustomInstrument::event(QEvent* e)
 
 bool TfrmSelectCustomInstrument::eventFilter(QObject* watched, QEvent* e)
 {
+    if (!pgcMain || !tsIdentification) // the list layer's filter runs while the view is built
+        return TInstrumentBaseClass::eventFilter(watched, e);
     if (watched == tsIdentification && e->type() == QEvent::Resize) {
         // The movie fills its page; an open panel follows the movie's transform.
         ShockwaveFlashEx->setGeometry(tsIdentification->rect());

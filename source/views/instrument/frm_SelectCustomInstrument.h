@@ -104,21 +104,21 @@ class TfrmSelectCustomInstrument : public TInstrumentBaseClass
     std::function<void(const QSize&)> OnPanelStep;
 
     // --- Components ---
-    QWidget* pnlMain;
-    QTabWidget* pgcMain;
-    QWidget* tsIdentification;
-    QWidget* tsHidden;
-    QWidget* tsConfigReg;
-    TMovieHost* ShockwaveFlashEx;
-    QWidget* pnlUIDialog;
-    QTabWidget* pgcUIDialog;
-    QAction* actUIUpdate;
-    QAction* actModbusStats;
-    QAction* actModbusRegisters;
-    QTimer* tmrClockUpdate;
-    QTimer* tmrIdle;
-    TWaitBox3Dialog* dlgWaitProgress;
-    TWaitBoxDialog* dlgProgress;
+    QWidget* pnlMain = nullptr;
+    QTabWidget* pgcMain = nullptr;
+    QWidget* tsIdentification = nullptr;
+    QWidget* tsHidden = nullptr;
+    QWidget* tsConfigReg = nullptr;
+    TMovieHost* ShockwaveFlashEx = nullptr;
+    QWidget* pnlUIDialog = nullptr;
+    QTabWidget* pgcUIDialog = nullptr;
+    QAction* actUIUpdate = nullptr;
+    QAction* actModbusStats = nullptr;
+    QAction* actModbusRegisters = nullptr;
+    QTimer* tmrClockUpdate = nullptr;
+    QTimer* tmrIdle = nullptr;
+    TWaitBox3Dialog* dlgWaitProgress = nullptr;
+    TWaitBoxDialog* dlgProgress = nullptr;
 
     // --- Fields ---
     QString FProductName;
