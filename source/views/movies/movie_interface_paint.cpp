@@ -4,6 +4,7 @@
 #include "LcdSegments.h"
 #include "movie_interface.h"
 #include "movie_interface_layout.h"
+#include "movie_text.h"
 #include "movie_waitbits.h"
 
 #include <QPainter>
@@ -26,12 +27,7 @@ const QString kMissing = QStringLiteral("***");
 
 QFont designFont(qreal px, int weight = QFont::Normal, qreal spacing = 0)
 {
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(std::max(1, int(std::lround(px))));
-    f.setWeight(QFont::Weight(weight));
-    if (spacing != 0)
-        f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
-    return f;
+    return MovieFont(px, weight, spacing);
 }
 
 qreal easeOut(qreal t)
@@ -47,28 +43,10 @@ void drawFitted(QPainter& p, const QRectF& r, const QStringList& lines, qreal px
 {
     if (lines.isEmpty())
         return;
-    qreal size = px;
-    QFont f = designFont(size, weight);
-    auto fits = [&](const QFont& f) {
-        const QFontMetricsF m(f);
-        if (m.height() * lines.size() > r.height() + 2)
-            return false;
-        for (const QString& l : lines)
-            if (m.horizontalAdvance(l) > r.width())
-                return false;
-        return true;
-    };
-    while (size > 5 && !fits(f)) {
-        size -= 0.5;
-        f = designFont(size, weight);
-    }
-    const QFontMetricsF m(f);
-    QStringList shown;
-    for (const QString& l : lines)
-        shown << m.elidedText(l, Qt::ElideRight, r.width());
-    p.setFont(f);
+    const TFittedText fitted = FitMovieText(lines, px, r.size(), weight);
+    p.setFont(fitted.Font);
     p.setPen(colour);
-    p.drawText(r, flags, shown.join(u'\n'));
+    p.drawText(r, flags, fitted.Lines.join(u'\n'));
 }
 
 void drawPanel(QPainter& p, const QRectF& r, const QString& title)
@@ -117,8 +95,8 @@ LcdSegments::TStyle segmentStyle()
 
 // The display's geometry inside the bezel.
 const QRectF kGlass = kLcdRect.adjusted(12, 12, -12, -12);
-const QRectF kTotalDigits(kGlass.left() + 8, kGlass.top() + 18, 224, 50);
-const QRectF kRateDigits(kTotalDigits.right() - 6 * 26, kGlass.top() + 80, 6 * 26, 36);
+const QRectF kTotalDigits(kGlass.left() + 8, kGlass.top() + 18, 8 * 25.5, 50);
+const QRectF kRateDigits(kTotalDigits.right() - 6 * 25.5, kGlass.top() + 80, 6 * 25.5, 36);
 
 struct TAnnunciator
 {
@@ -155,7 +133,22 @@ void TMovieInterface::paintEvent(QPaintEvent*)
         QPainter cp(&FStaticCache);
         cp.setRenderHint(QPainter::Antialiasing);
         cp.setRenderHint(QPainter::TextAntialiasing);
-        cp.setTransform(Transform());
+        // Where the window's shape differs from the design's, the side bar and the title band
+        // run on to the window's edges.
+        const QTransform t = Transform();
+        const QRectF bar = t.mapRect(QRectF(0, 0, kPanelArea.left(), kDesignSize.height()));
+        QLinearGradient side(0, 0, 0, height());
+        side.setColorAt(0, kSideTop);
+        side.setColorAt(1, kSideBottom);
+        cp.fillRect(QRectF(0, 0, bar.right(), height()), side);
+        const QRectF band = t.mapRect(QRectF(0, 0, kDesignSize.width(), 50));
+        QLinearGradient bandFill(0, band.top(), 0, band.bottom());
+        bandFill.setColorAt(0, QColor(0xf4, 0xf4, 0xf6));
+        bandFill.setColorAt(1, QColor(0xe6, 0xe5, 0xe9));
+        cp.fillRect(QRectF(bar.right(), 0, width() - bar.right(), band.bottom()), bandFill);
+        cp.fillRect(QRectF(bar.right(), band.bottom(), width() - bar.right(), t.m11()),
+                    QColor(0xb4, 0xb8, 0xc1));
+        cp.setTransform(t);
         PaintStatic(cp);
     }
     QPainter p(this);
@@ -209,7 +202,7 @@ void TMovieInterface::PaintStatic(QPainter& p) const
     p.drawText(QRectF(124, 8, 120, 26), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("RV-500"));
     p.setPen(kMuted);
     p.setFont(designFont(10, QFont::DemiBold, 1.6));
-    p.drawText(QRectF(125, 32, 300, 14), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(QRectF(125, 32, 440, 14), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("FLOW METER ELECTRONICS  \u2022  MAIN SCREEN"));
 
     // The display: a black gasket around a reflective glass.
@@ -244,8 +237,10 @@ void TMovieInterface::PaintStatic(QPainter& p) const
     const char* config[] = {"Contract hour", "K-factor", "Sample period", "Sensitivity"};
     for (int i = 0; i < 4; ++i)
         drawCaption(p, QRectF(cx, cy + i * 21, 90, 19), QString::fromLatin1(config[i]));
-    drawCaption(p, QRectF(cx, cy + 4 * 21, 56, 19), QStringLiteral("Gas"));
-    drawCaption(p, QRectF(cx, cy + 4 * 21 + 13, 56, 19), QStringLiteral("correction"));
+    p.setPen(kMuted);
+    p.setFont(designFont(9.5));
+    p.drawText(QRectF(cx, cy + 4 * 21 + 1, 56, 34), Qt::AlignLeft | Qt::AlignTop,
+               QStringLiteral("Gas\ncorrection"));
     const qreal tx = kTotalsPanel.left() + 10, ty = kTotalsPanel.top() + kPanelTitle + 6;
     const char* totals[] = {"Total", "Rate", "Today", "Yesterday"};
     for (int i = 0; i < 4; ++i)
@@ -305,7 +300,7 @@ void TMovieInterface::PaintLcd(QPainter& p, bool lampTest) const
     drawCellsRight(p, kRateDigits, c.Rate, kRateCells, lampTest);
 
     const qreal ax = kTotalDigits.right() + 10, top = kTotalDigits.top() + 4;
-    const qreal col = 30, row = 12;
+    const qreal col = 34, row = 12;
     const char* units[] = {"GAL", "BBL", "M3", "CF", "LIT"};
     auto unitBlock = [&](qreal y, const QString& active, bool x1000) {
         for (int i = 0; i < 5; ++i)
@@ -325,8 +320,8 @@ void TMovieInterface::PaintLcd(QPainter& p, bool lampTest) const
     drawAnnunciator(p, QPointF(kGlass.left() + 8, kGlass.top() + 4), QStringLiteral("TOTAL"), on);
     drawAnnunciator(p, QPointF(kGlass.left() + 8, kRateDigits.top() + 2), QStringLiteral("RATE"),
                     on);
-    drawAnnunciator(p, QPointF(kGlass.left() + 8, kRateDigits.top() + 16),
-                    QStringLiteral("GAS CORR"), lampTest || c.GasCorrection);
+    drawAnnunciator(p, QPointF(kGlass.left() + 62, kGlass.top() + 4), QStringLiteral("GAS CORR"),
+                    lampTest || c.GasCorrection);
     // The link annunciator blinks while the view reads the device.
     const bool comm = lampTest || (FLogic.SummaryWait() && (FLogic.Now() / 250) % 2 == 0);
     drawAnnunciator(p, QPointF(kGlass.right() - 40, kGlass.top() + 4), QStringLiteral("COMM"),
@@ -464,10 +459,12 @@ void TMovieInterface::PaintBar(QPainter& p) const
         p.save();
         if (faded)
             p.setOpacity(0.35);
-        if ((hover || pressed) && !selected) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(pressed ? QColor(0, 0, 0, 50) : QColor(255, 255, 255, 28));
-            p.drawRoundedRect(b.Rect, 5, 5);
+        if (!selected) {
+            // A quiet key on the bar; brighter under the mouse, sunk while pressed.
+            p.setPen(QPen(QColor(255, 255, 255, hover ? 60 : 22), 1));
+            p.setBrush(pressed ? QColor(0, 0, 0, 60)
+                               : (hover ? QColor(255, 255, 255, 34) : QColor(255, 255, 255, 9)));
+            p.drawRoundedRect(b.Rect.adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
         }
         const QRectF text = b.Rect.adjusted(12, 0, -4, 0).translated(0, pressed ? 1 : 0);
         p.setPen(selected ? kInk : (hover ? Qt::white : QColor(0xc8, 0xd2, 0xdc)));
@@ -524,7 +521,7 @@ void TMovieInterface::PaintSummary(QPainter& p) const
     for (int i = 0; i < 4; ++i)
         drawFitted(p, QRectF(cx, cy + i * 21, kConfigPanel.right() - 10 - cx, 19), lines(i), 12.5,
                    left, kInk, QFont::DemiBold);
-    const qreal gx = kConfigPanel.right() - 10 - kWideText;
+    const qreal gx = kConfigPanel.right() - 4 - kWideText;
     drawFitted(p, QRectF(gx, cy + 4 * 21, kWideText, 34), lines(stGasCorrection),
                s.FontSize(stGasCorrection), left, kInk, QFont::DemiBold);
 

@@ -2,6 +2,7 @@
 
 #include "Guarded.h"
 #include "movie_interface_logic.h"
+#include "movie_text.h"
 
 #include <QPainter>
 
@@ -97,10 +98,7 @@ void TMovieLoading::paintEvent(QPaintEvent*)
         p.setPen(QPen(col, 6, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(c + dir * 22, c + dir * 40);
     }
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(15);
-    f.setWeight(QFont::DemiBold);
-    p.setFont(f);
+    p.setFont(MovieFont(15, QFont::DemiBold));
     p.setPen(QColor(0x2b, 0x33, 0x3d));
     p.drawText(QRectF(0, 140, kCanvas.width(), 24), Qt::AlignCenter, QStringLiteral("Loading"));
 }

@@ -3,6 +3,7 @@
 #include "Guarded.h"
 #include "movie_interface_logic.h"
 #include "movie_interface_protocol.h"
+#include "movie_text.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -12,14 +13,6 @@
 using namespace MovieInterface;
 
 namespace {
-
-QFont waitFont(qreal px, int weight)
-{
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(std::max(1, int(px)));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
 
 // A small RV-500: a slate housing with a green display.
 void paintInstrument(QPainter& p, const QRectF& r)
@@ -36,7 +29,7 @@ void paintInstrument(QPainter& p, const QRectF& r)
     p.setBrush(QColor(0xb9, 0xc6, 0xa5));
     p.drawRoundedRect(glass, 2, 2);
     p.setPen(QColor(0x1b, 0x22, 0x18));
-    p.setFont(waitFont(glass.height() * 0.5, QFont::Bold));
+    p.setFont(MovieFont(glass.height() * 0.5, QFont::Bold));
     p.drawText(glass, Qt::AlignCenter, QStringLiteral("8888"));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0xe0, 0x7a, 0x1f));
@@ -88,7 +81,7 @@ void PaintWaitBits(QPainter& p, const QRectF& rect, qreal phase, bool toDevice, 
     }
     static const char bits[] = "10110010";
     const int n = 8;
-    p.setFont(waitFont(h * 0.2, QFont::Bold));
+    p.setFont(MovieFont(h * 0.2, QFont::Bold));
     for (int i = 0; i < n; ++i) {
         qreal t = std::fmod(phase + qreal(i) / n, 1.0);
         if (toDevice)
@@ -207,7 +200,7 @@ void TMovieWaitBits::paintEvent(QPaintEvent*)
     if (moving)
         text += QString(int(FClock.elapsed() / 400 % 4), u'.');
     p.setPen(QColor(0x2b, 0x33, 0x3d));
-    p.setFont(waitFont(15, QFont::DemiBold));
+    p.setFont(MovieFont(15, QFont::DemiBold));
     p.drawText(QRectF(card.left() + 20, card.bottom() - 40, card.width() - 40, 28), Qt::AlignCenter,
                text);
 }

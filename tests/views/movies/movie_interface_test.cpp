@@ -2,6 +2,7 @@
 // FSCommands on the next turn, clicks at their positions, the keyboard, tooltips, the wait
 // movie's labels and the loading indicator.
 #include "MovieHost.h"
+#include "Trace.h"
 #include "Wait.h"
 #include "movie_interface.h"
 #include "movie_loading.h"
@@ -322,4 +323,70 @@ TEST_F(DeviceMoviesTest, LoadingIndicatorLoopsAndPaints)
         << "the indicator turns";
     Wait::Sleep(1500);
     EXPECT_TRUE(loading->IsPlaying()) << "looping, it never ends by itself";
+}
+
+TEST_F(DeviceMoviesTest, BadCommandsAreTracedAndBadPayloadsShowWhatTheyCan)
+{
+    ASSERT_TRUE(ready());
+    QStringList traced;
+    const int sink = Trace::AddSink([&](const QString& line) { traced << line; });
+    QStringList many;
+    for (int i = 0; i < 45; ++i)
+        many << QString("x%1").arg(i);
+    QStringList badSizes = many.mid(0, 31);
+    badSizes << "abc"
+             << "-4"
+             << "0"
+             << "1e9"
+             << ""
+             << "nan"
+             << "7"
+             << "14.5"
+             << "***";
+    const QString huge(3000, 'W');
+    struct
+    {
+        QString text;
+        bool traced;    // a line names the payload or the command
+        int text7Index; // which field no. 7 shows: -1 "***"
+    } cases[] = {
+        {"FullUpdate()", true, -1},
+        {"FullUpdate(only one|)", true, -1},
+        {"StopWait;FullUpdate(" + JoinMoviePayload(many) + ")", true, 7},
+        {"RealTimeUpdate(a|b|c|)", true, 0},
+        {"FullUpdate(" + JoinMoviePayload(badSizes) + ")", false, 7},
+        {"FullUpdate(" + huge + "|" + huge + "\r" + huge + "|)", true, -1},
+        {"FullUpdate(a (b|c|)", true, -1},
+        {"Explode(1)", true, -2},
+        {"SetBarPos(9999)", true, -2},
+        {"ToggleLiveUpdates(yes)", true, -2},
+        {"StartUpdateTimer(abc)", true, -2},
+    };
+    for (const auto& c : cases) {
+        traced.clear();
+        const QString before = host->GetVariable("Text7");
+        send(c.text);
+        EXPECT_EQ(!traced.filter("movie_interface").isEmpty(), c.traced)
+            << c.text.left(60).toStdString();
+        const QString text7 = host->GetVariable("Text7");
+        if (c.text7Index == -1)
+            EXPECT_EQ(text7, "***") << c.text.left(60).toStdString();
+        else if (c.text7Index == -2)
+            EXPECT_EQ(text7, before) << "an ignored command changes nothing";
+        else if (c.text.contains("RealTimeUpdate"))
+            EXPECT_EQ(text7, "a");
+        else
+            EXPECT_EQ(text7, "x7");
+        // Painting what arrived never fails, small or large.
+        for (const QSize size : {QSize(792, 516), QSize(160, 90), QSize(1280, 800)}) {
+            host->resize(size);
+            EXPECT_FALSE(host->grab().isNull());
+        }
+    }
+    Trace::RemoveSink(sink);
+    send("FullUpdate(" + JoinMoviePayload(badSizes) + ")");
+    EXPECT_EQ(movie().Logic().Summary().FontSize(stGasCorrection), 14) << "abc";
+    EXPECT_EQ(movie().Logic().Summary().FontSize(stAnalogOutput), 5) << "-4";
+    EXPECT_EQ(movie().Logic().Summary().FontSize(stPulseOutput), 5) << "0";
+    EXPECT_EQ(movie().Logic().Summary().FontSize(stAnalogCurrent), 14) << "1e9";
 }
