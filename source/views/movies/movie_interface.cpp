@@ -235,6 +235,18 @@ bool TMovieInterface::focusNextPrevChild(bool next)
     return true;
 }
 
+void TMovieInterface::focusInEvent(QFocusEvent* e)
+{
+    TMovieClip::focusInEvent(e);
+    // Tabbing in lands on the first button, tabbing back in on the last.
+    const QStringList codes = ActiveCodes();
+    if (!codes.isEmpty() && e->reason() == Qt::TabFocusReason)
+        FFocus = codes.first();
+    else if (!codes.isEmpty() && e->reason() == Qt::BacktabFocusReason)
+        FFocus = codes.last();
+    update();
+}
+
 void TMovieInterface::focusOutEvent(QFocusEvent* e)
 {
     TMovieClip::focusOutEvent(e);

@@ -91,8 +91,11 @@ void TMovieInterfaceLogic::BecomeReady()
     FReady = true;
     FIntroTimer.stop();
     Raise(kFlash_Update, kREADY);
-    if (FPlaying)
+    if (FPlaying) {
         FSecondTimer.start(std::max(1, MovieTiming().SecondMs));
+        if (FPeriodS > 0)
+            FUpdateTimer.start(FPeriodS * std::max(1, MovieTiming().PeriodUnitMs));
+    }
     emit Changed();
 }
 
@@ -173,6 +176,7 @@ bool TMovieInterfaceLogic::RunCommand(const TMovieCommand& c)
             Trace::Send(QStringLiteral("movie_interface: %1: %2").arg(c.Name, problem));
     } else if (c.Name == kClockUpdate) {
         FSummary.SetDeviceTime(c.Argument);
+        CheckPageSettled();
     } else {
         understood = RunPageCommand(c);
     }
@@ -210,10 +214,13 @@ bool TMovieInterfaceLogic::RunPageCommand(const TMovieCommand& c)
         MoveBar(PageIndexOfCode(QStringLiteral("FA")));
         FPageOpen = true;
         FFaded = false;
+        FPageMarkedAt = FClock.elapsed();
     } else if (c.Name == kReturnToMainScreen) {
         BackToMain();
         FSummaryWait = false;
     } else if (c.Name == kFadeButtons) {
+        if (!FFaded)
+            FFadedAt = FClock.elapsed();
         FFaded = true;
     } else if (c.Name == kDoPageExit) {
         BackToMain();
@@ -252,6 +259,7 @@ void TMovieInterfaceLogic::ClickPage(int page)
     MoveBar(page);
     FPageOpen = true;
     FFaded = false;
+    FPageMarkedAt = FClock.elapsed();
     FSubPage.clear();
     FWaitBits = TWaitBits::None;
     Raise(kButton_Click, MoviePages()[size_t(page)].Code);
@@ -264,6 +272,23 @@ void TMovieInterfaceLogic::BackToMain()
     FFaded = false;
     FSubPage.clear();
     FWaitBits = TWaitBits::None;
+}
+
+// The view sends the clock only while its panel is closed and no page is being opened. A page
+// the movie marked open a while ago that still gets the clock never opened: its read failed,
+// and the view sends nothing more for it. A faded bar is normal while the view saves with the
+// panel closed, but one that outlives any save belongs to a save that failed. Either way the
+// movie goes back to its main state rather than freeze there.
+void TMovieInterfaceLogic::CheckPageSettled()
+{
+    const qint64 now = FClock.elapsed();
+    const bool pageLost = FPageOpen && !FFaded && now - FPageMarkedAt >= MovieTiming().PageSettleMs;
+    const bool fadeLost = FFaded && now - FFadedAt >= MovieTiming().FadeSettleMs;
+    if (!pageLost && !fadeLost)
+        return;
+    Trace::Send(pageLost ? QStringLiteral("movie_interface: the page did not open; main screen")
+                         : QStringLiteral("movie_interface: the page was not left; main screen"));
+    BackToMain();
 }
 
 // ---- the user's actions ----

@@ -19,6 +19,11 @@ struct TMovieTiming
     int PeriodUnitMs = 1000; // one second of the live-update period
     int IntroMs = 1600;      // from play to "READY"
     int FrameMs = 40;        // animation frames
+    // A page marked open for this long that the view's clock still finds on the main screen
+    // never opened (its read failed); a faded bar the view never released in this long belongs
+    // to a save that failed. The next clock update takes the movie back to its main state.
+    int PageSettleMs = 3000;
+    int FadeSettleMs = 60000;
 };
 TMovieTiming& MovieTiming();
 
@@ -79,6 +84,7 @@ class TMovieInterfaceLogic : public QObject
     void SetPeriod(int seconds);
     bool SetLiveFromArgument(const TMovieCommand& command);
     bool RunPageCommand(const TMovieCommand& command);
+    void CheckPageSettled();
     void OnSecond();
     void OnUpdatePeriod();
 
@@ -86,6 +92,7 @@ class TMovieInterfaceLogic : public QObject
     QTimer FIntroTimer, FSecondTimer, FUpdateTimer;
     QElapsedTimer FClock;
     qint64 FIntroStart = -1, FWatermarkStart = -1, FBarMovedAt = -1;
+    qint64 FPageMarkedAt = -1, FFadedAt = -1;
     bool FStarted = false, FPlaying = false, FReady = false;
     bool FLiveUpdates = true;
     int FPeriodS = 0;

@@ -299,3 +299,33 @@ TEST_F(MovieLogicTest, TheWatermarkFromHomeAsksForTheLiveUpdateSettingAgain)
     EXPECT_EQ(seen, QStringList{"Flash_Update/GETLIVEUPDATES"});
     EXPECT_GE(movie->WatermarkElapsed(), 0);
 }
+
+TEST_F(MovieLogicTest, APageThatNeverOpenedOrWasNeverLeftDoesNotFreezeTheScreen)
+{
+    MovieTiming().PageSettleMs = 60;
+    MovieTiming().FadeSettleMs = 120;
+    ASSERT_TRUE(playToReady());
+    // The clock comes only while the view's panel is closed and no page is being opened.
+    send("SetBarPos(329);WI;StartWaitBitsRead");
+    send("ClockUpdate(12/12/26 05:04:09 PM)");
+    EXPECT_TRUE(movie->PageOpen()) << "between the click and the page's read";
+    Wait::Sleep(80);
+    send("ClockUpdate(12/12/26 05:04:10 PM)"); // the read failed and was aborted
+    EXPECT_FALSE(movie->PageOpen());
+    EXPECT_FALSE(movie->BarPage());
+    EXPECT_EQ(movie->WaitBits(), TWaitBits::None);
+
+    // A save with the panel closed gets the clock too; the fade stays while the save may run.
+    send("SetBarPos(329);WI");
+    send("FadeButtons(WI);StartWaitBitsSave");
+    Wait::Sleep(80);
+    send("ClockUpdate(12/12/26 05:04:11 PM)");
+    EXPECT_TRUE(movie->Faded());
+    EXPECT_EQ(movie->WaitBits(), TWaitBits::Save);
+    Wait::Sleep(60);
+    send("ClockUpdate(12/12/26 05:04:12 PM)"); // the save failed: no DoPageExit
+    EXPECT_FALSE(movie->Faded());
+    EXPECT_FALSE(movie->PageOpen());
+    EXPECT_TRUE(movie->ButtonActive("WI"));
+    EXPECT_TRUE(seen.filter("FULLUPDATE").isEmpty()) << "only a page exit asks for a full update";
+}
