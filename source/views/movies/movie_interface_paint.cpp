@@ -98,12 +98,6 @@ const QRectF kGlass = kLcdRect.adjusted(12, 12, -12, -12);
 const QRectF kTotalDigits(kGlass.left() + 8, kGlass.top() + 18, 8 * 25.5, 50);
 const QRectF kRateDigits(kTotalDigits.right() - 6 * 25.5, kGlass.top() + 80, 6 * 25.5, 36);
 
-struct TAnnunciator
-{
-    const char* Text;
-    QPointF At; // left, baseline-ish top
-};
-
 // An annunciator printed on the glass: dark when on, a ghost when off.
 void drawAnnunciator(QPainter& p, const QPointF& at, const QString& text, bool on, qreal px = 8.5)
 {
@@ -459,6 +453,8 @@ void TMovieInterface::PaintBar(QPainter& p) const
         p.save();
         if (faded)
             p.setOpacity(0.35);
+        else if (!active)
+            p.setOpacity(0.55); // the intro
         if (!selected) {
             // A quiet key on the bar; brighter under the mouse, sunk while pressed.
             p.setPen(QPen(QColor(255, 255, 255, hover ? 60 : 22), 1));
@@ -555,11 +551,11 @@ void TMovieInterface::PaintSummary(QPainter& p) const
                lines(stBatteryVoltage), 12.5, left, kInk, QFont::DemiBold);
     drawFitted(p, QRectF(dx + 94, dy + 20, kDevicePanel.right() - 10 - dx - 94, 19),
                lines(stTemperature), 12.5, left, kInk, QFont::DemiBold);
-    const QString time = s.Text(stDeviceTime);
+    // The clock runs from its own command, also before the first summary arrives.
+    const bool noTime = !s.Received() && s.Text(stDeviceTime) == kMissing;
     drawFitted(p, QRectF(dx + 94, dy + 40, kDevicePanel.right() - 10 - dx - 94, 19),
-               {time == kMissing || !s.Received() ? time.left(0) + (s.Received() ? time : QString())
-                                                  : time},
-               12.5, left, kInk, QFont::DemiBold);
+               noTime ? QStringList{QString()} : s.LabelLines(stDeviceTime), 12.5, left, kInk,
+               QFont::DemiBold);
 
     for (const TMovieButton& b : MovieButtons())
         if (b.Group == TButtonGroup::Main && b.Code != kREALTIMEUPDATE)

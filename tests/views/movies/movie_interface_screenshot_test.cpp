@@ -152,3 +152,18 @@ TEST_F(DeviceMovieScreenshot, WaitMovieAndLoading)
     Wait::Sleep(300);
     EXPECT_TRUE(SaveScreenshot(loading, "loading"));
 }
+
+TEST_F(DeviceMovieScreenshot, IntroAndBeforeTheFirstUpdate)
+{
+    MovieTiming().IntroMs = 3000;
+    TMovieHost host;
+    host.resize(792, 516);
+    host.SetBackgroundColor(QColor(0xE0, 0xDF, 0xE3));
+    host.LoadMovieFromResource("MOVIE", "movie_interface");
+    host.show();
+    host.Play();
+    Wait::Sleep(2000);
+    EXPECT_TRUE(SaveScreenshot(host, "main_intro_lamp_test"));
+    Wait::WaitUntil([&] { return host.GetVariable("Ready") == "1"; }, 5000);
+    EXPECT_TRUE(SaveScreenshot(host, "main_before_first_update"));
+}
