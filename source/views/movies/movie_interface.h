@@ -62,6 +62,7 @@ class TMovieInterface : public TMovieClip
     // Painting (movie_interface_paint.cpp).
     void PaintStatic(QPainter& p) const;
     void PaintDynamic(QPainter& p) const;
+    void PaintLcdBezel(QPainter& p) const; // movie_interface_display.cpp
     void PaintLcd(QPainter& p, bool lampTest) const;
     void PaintBar(QPainter& p) const;
     void PaintTitleBand(QPainter& p) const;

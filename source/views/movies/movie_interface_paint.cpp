@@ -1,7 +1,6 @@
 // The painting of the device's main screen. Everything is drawn in design units; the static
 // parts (backdrop, side bar, panel frames and captions, the display's bezel) are cached at the
 // widget's size, the rest is drawn on every frame.
-#include "LcdSegments.h"
 #include "movie_interface.h"
 #include "movie_interface_layout.h"
 #include "movie_text.h"
@@ -22,7 +21,6 @@ const QColor kSideTop(0x34, 0x44, 0x56), kSideBottom(0x1f, 0x29, 0x34);
 const QColor kInk(0x1d, 0x23, 0x2b), kMuted(0x5b, 0x64, 0x70);
 const QColor kPanelFill(0xf8, 0xf8, 0xfa), kPanelLine(0xa3, 0xa8, 0xb3);
 const QColor kTitleTop(0x4d, 0x67, 0x85), kTitleBottom(0x3a, 0x50, 0x69);
-const QColor kSegment(0x17, 0x1e, 0x16);
 const QString kMissing = QStringLiteral("***");
 
 QFont designFont(qreal px, int weight = QFont::Normal, qreal spacing = 0)
@@ -82,35 +80,6 @@ void drawCaption(QPainter& p, const QRectF& r, const QString& text, int flags = 
     p.setPen(kMuted);
     p.setFont(designFont(10.5));
     p.drawText(r, flags | Qt::AlignVCenter, text);
-}
-
-LcdSegments::TStyle segmentStyle()
-{
-    LcdSegments::TStyle s;
-    s.On = kSegment;
-    s.Ghost = QColor(kSegment.red(), kSegment.green(), kSegment.blue(), 16);
-    s.Shadow = QColor(kSegment.red(), kSegment.green(), kSegment.blue(), 40);
-    return s;
-}
-
-// The display's geometry inside the bezel.
-const QRectF kGlass = kLcdRect.adjusted(12, 12, -12, -12);
-const QRectF kTotalDigits(kGlass.left() + 8, kGlass.top() + 18, 8 * 25.5, 50);
-const QRectF kRateDigits(kTotalDigits.right() - 6 * 25.5, kGlass.top() + 80, 6 * 25.5, 36);
-
-// An annunciator printed on the glass: dark when on, a ghost when off.
-void drawAnnunciator(QPainter& p, const QPointF& at, const QString& text, bool on, qreal px = 8.5)
-{
-    p.setFont(designFont(px, QFont::Bold, 0.4));
-    p.setPen(on ? kSegment : QColor(kSegment.red(), kSegment.green(), kSegment.blue(), 26));
-    p.drawText(QRectF(at, QSizeF(60, px + 3)), Qt::AlignLeft | Qt::AlignVCenter, text);
-}
-
-// A text right-aligned in count cells.
-void drawCellsRight(QPainter& p, const QRectF& r, const QString& text, int count, bool lampTest)
-{
-    const QList<LcdSegments::TCell> cells = LcdSegments::TextToCells(text);
-    LcdSegments::DrawCells(p, r, cells, int(cells.size()) - count, count, segmentStyle(), lampTest);
 }
 
 } // namespace
@@ -199,27 +168,7 @@ void TMovieInterface::PaintStatic(QPainter& p) const
     p.drawText(QRectF(125, 32, 440, 14), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("FLOW METER ELECTRONICS  \u2022  MAIN SCREEN"));
 
-    // The display: a black gasket around a reflective glass.
-    QLinearGradient bezel(kLcdRect.topLeft(), kLcdRect.bottomLeft());
-    bezel.setColorAt(0, QColor(0x4b, 0x56, 0x63));
-    bezel.setColorAt(1, QColor(0x2a, 0x31, 0x3a));
-    p.setPen(QPen(QColor(0x1a, 0x1f, 0x25), 1.5));
-    p.setBrush(bezel);
-    p.drawRoundedRect(kLcdRect, 12, 12);
-    p.setPen(QPen(QColor(0x0a, 0x0c, 0x0e), 3));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(kGlass.adjusted(-3, -3, 3, 3), 6, 6);
-    QLinearGradient glass(kGlass.topLeft(), kGlass.bottomRight());
-    glass.setColorAt(0, QColor(0xc9, 0xd3, 0xb8));
-    glass.setColorAt(1, QColor(0xa4, 0xb0, 0x93));
-    p.setPen(Qt::NoPen);
-    p.setBrush(glass);
-    p.drawRoundedRect(kGlass, 4, 4);
-    QLinearGradient inner(kGlass.topLeft(), kGlass.topLeft() + QPointF(0, 10));
-    inner.setColorAt(0, QColor(0, 0, 0, 70));
-    inner.setColorAt(1, QColor(0, 0, 0, 0));
-    p.setBrush(inner);
-    p.drawRoundedRect(kGlass, 4, 4);
+    PaintLcdBezel(p);
 
     // The summary panels and their captions.
     drawPanel(p, kConfigPanel, QStringLiteral("CONFIGURATION"));
@@ -275,51 +224,6 @@ void TMovieInterface::PaintDynamic(QPainter& p) const
             PaintSummary(p);
     }
     PaintDialogButtons(p);
-}
-
-// ---- the display ----
-
-void TMovieInterface::PaintLcd(QPainter& p, bool lampTest) const
-{
-    const TMovieSummary& s = FLogic.Summary();
-    const bool on = FLogic.Ready() || lampTest;
-    if (!on && FLogic.IntroElapsed() < 0)
-        return; // no power before the first play
-    TLcdContent c;
-    if (s.Received())
-        c = LcdContent(s);
-    else if (FLogic.Ready())
-        c.Total = QStringLiteral("--------"), c.Rate = QStringLiteral("------");
-    drawCellsRight(p, kTotalDigits, c.Total, kTotalCells, lampTest);
-    drawCellsRight(p, kRateDigits, c.Rate, kRateCells, lampTest);
-
-    const qreal ax = kTotalDigits.right() + 10, top = kTotalDigits.top() + 4;
-    const qreal col = 34, row = 12;
-    const char* units[] = {"GAL", "BBL", "M3", "CF", "LIT"};
-    auto unitBlock = [&](qreal y, const QString& active, bool x1000) {
-        for (int i = 0; i < 5; ++i)
-            drawAnnunciator(p, QPointF(ax + (i % 2) * col, y + (i / 2) * row),
-                            QString::fromLatin1(units[i]),
-                            lampTest || active == QLatin1String(units[i]));
-        drawAnnunciator(p, QPointF(ax + col, y + 2 * row), QStringLiteral("x1000"),
-                        lampTest || x1000);
-    };
-    unitBlock(top, c.VolumeUnit, c.VolumeX1000);
-    unitBlock(kRateDigits.top() - 2, c.RateUnit, c.RateX1000);
-    const char* bases[] = {"/SEC", "/MIN", "/HR", "/DAY"};
-    for (int i = 0; i < 4; ++i)
-        drawAnnunciator(p, QPointF(kRateDigits.left() + i * 38, kGlass.bottom() - 13),
-                        QString::fromLatin1(bases[i]),
-                        lampTest || c.TimeBase == QLatin1String(bases[i] + 1));
-    drawAnnunciator(p, QPointF(kGlass.left() + 8, kGlass.top() + 4), QStringLiteral("TOTAL"), on);
-    drawAnnunciator(p, QPointF(kGlass.left() + 8, kRateDigits.top() + 2), QStringLiteral("RATE"),
-                    on);
-    drawAnnunciator(p, QPointF(kGlass.left() + 62, kGlass.top() + 4), QStringLiteral("GAS CORR"),
-                    lampTest || c.GasCorrection);
-    // The link annunciator blinks while the view reads the device.
-    const bool comm = lampTest || (FLogic.SummaryWait() && (FLogic.Now() / 250) % 2 == 0);
-    drawAnnunciator(p, QPointF(kGlass.right() - 40, kGlass.top() + 4), QStringLiteral("COMM"),
-                    comm);
 }
 
 // ---- the title band: live updates and the refresh button ----
