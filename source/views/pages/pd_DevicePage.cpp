@@ -1,6 +1,7 @@
 #include "pd_DevicePage.h"
 
 #include "Exceptions.h"
+#include "Guarded.h"
 #include "Trace.h"
 #include "dlg_FloatEntry.h"
 #include "header.h"
@@ -11,6 +12,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QSpinBox>
@@ -53,7 +55,76 @@ void showCombo(QComboBox* combo, std::optional<int> value)
     combo->setCurrentIndex(combo->count() - 1);
 }
 
+// Runs the action for the keys and the double click of a read-only value edit.
+class TValueEntryTrigger : public QObject
+{
+  public:
+    TValueEntryTrigger(QLineEdit* edit, std::function<void()> action)
+        : QObject(edit), FAction(std::move(action))
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        bool run = e->type() == QEvent::MouseButtonDblClick;
+        if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            run = key == Qt::Key_Backspace || key == Qt::Key_Space ||
+                  (key >= Qt::Key_0 && key <= Qt::Key_9);
+        }
+        if (!run)
+            return QObject::eventFilter(watched, e);
+        guarded([&] { FAction(); });
+        return true;
+    }
+
+  private:
+    std::function<void()> FAction;
+};
+
 } // namespace
+
+void SetEditDecimalValue(QLineEdit* edit, double value, int decimals)
+{
+    const int d = DisplayDecimals(double(decimals));
+    edit->setProperty(kValue, value);
+    edit->setProperty(kDecimals, d);
+    edit->setText(FormatFloatDecimals(value, d));
+}
+
+double EditValue(const QLineEdit* edit)
+{
+    const QVariant v = edit->property(kValue);
+    if (v.isValid())
+        return v.toDouble();
+    bool ok = false;
+    const double parsed = QLocale::c().toDouble(edit->text().trimmed(), &ok);
+    return ok ? parsed : std::nan("");
+}
+
+int EditDecimals(const QLineEdit* edit)
+{
+    const QVariant d = edit->property(kDecimals);
+    return d.isValid() ? d.toInt() : 0;
+}
+
+bool EditDeviceValue(TValueAccessors& values, QLineEdit* edit, int MapID, int DecimalsVarID,
+                     IValueEntry* entry)
+{
+    const TRegisterVariable* row = values.Tier().FDataStore.Find(MapID, DecimalsVarID);
+    const int decimals = DisplayDecimals(row ? row->DataValue : std::nullopt);
+    IValueEntry& e = entry ? *entry : GetFloatEntryDialog();
+    if (!e.Execute(decimals, EditValue(edit)))
+        return false;
+    const int entered = e.Decimals();
+    SetEditDecimalValue(edit, e.Value(), entered);
+    values.PutIntValue(MapID, DecimalsVarID, entered);
+    return true;
+}
+
+void InstallValueEntryTrigger(QLineEdit* edit, std::function<void()> action)
+{
+    edit->installEventFilter(new TValueEntryTrigger(edit, std::move(action)));
+}
 
 TDevicePage::TDevicePage(TPageTable table, TValueAccessors& values, QWidget* parent)
     : QWidget(parent), FTable(std::move(table)), FValues(values)
@@ -154,41 +225,9 @@ void TDevicePage::FailValidation(const QString& message, const QString& controlN
     FailValidation(message, Control(controlName));
 }
 
-void TDevicePage::SetEditDecimalValue(QLineEdit* edit, double value, int decimals)
-{
-    const int d = DisplayDecimals(double(decimals));
-    edit->setProperty(kValue, value);
-    edit->setProperty(kDecimals, d);
-    edit->setText(FormatFloatDecimals(value, d));
-}
-
-double TDevicePage::EditValue(const QLineEdit* edit)
-{
-    const QVariant v = edit->property(kValue);
-    if (v.isValid())
-        return v.toDouble();
-    bool ok = false;
-    const double parsed = QLocale::c().toDouble(edit->text().trimmed(), &ok);
-    return ok ? parsed : std::nan("");
-}
-
-int TDevicePage::EditDecimals(const QLineEdit* edit)
-{
-    const QVariant d = edit->property(kDecimals);
-    return d.isValid() ? d.toInt() : 0;
-}
-
 bool TDevicePage::EditDeviceValue(QLineEdit* edit, int MapID, int DecimalsVarID)
 {
-    const TRegisterVariable* row = FValues.Tier().FDataStore.Find(MapID, DecimalsVarID);
-    const int decimals = DisplayDecimals(row ? row->DataValue : std::nullopt);
-    IValueEntry& entry = FValueEntry ? *FValueEntry : GetFloatEntryDialog();
-    if (!entry.Execute(decimals, EditValue(edit)))
-        return false;
-    const int entered = entry.Decimals();
-    SetEditDecimalValue(edit, entry.Value(), entered);
-    FValues.PutIntValue(MapID, DecimalsVarID, entered);
-    return true;
+    return ::EditDeviceValue(FValues, edit, MapID, DecimalsVarID, FValueEntry);
 }
 
 void TDevicePage::BindingsToControls()

@@ -15,8 +15,25 @@
 #include "pd_valueentry.h"
 
 #include <QWidget>
+#include <functional>
 
 class QLineEdit;
+
+// --- Float values the device keeps as fixed-point numbers (pages and the wizard) ---
+// Runs the value entry (the program's dialog when entry is null) on the edit's value with the
+// decimal count of MapID;DecimalsVarID (a count outside 0..4 or NaN opens clamped); on OK the
+// edit shows the entered value with its decimals and the count is stored with PutIntValue. True
+// on OK; Cancel changes nothing.
+bool EditDeviceValue(TValueAccessors& values, QLineEdit* edit, int MapID, int DecimalsVarID,
+                     IValueEntry* entry = nullptr);
+// A decimal-value edit: its value (kept exactly; the text, in the decimal format, is only its
+// picture) and its decimal count.
+void SetEditDecimalValue(QLineEdit* edit, double value, int decimals);
+double EditValue(const QLineEdit* edit);
+int EditDecimals(const QLineEdit* edit);
+// The read-only value edits open the value entry on a double click and on Backspace, Space, "0"
+// to "9" and the keypad digits (the key itself is discarded); other keys pass.
+void InstallValueEntryTrigger(QLineEdit* edit, std::function<void()> action);
 
 class TDevicePage : public QWidget
 {
@@ -43,15 +60,8 @@ class TDevicePage : public QWidget
     [[noreturn]] void FailValidation(const QString& message, QWidget* control);
     [[noreturn]] void FailValidation(const QString& message, const QString& controlName);
 
-    // Runs the value entry on the edit's value with the decimal count of MapID;DecimalsVarID
-    // (a count outside 0..4 or NaN opens clamped); on OK the edit shows the entered value with
-    // its decimals and the decimal count is stored. True on OK.
+    // ::EditDeviceValue with this page's value accessors and value entry.
     bool EditDeviceValue(QLineEdit* edit, int MapID, int DecimalsVarID);
-
-    // A decimal-value edit: its value (kept exactly, the text is only its picture) and decimals.
-    static void SetEditDecimalValue(QLineEdit* edit, double value, int decimals);
-    static double EditValue(const QLineEdit* edit);
-    static int EditDecimals(const QLineEdit* edit);
 
   protected:
     virtual void OnSetupDialog() {}

@@ -4,6 +4,7 @@
 #include "ModalScript.h"
 #include "Screenshot.h"
 #include "ScriptedUi.h"
+#include "modbus/TraceRecorder.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -102,6 +103,12 @@ TEST_F(FloatEntry, ExecuteShowsTheDigitsAndReturnsWhatTheDeviceCanHold)
         EXPECT_EQ(dlg.Decimals(), std::clamp(c.decimals, 0, 4));
     }
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral(" Enter Device-Compatible Value"));
+    TTraceRecorder trace;
+    OnNextModal([&](QDialog&) { dlg.btnOK->click(); });
+    ASSERT_TRUE(dlg.Execute(2, 123.456));
+    dlg.Value();
+    EXPECT_TRUE(trace.Contains(u"FloatEntry: 123.456, 2"_s));
+    EXPECT_TRUE(trace.Contains(u"Result: 123.46"_s));
 }
 
 TEST_F(FloatEntry, MovingThePointChangesTheValueNotTheDigits)

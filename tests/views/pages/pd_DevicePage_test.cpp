@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
@@ -163,7 +165,7 @@ TEST_F(DevicePage, EditDeviceValueStoresTheValueAndItsDecimals)
     ASSERT_TRUE(page->EditDeviceValue(page->edt, 300, 1067));
     EXPECT_EQ(entry.opened, (std::vector<std::pair<int, double>>{{2, 10.0}}));
     EXPECT_EQ(page->edt->text(), u"12.500"_s);
-    EXPECT_EQ(TDevicePage::EditDecimals(page->edt), 3);
+    EXPECT_EQ(EditDecimals(page->edt), 3);
     apply();
     EXPECT_EQ(reg(SimRamAddress(0, 13003)), 3);
     EXPECT_EQ(floatAt(13004), 12.5f);
@@ -204,4 +206,24 @@ TEST_F(DevicePage, FailValidationWarnsFocusesAndAbortsSilently)
     EXPECT_EQ(QApplication::focusWidget(), page->edt);
     EXPECT_TRUE(presets().empty()); // GetUIData and PutDeviceData never ran
     EXPECT_EQ(var(300, 1068).DataValue, 10.0);
+}
+
+TEST_F(DevicePage, ValueEditsOpenTheEntryOnDigitsSpaceBackspaceAndDoubleClick)
+{
+    open();
+    int runs = 0;
+    InstallValueEntryTrigger(page->edt, [&] { ++runs; });
+    const int keys[] = {Qt::Key_5, Qt::Key_Space, Qt::Key_Backspace,
+                        Qt::Key_A, Qt::Key_Tab,   Qt::Key_0};
+    for (int key : keys) {
+        QKeyEvent press(QEvent::KeyPress, key,
+                        key == Qt::Key_0 ? Qt::KeypadModifier : Qt::NoModifier);
+        QApplication::sendEvent(page->edt, &press);
+    }
+    EXPECT_EQ(runs, 4);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(page->edt, &dbl);
+    EXPECT_EQ(runs, 5);
+    EXPECT_EQ(page->edt->text(), u"10.00"_s);
 }
