@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <cmath>
 
@@ -124,6 +125,12 @@ bool EditDeviceValue(TValueAccessors& values, QLineEdit* edit, int MapID, int De
 void InstallValueEntryTrigger(QLineEdit* edit, std::function<void()> action)
 {
     edit->installEventFilter(new TValueEntryTrigger(edit, std::move(action)));
+}
+
+void InstallEnsurePositive(QLineEdit* edit)
+{
+    edit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), edit));
 }
 
 TDevicePage::TDevicePage(TPageTable table, TValueAccessors& values, QWidget* parent)
@@ -252,6 +259,14 @@ void TDevicePage::BindingsToControls()
             else if (auto* edit = qobject_cast<QLineEdit*>(w))
                 edit->setText(i ? QString::number(qint64(*i) * b.Scale) : QStringLiteral("***"));
             break;
+        case TBindingKind::UnitCode:
+            if (auto* combo = qobject_cast<QComboBox*>(w))
+                showCombo(combo, i ? std::optional<int>(TUnitCode{*i}.UnitIndex()) : std::nullopt);
+            if (auto* box = qobject_cast<QAbstractButton*>(Control(b.Partner))) {
+                box->setChecked(i && TUnitCode{*i}.X1000());
+                box->setProperty(kShown, controlState(box));
+            }
+            break;
         case TBindingKind::DecimalValue:
             if (auto* edit = qobject_cast<QLineEdit*>(w)) {
                 const TRegisterVariable* d =
@@ -269,7 +284,9 @@ void TDevicePage::ControlsToBindings()
 {
     for (const TControlBinding& b : FTable.Bindings) {
         QWidget* w = Control(b.Control);
-        if (!w || controlState(w) == w->property(kShown))
+        QWidget* partner = Control(b.Partner);
+        const bool partnerChanged = partner && controlState(partner) != partner->property(kShown);
+        if (!w || (controlState(w) == w->property(kShown) && !partnerChanged))
             continue;
         switch (b.Kind) {
         case TBindingKind::Check:
@@ -294,6 +311,18 @@ void TDevicePage::ControlsToBindings()
             }
             break;
         }
+        case TBindingKind::UnitCode:
+            if (auto* combo = qobject_cast<QComboBox*>(w)) {
+                const int index = combo->currentIndex();
+                const bool raw = index < 0 || combo->itemData(index, kRawItemRole).toBool();
+                auto* box = qobject_cast<QAbstractButton*>(partner);
+                const int current = FValues.TryGetIntValue(b.MapID, b.VarID).value_or(0);
+                FValues.PutIntValue(
+                    b.MapID, b.VarID,
+                    ComposeUnitCode(current, raw ? std::nullopt : std::optional<int>(index),
+                                    box ? box->isChecked() : TUnitCode{current}.X1000()));
+            }
+            break;
         case TBindingKind::DecimalValue:
             if (auto* edit = qobject_cast<QLineEdit*>(w))
                 FValues.PutFloatValue(b.MapID, b.VarID, float(EditValue(edit)));

@@ -34,6 +34,9 @@ int EditDecimals(const QLineEdit* edit);
 // The read-only value edits open the value entry on a double click and on Backspace, Space, "0"
 // to "9" and the keypad digits (the key itself is discarded); other keys pass.
 void InstallValueEntryTrigger(QLineEdit* edit, std::function<void()> action);
+// The positive-number edits (multipoint cells, gas conditions and composition): only "0" to "9"
+// and one "." get in, typed or pasted; read the text with ParsePositiveNumber.
+void InstallEnsurePositive(QLineEdit* edit);
 
 class TDevicePage : public QWidget
 {

@@ -6,6 +6,7 @@
 #include "device/DeviceFixture.h"
 #include "header.h"
 #include "modbus/TraceRecorder.h"
+#include "pd_viewlists.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -226,4 +227,78 @@ TEST_F(DevicePage, ValueEditsOpenTheEntryOnDigitsSpaceBackspaceAndDoubleClick)
     QApplication::sendEvent(page->edt, &dbl);
     EXPECT_EQ(runs, 5);
     EXPECT_EQ(page->edt->text(), u"10.00"_s);
+}
+
+namespace {
+class TUnitsPage : public TDevicePage
+{
+  public:
+    QComboBox* cbx = new QComboBox(this);
+    QCheckBox* chk = new QCheckBox(this);
+    explicit TUnitsPage(TValueAccessors& v)
+        : TDevicePage({6,
+                       u"tsTurbineInput"_s,
+                       u"chkTI_Volume1000"_s,
+                       {200},
+                       {{200}},
+                       {{u"cbxTI_VolumeUnits"_s, 200, 1030, TBindingKind::UnitCode, 1, 0,
+                         u"chkTI_Volume1000"_s}}},
+                      v)
+    {
+        cbx->setObjectName(u"cbxTI_VolumeUnits"_s);
+        cbx->addItems(ViewLists::VolumeUnits());
+        chk->setObjectName(u"chkTI_Volume1000"_s);
+    }
+};
+} // namespace
+
+TEST_F(DevicePage, UnitCodesKeepTheBitsTheUserDidNotTouch)
+{
+    struct Case
+    {
+        std::uint16_t device;
+        QString shown;
+        bool x1000;
+        std::function<void(TUnitsPage&)> edit;
+        std::uint16_t written;
+    };
+    const Case cases[] = {
+        {0x2C, u"12"_s, false, [](TUnitsPage&) {}, 0x2C},
+        {0x2C, u"12"_s, false, [](TUnitsPage& p) { p.chk->setChecked(true); }, 0x3C},
+        {0x2C, u"12"_s, false, [](TUnitsPage& p) { p.cbx->setCurrentIndex(3); }, 0x23},
+        {0x31, u"gal"_s, true, [](TUnitsPage& p) { p.chk->setChecked(false); }, 0x21},
+        {0x31, u"gal"_s, true, [](TUnitsPage& p) { p.cbx->setCurrentIndex(5); }, 0x35},
+    };
+    start();
+    values = std::make_unique<TValueAccessors>(*tier);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.device << " -> " << c.written);
+        sim->SetRegisters(SimRamAddress(0, 12001), {c.device});
+        TUnitsPage units(*values);
+        units.GetDeviceData();
+        units.PutUIData();
+        EXPECT_EQ(units.cbx->currentText(), c.shown);
+        EXPECT_EQ(units.chk->isChecked(), c.x1000);
+        sim->ClearJournal();
+        c.edit(units);
+        units.GetUIData();
+        units.PutDeviceData();
+        EXPECT_EQ(reg(SimRamAddress(0, 12001)), c.written);
+        EXPECT_EQ(presets().empty(), c.written == c.device);
+    }
+}
+
+TEST(PositiveNumberEdit, TypedAndPastedTextKeepsDigitsAndOnePoint)
+{
+    QLineEdit edit;
+    InstallEnsurePositive(&edit);
+    const std::pair<QString, QString> pastes[] = {
+        {u"14.73"_s, u"14.73"_s}, {u"-5"_s, u""_s},  {u"1,5"_s, u""_s},
+        {u"1.2.3"_s, u""_s},      {u"abc"_s, u""_s}, {u"0.5"_s, u"0.5"_s},
+    };
+    for (const auto& [paste, kept] : pastes) {
+        edit.clear();
+        edit.insert(paste);
+        EXPECT_EQ(edit.text(), kept) << paste.toStdString();
+    }
 }
