@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
 #include <gtest/gtest.h>
@@ -174,6 +175,17 @@ TEST_F(FloatEntry, KeysMoveBetweenTheDigits)
         last->insert(u"a1"_s);
         EXPECT_EQ(last->text(), u"1"_s);
         last->setText(u"8"_s);
+        // A click into a digit selects it, so that typing overwrites it.
+        QLineEdit* third = dlg.FDigits[5];
+        third->deselect();
+        QMouseEvent down(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton,
+                       Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(third, &down);
+        QApplication::sendEvent(third, &up);
+        settle();
+        EXPECT_EQ(third->selectedText(), u"9"_s);
         dlg.btnOK->click();
     });
     ASSERT_TRUE(dlg.Execute(0, 12345678));
