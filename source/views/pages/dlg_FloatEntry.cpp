@@ -201,14 +201,16 @@ void TdlgFloatEntry::postFocus(QWidget* target)
 {
     QPointer<QWidget> t = target;
     QTimer::singleShot(0, this, [t] {
-        if (t)
-            t->setFocus(Qt::OtherFocusReason);
+        guarded([&] {
+            if (t)
+                t->setFocus(Qt::OtherFocusReason);
+        });
     });
 }
 
 void TdlgFloatEntry::postFocusNextChild()
 {
-    QTimer::singleShot(0, this, [this] { focusNextChild(); });
+    QTimer::singleShot(0, this, [this] { guarded([&] { focusNextChild(); }); });
 }
 
 bool TdlgFloatEntry::eventFilter(QObject* watched, QEvent* e)
@@ -228,8 +230,10 @@ bool TdlgFloatEntry::eventFilter(QObject* watched, QEvent* e)
         // Whatever brought the digit into focus, typing overwrites it (a click selects too).
         QPointer<QLineEdit> e2 = edit;
         QTimer::singleShot(0, this, [e2] {
-            if (e2)
-                e2->selectAll();
+            guarded([&] {
+                if (e2)
+                    e2->selectAll();
+            });
         });
         break;
     }
