@@ -262,7 +262,12 @@ class TSerialWorker : public QObject
         if (bytes.isEmpty())
             return;
         TSerialPort* owner = FOwner;
-        reply([owner, bytes] { owner->DeliverBytes(bytes); });
+        // Bytes read before an input flush reach the GUI thread after it was asked for: they
+        // belong to what the flush discards.
+        reply([owner, bytes] {
+            if (owner->FInputFlushes == 0)
+                owner->DeliverBytes(bytes);
+        });
     }
 
     void lost(const QString& why)
@@ -382,7 +387,14 @@ void TSerialPort::DoSetRS485Mode(bool on)
 void TSerialPort::DoFlush(bool input, bool output)
 {
     TSerialWorker* worker = FWorker.get();
-    post([worker, input, output] { worker->flush(input, output); });
+    TSerialPort* self = this;
+    if (input)
+        ++FInputFlushes;
+    post([worker, self, input, output] {
+        worker->flush(input, output);
+        if (input)
+            worker->reply([self] { --self->FInputFlushes; });
+    });
 }
 
 void TSerialPort::DoWrite(const QByteArray& data, int delayMs, TWriteDone done)
