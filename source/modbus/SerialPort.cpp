@@ -6,6 +6,7 @@
 #include "pd_modbusutils.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QSerialPort>
 #include <cerrno>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <linux/serial.h>
 #include <map>
 #include <mutex>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <termios.h>
@@ -101,14 +103,10 @@ class TSerialWorker : public QObject
         QObject::connect(FPort.get(), &QSerialPort::readyRead, this, [this] { readAvailable(); });
         QObject::connect(FPort.get(), &QSerialPort::errorOccurred, this,
                          [this](QSerialPort::SerialPortError e) {
-                             // A vanished device (an unplugged adapter, a hung-up line)
-                             // shows as a resource or a read error that would recur at
-                             // every turn: the port is closed at the first.
                              if (e == QSerialPort::ResourceError)
                                  lost(FPort ? FPort->errorString() : QString());
                              else if (e == QSerialPort::ReadError)
-                                 lost(QStringLiteral("the line was closed or unplugged (%1)")
-                                          .arg(FPort ? FPort->errorString() : QString()));
+                                 readFailed();
                          });
         return std::nullopt;
     }
@@ -268,6 +266,35 @@ class TSerialWorker : public QObject
             if (owner->FInputFlushes == 0)
                 owner->DeliverBytes(bytes);
         });
+    }
+
+    // A read that returned nothing is reported as a read error with whatever error code an
+    // earlier call left behind. It happens on a healthy line: a write waits for its bytes to
+    // leave and takes the bytes that arrive meanwhile, and the data-available notice already
+    // queued then finds none. The line is lost only when its device is gone or hung up.
+    void readFailed()
+    {
+        if (!FPort)
+            return;
+        const QString why = FPort->errorString();
+        if (!lineGone()) {
+            FPort->clearError();
+            trace(QStringLiteral("%1: read returned nothing (%2); the line is still there")
+                      .arg(FPath, why));
+            return;
+        }
+        lost(QStringLiteral("the line was closed or unplugged (%1)").arg(why));
+    }
+
+    bool lineGone() const
+    {
+        if (!FPort || !QFileInfo::exists(FPath))
+            return true;
+        pollfd p{int(FPort->handle()), POLLIN, 0};
+        int n;
+        while ((n = ::poll(&p, 1, 0)) == -1 && errno == EINTR) {
+        }
+        return n < 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
     }
 
     void lost(const QString& why)

@@ -294,6 +294,39 @@ TEST_F(SimLink, LostLineEndsTheWaitWithAPortError)
     EXPECT_FALSE(master->Port()->BlockingFlag());
 }
 
+TEST_F(SimLink, BytesArrivingWhileWritingNeverLoseTheLine)
+{
+    // Re-sends written while the device floods the line, then replies back to back after a
+    // pause: reads that find the bytes already taken must not close a healthy port.
+    start({1, 115200});
+    master->SetUseRTSControl(true); // its refused ioctl leaves an error code behind
+    for (int round = 0; round < 15; ++round) {
+        SCOPED_TRACE(round);
+        sim->InjectFault(fault(F::Chatter, 1, 150));
+        master->SetTimeout(2);
+        master->SetRetries(30);
+        try {
+            master->ReadRegisters_Blocking(1, 100, 3, nullptr);
+        } catch (const ESerialPortError& e) {
+            ADD_FAILURE() << "a healthy line was called lost: " << e.what();
+        } catch (const EModbusError&) {
+        }
+        sim->InjectFault(fault(F::Pause, 1, 100));
+        master->SetTimeout(40);
+        master->SetRetries(2);
+        for (int i = 0; i < 3; ++i) {
+            try {
+                master->ReadRegisters_Blocking(1, 100, 3, nullptr);
+            } catch (const ESerialPortError& e) {
+                ADD_FAILURE() << "a healthy line was called lost: " << e.what();
+            } catch (const EModbusError&) {
+            }
+        }
+        master->SetTimeout(1000);
+        EXPECT_TRUE(master->ReadRegisters_Blocking(1, 100, 3, nullptr));
+    }
+}
+
 TEST_F(SimLink, PseudoTerminalRefusalsAreNotPortFaults)
 {
     start();
