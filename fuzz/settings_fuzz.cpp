@@ -1,0 +1,61 @@
+// The settings file as another program or a broken disk may leave it: the port settings and
+// the port map read from it, and a write that keeps every other line byte for byte and does
+// not grow the file when repeated.
+//
+// Input: the file.
+#include "ComPortMap.h"
+#include "FuzzSupport.h"
+#include "IniFile.h"
+#include "pd_portsettings.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FuzzApp();
+    const QByteArray original(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QString path = FuzzWriteFile(QStringLiteral("rvdesk.ini"), original);
+    TIniFile ini(path);
+    const TModbusPortSettings s = ReadModbusPortSettings(ini, QStringLiteral("Modbus Port"));
+    (void)PortDescription(s.ComPort, s.Baud, s.DataBits, s.Parity, s.StopBits);
+
+    TComPortMap map(path, [] {
+        return std::vector<TSystemPort>{{QStringLiteral("/dev/ttyS0"),
+                                         QStringLiteral("serial8250"),
+                                         QStringLiteral("platform"),
+                                         {}},
+                                        {QStringLiteral("/dev/ttyUSB0"),
+                                         QStringLiteral("ftdi_sio"),
+                                         QStringLiteral("usb"),
+                                         {}}};
+    });
+    for (const TComPortEntry& e : map.Ports())
+        if (e.Number < 1 || e.Number > TComPortMap::MaxComNumber)
+            FuzzFail("a port numbered outside the COM range");
+    for (int n : {0, 1, 2, 9, TComPortMap::MaxComNumber, TComPortMap::MaxComNumber + 1})
+        (void)map.DevicePath(n);
+    const int n = map.ComNumber(QStringLiteral("/dev/ttyUSB0"));
+    if (n < 0 || n > TComPortMap::MaxComNumber)
+        FuzzFail("a COM number outside the range");
+
+    // The port map may have remembered a number: start again from the input for the write.
+    FuzzWriteFile(QStringLiteral("rvdesk.ini"), original);
+    if (!ini.WriteString(QStringLiteral("Modbus Port"), QStringLiteral("Baud"),
+                         QStringLiteral("19200")))
+        return 0;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        FuzzFail("settings file gone");
+    const QByteArray once = f.readAll();
+    f.close();
+    if (ini.ReadInteger(QStringLiteral("Modbus Port"), QStringLiteral("Baud"), 0) != 19200)
+        FuzzFail("a written value does not read back");
+    if (!ini.WriteString(QStringLiteral("Modbus Port"), QStringLiteral("Baud"),
+                         QStringLiteral("19200")))
+        FuzzFail("second write failed");
+    if (!f.open(QIODevice::ReadOnly) || f.readAll() != once)
+        FuzzFail("the same write changed the file again");
+    // Every line but the one written keeps its bytes.
+    for (const QByteArray& line : original.split('\n'))
+        if (!line.toLower().contains("baud") && !once.contains(line))
+            FuzzFail("an untouched line changed");
+    return 0;
+}
