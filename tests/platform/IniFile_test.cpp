@@ -73,8 +73,8 @@ TEST_F(IniFileTest, UntouchedLinesKeepTheirBytes)
          "[A]\nx=1\nn=5\n"},
         {"a byte-order mark and a UTF-8 line", "\xEF\xBB\xBF[A]\nname=Gr\xC3\xBC\xC3\x9F\nk=0\n",
          "A", "k", "1", "\xEF\xBB\xBF[A]\nname=Gr\xC3\xBC\xC3\x9F\nk=1\n"},
-        {"junk before and after the sections", "\xFF\xFE\x01junk\r\r\n\x80\x81\n[B]\nq=1\n\xC3(", "B",
-         "q", "2", "\xFF\xFE\x01junk\r\r\n\x80\x81\n[B]\nq=2\n\xC3("},
+        {"junk before and after the sections", "\xFF\xFE\x01junk\r\r\n\x80\x81\n[B]\nq=1\n\xC3(",
+         "B", "q", "2", "\xFF\xFE\x01junk\r\r\n\x80\x81\n[B]\nq=2\n\xC3("},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
