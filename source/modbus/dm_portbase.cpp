@@ -131,19 +131,22 @@ bool TdmPortBase::SendModbus(const QByteArray& Frame, bool Force)
         Trace::SendWarning(QStringLiteral("SendModbus refused: an exchange is in flight"));
         return false;
     }
+    // A forced send inside an exchange (probes at several rates) keeps what came meanwhile: it
+    // may be the answer to an earlier probe of the same exchange.
+    const bool newExchange = FState == mpIdle;
     FState = mpSend;
-    if (FLateOwed > 0 && com.Baud() != FLateBaud) {
-        // Answers at another rate never form a frame here.
-        FLateOwed = 0;
+    if (newExchange) {
+        if (FLateOwed > 0 && com.Baud() != FLateBaud)
+            FLateOwed = 0; // answers at another rate never form a frame here
+        if (FLateOwed > 0) {
+            drainLateReplies();
+            if (FState != mpSend)
+                return false; // an abort ended the wait
+        }
+        // Nothing received before this frame goes out can be its answer.
+        FLateAssembler.Clear();
+        com.FlushInBuffer();
     }
-    if (FLateOwed > 0) {
-        drainLateReplies();
-        if (FState != mpSend)
-            return false; // an abort ended the wait
-    }
-    // Nothing received before this frame goes out can be its answer.
-    FLateAssembler.Clear();
-    com.FlushInBuffer();
     const QByteArray frame = AppendCrc16(Frame);
     BytesOut += std::int32_t(frame.size());
     if (SendPreamble)
@@ -191,8 +194,9 @@ bool TdmPortBase::SendModbus(const QByteArray& Frame, bool Force)
         SendBaud = com.Baud();
         FAssembler.Clear();
         FState = mpReceive;
-        FSends = 1;
-        FRefused = 0;
+        if (newExchange)
+            FSends = FRefused = 0;
+        ++FSends;
         ++FExchange;
         startAttempt(FBlockingTimeout);
     } else {
