@@ -8,6 +8,26 @@
 #include "IniFile.h"
 #include "pd_portsettings.h"
 
+namespace {
+// The lines with their line ends ("\r\n", "\n" or "\r"), as the settings file splits them.
+std::vector<QByteArray> splitLines(const QByteArray& bytes)
+{
+    std::vector<QByteArray> out;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\n' && bytes[i] != '\r')
+            continue;
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        out.push_back(bytes.mid(start, i + 1 - start));
+        start = i + 1;
+    }
+    if (start < bytes.size())
+        out.push_back(bytes.mid(start));
+    return out;
+}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzApp();
@@ -53,9 +73,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FuzzFail("second write failed");
     if (!f.open(QIODevice::ReadOnly) || f.readAll() != once)
         FuzzFail("the same write changed the file again");
-    // Every line but the one written keeps its bytes.
-    for (const QByteArray& line : original.split('\n'))
-        if (!line.toLower().contains("baud") && !once.contains(line))
-            FuzzFail("an untouched line changed");
+    // Every line but the one written keeps its bytes (its line end too): at most one line of
+    // the input was replaced, a key line of that name, or the last one gained a line end.
+    const auto a = splitLines(original);
+    const auto b = splitLines(once);
+    size_t p = 0;
+    while (p < a.size() && p < b.size() && a[p] == b[p])
+        ++p;
+    size_t q = 0;
+    while (q < a.size() - p && q < b.size() - p && a[a.size() - 1 - q] == b[b.size() - 1 - q])
+        ++q;
+    const size_t removed = a.size() - p - q;
+    if (removed > 1)
+        FuzzFail("untouched lines changed");
+    if (removed == 1 && !a[p].toLower().contains("baud") && !b[p].startsWith(a[p]))
+        FuzzFail("an untouched line changed");
     return 0;
 }
