@@ -9,7 +9,7 @@
 #include "dm_AccessQueue.h"
 #include "frm_MainForm.h"
 #include "hdr_wmessages.h"
-#include "movie_rv5standins.h"
+#include "movie_interface.h"
 #include "pd_dailylog.h"
 #include "pd_middletier.h"
 #include "pd_rv5moviebridge.h"
@@ -271,7 +271,7 @@ void TfrmSelectRV5::InitializeViewOnCreate()
 {
     TfrmSelectCustomInstrument::InitializeViewOnCreate();
     Trace::Send(QStringLiteral("Before Load Flash"));
-    EnsureDeviceMovies();
+    RegisterDeviceMovies();
     ShockwaveFlashEx->hide();
     ShockwaveFlashEx->SetBackgroundColor(kViewColour);
     ShockwaveFlashEx->SetMenu(false);
