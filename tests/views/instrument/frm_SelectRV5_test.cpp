@@ -407,9 +407,10 @@ TEST_F(TDeviceViewTest, ScreenshotLiveMainScreenPanelAndHint)
     start();
     ASSERT_TRUE(waitForLoadedView());
     TfrmSelectRV5* v = rv5();
-    emit v->ShockwaveFlashEx->FSCommand("Button_Click", "FULLUPDATE");
+    // After the movie's intro it asks for its first fill itself.
+    ASSERT_TRUE(waitFor([&] { return v->ShockwaveFlashEx->GetVariable("Ready") == "1"; }));
     ASSERT_TRUE(waitFor([&] { return movieWasSent("FullUpdate("); }));
-    settle(500);
+    settle(800);
     SaveScreenshot(*form, "device_main_screen");
     bool saved = false;
     v->OnPanelStep = [&](const QSize& s) {
