@@ -134,6 +134,17 @@ TfrmSelectCustomInstrument::TfrmSelectCustomInstrument(TInstrumentServices servi
         NewViewAction("actModbusRegisters", QStringLiteral("Show &Modbus Registers"),
                       QKeySequence("Ctrl+Shift+R"));
 
+    for (const char* caption :
+         {"Save Changes Now", "Discover Slaves", "&Refresh", "Load Factory Defaults",
+          "Change Slave Address", "Sync to Computer time", "&Clear EEPROM", "Back to Device Screen",
+          "Download All Logs", "Export to CSV file", "Export to XLS file", "Print Grid",
+          "Download New Logs", "Reset Display", "Autorun Settings", "Save Configuration File",
+          "Load Configuration File", "Mark All as Read"}) {
+        auto* a = new QAction(QString::fromLatin1(caption), this);
+        FInstrumentActions << a;
+    }
+    actPrintItem->setText(QStringLiteral("&Print"));
+
     tmrClockUpdate = new QTimer(this);
     tmrClockUpdate->setObjectName(QStringLiteral("tmrClockUpdate"));
     tmrClockUpdate->setInterval(1000);
@@ -194,6 +205,20 @@ void TfrmSelectCustomInstrument::FinalizeViewOnDestroy()
 void TfrmSelectCustomInstrument::ViewCloseQuery(QObject*, bool& CanClose)
 {
     CanClose = true;
+}
+
+QAction* TfrmSelectCustomInstrument::InstrumentAction(const QString& caption) const
+{
+    for (QAction* a : FInstrumentActions)
+        if (a->text() == caption)
+            return a;
+    return nullptr;
+}
+
+void TfrmSelectCustomInstrument::UpdateActions()
+{
+    TInstrumentBaseClass::UpdateActions();
+    actPrintItem->setEnabled(true);
 }
 
 // ---- caption ----

@@ -89,6 +89,11 @@ class TfrmSelectCustomInstrument : public TInstrumentBaseClass
     void actModbusStatsExecute();
     void ButtonMouseEnter();
     void tmrClockUpdateTimer() { UpdateClockDisplay(); }
+    // The print item ("&Print" here) is always enabled.
+    void UpdateActions() override;
+    // The layer's actions that a device view gives handlers ("Save Changes Now", "Download All
+    // Logs", ...), by caption; nullptr for another caption.
+    QAction* InstrumentAction(const QString& caption) const;
 
     // The rate the link runs at: the session's while one is open, else the device's.
     static int LinkBaud();
@@ -152,4 +157,7 @@ class TfrmSelectCustomInstrument : public TInstrumentBaseClass
     void pgcMainMouseDown(QMouseEvent* e);
 
     TInstrumentServices FServices;
+
+  private:
+    QList<QAction*> FInstrumentActions;
 };

@@ -2,10 +2,12 @@
 
 #include "Screenshot.h"
 #include "dlg_HelpingHint.h"
+#include "dm_Main.h"
 #include "pd_modbusdevice.h"
 #include "pd_slidepanel.h"
 
 #include <QLabel>
+#include <QLineEdit>
 
 #include <QMenu>
 #include <QMenuBar>
@@ -427,4 +429,54 @@ TEST_F(TDeviceViewTest, ScreenshotLiveMainScreenPanelAndHint)
     });
     dlgHelpingHint()->Execute();
     FreeHelpingHintDialog();
+}
+
+// ---- register maps, clock polls ----
+
+TEST_F(TPanelTest, RegisterMapsLoadFromTheVersionsFile)
+{
+    TdmMain catalogue;
+    auto v = std::make_unique<TfrmSelectRV5>(TInstrumentServices{nullptr, nullptr, &catalogue});
+    v->FormCreate();
+    G_RegisterTableVer = 5;
+    try {
+        v->LoadRegisterMaps();
+        ADD_FAILURE() << "no file for version 5";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), "Missing register map file: ");
+    }
+    EXPECT_FALSE(v->FRegisterMapsLoaded);
+    G_RegisterTableVer = 0;
+    DatFile0Path = QStringLiteral(":/RT_RCDATA/DATFILE_0"); // the bundle's copy
+    v->LoadRegisterMaps();
+    EXPECT_TRUE(v->FRegisterMapsLoaded);
+    EXPECT_FALSE(catalogue.MapList().empty());
+    EXPECT_FALSE(catalogue.ModbusRegisters().empty());
+    v->FormDestroy();
+    EXPECT_EQ(catalogue.ChangedFlagCount(), 0);
+    ResetSharedDeclarations();
+}
+
+TEST_F(TPanelTest, TheClockPollsTheOutputTestPagesWhileThePanelIsOpen)
+{
+    TdmAccessQueue queue;
+    auto v = std::make_unique<TfrmSelectRV5>(TInstrumentServices{&queue});
+    v->FormCreate();
+    v->pgcUIDialog->setCurrentWidget(v->PageTab(dpTestAnalogOutput));
+    v->tmrClockUpdateTimer();
+    EXPECT_TRUE(queue.PendingKeys().isEmpty()) << "the panel is closed";
+    v->FUIPanelOpen = true;
+    v->tmrClockUpdateTimer();
+    v->tmrClockUpdateTimer(); // refused while one is pending
+    v->pgcUIDialog->setCurrentWidget(v->PageTab(dpTestPulseOutput));
+    v->tmrClockUpdateTimer();
+    EXPECT_EQ(queue.PendingKeys(), (QStringList{"MAIN;POLLANALOGLIVE", "MAIN;POLLPULSELIVE"}));
+    queue.ShutdownQueue();
+    // The system page's clock fields show the device's time.
+    auto* date = new QLineEdit(v->PageTab(dpSystemConfig));
+    date->setObjectName("edtSC_RealDate");
+    v->pgcUIDialog->setCurrentWidget(v->PageTab(dpSystemConfig));
+    v->tmrClockUpdateTimer();
+    EXPECT_EQ(date->text(), QDate::currentDate().toString("MM/dd/yyyy"));
+    v->FormDestroy();
 }
