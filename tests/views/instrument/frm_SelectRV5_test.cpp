@@ -480,3 +480,35 @@ TEST_F(TPanelTest, TheClockPollsTheOutputTestPagesWhileThePanelIsOpen)
     EXPECT_EQ(date->text(), QDate::currentDate().toString("MM/dd/yyyy"));
     v->FormDestroy();
 }
+
+TEST_F(TPanelTest, RefreshAndLiveUpdateActions)
+{
+    TdmAccessQueue queue;
+    auto v = std::make_unique<TfrmSelectRV5>(TInstrumentServices{&queue});
+    v->FormCreate();
+    v->actRefreshSummary->trigger();
+    EXPECT_EQ(queue.PendingKeys(), QStringList{"MAIN;FULLUPDATE"});
+    ASSERT_TRUE(v->actLiveUpdates->isChecked());
+    v->actLiveUpdates->trigger();
+    EXPECT_EQ(v->ShockwaveFlashEx->CommandLog().last(), "ToggleLiveUpdates(FALSE)");
+    v->actLiveUpdates->trigger();
+    EXPECT_EQ(v->ShockwaveFlashEx->CommandLog().last(), "ToggleLiveUpdates(TRUE)");
+    queue.ShutdownQueue();
+    v->FormDestroy();
+}
+
+// Reached by Direct Access: no device read, and start page 1 shows the register tab at once.
+TEST_F(TPanelTest, DirectAccessReadsNothingAfterLoad)
+{
+    TdmAccessQueue queue;
+    auto v = std::make_unique<TfrmSelectRV5>(TInstrumentServices{&queue});
+    v->FormCreate();
+    DirectAccessMode = true;
+    v->DoAfterLoadView(1);
+    EXPECT_TRUE(queue.PendingKeys().isEmpty());
+    EXPECT_TRUE(v->FDeviceLoaded);
+    EXPECT_EQ(v->pgcMain->currentWidget(), v->tsConfigReg);
+    queue.ShutdownQueue();
+    v->FormDestroy();
+    ResetSharedDeclarations();
+}

@@ -4,6 +4,7 @@
 #include "Trace.h"
 #include "pd_conversions.h"
 #include "pd_modbusutils.h"
+#include "pd_viewlists.h"
 
 #include <QLocale>
 
@@ -19,25 +20,7 @@ const QString kNaN = QStringLiteral("NaN");
 const QString kReadError = QStringLiteral("read error - please retry");
 const QChar CR = u'\r';
 
-// The lists of the view's pages that the summary names items of.
-const QStringList kUnitCodes = {"OFF", "GAL", "BBL", "M3", "CF", "LIT"};
-const QStringList kTimeBaseCodes = {"SEC", "MIN", "HR", "DAY"};
-const QStringList kVolumeUnits = {"units", "gal", "bbl", "m³", "cf", "L"};
-const QStringList kTimeBases = {"/sec", "/min", "/hr", "/day"};
-const QStringList kSensitivities = {"Low (~20 mV)", "Med (~30 mV)", "High (~40 mV)"};
-const QStringList kPressureUnits = {"psi", "kPa", "MPa", "inH2O"};
-const QStringList kTemperatureUnits = {"°C", "°F", "K", "°R"};
-const QStringList kFactorUnits = {"",           " pulses/gal", " pulses/bbl",
-                                  " pulses/m³", " pulses/cf",  " pulses/L"};
-
-QStringList contractHours()
-{
-    QStringList hours;
-    for (int h = 0; h < 24; ++h)
-        hours
-            << QStringLiteral("%1:00 %2").arg(h % 12 == 0 ? 12 : h % 12).arg(h < 12 ? "AM" : "PM");
-    return hours;
-}
+using namespace ViewLists;
 
 // An item of a list; a device value outside the list cannot be shown.
 QString item(const QStringList& list, int index)
@@ -85,17 +68,12 @@ QString volumeUnitText(int units)
         t += QStringLiteral("x1000 ");
     if (units & 32)
         t += QStringLiteral("std ");
-    return t + item(kVolumeUnits, units & 15);
+    return t + item(VolumeUnits(), units & 15);
 }
 
 QString rateUnitText(int units, int timeBase)
 {
-    return volumeUnitText(units) + item(kTimeBases, timeBase);
-}
-
-QString codeOf(const QStringList& codes, int index)
-{
-    return index >= 0 && index < codes.size() ? codes[index] : QStringLiteral("OFF");
+    return volumeUnitText(units) + item(TimeBases(), timeBase);
 }
 
 double volumeFactor(int unit)
@@ -244,22 +222,21 @@ TSummaryData GenerateSummaryData(const TSummarySource& Source, int* Stages)
     };
 
     // Units and codes.
-    text(21, [&] { return codeOf(kUnitCodes, r.Int(200, 1030) & 15); });
-    text(22, [&] { return codeOf(kUnitCodes, r.Int(200, 1032) & 15); });
-    text(23, [&] { return codeOf(kTimeBaseCodes, r.Int(200, 1033)); });
+    text(21, [&] { return DisplayUnitCode(r.Int(200, 1030)); });
+    text(22, [&] { return DisplayUnitCode(r.Int(200, 1032)); });
+    text(23, [&] { return DisplayTimeBaseCode(r.Int(200, 1033)); });
     text(24, [&] { return QString(r.Int(200, 1030) & 32 ? "ON" : "OFF"); });
     text(25, [&] { return QString(r.Int(200, 1030) & 16 ? "ON" : "OFF"); });
     text(26, [&] { return QString(r.Int(200, 1032) & 16 ? "ON" : "OFF"); });
     endStage();
     // Contract hour.
-    text(0, [&] { return item(contractHours(), r.Int(102, 1019)); });
+    text(0, [&] { return item(ContractHours(), r.Int(102, 1019)); });
     endStage();
     // K-factor.
     text(1, [&] {
         if (r.Int(203, 1037) != 1)
             return QStringLiteral("Multipoint");
-        const int units = r.Int(203, 1038);
-        const QString unit = units >= 1 && units <= 5 ? kFactorUnits[units] : QString();
+        const QString unit = FactorUnitSuffix(r.Int(203, 1038));
         return FormatFloatDecimals(r.Float(204, 1052), r.Int(203, 1039)) + unit;
     });
     endStage();
@@ -274,7 +251,7 @@ TSummaryData GenerateSummaryData(const TSummarySource& Source, int* Stages)
         const int n = r.Int(200, 1036);
         if (n == 0)
             return QStringLiteral("Pulse input");
-        QString s = item(kSensitivities, n - 1);
+        QString s = item(Sensitivities(), n - 1);
         if (const int at = s.indexOf(u'('); at >= 0)
             s = s.left(at).trimmed();
         return s + QStringLiteral(" sensitivity");
@@ -285,9 +262,9 @@ TSummaryData GenerateSummaryData(const TSummarySource& Source, int* Stages)
         if (!(r.Int(200, 1030) & 32))
             return QStringLiteral("OFF");
         const QString pressure = fixed(r.Float(1004, 1253), 2) + u' ' +
-                                 item(kPressureUnits, r.Int(1004, 1258)) + QStringLiteral(" A");
+                                 item(PressureUnits(), r.Int(1004, 1258)) + QStringLiteral(" A");
         const QString temperature =
-            fixed(r.Float(1004, 1254), 1) + u' ' + item(kTemperatureUnits, r.Int(1004, 1259));
+            fixed(r.Float(1004, 1254), 1) + u' ' + item(TemperatureUnits(), r.Int(1004, 1259));
         return QStringLiteral("corrected to") + CR + pressure + QStringLiteral(", ") + temperature;
     });
     text(24, [&] { return QString(r.Int(200, 1030) & 32 ? "ON" : "OFF"); });
