@@ -327,9 +327,9 @@ bool TfrmSelectRV5::event(QEvent* e)
 void TfrmSelectRV5::Request(TRv5Request Id, TRv5Callback Callback, std::optional<qintptr> Argument,
                             const QString& Source, const QString& Operation)
 {
-    const TRv5RequestSpec& spec = RequestSpec(Id);
-    const QString source = Source.isEmpty() ? QString::fromLatin1(spec.Source) : Source;
-    const QString operation = Operation.isEmpty() ? QString::fromLatin1(spec.Operation) : Operation;
+    const TRv5RequestRow& row = RequestRow(Id);
+    const QString source = Source.isEmpty() ? QString::fromLatin1(row.Source) : Source;
+    const QString operation = Operation.isEmpty() ? QString::fromLatin1(row.Operation) : Operation;
     TdmAccessQueue* queue = FServices.Queue;
     if (!queue) {
         Trace::Send(QStringLiteral("No access queue for ") + source + u';' + operation);
@@ -341,9 +341,9 @@ void TfrmSelectRV5::Request(TRv5Request Id, TRv5Callback Callback, std::optional
             (self.data()->*Callback)(sender, arg);
     };
     const TViewRequest request{
-        source,   operation, std::move(callback), spec.PromptOnError, spec.NeedsSession,
-        spec.How, spec.First};
-    SubmitViewRequest(*queue, this, request, TQueueArgument(Argument.value_or(spec.Argument)));
+        source,  operation, std::move(callback), row.PromptOnError, row.NeedsSession,
+        row.How, row.First};
+    SubmitViewRequest(*queue, this, request, TQueueArgument(Argument.value_or(row.Argument)));
 }
 
 // ---- after load ----

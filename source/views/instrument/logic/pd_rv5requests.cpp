@@ -11,7 +11,7 @@ using F = TFirst;
 using R = TRv5Request;
 
 // Order follows TRv5Request.
-constexpr TRv5RequestSpec kRequests[] = {
+constexpr TRv5RequestRow kRequests[] = {
     {R::ReadAfterLoadViewWatchdog, "MAIN", "READAFTERLOADVIEWWATCHDOG", 1, false, H::Front,
      F::Nothing, 0},
     {R::RefreshAppCaptionAfterLoad, "MAIN", "REFRESHAPPCAPTION", 1, true, H::Now, F::Nothing, 0},
@@ -58,19 +58,19 @@ static_assert(inOrder(), "the request table follows the enumeration");
 
 } // namespace
 
-const TRv5RequestSpec& RequestSpec(TRv5Request Id)
+const TRv5RequestRow& RequestRow(TRv5Request Id)
 {
     return kRequests[int(Id)];
 }
 
-int RequestSpecCount()
+int RequestRowCount()
 {
     return int(std::size(kRequests));
 }
 
-const TRv5RequestSpec& RequestSpecAt(int Index)
+const TRv5RequestRow& RequestRowAt(int Index)
 {
-    if (Index < 0 || Index >= RequestSpecCount())
+    if (Index < 0 || Index >= RequestRowCount())
         throw ERangeError(QStringLiteral("Request index out of range"));
     return kRequests[Index];
 }

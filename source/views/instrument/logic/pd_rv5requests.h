@@ -43,7 +43,7 @@ enum class TRv5Request {
     GenerateSampleData,
 };
 
-struct TRv5RequestSpec
+struct TRv5RequestRow
 {
     TRv5Request Id;
     const char* Source;    // empty: the caller names it ("FLASH" or "MAIN")
@@ -55,10 +55,10 @@ struct TRv5RequestSpec
     int Argument;
 };
 
-const TRv5RequestSpec& RequestSpec(TRv5Request Id);
+const TRv5RequestRow& RequestRow(TRv5Request Id);
 // Every row, in the order of the enumeration.
-int RequestSpecCount();
-const TRv5RequestSpec& RequestSpecAt(int Index);
+int RequestRowCount();
+const TRv5RequestRow& RequestRowAt(int Index);
 
 // The text of a device text variable as the view reads it: at most Length characters, ending
 // at the first $FF byte (U+00FF as the device's texts decode) or NUL.

@@ -295,19 +295,19 @@ TEST(ViewCaption, WellNameAndInstrumentCaption)
 
 TEST(DeviceViewRequests, RowsCarryTheirFlags)
 {
-    const TRv5RequestSpec& w = RequestSpec(TRv5Request::ReadAfterLoadViewWatchdog);
+    const TRv5RequestRow& w = RequestRow(TRv5Request::ReadAfterLoadViewWatchdog);
     EXPECT_STREQ(w.Operation, "READAFTERLOADVIEWWATCHDOG");
     EXPECT_EQ(w.How, TPlacement::Front);
     EXPECT_FALSE(w.NeedsSession);
-    const TRv5RequestSpec& cap = RequestSpec(TRv5Request::RefreshAppCaptionAfterLoad);
+    const TRv5RequestRow& cap = RequestRow(TRv5Request::RefreshAppCaptionAfterLoad);
     EXPECT_EQ(cap.How, TPlacement::Now);
     EXPECT_TRUE(cap.NeedsSession);
-    EXPECT_EQ(RequestSpec(TRv5Request::MovieFullUpdate).PromptOnError, 0);
-    EXPECT_EQ(RequestSpec(TRv5Request::DialogCancel).First, TFirst::ImmediateAbort);
-    EXPECT_EQ(RequestSpec(TRv5Request::WatchdogReturnToWelcome).First, TFirst::Flush);
-    EXPECT_STREQ(RequestSpec(TRv5Request::WatchdogReturnToWelcome).Source, "OPTIONS");
-    for (int i = 0; i < RequestSpecCount(); ++i)
-        EXPECT_EQ(int(RequestSpecAt(i).Id), i);
+    EXPECT_EQ(RequestRow(TRv5Request::MovieFullUpdate).PromptOnError, 0);
+    EXPECT_EQ(RequestRow(TRv5Request::DialogCancel).First, TFirst::ImmediateAbort);
+    EXPECT_EQ(RequestRow(TRv5Request::WatchdogReturnToWelcome).First, TFirst::Flush);
+    EXPECT_STREQ(RequestRow(TRv5Request::WatchdogReturnToWelcome).Source, "OPTIONS");
+    for (int i = 0; i < RequestRowCount(); ++i)
+        EXPECT_EQ(int(RequestRowAt(i).Id), i);
 }
 
 } // namespace
