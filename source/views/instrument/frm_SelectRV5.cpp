@@ -10,6 +10,7 @@
 #include "frm_MainForm.h"
 #include "hdr_wmessages.h"
 #include "movie_interface.h"
+#include "pd_DevicePage.h"
 #include "pd_dailylog.h"
 #include "pd_middletier.h"
 #include "pd_rv5moviebridge.h"
@@ -23,6 +24,7 @@
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -455,6 +457,45 @@ void TfrmSelectRV5::SetPageHooks(TUIDialogPage Page, std::unique_ptr<TRv5PageHoo
 {
     if (Page >= 0 && Page < TUIDialogPageCount)
         FPageHooks[Page] = std::move(Hooks);
+}
+
+namespace {
+// A configuration page's own hooks, for as long as the page lives.
+class TDevicePageHooks : public TRv5PageHooks
+{
+  public:
+    explicit TDevicePageHooks(TDevicePage* page) : FPage(page) {}
+    void SetupDialog() override { call(&TDevicePage::SetupDialog); }
+    void GetDeviceData() override { call(&TDevicePage::GetDeviceData); }
+    void PutUIData() override { call(&TDevicePage::PutUIData); }
+    void GetUIData() override { call(&TDevicePage::GetUIData); }
+    void ValidateDialog() override { call(&TDevicePage::ValidateDialog); }
+    void PutDeviceData() override { call(&TDevicePage::PutDeviceData); }
+    void FocusPageControl() override { call(&TDevicePage::FocusPageControl); }
+    void UpdatePageControls() override { call(&TDevicePage::UpdatePageControls); }
+
+  private:
+    void call(void (TDevicePage::*hook)())
+    {
+        if (FPage)
+            (FPage.data()->*hook)();
+    }
+    QPointer<TDevicePage> FPage;
+};
+} // namespace
+
+void TfrmSelectRV5::SetPage(TUIDialogPage Page, TDevicePage* Widget)
+{
+    QWidget* tab = PageTab(Page);
+    if (!tab || !Widget)
+        return;
+    if (!tab->layout()) {
+        auto* l = new QVBoxLayout(tab);
+        l->setContentsMargins(0, 0, 0, 0);
+    }
+    Widget->setParent(tab);
+    tab->layout()->addWidget(Widget);
+    SetPageHooks(Page, std::make_unique<TDevicePageHooks>(Widget));
 }
 
 TRv5PageHooks* TfrmSelectRV5::PageHooks(TUIDialogPage Page) const

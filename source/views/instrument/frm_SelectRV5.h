@@ -15,6 +15,7 @@
 #include <memory>
 
 class QMenu;
+class TDevicePage;
 class TQueueArgument;
 class TRv5MovieBridge;
 
@@ -55,6 +56,9 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     void UpdatePageControls(TUIDialogPage Page) override;
     // Installs the object that serves a page (the pages' units call it).
     void SetPageHooks(TUIDialogPage Page, std::unique_ptr<TRv5PageHooks> Hooks);
+    // Puts a configuration page into its tab of the slide-in panel and serves the page's hooks
+    // from it; the view owns it from here.
+    void SetPage(TUIDialogPage Page, TDevicePage* Widget);
     TRv5PageHooks* PageHooks(TUIDialogPage Page) const;
     // The slide-in panel's tab of a page (nullptr for dpMain).
     QWidget* PageTab(TUIDialogPage Page) const;

@@ -3,6 +3,7 @@
 #include "Screenshot.h"
 #include "dlg_HelpingHint.h"
 #include "dm_Main.h"
+#include "pd_DevicePage.h"
 #include "pd_modbusdevice.h"
 #include "pd_slidepanel.h"
 
@@ -511,4 +512,44 @@ TEST_F(TPanelTest, DirectAccessReadsNothingAfterLoad)
     queue.ShutdownQueue();
     v->FormDestroy();
     ResetSharedDeclarations();
+}
+
+namespace {
+// A page that records which of its hooks ran.
+class TRecordingPage : public TDevicePage
+{
+  public:
+    TRecordingPage(TPageTable table, TValueAccessors& values, QStringList* log)
+        : TDevicePage(std::move(table), values), FLog(log)
+    {
+    }
+
+  protected:
+    void OnSetupDialog() override { *FLog << "SetupDialog"; }
+    void OnUpdatePageControls() override { *FLog << "UpdatePageControls"; }
+    void OnValidateDialog() override { *FLog << "ValidateDialog"; }
+
+  private:
+    QStringList* FLog;
+};
+} // namespace
+
+// The page hooks reach the page installed for that page, and only it.
+TEST_F(TPanelTest, PageHooksDispatchToTheirPage)
+{
+    TMiddleTier tier(1);
+    TValueAccessors values(tier);
+    QStringList log;
+    TPageTable table;
+    table.Page = dpKFactor;
+    auto* page = new TRecordingPage(table, values, &log);
+    view->SetPage(dpKFactor, page);
+    EXPECT_EQ(page->parentWidget(), view->PageTab(dpKFactor));
+    view->SetupDialog(dpKFactor);
+    view->ValidateDialog(dpKFactor);
+    view->SetupDialog(dpSystemConfig); // no page there: nothing
+    view->UpdatePageControls(TUIDialogPage(99));
+    view->pgcUIDialog->setCurrentWidget(view->PageTab(dpKFactor));
+    view->actUIUpdateUpdate(); // the idle update refreshes the shown page's controls
+    EXPECT_EQ(log, (QStringList{"SetupDialog", "ValidateDialog", "UpdatePageControls"}));
 }
