@@ -549,7 +549,8 @@ void TfrmSelectStartUp::CreateActions()
     actGoOnline =
         action("actGoOnline", QStringLiteral("&Go Online"),
                QKeySequence(QStringLiteral("Ctrl+Shift+R")), [this] { actGoOnlineExecute(); });
-    actGoOnline->setVisible(false); // reached by its shortcut only
+    // Reached by its shortcut only. It stays visible but out of the menus: Qt ignores the
+    // shortcut of a hidden action.
     actBaseFileExit->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
     actBaseFileExit->setIcon(st->standardIcon(QStyle::SP_DialogCloseButton));
     disconnect(actBaseFileExit, &QAction::triggered, nullptr, nullptr);
@@ -613,7 +614,7 @@ void TfrmSelectStartUp::CreateActions()
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuFile->addActions({actExpressConnect, actCancelExpressConnect});
     mnuFile->addSeparator();
-    mnuFile->addActions({actDiscoverSlaves, actConnectDeviceAt, actGoOnline});
+    mnuFile->addActions({actDiscoverSlaves, actConnectDeviceAt});
     mnuFile->addSeparator();
     mnuFile->addAction(actBaseFileExit);
     mnuOptions = bar->addMenu(QStringLiteral("&Options"));

@@ -6,6 +6,7 @@
 #include "dlg_Autorun.h"
 #include "dlg_CommError.h"
 #include "dlg_ConnectDeviceAt.h"
+#include "dlg_DirectAccessAt.h"
 #include "dlg_SelectCOMPort.h"
 #include "hdr_wmessages.h"
 #include "pd_linkfields.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -507,6 +509,26 @@ TEST_F(TWelcomeTest, TheTestingMenuNeedsTheDebugKey)
     ASSERT_TRUE(welcome());
     EXPECT_FALSE(welcome()->mnuTesting->menuAction()->isVisible());
     EXPECT_FALSE(welcome()->actMakeError->isEnabled());
+}
+
+TEST_F(TWelcomeTest, GoOnlineIsReachedByItsShortcutWithoutAMenuItem)
+{
+    startSim();
+    setting("Express", "ExpressOnStartup", "0");
+    start();
+    ASSERT_TRUE(waitForIntro());
+    for (QMenu* m : {welcome()->mnuFile, welcome()->mnuOptions, welcome()->mnuHelp})
+        for (QAction* a : m->actions())
+            EXPECT_NE(a, welcome()->actGoOnline) << "no menu shows it";
+
+    bool asked = false;
+    AnswerDialog<TdlgDirectAccessAt>([&](TdlgDirectAccessAt& d) {
+        asked = true;
+        d.reject();
+    });
+    QApplication::setActiveWindow(form.get());
+    QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(waitFor([&] { return asked; }, 5000)) << "Ctrl+Shift+R opens direct access";
 }
 
 TEST_F(TWelcomeTest, TestingItemsCheckTheirInputAndReportErrors)
