@@ -461,11 +461,12 @@ void TfrmSelectStartUp::InternalPromptForCOMPort()
     if (Modbus->Port()->comModbus().ComNumber() > 0)
         ClosePortQuietly();
     TdlgSelectCOMPort dialog;
-    if (!dialog.Execute()) {
+    dialog.SetCurrentComNumber(previous);
+    const int selected = dialog.Execute() ? dialog.GetSelectedComNumber() : 0;
+    if (selected <= 0) { // cancelled, or OK with no line chosen: the port stays
         Modbus->SetComPort(previous);
         return;
     }
-    const int selected = dialog.GetSelectedComNumber();
     Modbus->SetComPort(selected);
     if (AppInfo)
         AppInfo->WriteInteger(QStringLiteral("Modbus Port"), QStringLiteral("Port"), selected);
