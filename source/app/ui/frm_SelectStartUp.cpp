@@ -424,6 +424,13 @@ void TfrmSelectStartUp::Queued_PingUntilDisconnect()
     } catch (const EModbusAbort&) {
         SetStatusText(QStringLiteral("Disconnect wait stopped"));
         throw;
+    } catch (const ESerialPortError& e) {
+        // The port went away under the wait (the adapter pulled, the line closed): the device is
+        // as gone as a silent one. The search that follows reports what the port says.
+        Trace::Send(QStringLiteral("Ping: ") + e.message());
+        DiskLog(QStringLiteral("Disconnect wait: ") + e.message());
+        ConnectionState = csSearching;
+        ShowConnectionState();
     } catch (...) {
         SetStatusText(QString());
         throw;

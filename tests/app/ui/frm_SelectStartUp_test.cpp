@@ -451,6 +451,21 @@ TEST_F(TWelcomeTest, ThePingLoopWaitsThroughBrokenFramesAndNoticesASilentDevice)
     EXPECT_EQ(movieCommands().last(), "SetLCD1(  OSTRA );ScrollLCD3(WAITING FOR RV-500);");
 }
 
+TEST_F(TWelcomeTest, APortThatGoesAwayDuringTheDisconnectWaitReturnsToTheSearch)
+{
+    startSim();
+    AnswerDialog<TdlgAutorun>([](TdlgAutorun& d) { d.btnCancel->click(); });
+    start();
+    ASSERT_TRUE(waitFor([&] { return ConnectionState == csWaitingForDisconnect; }));
+    sim.reset(); // the simulator ends: its terminal is gone
+    EXPECT_TRUE(waitFor([&] { return ConnectionState == csSearching; }));
+    EXPECT_TRUE(waitFor([&] { return !ui->boxes.empty(); })) << "the search names the port";
+    ASSERT_FALSE(ui->boxes.empty());
+    EXPECT_TRUE(boxTexts().last().contains("COM9")) << boxTexts().last().toStdString();
+    EXPECT_EQ(welcome()->StatusText(), "Unable to Express Connect");
+    EXPECT_EQ(movieCommands().last(), "SetLCD1(  OSTRA );ScrollLCD3(WAITING FOR RV-500);");
+}
+
 // ---- aborts during a connect ----
 
 // Express Connect on start with the negotiation on; the fast rates fail by time-out, so the
