@@ -341,6 +341,19 @@ void TfrmSelectStartUp::ShowConnectionState()
     UpdateActions();
 }
 
+void TfrmSelectStartUp::CloseRefused()
+{
+    // The close aborted what was running (a search, a connect, a ping); its own error paths
+    // saw the exit under way and queued nothing more. The state shown is taken up again, and a
+    // screen left idle by the abort is ready.
+    if (Finalized() || (frmMainForm && frmMainForm->ExitRequested))
+        return;
+    Trace::Send(QStringLiteral("TfrmSelectStartUp.CloseRefused"));
+    if (ConnectionState == csIdle)
+        ConnectionState = csReady;
+    ShowConnectionState();
+}
+
 void TfrmSelectStartUp::GoIdle()
 {
     if (AccessQueue)

@@ -515,6 +515,34 @@ TEST_F(TWelcomeTest, ExitDuringAConnectClosesTheProgram)
     EXPECT_TRUE(form->ExitRequested);
 }
 
+TEST_F(TWelcomeTest, NoToTheCloseQuestionDuringAConnectLeavesAWorkingScreen)
+{
+    startWithSlowNegotiation();
+    bool asked = false;
+    actWhen([&] { return negotiating(); },
+            [&] {
+                AnswerNextModal([&](QWidget* w) {
+                    asked = true;
+                    w->findChild<QPushButton*>("btnNo")->click();
+                });
+                form->ExitRequested = true; // as the window's close box sets it
+                form->close();
+            });
+    ASSERT_TRUE(waitFor([&] { return asked && !AccessQueue->DeviceBusy(); }, 10000));
+    EXPECT_FALSE(form->ExitRequested);
+    // The interrupted connect leaves the screen searching again, and the search really runs.
+    ASSERT_TRUE(waitFor([&] { return ConnectionState == csSearching; }));
+    const size_t before = sim->Journal(TSimJournalEntry::TKind::Request).size();
+    EXPECT_TRUE(waitFor(
+        [&] { return sim->Journal(TSimJournalEntry::TKind::Request).size() > before; }, 10000))
+        << "no Express probe after the refused close";
+    EXPECT_TRUE(waitFor([&] { return deviceView() != nullptr || ConnectionState == csSearching; }));
+    if (welcome()) {
+        EXPECT_FALSE(welcome()->StatusText().isEmpty());
+        EXPECT_NE(movieCommands().last(), "SetLCD1();SetLCD2();StopLCD3;SetLCD3();");
+    }
+}
+
 // ---- menus ----
 
 TEST_F(TWelcomeTest, TheTestingMenuNeedsTheDebugKey)
