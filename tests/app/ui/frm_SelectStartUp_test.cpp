@@ -309,6 +309,34 @@ TEST_F(TWelcomeTest, AFailedConnectAtAnAddressIsReportedAndTheScreenIsReady)
     EXPECT_EQ(BusDelay, 101) << "the bus delay could not be read";
 }
 
+TEST_F(TWelcomeTest, APortThatIsNoSerialDeviceIsNamedOnEveryPathNotTheDevice)
+{
+    writeFile("not-a-port", "text");
+    setting("COM Ports", "COM9", path("not-a-port"));
+    setting("Modbus Port", "Port", "9");
+    start(); // Express Connect on start-up
+    const QString expected = "The configured port COM9 is not a serial port.";
+    ASSERT_TRUE(waitFor([&] { return !ui->boxes.empty(); }));
+    EXPECT_TRUE(boxTexts().last().startsWith(expected)) << boxTexts().last().toStdString();
+    EXPECT_TRUE(boxTexts().last().contains(path("not-a-port")));
+    EXPECT_EQ(welcome()->StatusText(), "Unable to Express Connect");
+
+    ui->boxes.clear();
+    AnswerDialog<TdlgConnectDeviceAt>([&](TdlgConnectDeviceAt& d) { d.btnOk->click(); });
+    welcome()->actConnectDeviceAt->trigger();
+    ASSERT_TRUE(waitFor([&] { return !ui->boxes.empty(); }));
+    EXPECT_TRUE(boxTexts().last().startsWith(expected)) << boxTexts().last().toStdString();
+    EXPECT_FALSE(boxTexts().join(u' ').contains("Failed to connect at address"));
+    EXPECT_TRUE(waitFor([&] { return ConnectionState == csReady; }));
+
+    ui->boxes.clear();
+    AnswerDialog<TdlgDirectAccessAt>([&](TdlgDirectAccessAt& d) { d.btnOk->click(); });
+    welcome()->actGoOnline->trigger();
+    ASSERT_TRUE(waitFor([&] { return !ui->boxes.empty(); }));
+    EXPECT_TRUE(boxTexts().last().startsWith(expected)) << boxTexts().last().toStdString();
+    EXPECT_FALSE(deviceView()) << "no device view on a port that never opened";
+}
+
 // ---- after the connect ----
 
 struct ClockCase
