@@ -44,6 +44,7 @@ class TfrmSelectCustom : public TfrmSelectBase
     // The list: the base's data set and the source of the grid kit.
     void BindList(QAbstractItemModel* model);
     TGridKit& GridKit() { return *FGridKit; }
+    const TGridKit& GridKit() const { return *FGridKit; }
     QWidget* GridPanel() const { return FGridKit->Panel(); }
 
     // The grid-layout store: the program's grid-layout file and the caption + "_Grid" at

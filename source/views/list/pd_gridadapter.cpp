@@ -97,7 +97,9 @@ TGridSnapshot SnapshotOfGrid(const QAbstractItemView* grid)
             s.Grouped = true;
             TGridSnapshotRow group;
             group.IsGroup = true;
-            group.Text = first.data(Qt::DisplayRole).toString();
+            // The group's text stands in whichever column shows it.
+            for (int c = 0; c < model->columnCount() && group.Text.isEmpty(); ++c)
+                group.Text = model->index(row, c).data(Qt::DisplayRole).toString();
             s.Rows.push_back(group);
             for (int child = 0; child < model->rowCount(first); ++child)
                 s.Rows.push_back(RecordRow(*model, first, child, s.Columns));
