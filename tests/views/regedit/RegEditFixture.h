@@ -19,15 +19,7 @@
 
 class TRegEditTest : public TDeviceFixture
 {
-  protected:
-    std::unique_ptr<TdmAccessQueue> queue;
-    std::unique_ptr<TdmMain> cat;
-    std::unique_ptr<Tfrmselectmodbusregisters> editor;
-    // Bytes of a byte-addressed memory from 4096, served through the simulator's hooks.
-    std::shared_ptr<std::vector<std::uint8_t>> byteMemory =
-        std::make_shared<std::vector<std::uint8_t>>(256);
-    static constexpr int kByteBase = 4096;
-
+  public:
     static QByteArray BundleDatFile()
     {
         const QString bundle = QCoreApplication::applicationDirPath() + "/rvdeskr.rcc";
@@ -37,6 +29,15 @@ class TRegEditTest : public TDeviceFixture
         QResource::unregisterResource(bundle);
         return data;
     }
+
+  protected:
+    std::unique_ptr<TdmAccessQueue> queue;
+    std::unique_ptr<TdmMain> cat;
+    std::unique_ptr<Tfrmselectmodbusregisters> editor;
+    // Bytes of a byte-addressed memory from 4096, served through the simulator's hooks.
+    std::shared_ptr<std::vector<std::uint8_t>> byteMemory =
+        std::make_shared<std::vector<std::uint8_t>>(256);
+    static constexpr int kByteBase = 4096;
 
     void startEditor(const QByteArray& dat, bool embedded = true)
     {

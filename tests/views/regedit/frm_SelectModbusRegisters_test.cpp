@@ -399,3 +399,41 @@ TEST_F(RegEditor, Screenshot)
     ASSERT_TRUE(runAction(editor->actGetAllData));
     SaveScreenshot(*editor, "regedit_all");
 }
+
+class RegEditorHandOver : public TTempDirTest
+{
+  protected:
+    TScopedScriptedUi ui;
+    void TearDown() override
+    {
+        dmMain = nullptr;
+        ResetSharedDeclarations();
+    }
+};
+
+TEST_F(RegEditorHandOver, DeviceViewStandInShowsTheEditorForAdvancedAccessUntilItLeaves)
+{
+    TdmMain catalogue;
+    dmMain = &catalogue;
+    writeFile("rvdesk_0.dat", TRegEditTest::BundleDatFile());
+    DatFile0Path = path("rvdesk_0.dat");
+    DatFile0Embedded = true;
+    G_RegisterTableVer = 0;
+    TfrmDeviceViewPlaceholder view;
+    view.FormCreate();
+    view.resize(900, 600);
+    view.show();
+    SendMessage(&view, WM_AFTERLOADVIEW, 0, saAdvancedAccess);
+    auto* editor = qobject_cast<Tfrmselectmodbusregisters*>(view.RegisterEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->FDeviceConnected);
+    EXPECT_EQ(editor->FOwnerView, &view);
+    EXPECT_EQ(editor->geometry(), view.rect());
+    EXPECT_EQ(catalogue.MapList().size(), 29u);
+    EXPECT_EQ(editor->windowTitle(), "Modbus Registers - 100 Identity and System");
+    ASSERT_TRUE(editor->actReturnToDeviceScreen->isEnabled());
+    editor->actReturnToDeviceScreen->trigger();
+    QCoreApplication::sendPostedEvents(&view);
+    EXPECT_EQ(view.RegisterEditor(), nullptr);
+    view.FormDestroy();
+}
