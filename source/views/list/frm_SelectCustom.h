@@ -6,7 +6,7 @@
 // grid-layout file. It is never shown by itself.
 //
 // A descendant gives its list with BindList and places GridPanel() (the filter row, the group
-// panel and both forms of the grid) in its own layout.
+// panel and both forms of the grid) in its own layout and shows it.
 #include "frm_SelectBase.h"
 #include "pd_gridkit.h"
 #include "pd_gridreport.h"

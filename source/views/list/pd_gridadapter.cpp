@@ -2,6 +2,7 @@
 
 #include "pd_gridmodel.h"
 
+#include <QFont>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTreeView>
@@ -28,6 +29,9 @@ TGridSnapshotRow RecordRow(const QAbstractItemModel& model, const QModelIndex& p
             value = cell.data(Qt::EditRole);
         r.Values.push_back(value);
         r.Texts << cell.data(Qt::DisplayRole).toString();
+        const QVariant font = cell.data(Qt::FontRole);
+        if (font.canConvert<QFont>() && font.value<QFont>().bold())
+            r.Bold = true;
     }
     return r;
 }

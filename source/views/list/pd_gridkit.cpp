@@ -50,6 +50,8 @@ TGridKit::TGridKit(QTableView* table, QTreeView* tree, QObject* parent)
     layout->addWidget(tree, 1);
     table->show();
     tree->hide();
+    // The owner places the panel and shows it; a view without a list never sees it.
+    FPanel->hide();
 
     connect(FGrouping, &QAbstractItemModel::modelReset, this, [this] {
         SpanGroupRows();

@@ -452,6 +452,7 @@ void Tfrmselectmodbusregisters::BuildForm()
     auto* middle = new QHBoxLayout;
     middle->setSpacing(0);
     middle->addWidget(GridPanel(), 1);
+    GridPanel()->show();
     middle->addWidget(tbcListSelect);
     outer->addLayout(middle, 1);
     outer->addWidget(BuildBottomPanel());
