@@ -150,6 +150,16 @@ TEST_F(RegEditor, EepromMapSendsTheGuardWordBeforeEachPage)
     EXPECT_EQ(frameStart(writes()[0]), 20001);
     EXPECT_EQ(sim->Register(32938), 0x4142);
     EXPECT_TRUE(device().Violations.empty());
+
+    // A 32-bit integer above 2^24 travels exactly.
+    selectTab("800 EEPROM Header");
+    ASSERT_TRUE(runAction(editor->actGetAllData));
+    const int grand = reg("LOG_T1_GrandInteger");
+    ASSERT_TRUE(editor->PostEdit(grand, T::colDataValueWrapper, "16777217"));
+    editor->FocusRegIndex(grand);
+    ASSERT_TRUE(runAction(editor->actSetDatum));
+    EXPECT_EQ(sim->Register(32776), 0x0100);
+    EXPECT_EQ(sim->Register(32777), 0x0001);
 }
 
 TEST_F(RegEditor, ByteMapWithGapAndUnsortedRowsIsPlacedByAddress)
@@ -190,6 +200,12 @@ TEST_F(RegEditor, ByteMapWithGapAndUnsortedRowsIsPlacedByAddress)
     EXPECT_EQ(frameCount(frames[1]), 2);
     EXPECT_EQ(bytesAt(4096, 12), (std::vector<std::uint8_t>{0x2A, 0x01, 0x02, 0x03, 0x02, 0x01,
                                                             0xEE, 0xEE, 0x56, 0x34, 0x12, 0x99}));
+    // Read back.
+    setBytes(4096, {0x05});
+    ASSERT_TRUE(runAction(editor->actGetAllData));
+    EXPECT_EQ(*row(reg("B")).DataValue, 5);
+    EXPECT_EQ(*row(reg("L")).DataValue, 0x123456);
+    EXPECT_EQ(row(reg("W")).DataHex, "02 01");
 }
 
 TEST_F(RegEditor, OverlappingRowsAndRowsNeverReadAreRefused)
@@ -289,6 +305,16 @@ TEST_F(RegEditor, PollingLogsEachReadingAndSurvivesAnUnwritableLog)
     for (int i = 0; i + 1 < all.size(); ++i)
         EXPECT_TRUE(line.match(QString::fromLatin1(all[i])).hasMatch()) << all[i].toStdString();
     EXPECT_TRUE(ui->boxes.empty());
+
+    // "Log Data" with a tag that holds a comma, quotes and a line break: one CSV record.
+    ui->inputs = {QString("tank 3, \"north\"\nside")};
+    editor->actLogData->trigger();
+    const auto records = ReadCsvRows(AutoLogFileName);
+    if (records) {
+        const QJsonArray last = records->last().toArray();
+        EXPECT_EQ(last.at(1).toString(), "tank 3, \"north\"\nside");
+        EXPECT_EQ(last.size(), 3) << "time, tag and the one value of the map on show";
+    }
 
     // A data log that cannot be written: one warning naming the file, logging stops.
     writeFile("plain", "not a folder");
