@@ -12,6 +12,7 @@
 #include "header.h"
 #include "pd_gridmodel.h"
 #include "pd_middletier.h"
+#include "pd_viewrequests.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -158,6 +159,7 @@ Tfrmselectmodbusregisters::Tfrmselectmodbusregisters(TRegEditContext context, QW
     dlgWaitProgress->SetFormCaption(QStringLiteral("Wait"));
     BuildModel();
     BuildForm();
+    BuildRequests();
 }
 
 Tfrmselectmodbusregisters::~Tfrmselectmodbusregisters()

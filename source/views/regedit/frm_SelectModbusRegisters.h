@@ -25,6 +25,7 @@ class TdmMain;
 class TGridTableModel;
 class TMiddleTier;
 class TQueueArgument;
+class TViewRequestTable;
 class TWaitBox3Dialog;
 class TAppInfo;
 
@@ -204,8 +205,11 @@ class Tfrmselectmodbusregisters : public TfrmSelectCustom
     QStringList TopLevelValueTexts() const;
     TSendDataPacket PacketOf(int regIndex) const;
 
+    void BuildRequests();
+
     TRegEditContext FContext;
     std::unique_ptr<TRegEditDevice> FDevice;
+    std::unique_ptr<TViewRequestTable> FRequests;
     TGridTableModel* FModel = nullptr;
     QSortFilterProxyModel* FRange = nullptr;
     int FCurrentTab = -1;

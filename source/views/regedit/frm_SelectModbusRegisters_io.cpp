@@ -15,6 +15,7 @@
 #include "pd_middletier.h"
 #include "pd_suimsg.h"
 #include "pd_transferprogress.h"
+#include "pd_viewrequests.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
@@ -95,24 +96,32 @@ struct TFlag
 
 } // namespace
 
-void TForm::QueueRequest(const char* Operation, TQueueArgument Argument)
+void TForm::BuildRequests()
 {
     if (!FContext.Queue)
         return;
+    FRequests = std::make_unique<TViewRequestTable>(*FContext.Queue, this);
+    const QPointer<TForm> self(this);
     for (const TRegEditRequest& r : kRequests) {
-        if (qstrcmp(r.Operation, Operation) != 0)
-            continue;
-        const QPointer<TForm> self(this);
         auto callback = r.Callback;
-        FContext.Queue->AddToDeviceAccessQueue(
-            this, QStringLiteral("ADVANCED"), QString::fromLatin1(Operation),
-            [self, callback](QObject*, TQueueArgument& arg) {
-                if (self)
-                    (self.data()->*callback)(arg);
-            },
-            1, std::move(Argument), true);
-        return;
+        TViewRequest row;
+        row.Source = QStringLiteral("ADVANCED");
+        row.Operation = QString::fromLatin1(r.Operation);
+        row.Callback = [self, callback](QObject*, TQueueArgument& arg) {
+            if (self)
+                (self.data()->*callback)(arg);
+        };
+        row.PromptOnError = 1;
+        row.NeedsSession = true;
+        FRequests->Add(std::move(row));
     }
+}
+
+void TForm::QueueRequest(const char* Operation, TQueueArgument Argument)
+{
+    if (FRequests)
+        FRequests->Queue(QStringLiteral("ADVANCED"), QString::fromLatin1(Operation),
+                         std::move(Argument));
 }
 
 void TForm::CommFailure(const std::exception& e, bool Interactive)
