@@ -616,6 +616,9 @@ void Tfrmselectmodbusregisters::tbcListSelectChange(int index)
         setWindowTitle(QStringLiteral("Modbus Registers - ") + tbcListSelect->tabText(index));
         Trace::Send(QStringLiteral("Set Range on ") + key);
         range->SetRange(key);
+        // A grid with rows always has a focused row, the one Get Datum and Set Datum act on.
+        if (!dbgSelectMain->currentIndex().isValid() && dbgSelectMain->model()->rowCount() > 0)
+            dbgSelectMain->setCurrentIndex(dbgSelectMain->model()->index(0, colVarName));
     } else {
         Trace::Send(QStringLiteral("Clear Range"));
         range->SetRange(QString());

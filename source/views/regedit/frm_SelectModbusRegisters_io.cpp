@@ -157,22 +157,35 @@ void TForm::GetAllData(bool byteAddressed, bool Interactive)
     const QStringList maps = ChooseMaps();
     THourGlass hourGlass;
     int total = 0;
+    // After the reads, also after a failure: a long read shows "Loading data grid" while the
+    // grid's controls come back and its state is restored, then the box goes.
+    struct TLoadingBox
+    {
+        TWaitBox2aDialog* Box;
+        bool Shown = false;
+        ~TLoadingBox()
+        {
+            if (Shown)
+                Box->HideWait();
+        }
+    } loading{dlgWaitBox};
     {
         TBulkScope bulk(*this);
-        struct TLoading
+        struct TShowLoading
         {
-            TForm& Form;
-            int& Total;
-            ~TLoading()
+            TLoadingBox& Loading;
+            const int& Total;
+            ~TShowLoading()
             {
-                if (Total > kProgressAbove)
-                    Form.dlgWaitBox->ShowWait(QStringLiteral("Loading data grid"));
+                if (Total > kProgressAbove) {
+                    Loading.Box->ShowWait(QStringLiteral("Loading data grid"));
+                    Loading.Shown = true;
+                }
             }
-        } loading{*this, total};
+        } showLoading{loading, total};
         for (const QString& map : maps)
             total += GetMapData(map, byteAddressed, Interactive);
     }
-    dlgWaitBox->HideWait();
     UpdateRegisterCount();
 }
 

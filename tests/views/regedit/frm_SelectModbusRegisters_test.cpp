@@ -5,6 +5,7 @@
 #include "frm_ViewPlaceholder.h"
 #include "hdr_modbus.h"
 #include "hdr_wmessages.h"
+#include "modbus/ScriptedQueueUi.h"
 #include "pd_gridreport.h"
 #include "sim_memory.h"
 #include "views/list/ReaderTools.h"
@@ -462,4 +463,42 @@ TEST_F(RegEditorHandOver, DeviceViewStandInShowsTheEditorForAdvancedAccessUntilI
     QCoreApplication::sendPostedEvents(&view);
     EXPECT_EQ(view.RegisterEditor(), nullptr);
     view.FormDestroy();
+}
+
+TEST_F(RegEditor, LongMapShowsProgressWithTheRemainingTime)
+{
+    QByteArray dat = "[Register Maps]\r\nCount=1\r\nMap1=Long,1000,word,RAM\r\n"
+                     "[Long]\r\nAddrType=word\r\nCount=600\r\n";
+    for (int i = 0; i < 600; ++i)
+        dat += QStringLiteral("Reg%1=%2,R%1,2,0\r\n").arg(i + 1).arg(1000 + i).toLatin1();
+    startEditor(dat, false);
+    sim->SetRegisters(1599, {4321});
+    ASSERT_TRUE(runAction(editor->actGetAllData, 30000));
+    EXPECT_EQ(*row(599).DataValue, 4321);
+    // Five segments of 120 registers, the box at 100 % with the remaining time.
+    EXPECT_EQ(editor->dlgWaitProgress->Progress(), 100);
+    EXPECT_TRUE(editor->dlgWaitProgress->StatusMessage2().contains("remaining"))
+        << editor->dlgWaitProgress->StatusMessage2().toStdString();
+    EXPECT_FALSE(editor->dlgWaitProgress->IsShown());
+    EXPECT_EQ(sim->Journal(TSimJournalEntry::TKind::Request).size(), 5u);
+}
+
+TEST_F(RegEditor, OnlyInteractiveRequestsBringUpTheCommunicationPrompt)
+{
+    startEditor(BundleDatFile());
+    FixedTimeout = 300;
+    auto scripted = std::make_unique<TScriptedQueueUi>();
+    TScriptedQueueUi* prompt = scripted.get();
+    auto previous = SetAccessQueueUi(std::move(scripted));
+    selectTab("300 Pulse Output");
+    sim->InjectFault({TSimFault::TKind::Silence, -1});
+    ASSERT_TRUE(runAction(editor->actGetDatum));
+    EXPECT_TRUE(prompt->shown.empty());
+    EXPECT_FALSE(editor->StatusText().isEmpty());
+    EXPECT_FALSE(ui->systemSounds.empty()); // the beep
+    ASSERT_TRUE(runAction(editor->actGetAllData));
+    EXPECT_EQ(prompt->shown.size(), 1u);
+    EXPECT_FALSE(row(reg("Pulse Out 1 - Source")).DataValue.has_value());
+    sim->ClearFaults();
+    SetAccessQueueUi(std::move(previous));
 }
