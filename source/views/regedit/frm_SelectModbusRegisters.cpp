@@ -207,8 +207,6 @@ void Tfrmselectmodbusregisters::BuildModel()
         }
         return {};
     };
-    const bool byteMaps = false; // the value text follows the editor's addressing (below)
-    Q_UNUSED(byteMaps);
     std::vector<TGridColumnDef> cols(colCount);
     cols[colMapName] = field("MapName", QStringLiteral("Map Name"),
                              [row](int r) { return QVariant(row(r).MapName); });

@@ -597,29 +597,30 @@ bool TForm::PostEdit(int regIndex, int column, const QString& typed)
     TdmMain& cat = *FContext.Catalogue;
     TModbusRegisterRow row = cat.ModbusRegisters().at(std::size_t(regIndex));
     const bool ascii = row.DataTypeStr == kAscii;
+    // The hidden value columns (shown again by Reset Grid or the field chooser) take what is
+    // typed through the same checks and conversion as the visible one: an unchecked number
+    // would reach the device as whatever the text happened to parse to.
     TRegEditField field = TRegEditField::Number;
     TEditedColumn edited = TEditedColumn::DataValue;
     if (column == colDataHex) {
         field = TRegEditField::Hex;
         edited = TEditedColumn::Hex;
-    } else if (column == colDataValueText || (column == colDataValueWrapper && ascii)) {
+    } else if (column == colDataValueText || (column != colDataValue && ascii)) {
         field = TRegEditField::Text;
     }
-    if (column == colDataValue || column == colDataValueText)
-        edited = TEditedColumn::HiddenValue;
     if (const auto message = EditValidateMessage(field, typed)) {
         MsgWarning(*message);
         return false;
+    }
+    if (field == TRegEditField::Text && !ascii) {
+        // Characters of a row that is no "ASCII (2 char)" row: its value stays as it is.
+        Trace::Send(QStringLiteral("FLastEditingFieldIndex = dbgSelectMainDataValueText.Index"));
+        return true;
     }
     const QString text =
         field == TRegEditField::Number && typed.trimmed().isEmpty() ? QStringLiteral("0") : typed;
     if (!ValueBeforePost(row, ByteAddressing(), chkReverseByteOrder->isChecked(), edited, text))
         return false;
-    // The hidden columns keep what was typed, unconverted.
-    if (column == colDataValue)
-        row.DataValue = QLocale::c().toDouble(text);
-    else if (column == colDataValueText)
-        row.DataValueText = text;
     cat.UpdateRegister(regIndex, [&](TModbusRegisterRow& r) { r = row; });
     // After the post: the row is marked changed and, when asked, written at once.
     cat.SetChangedFlag(regIndex, true);

@@ -11,6 +11,7 @@
 #include "views/list/ReaderTools.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -263,6 +264,19 @@ TEST_F(RegEditor, RefusedEditsChangeNothingAndWriteNothing)
         EXPECT_EQ(row(duration).DataValue, before.DataValue);
     }
     EXPECT_FALSE(cat->GetChangedFlag(duration));
+
+    // Reset Grid shows the numeric value column, whose edits are checked alike.
+    editor->actResetGrid->trigger();
+    QHeaderView* h = editor->dbgSelectMain->horizontalHeader();
+    std::vector<int> shown;
+    for (int v = 0; v < h->count(); ++v)
+        if (!h->isSectionHidden(h->logicalIndex(v)))
+            shown.push_back(h->logicalIndex(v));
+    EXPECT_EQ(shown, (std::vector<int>{T::colListOrder, T::colAddress, T::colVarName,
+                                       T::colDataTypeStr, T::colDataValue}));
+    EXPECT_FALSE(editor->PostEdit(duration, T::colDataValue, "1-2"));
+    EXPECT_TRUE(ui->boxes.back().request.text.contains("is not a number"));
+    EXPECT_EQ(row(duration).DataValue, before.DataValue);
 
     selectTab("1007 Well Name");
     ASSERT_TRUE(runAction(editor->actGetAllData));
