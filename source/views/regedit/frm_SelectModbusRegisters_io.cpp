@@ -394,7 +394,7 @@ void TForm::SendMapData(const QString& MapName, bool byteAddressed, bool Interac
                          std::make_unique<std::vector<TChangeLogRecord>>(std::move(plan.Changes))));
     UI().PlaySound(QStringLiteral("wavSendData"));
     cat.ClearChangedFlags();
-    FModel->Reload();
+    FModel->AllRowsChanged();
 }
 
 TSendDataPacket TForm::PacketOf(int regIndex) const
