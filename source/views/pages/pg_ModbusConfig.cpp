@@ -1,0 +1,71 @@
+#include "pg_ModbusConfig.h"
+
+#include "pc_ModbusConfig.h"
+#include "pg_PageWidgets.h"
+
+#include <QGridLayout>
+#include <QRegularExpressionValidator>
+#include <QSlider>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+QSpinBox* makeTenMsSpin(QWidget* parent, const char* name)
+{
+    auto* spin = MakeNamed<QSpinBox>(parent, name);
+    spin->setRange(TenMsSpinMinimum, TenMsSpinMaximum);
+    spin->setSingleStep(10);
+    spin->setSuffix(QStringLiteral(" ms"));
+    spin->setMaximumWidth(140);
+    return spin;
+}
+
+} // namespace
+
+TpgModbusConfig::TpgModbusConfig(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("tsModbusConfig"));
+    auto* top = new QVBoxLayout(this);
+
+    QFormLayout* form = nullptr;
+    auto* baud = MakeGroup(this, "grpMC_BaudRate", QStringLiteral(" Baud Rate "), form);
+    trkMC_BaudRate = MakeNamed<QSlider>(baud, "trkMC_BaudRate");
+    trkMC_BaudRate->setOrientation(Qt::Horizontal);
+    trkMC_BaudRate->setRange(0, BaudPositions - 1);
+    trkMC_BaudRate->setPageStep(1);
+    trkMC_BaudRate->setTickPosition(QSlider::TicksBelow);
+    trkMC_BaudRate->setTickInterval(1);
+    auto* scale = new QGridLayout;
+    scale->addWidget(trkMC_BaudRate, 0, 0, 1, BaudPositions);
+    const QStringList labels = BaudPositionLabels();
+    for (int i = 0; i < labels.size(); ++i) {
+        auto* l = new QLabel(labels[i], baud);
+        l->setAlignment(Qt::AlignHCenter);
+        scale->addWidget(l, 1, i);
+    }
+    auto* low = new QLabel(QStringLiteral("low power mode"), baud);
+    auto* high = new QLabel(QStringLiteral("high power mode"), baud);
+    low->setAlignment(Qt::AlignHCenter);
+    high->setAlignment(Qt::AlignHCenter);
+    scale->addWidget(low, 2, 0, 1, 6);
+    scale->addWidget(high, 2, 6, 1, 5);
+    form->addRow(scale);
+    lblMC_PowerNote = MakeLabel(baud, "lblMC_PowerNote", PowerModeNoteText().replace(u'\r', u'\n'));
+    lblMC_PowerNote->setWordWrap(true);
+    form->addRow(lblMC_PowerNote);
+    top->addWidget(baud);
+
+    auto* port = MakeGroup(this, "grpMC_Port", QStringLiteral(" Modbus Port "), form);
+    edtMC_SlaveAddress = MakeEdit(port, "edtMC_SlaveAddress");
+    edtMC_SlaveAddress->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,5}")), edtMC_SlaveAddress));
+    edtMC_SlaveAddress->setMaximumWidth(100);
+    spnMC_BusDelay = makeTenMsSpin(port, "spnMC_BusDelay");
+    spnMC_BusTimeout = makeTenMsSpin(port, "spnMC_BusTimeout");
+    form->addRow(QStringLiteral("Slave Address"), edtMC_SlaveAddress);
+    form->addRow(QStringLiteral("Bus Delay"), spnMC_BusDelay);
+    form->addRow(QStringLiteral("Bus Timeout"), spnMC_BusTimeout);
+    top->addWidget(port);
+    top->addStretch();
+}

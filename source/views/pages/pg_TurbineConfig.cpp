@@ -1,0 +1,112 @@
+#include "pg_TurbineConfig.h"
+
+#include "pc_TurbineConfig.h"
+#include "pg_PageWidgets.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QSlider>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+QSlider* makeDecimalSlider(QWidget* parent, const char* name)
+{
+    auto* slider = MakeNamed<QSlider>(parent, name);
+    slider->setOrientation(Qt::Horizontal);
+    slider->setRange(0, DecimalPositions - 1);
+    slider->setPageStep(1);
+    slider->setTickPosition(QSlider::TicksBelow);
+    slider->setTickInterval(1);
+    slider->setMaximumWidth(120);
+    return slider;
+}
+
+QHBoxLayout* row(std::initializer_list<QWidget*> widgets)
+{
+    auto* layout = new QHBoxLayout;
+    for (QWidget* w : widgets)
+        layout->addWidget(w);
+    layout->addStretch();
+    return layout;
+}
+
+} // namespace
+
+TpgTurbineConfig::TpgTurbineConfig(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("tsTurbineInput"));
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(buildVolume());
+    top->addWidget(buildRate());
+    top->addWidget(buildInput());
+    top->addStretch();
+}
+
+QWidget* TpgTurbineConfig::buildVolume()
+{
+    QFormLayout* form = nullptr;
+    auto* group = MakeGroup(this, "grpTI_Volume", QStringLiteral(" Volume "), form);
+    cbxTI_VolumeUnits = MakeNamed<QComboBox>(group, "cbxTI_VolumeUnits");
+    chkTI_Volume1000 = MakeNamed<QCheckBox>(group, "chkTI_Volume1000");
+    chkTI_Volume1000->setText(QStringLiteral("x 1000"));
+    form->addRow(QStringLiteral("Volume Units"), row({cbxTI_VolumeUnits, chkTI_Volume1000}));
+    trkTI_VolumeDec = makeDecimalSlider(group, "trkTI_VolumeDec");
+    lblTI_VolumeDec = MakeLabel(group, "lblTI_VolumeDec", VolumeDecimalSample(0));
+    form->addRow(QStringLiteral("Volume Decimals"), row({trkTI_VolumeDec, lblTI_VolumeDec}));
+    return group;
+}
+
+QWidget* TpgTurbineConfig::buildRate()
+{
+    QFormLayout* form = nullptr;
+    auto* group = MakeGroup(this, "grpTI_Rate", QStringLiteral(" Flow Rate "), form);
+    cbxTI_RateUnits = MakeNamed<QComboBox>(group, "cbxTI_RateUnits");
+    chkTI_Rate1000 = MakeNamed<QCheckBox>(group, "chkTI_Rate1000");
+    chkTI_Rate1000->setText(QStringLiteral("x 1000"));
+    cbxTI_TimeBase = MakeNamed<QComboBox>(group, "cbxTI_TimeBase");
+    form->addRow(QStringLiteral("Rate Units"),
+                 row({cbxTI_RateUnits, cbxTI_TimeBase, chkTI_Rate1000}));
+    trkTI_RateDec = makeDecimalSlider(group, "trkTI_RateDec");
+    lblTI_RateDec = MakeLabel(group, "lblTI_RateDec", RateDecimalSample(0));
+    form->addRow(QStringLiteral("Rate Decimals"), row({trkTI_RateDec, lblTI_RateDec}));
+    spnTI_CalcPeriod = MakeNamed<QSpinBox>(group, "spnTI_CalcPeriod");
+    spnTI_CalcPeriod->setRange(CalcPeriodMinimum, CalcPeriodMaximum);
+    spnTI_CalcPeriod->setSuffix(QStringLiteral(" sec"));
+    form->addRow(QStringLiteral("Calculation Period"), row({spnTI_CalcPeriod}));
+    return group;
+}
+
+QWidget* TpgTurbineConfig::buildInput()
+{
+    QFormLayout* form = nullptr;
+    auto* group = MakeGroup(this, "grpTI_Input", QStringLiteral(" Input "), form);
+    rbTI_PulseInput = MakeNamed<QRadioButton>(group, "rbTI_PulseInput");
+    rbTI_PulseInput->setText(QStringLiteral("Pulse Input"));
+    rbTI_TurbineInput = MakeNamed<QRadioButton>(group, "rbTI_TurbineInput");
+    rbTI_TurbineInput->setText(QStringLiteral("Turbine Input"));
+    auto* buttons = new QButtonGroup(group);
+    buttons->addButton(rbTI_PulseInput);
+    buttons->addButton(rbTI_TurbineInput);
+    cbxTI_Sensitivity = MakeNamed<QComboBox>(group, "cbxTI_Sensitivity");
+    form->addRow(QStringLiteral("Input Type"), row({rbTI_PulseInput, rbTI_TurbineInput}));
+    form->addRow(QStringLiteral("Sensitivity"), row({cbxTI_Sensitivity}));
+
+    edtTI_LowFreqCutoff = MakeEdit(group, "edtTI_LowFreqCutoff");
+    edtTI_LowFreqCutoff->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,5}")), edtTI_LowFreqCutoff));
+    edtTI_LowFreqCutoff->setMaximumWidth(100);
+    form->addRow(QStringLiteral("Low Freq. (Hz)"), row({edtTI_LowFreqCutoff}));
+    edtTI_LowFlowCutoff = MakeEdit(group, "edtTI_LowFlowCutoff");
+    edtTI_LowFlowCutoff->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), edtTI_LowFlowCutoff));
+    edtTI_LowFlowCutoff->setMaximumWidth(100);
+    lblTI_LowFlowRateUnits = MakeLabel(group, "lblTI_LowFlowRateUnits");
+    form->addRow(QStringLiteral("Low Flow Rate"),
+                 row({edtTI_LowFlowCutoff, lblTI_LowFlowRateUnits}));
+    return group;
+}
