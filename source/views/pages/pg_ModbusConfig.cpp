@@ -1,6 +1,9 @@
 #include "pg_ModbusConfig.h"
 
 #include "pc_ModbusConfig.h"
+#include "pc_NumberText.h"
+#include "pd_valueaccessors.h"
+#include "pd_viewrules.h"
 #include "pg_PageWidgets.h"
 
 #include <QGridLayout>
@@ -68,4 +71,45 @@ TpgModbusConfig::TpgModbusConfig(QWidget* parent) : QWidget(parent)
     form->addRow(QStringLiteral("Bus Timeout"), spnMC_BusTimeout);
     top->addWidget(port);
     top->addStretch();
+}
+
+void TpgModbusConfig::PutUIData(const TValueAccessors& values)
+{
+    trkMC_BaudRate->setValue(
+        BaudPosition({values.GetIntValue(101, 1010), values.GetIntValue(101, 1007)}));
+    edtMC_SlaveAddress->setText(QString::number(values.GetIntValue(101, 1009)));
+    spnMC_BusDelay->setValue(TenMsSpinValue(values.GetIntValue(101, 1011)));
+    spnMC_BusTimeout->setValue(TenMsSpinValue(values.GetIntValue(101, 1012)));
+}
+
+TPageCheck TpgModbusConfig::CheckControls(const TValueAccessors& /*values*/, double firmwareVersion,
+                                          bool extAddressingEnabled) const
+{
+    const auto address = ParseIntegerText(edtMC_SlaveAddress->text(), 1, SlaveAddressMaximum);
+    if (!address)
+        return TPageFailure{InvalidDataValueText, edtMC_SlaveAddress};
+    if (auto message = SlaveAddressError(*address, firmwareVersion, extAddressingEnabled))
+        return TPageFailure{*message, edtMC_SlaveAddress};
+    return std::nullopt;
+}
+
+TPendingCommSettings TpgModbusConfig::GetUIData(TValueAccessors& values) const
+{
+    TPendingCommSettings pending;
+    const TBaudPower baud = BaudFromPosition(
+        trkMC_BaudRate->value(), {values.GetIntValue(101, 1010), values.GetIntValue(101, 1007)});
+    if (values.PutIntValue(101, 1007, baud.PowerMode))
+        pending.PowerMode = baud.PowerMode;
+    if (values.PutIntValue(101, 1010, baud.BaudIndex) && BaudRateOfIndex(baud.BaudIndex) > 0)
+        pending.BaudRate = BaudRateOfIndex(baud.BaudIndex);
+    if (const auto address = ParseIntegerText(edtMC_SlaveAddress->text(), 1, SlaveAddressMaximum)) {
+        if (values.PutIntValue(101, 1009, *address))
+            pending.SlaveAddress = *address;
+    }
+    const int delay = TenMsFromSpin(spnMC_BusDelay->value(), values.GetIntValue(101, 1011));
+    if (values.PutIntValue(101, 1011, delay))
+        pending.BusDelayMs = delay * 10; // what the device will use
+    values.PutIntValue(101, 1012,
+                       TenMsFromSpin(spnMC_BusTimeout->value(), values.GetIntValue(101, 1012)));
+    return pending;
 }

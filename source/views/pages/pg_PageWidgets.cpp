@@ -52,9 +52,11 @@ void SetListComboValue(QComboBox* combo, int value)
     combo->setCurrentIndex(combo->count() - 1);
 }
 
-int ListComboValue(const QComboBox* combo)
+int ListComboValue(const QComboBox* combo, int deviceValue)
 {
-    return combo->currentData().toInt();
+    bool ok = false;
+    const int value = combo->currentData().toInt(&ok);
+    return combo->currentIndex() >= 0 && ok ? value : deviceValue;
 }
 
 bool ListComboPicked(const QComboBox* combo)

@@ -27,7 +27,8 @@ QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& caption, 
 void FillListCombo(QComboBox* combo, const QStringList& items);
 // Selects the item of value, or an extra item showing the raw number when the list lacks it.
 void SetListComboValue(QComboBox* combo, int value);
-// The value of the selected item: its index, or the raw value of the extra item.
-int ListComboValue(const QComboBox* combo);
+// The value of the selected item: its index, or the raw value of the extra item; deviceValue
+// when nothing is selected.
+int ListComboValue(const QComboBox* combo, int deviceValue);
 // Whether the selected item is one of the list's own.
 bool ListComboPicked(const QComboBox* combo);

@@ -1,6 +1,11 @@
 #include "pg_PulseOutput.h"
 
 #include "pc_ModbusConfig.h"
+#include "pc_OutputPages.h"
+#include "pc_SystemConfig.h"
+#include "pd_modbusutils.h"
+#include "pd_valueaccessors.h"
+#include "pd_viewlists.h"
 #include "pg_PageWidgets.h"
 
 #include <QCheckBox>
@@ -8,6 +13,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 QToolButton* MakeValueEditButton(QWidget* parent, const char* name);
 QLineEdit* MakeValueEdit(QWidget* parent, const char* name);
@@ -50,4 +56,63 @@ TpgPulseOutput::TpgPulseOutput(QWidget* parent) : QWidget(parent)
     layPO_TestButton->addStretch();
     top->addLayout(layPO_TestButton);
     top->addStretch();
+    connect(spnPO_PulseDuration, &QSpinBox::valueChanged, this, [this] { UpdateMaxFlowRate(); });
+}
+
+void TpgPulseOutput::PutUIData(const TValueAccessors& values)
+{
+    chkPO_Enabled->setChecked(values.GetIntValue(300, 1065) == 1);
+    FVolumeCode = values.GetIntValue(200, 1030);
+    FRateCode = values.GetIntValue(200, 1032);
+    FTimeBase = values.GetIntValue(200, 1033);
+    FDecimals = DisplayDecimals(values.Tier().FDataStore.LookupValue(300, 1067));
+    FScaleFactor = values.GetFloatValue(300, 1068);
+    edtPO_ScaleFactor->setText(FormatFloatDecimals(FScaleFactor, FDecimals));
+    lblPO_ScaleFactorUnits->setText(VolumeUnitsText(FVolumeCode, TStdWord::PageLabel));
+    spnPO_PulseDuration->setValue(TenMsSpinValue(values.GetIntValue(300, 1066)));
+    UpdateMaxFlowRate();
+}
+
+void TpgPulseOutput::UpdatePageControls()
+{
+    const bool enabled = chkPO_Enabled->isChecked();
+    edtPO_ScaleFactor->setEnabled(enabled);
+    spnPO_PulseDuration->setEnabled(enabled);
+    btnPO_EditScaleFactor->setEnabled(enabled);
+    if (spnPO_PulseDuration->value() > 0)
+        lblPO_MaxOutputFreq->setText(MaxOutputFrequencyText(spnPO_PulseDuration->value()));
+}
+
+void TpgPulseOutput::UpdateMaxFlowRate()
+{
+    lblPO_MaxFlowRate->setText(
+        MaxFlowRateText(MaxFlowRateValue(FScaleFactor, spnPO_PulseDuration->value(), FVolumeCode,
+                                         FRateCode, FTimeBase),
+                        MaxFlowRateUnitsText(FVolumeCode, FRateCode, FTimeBase)));
+}
+
+TPageCheck TpgPulseOutput::CheckControls() const
+{
+    if (!PulseScaleFactorValid(chkPO_Enabled->isChecked(), FScaleFactor))
+        return TPageFailure{PulseScaleFactorMessage, edtPO_ScaleFactor};
+    return std::nullopt;
+}
+
+void TpgPulseOutput::GetUIData(TValueAccessors& values) const
+{
+    values.PutIntValue(300, 1065,
+                       CheckFlagFromUI(chkPO_Enabled->isChecked(), values.GetIntValue(300, 1065)));
+    values.PutIntValue(300, 1066,
+                       TenMsFromSpin(spnPO_PulseDuration->value(), values.GetIntValue(300, 1066)));
+    const float stored = values.GetFloatValue(300, 1068);
+    if (!(std::isnan(stored) && std::isnan(FScaleFactor)) && float(FScaleFactor) != stored)
+        values.PutFloatValue(300, 1068, float(FScaleFactor));
+}
+
+void TpgPulseOutput::SetScaleFactor(double value, int decimals)
+{
+    FScaleFactor = value;
+    FDecimals = decimals;
+    edtPO_ScaleFactor->setText(FormatFloatDecimals(FScaleFactor, FDecimals));
+    UpdateMaxFlowRate(); // the change handler of the scale factor
 }

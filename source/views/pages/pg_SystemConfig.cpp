@@ -1,5 +1,11 @@
 #include "pg_SystemConfig.h"
 
+#include "pc_NumberText.h"
+#include "pc_SystemConfig.h"
+#include "pd_configfile.h"
+#include "pd_modbusutils.h"
+#include "pd_valueaccessors.h"
+#include "pd_viewlists.h"
 #include "pg_PageWidgets.h"
 
 #include <QCheckBox>
@@ -23,6 +29,49 @@ TpgSystemConfig::TpgSystemConfig(QWidget* parent) : QWidget(parent)
     right->addStretch();
     top->addLayout(left);
     top->addLayout(right);
+    FillListCombo(cbxSC_ContractHour, ViewLists::ContractHours());
+}
+
+void TpgSystemConfig::PutUIData(const TValueAccessors& values)
+{
+    const int code = values.GetIntValue(100, 1000);
+    edtSC_ProductName->setText(DeviceTypeName(code));
+    edtSC_ProductRev->setText(ProductRevText(code));
+    edtSC_FirmwareVersion->setText(FirmwareVersionText(values.GetIntValue(100, 1002)));
+    edtSC_ManuDate->setText(MonthYearDateText(values.GetIntValue(100, 1003)));
+    edtSC_SalesDate->setText(MonthYearDateText(values.GetIntValue(100, 1004)));
+    edtSC_SerialNo->setText(
+        SerialNumberText(values.GetIntValue(100, 1005), values.GetIntValue(100, 1006)));
+    chkSC_KeyLock->setChecked(values.GetIntValue(100, 1021) == 1);
+    edtSC_KeyLockCode->setText(KeyLockCodeText(values.GetIntValue(100, 1020)));
+    trkSC_LCDContrast->setValue(ContrastPosition(values.GetIntValue(100, 1022)));
+    SetListComboValue(cbxSC_ContractHour, values.GetIntValue(100, 1019));
+}
+
+void TpgSystemConfig::UpdatePageControls()
+{
+    edtSC_KeyLockCode->setEnabled(chkSC_KeyLock->isChecked());
+    mtrSC_LCDContrast->setValue(ContrastMeterLevel(trkSC_LCDContrast->value()));
+}
+
+TPageCheck TpgSystemConfig::CheckControls(const TValueAccessors& values) const
+{
+    if (!KeyLockCodeFromText(edtSC_KeyLockCode->text(), values.GetIntValue(100, 1020)))
+        return TPageFailure{InvalidDataValueText, edtSC_KeyLockCode};
+    return std::nullopt;
+}
+
+void TpgSystemConfig::GetUIData(TValueAccessors& values) const
+{
+    const int lock = values.GetIntValue(100, 1021);
+    values.PutIntValue(100, 1021, CheckFlagFromUI(chkSC_KeyLock->isChecked(), lock));
+    const int code = values.GetIntValue(100, 1020);
+    values.PutIntValue(100, 1020,
+                       KeyLockCodeFromText(edtSC_KeyLockCode->text(), code).value_or(code));
+    const int contrast = values.GetIntValue(100, 1022);
+    values.PutIntValue(100, 1022, ContrastFromPosition(trkSC_LCDContrast->value(), contrast));
+    values.PutIntValue(100, 1019,
+                       ListComboValue(cbxSC_ContractHour, values.GetIntValue(100, 1019)));
 }
 
 QGroupBox* TpgSystemConfig::buildIdentity()

@@ -1,7 +1,11 @@
 #pragma once
 // The system page (tsSystemConfig): the device's identity, key lock, LCD contrast, contract
 // hour, and its clock with the button that sets it to the computer's time.
+#include "pg_PageFailure.h"
+
 #include <QWidget>
+
+class TValueAccessors;
 
 class QCheckBox;
 class QComboBox;
@@ -16,6 +20,13 @@ class TpgSystemConfig : public QWidget
     Q_OBJECT
   public:
     explicit TpgSystemConfig(QWidget* parent = nullptr);
+
+    // Map 100 to the controls, and back.
+    void PutUIData(const TValueAccessors& values);
+    void UpdatePageControls();
+    // The key-lock code must be four digits or the device's own code.
+    TPageCheck CheckControls(const TValueAccessors& values) const;
+    void GetUIData(TValueAccessors& values) const;
 
     QLineEdit* edtSC_ProductName;
     QLineEdit* edtSC_ProductRev;

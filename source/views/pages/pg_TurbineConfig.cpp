@@ -1,6 +1,10 @@
 #include "pg_TurbineConfig.h"
 
+#include "pc_NumberText.h"
 #include "pc_TurbineConfig.h"
+#include "pd_modbusutils.h"
+#include "pd_valueaccessors.h"
+#include "pd_viewlists.h"
 #include "pg_PageWidgets.h"
 
 #include <QButtonGroup>
@@ -45,6 +49,88 @@ TpgTurbineConfig::TpgTurbineConfig(QWidget* parent) : QWidget(parent)
     top->addWidget(buildRate());
     top->addWidget(buildInput());
     top->addStretch();
+    FillListCombo(cbxTI_VolumeUnits, ViewLists::VolumeUnits());
+    FillListCombo(cbxTI_RateUnits, ViewLists::RateUnits());
+    FillListCombo(cbxTI_TimeBase, ViewLists::TimeBases());
+    FillListCombo(cbxTI_Sensitivity, ViewLists::Sensitivities());
+}
+
+void TpgTurbineConfig::PutUIData(const TValueAccessors& values)
+{
+    const TUnitCode volume{values.GetIntValue(200, 1030)};
+    SetListComboValue(cbxTI_VolumeUnits, volume.UnitIndex());
+    chkTI_Volume1000->setChecked(volume.X1000());
+    trkTI_VolumeDec->setValue(VolumeDecimalPosition(values.GetIntValue(200, 1031)));
+    const TUnitCode rate{values.GetIntValue(200, 1032)};
+    FRateCode = rate.Code;
+    SetListComboValue(cbxTI_RateUnits, rate.UnitIndex());
+    chkTI_Rate1000->setChecked(rate.X1000());
+    SetListComboValue(cbxTI_TimeBase, values.GetIntValue(200, 1033));
+    const int rateDecimals = values.GetIntValue(200, 1034);
+    trkTI_RateDec->setValue(RateDecimalPosition(rateDecimals));
+    spnTI_CalcPeriod->setValue(CalcPeriodSpinValue(values.GetIntValue(200, 1035)));
+    const TAmplifierUI amplifier = AmplifierToUI(values.GetIntValue(200, 1036));
+    (amplifier.TurbineInput ? rbTI_TurbineInput : rbTI_PulseInput)->setChecked(true);
+    SetListComboValue(cbxTI_Sensitivity, amplifier.Sensitivity);
+    edtTI_LowFreqCutoff->setText(QString::number(values.GetIntValue(200, 1109)));
+    FLowFlowText = FormatFloatDecimals(values.GetFloatValue(202, 1110),
+                                       DisplayDecimals(std::optional<double>(rateDecimals)));
+    edtTI_LowFlowCutoff->setText(FLowFlowText);
+}
+
+void TpgTurbineConfig::UpdatePageControls()
+{
+    cbxTI_Sensitivity->setEnabled(rbTI_TurbineInput->isChecked());
+    lblTI_VolumeDec->setText(VolumeDecimalSample(trkTI_VolumeDec->value()));
+    lblTI_RateDec->setText(RateDecimalSample(trkTI_RateDec->value()));
+    lblTI_LowFlowRateUnits->setText(
+        UnitsText(chkTI_Rate1000->isChecked(), TUnitCode{FRateCode}.Standard(), TStdWord::PageLabel,
+                  cbxTI_RateUnits->currentText(), cbxTI_TimeBase->currentText()));
+}
+
+TPageCheck TpgTurbineConfig::CheckControls(const TValueAccessors& values) const
+{
+    const QString freq = edtTI_LowFreqCutoff->text();
+    if (freq != QString::number(values.GetIntValue(200, 1109)) &&
+        !ParseIntegerText(freq, 0, LowFreqCutoffMaximum))
+        return TPageFailure{InvalidDataValueText, edtTI_LowFreqCutoff};
+    const QString flow = edtTI_LowFlowCutoff->text();
+    if (flow != FLowFlowText && !ParseDecimalText(flow))
+        return TPageFailure{InvalidDataValueText, edtTI_LowFlowCutoff};
+    return std::nullopt;
+}
+
+void TpgTurbineConfig::GetUIData(TValueAccessors& values) const
+{
+    const auto picked = [](const QComboBox* combo) {
+        return ListComboPicked(combo) ? std::optional<int>(combo->currentIndex()) : std::nullopt;
+    };
+    values.PutIntValue(200, 1030,
+                       ComposeUnitCode(values.GetIntValue(200, 1030), picked(cbxTI_VolumeUnits),
+                                       chkTI_Volume1000->isChecked()));
+    values.PutIntValue(
+        200, 1031,
+        VolumeDecimalFromPosition(trkTI_VolumeDec->value(), values.GetIntValue(200, 1031)));
+    values.PutIntValue(200, 1032,
+                       ComposeUnitCode(values.GetIntValue(200, 1032), picked(cbxTI_RateUnits),
+                                       chkTI_Rate1000->isChecked()));
+    values.PutIntValue(200, 1033, ListComboValue(cbxTI_TimeBase, values.GetIntValue(200, 1033)));
+    values.PutIntValue(
+        200, 1034, RateDecimalFromPosition(trkTI_RateDec->value(), values.GetIntValue(200, 1034)));
+    values.PutIntValue(
+        200, 1035, CalcPeriodFromSpin(spnTI_CalcPeriod->value(), values.GetIntValue(200, 1035)));
+    const int amplifier = values.GetIntValue(200, 1036);
+    values.PutIntValue(
+        200, 1036,
+        AmplifierFromUI({rbTI_TurbineInput->isChecked(),
+                         ListComboValue(cbxTI_Sensitivity, AmplifierToUI(amplifier).Sensitivity)}));
+    const int freq = values.GetIntValue(200, 1109);
+    values.PutIntValue(
+        200, 1109,
+        ParseIntegerText(edtTI_LowFreqCutoff->text(), 0, LowFreqCutoffMaximum).value_or(freq));
+    if (edtTI_LowFlowCutoff->text() != FLowFlowText)
+        if (const auto flow = ParseDecimalText(edtTI_LowFlowCutoff->text()))
+            values.PutFloatValue(202, 1110, float(*flow));
 }
 
 QWidget* TpgTurbineConfig::buildVolume()

@@ -1,7 +1,11 @@
 #pragma once
 // The turbine-input page (tsTurbineInput): volume and rate units with their decimals, the
 // calculation period, the input type and sensitivity, and the two low cut-offs.
+#include "pg_PageFailure.h"
+
 #include <QWidget>
+
+class TValueAccessors;
 
 class QCheckBox;
 class QComboBox;
@@ -16,6 +20,13 @@ class TpgTurbineConfig : public QWidget
     Q_OBJECT
   public:
     explicit TpgTurbineConfig(QWidget* parent = nullptr);
+
+    // Maps 200 and 202 to the controls, and back.
+    void PutUIData(const TValueAccessors& values);
+    void UpdatePageControls();
+    // The two cut-offs: a whole number of hertz (0 to 65535) and a flow rate of 0 or more.
+    TPageCheck CheckControls(const TValueAccessors& values) const;
+    void GetUIData(TValueAccessors& values) const;
 
     QComboBox* cbxTI_VolumeUnits;
     QCheckBox* chkTI_Volume1000;
@@ -35,6 +46,11 @@ class TpgTurbineConfig : public QWidget
     QLabel* lblTI_LowFlowRateUnits;
 
   private:
+    // The stored rate code, for its standard-volume flag.
+    int FRateCode = 0;
+    // The low-flow cut-off's text as shown from the device.
+    QString FLowFlowText;
+
     QWidget* buildVolume();
     QWidget* buildRate();
     QWidget* buildInput();

@@ -1,5 +1,8 @@
 #include "pg_WellsiteInfo.h"
 
+#include "pc_NumberText.h"
+#include "pd_devchars.h"
+#include "pd_valueaccessors.h"
 #include "pg_PageWidgets.h"
 
 #include <QPlainTextEdit>
@@ -59,4 +62,43 @@ QWidget* TpgWellsiteInfo::FieldControl(int i) const
         edtWI_TagName,         edtWI_LegalDescription, edtWI_SensorModelNo, edtWI_SensorSerialNo,
         edtWI_MeasurementType, mmoWI_UserNote};
     return controls[size_t(i)];
+}
+
+namespace {
+
+TWellsiteTexts storedFields(const TValueAccessors& values)
+{
+    TWellsiteBuffers buffers;
+    for (int i = 0; i < WellsiteTextCount; ++i)
+        buffers[size_t(i)] =
+            values.ReadConfigText(1001, WellsiteFirstVarID + i, WellsiteTextLength);
+    return WellsiteFieldsFromBuffers(buffers);
+}
+
+} // namespace
+
+QString TpgWellsiteInfo::PutUIData(const TValueAccessors& values)
+{
+    SetFieldTexts(storedFields(values));
+    return edtWI_WellName->text();
+}
+
+TPageCheck TpgWellsiteInfo::CheckControls() const
+{
+    if (const auto field = FirstInvalidWellsiteField(FieldTexts()))
+        return TPageFailure{InvalidDataValueText, FieldControl(*field)};
+    return std::nullopt;
+}
+
+QString TpgWellsiteInfo::GetUIData(TValueAccessors& values) const
+{
+    const TWellsiteTexts fields = FieldTexts();
+    const TWellsiteBuffers buffers = WellsiteBuffersFromFields(fields);
+    const auto changed = WellsiteTextsChanged(storedFields(values), fields);
+    TDataStore& store = values.Tier().FDataStore;
+    for (int i = 0; i < WellsiteTextCount; ++i)
+        if (changed[size_t(i)])
+            store.SetStrValue(1001, WellsiteFirstVarID + i,
+                              DeviceTextFromBytes(buffers[size_t(i)]));
+    return edtWI_WellName->text();
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The wellsite page (tsWellsiteInfo): ten texts of the site kept in the device's EEPROM.
 #include "pc_WellsiteInfo.h"
+#include "pg_PageFailure.h"
 
 #include <QWidget>
 
 class QLineEdit;
+class TValueAccessors;
 class QPlainTextEdit;
 
 class TpgWellsiteInfo : public QWidget
@@ -12,6 +14,13 @@ class TpgWellsiteInfo : public QWidget
     Q_OBJECT
   public:
     explicit TpgWellsiteInfo(QWidget* parent = nullptr);
+
+    // Map 1001's four texts to the ten fields; returns the well name shown.
+    QString PutUIData(const TValueAccessors& values);
+    // Every field must be text the device can store.
+    TPageCheck CheckControls() const;
+    // The fields to the four texts (padded with $FF); returns the well name stored.
+    QString GetUIData(TValueAccessors& values) const;
 
     QLineEdit* edtWI_CompanyName;
     QLineEdit* edtWI_WellName;

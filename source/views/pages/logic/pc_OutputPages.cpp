@@ -1,8 +1,8 @@
 #include "pc_OutputPages.h"
 
-#include "pc_TurbineConfig.h"
 #include "pd_conversions.h"
 #include "pd_modbusutils.h"
+#include "pd_viewlists.h"
 
 #include <cmath>
 
@@ -37,22 +37,30 @@ std::optional<double> MaxFlowRateValue(double scaleFactor, int pulseDurationMs, 
                                        int rateCode, int timeBase)
 {
     static constexpr float timeBaseFactor[] = {1.0f, 60.0f, 3600.0f, 86400.0f};
-    const auto volumeFactor = GallonFactor(UnitIndexOfCode(volumeCode));
-    const auto rateFactor = GallonFactor(UnitIndexOfCode(rateCode));
+    const auto volumeFactor = GallonFactor(TUnitCode{volumeCode}.UnitIndex());
+    const auto rateFactor = GallonFactor(TUnitCode{rateCode}.UnitIndex());
     if (pulseDurationMs <= 0 || !volumeFactor || !rateFactor || timeBase < 0 || timeBase > 3)
         return std::nullopt;
     // The device computes in single precision; so does the label.
     float q = float(scaleFactor) * 1000.0f / (float(pulseDurationMs) * 2.0f);
     q /= *volumeFactor;
-    if (UnitCodeX1000(volumeCode))
+    if (TUnitCode{volumeCode}.X1000())
         q *= 1000.0f;
     q *= *rateFactor;
-    if (UnitCodeX1000(rateCode))
+    if (TUnitCode{rateCode}.X1000())
         q /= 1000.0f;
     q *= timeBaseFactor[timeBase];
     if (!std::isfinite(q))
         return std::nullopt;
     return double(q);
+}
+
+QString MaxFlowRateUnitsText(int volumeCode, int rateCode, int timeBase)
+{
+    const TUnitCode rate{rateCode};
+    return UnitsText(rate.X1000(), TUnitCode{volumeCode}.Standard(), TStdWord::PageLabel,
+                     ViewLists::ItemOrRaw(ViewLists::RateUnits(), rate.UnitIndex()),
+                     ViewLists::ItemOrRaw(ViewLists::TimeBases(), timeBase));
 }
 
 QString MaxFlowRateText(std::optional<double> value, const QString& unitsText)

@@ -17,6 +17,8 @@ QString MaxOutputFrequencyText(int pulseDurationMs);
 // result that is no number).
 std::optional<double> MaxFlowRateValue(double scaleFactor, int pulseDurationMs, int volumeCode,
                                        int rateCode, int timeBase);
+// "x1000 " of the rate code, "Standard " of the volume code, the rate unit and the time base.
+QString MaxFlowRateUnitsText(int volumeCode, int rateCode, int timeBase);
 // "%s %s" of the value with three decimals and the units text, or "*** Calc Error ***".
 QString MaxFlowRateText(std::optional<double> value, const QString& unitsText);
 inline const QString CalcErrorText = QStringLiteral("*** Calc Error ***");

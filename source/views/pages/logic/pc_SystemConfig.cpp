@@ -10,11 +10,6 @@ QString ProductRevText(int productCode)
     return QString::asprintf("%2.2d", productCode & 0x3F);
 }
 
-QString FirmwareVersionText(int version)
-{
-    return QString::asprintf("%d.%2.2d", version / 100, version % 100);
-}
-
 QString MonthYearDateText(int value)
 {
     return QString::asprintf("%2.2d/%4.4d", (value % 10000) / 100, value % 100 + 2000);

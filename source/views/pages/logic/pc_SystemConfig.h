@@ -6,9 +6,9 @@
 #include <QString>
 #include <optional>
 
-// Read-only identity texts.
+// Read-only identity texts (the firmware version is the configuration file's
+// FirmwareVersionText).
 QString ProductRevText(int productCode);     // "%2.2d" of code and $3F
-QString FirmwareVersionText(int version);    // "%d.%2.2d": 107 -> "1.07"
 QString MonthYearDateText(int value);        // "%2.2d/%4.4d": 1225 -> "12/2025"
 QString SerialNumberText(int high, int low); // "%u" of high shl 16 or low
 

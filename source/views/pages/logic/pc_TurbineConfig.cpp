@@ -3,26 +3,6 @@
 #include <algorithm>
 #include <array>
 
-int UnitIndexOfCode(int code)
-{
-    return code & 0x0F;
-}
-
-bool UnitCodeX1000(int code)
-{
-    return (code & 0x10) != 0;
-}
-
-bool UnitCodeStandard(int code)
-{
-    return (code & 0x20) != 0;
-}
-
-int UnitCodeFromUI(int deviceCode, int index, bool x1000)
-{
-    return (deviceCode & ~0x1F) | (index & 0x0F) | (x1000 ? 0x10 : 0);
-}
-
 int VolumeDecimalPosition(int deviceValue)
 {
     return std::clamp(4 - deviceValue, 0, DecimalPositions - 1);
@@ -72,7 +52,12 @@ int AmplifierFromUI(const TAmplifierUI& ui)
     return ui.TurbineInput ? ui.Sensitivity + 1 : 0;
 }
 
-int DisplayDecimals(int count)
+int CalcPeriodSpinValue(int deviceValue)
 {
-    return std::clamp(count, 0, 4);
+    return std::clamp(deviceValue, CalcPeriodMinimum, CalcPeriodMaximum);
+}
+
+int CalcPeriodFromSpin(int seconds, int deviceValue)
+{
+    return seconds == CalcPeriodSpinValue(deviceValue) ? deviceValue : seconds;
 }

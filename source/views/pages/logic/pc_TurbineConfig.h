@@ -1,18 +1,10 @@
 #pragma once
-// The turbine-input page's values between maps 200 and 202 and its controls. Unit codes carry
-// the unit index in bits 0-3, the x1000 flag in bit 4 and the standard-volume flag in bit 5. A
-// control that still shows the device's value gives it back unchanged, so the volume-decimal
-// count 0 (which the trackbar can only show at its last position) and device values outside a
-// list stay as they are until the user moves the control.
+// The turbine-input page's values between maps 200 and 202 and its controls (the unit codes
+// are the view core's TUnitCode and ComposeUnitCode). A control that still shows the device's value
+// gives it back unchanged, so the volume-decimal count 0 (which the trackbar can only show at its
+// last position) and device values outside a list stay as they are until the user moves the
+// control.
 #include <QString>
-
-// Unit codes.
-int UnitIndexOfCode(int code);
-bool UnitCodeX1000(int code);
-bool UnitCodeStandard(int code);
-// The code written back: the chosen index in bits 0-3 (the device's own bits when the list shows
-// a raw value), bit 4 from the box, every other bit of the device's code kept.
-int UnitCodeFromUI(int deviceCode, int index, bool x1000);
 
 // Volume decimals: position min(3, 4 - count); count 4 - position.
 constexpr int DecimalPositions = 4;
@@ -39,6 +31,5 @@ constexpr int LowFreqCutoffMaximum = 65535;
 // Calculation period spin box, seconds.
 constexpr int CalcPeriodMinimum = 1;
 constexpr int CalcPeriodMaximum = 65535;
-
-// A decimal count as the pages format with it: clamped to 0..4.
-int DisplayDecimals(int count);
+int CalcPeriodSpinValue(int deviceValue);
+int CalcPeriodFromSpin(int seconds, int deviceValue);

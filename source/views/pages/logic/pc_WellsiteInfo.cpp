@@ -1,12 +1,6 @@
 #include "pc_WellsiteInfo.h"
 
-#include "pd_devchars.h"
-
-namespace {
-
-constexpr QChar FillChar(0x00FF);
-
-} // namespace
+#include "pd_viewrules.h"
 
 const std::array<TWellsiteField, WellsiteFieldCount>& WellsiteFields()
 {
@@ -25,48 +19,45 @@ const std::array<TWellsiteField, WellsiteFieldCount>& WellsiteFields()
     return fields;
 }
 
-TWellsiteTexts WellsiteFieldsFromTexts(const std::array<QString, 4>& texts)
+TWellsiteTexts WellsiteFieldsFromBuffers(const TWellsiteBuffers& buffers)
 {
     TWellsiteTexts fields;
     for (int i = 0; i < WellsiteFieldCount; ++i) {
         const TWellsiteField& f = WellsiteFields()[size_t(i)];
-        const QString& text = texts[size_t(f.VarID - WellsiteFirstVarID)];
-        QString field = text.mid(f.Offset, f.Width);
-        for (qsizetype end = 0; end < field.size(); ++end)
-            if (field[end] == FillChar || field[end] == QChar(0)) {
-                field.truncate(end);
-                break;
-            }
-        fields[size_t(i)] = field;
+        const QByteArray& buffer = buffers[size_t(f.VarID - WellsiteFirstVarID)];
+        fields[size_t(i)] = DeviceFieldFromBytes(buffer.mid(f.Offset, f.Width));
     }
     return fields;
 }
 
-std::array<QString, 4> WellsiteTextsFromFields(const TWellsiteTexts& fields)
+TWellsiteBuffers WellsiteBuffersFromFields(const TWellsiteTexts& fields)
 {
-    std::array<QString, 4> texts;
-    for (QString& t : texts)
-        t = QString(WellsiteTextLength, FillChar);
+    TWellsiteBuffers buffers;
+    for (QByteArray& b : buffers)
+        b = QByteArray(WellsiteTextLength, char(0xFF)); // the fillers too
     for (int i = 0; i < WellsiteFieldCount; ++i) {
         const TWellsiteField& f = WellsiteFields()[size_t(i)];
-        const QString field = fields[size_t(i)].left(f.Width);
-        texts[size_t(f.VarID - WellsiteFirstVarID)].replace(f.Offset, field.size(), field);
+        buffers[size_t(f.VarID - WellsiteFirstVarID)].replace(
+            f.Offset, f.Width, PaddedDeviceField(fields[size_t(i)], f.Width));
     }
-    return texts;
+    return buffers;
+}
+
+std::array<bool, WellsiteTextCount> WellsiteTextsChanged(const TWellsiteTexts& device,
+                                                         const TWellsiteTexts& edited)
+{
+    std::array<bool, WellsiteTextCount> changed{};
+    for (int i = 0; i < WellsiteFieldCount; ++i)
+        if (device[size_t(i)] != edited[size_t(i)])
+            changed[size_t(WellsiteFields()[size_t(i)].VarID - WellsiteFirstVarID)] = true;
+    return changed;
 }
 
 std::optional<int> FirstInvalidWellsiteField(const TWellsiteTexts& fields)
 {
-    for (int i = 0; i < WellsiteFieldCount; ++i) {
-        const QString& field = fields[size_t(i)];
-        if (field.size() > WellsiteFields()[size_t(i)].Width)
+    for (int i = 0; i < WellsiteFieldCount; ++i)
+        if (!IsDeviceFieldText(fields[size_t(i)], WellsiteFields()[size_t(i)].Width))
             return i;
-        for (QChar c : field) {
-            const auto byte = DeviceByteFromChar(c);
-            if (!byte || *byte == 0xFF || *byte < 0x20 || *byte == 0x7F)
-                return i;
-        }
-    }
     return std::nullopt;
 }
 

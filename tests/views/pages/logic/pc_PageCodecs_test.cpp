@@ -6,6 +6,7 @@
 #include "pc_SystemConfig.h"
 #include "pc_TurbineConfig.h"
 #include "pc_WellsiteInfo.h"
+#include "pd_configfile.h"
 
 #include <gtest/gtest.h>
 
@@ -108,47 +109,54 @@ TEST(ModbusConfigCodec, BaudPowerAndTenMs)
 
 TEST(WellsiteCodec, FieldsPaddedWithFF)
 {
-    const QChar ff(0xFF);
+    const auto ff = [](int n) { return QByteArray(n, char(0xFF)); };
     TWellsiteTexts fields;
     fields[0] = QStringLiteral("Acme");
     fields[1] = QStringLiteral("Well 7");
     fields[4] = QStringLiteral("T-1");
     fields[5] = QString(34, u'L');
-    fields[9] = QStringLiteral("note");
-    const auto texts = WellsiteTextsFromFields(fields);
-    for (const QString& t : texts)
+    fields[9] = QStringLiteral("note \u20ac"); // the euro sign is byte $80
+    const auto texts = WellsiteBuffersFromFields(fields);
+    for (const QByteArray& t : texts)
         EXPECT_EQ(t.size(), WellsiteTextLength);
-    EXPECT_EQ(texts[0], QStringLiteral("Acme") + QString(16, ff) + QStringLiteral("Well 7") +
-                            QString(14, ff) + QString(24, ff));
-    EXPECT_EQ(texts[1],
-              QString(20, ff) + QStringLiteral("T-1") + QString(7, ff) + QString(34, u'L'));
-    EXPECT_EQ(texts[2], QString(64, ff));
-    EXPECT_EQ(texts[3], QStringLiteral("note") + QString(60, ff));
-    EXPECT_EQ(WellsiteFieldsFromTexts(texts), fields);
+    EXPECT_EQ(texts[0], "Acme" + ff(16) + "Well 7" + ff(14) + ff(24));
+    EXPECT_EQ(texts[1], ff(20) + "T-1" + ff(7) + QByteArray(34, 'L'));
+    EXPECT_EQ(texts[2], ff(64));
+    EXPECT_EQ(texts[3], "note \x80" + ff(58));
+    EXPECT_EQ(WellsiteFieldsFromBuffers(texts), fields);
 
-    // Erased device texts ($FF) show empty; a zero ends a field as well.
-    std::array<QString, 4> erased{QString(64, ff), QString(64, ff), QString(64, ff),
-                                  QString(64, ff)};
-    erased[2].replace(20, 3, QStringLiteral("SN1"));
-    erased[2][23] = QChar(0);
-    const auto shown = WellsiteFieldsFromTexts(erased);
+    // Erased device texts ($FF, which ReadConfigText turns into zeros) show empty; a zero or an
+    // $FF ends a field.
+    TWellsiteBuffers erased{ff(64), QByteArray(65, '\0'), ff(64), ff(64)};
+    erased[2].replace(20, 4, QByteArray("SN1\0", 4));
+    erased[2].replace(40, 3, "abc");
+    const auto shown = WellsiteFieldsFromBuffers(erased);
     EXPECT_EQ(shown[7], "SN1");
+    EXPECT_EQ(shown[8], "abc");
     EXPECT_EQ(shown[0], "");
+    EXPECT_EQ(shown[3], "");
     EXPECT_EQ(shown[9], "");
 
+    // Only the texts whose fields changed are rebuilt.
+    auto edited = fields;
+    edited[4] = QStringLiteral("T-2");
+    EXPECT_EQ(WellsiteTextsChanged(fields, edited),
+              (std::array<bool, 4>{false, true, false, false}));
+    EXPECT_EQ(WellsiteTextsChanged(fields, fields), (std::array<bool, 4>{}));
+
     EXPECT_EQ(FirstInvalidWellsiteField(fields), std::nullopt);
-    auto bad = fields;
-    bad[3] = QStringLiteral("caf\u00e9 \u20ac"); // é and € are device characters
-    EXPECT_EQ(FirstInvalidWellsiteField(bad), std::nullopt);
-    bad[3] = QStringLiteral("\u00ff");
-    EXPECT_EQ(FirstInvalidWellsiteField(bad), 3);
-    bad[3] = QStringLiteral("\u4e2d");
-    EXPECT_EQ(FirstInvalidWellsiteField(bad), 3);
-    bad[3] = QStringLiteral("a\tb");
-    EXPECT_EQ(FirstInvalidWellsiteField(bad), 3);
-    bad[3].clear();
-    bad[4] = QString(11, u'x');
-    EXPECT_EQ(FirstInvalidWellsiteField(bad), 4);
+    struct Bad
+    {
+        int field;
+        QString text;
+    } bad[] = {{3, QStringLiteral("\u00ff")},     {3, QStringLiteral("\u4e2d")},
+               {3, QStringLiteral("a\tb")},       {4, QString(11, u'x')},
+               {9, QStringLiteral("line\nnext")}, {9, QString(65, u'n')}};
+    for (const Bad& b : bad) {
+        auto f = fields;
+        f[size_t(b.field)] = b.text;
+        EXPECT_EQ(FirstInvalidWellsiteField(f), b.field) << b.text.toStdString();
+    }
 
     EXPECT_EQ(WellNameOrDefault({}), "NO_WELLNAME");
     EXPECT_EQ(WellCaptionText(QStringLiteral("RVDESK"), {}), "RVDESK - <No Well Name>");
@@ -177,12 +185,9 @@ TEST(TurbineCodec, DecimalsUnitsAmplifier)
     EXPECT_EQ(RateDecimalSample(0), "000.000");
     EXPECT_EQ(RateDecimalSample(3), "000000.");
 
-    EXPECT_EQ(UnitIndexOfCode(0x33), 3);
-    EXPECT_TRUE(UnitCodeX1000(0x13));
-    EXPECT_TRUE(UnitCodeStandard(0x23));
-    EXPECT_EQ(UnitCodeFromUI(0x23, 2, true), 0x32);
-    EXPECT_EQ(UnitCodeFromUI(0x0C, 0x0C, false), 0x0C); // raw index 12 kept
-    EXPECT_EQ(UnitCodeFromUI(0x1C3, 1, false), 0x1C1);  // high bits kept
+    EXPECT_EQ(CalcPeriodSpinValue(0), 1);
+    EXPECT_EQ(CalcPeriodFromSpin(1, 0), 0);
+    EXPECT_EQ(CalcPeriodFromSpin(2, 0), 2);
 
     EXPECT_EQ(AmplifierToUI(2).TurbineInput, true);
     EXPECT_EQ(AmplifierToUI(2).Sensitivity, 1);
@@ -203,7 +208,10 @@ TEST(OutputPagesCodec, MaxFrequencyAndFlow)
     // Scale factor 1 gal, rate unit bbl per minute: 1 x 50 x 0.02380952381 x 60.
     const auto bblMin = MaxFlowRateValue(1.0, 10, 1, 2, 1);
     ASSERT_TRUE(bblMin);
-    EXPECT_EQ(MaxFlowRateText(bblMin, QStringLiteral("bbl/min")), "71.429 bbl/min");
+    EXPECT_EQ(MaxFlowRateText(bblMin, MaxFlowRateUnitsText(1, 2, 1)), "71.429 bbl/min");
+    // The x1000 word comes from the rate code, the standard word from the volume code.
+    EXPECT_EQ(MaxFlowRateUnitsText(0x21, 0x13, 3), "x1000 Standard m³/day");
+    EXPECT_EQ(MaxFlowRateUnitsText(0x11, 0x23, 0), "m³/sec");
     // x1000 volume and x1000 rate cancel; litres per second.
     EXPECT_NEAR(*MaxFlowRateValue(2.0, 100, 0x11, 0x15, 0), 2 * 5 * 3.785411784, 1e-3);
     // Cubic metres in, gallons per day out.
