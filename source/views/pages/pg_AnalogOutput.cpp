@@ -1,6 +1,8 @@
 #include "pg_AnalogOutput.h"
 
+#include "Guarded.h"
 #include "pc_OutputPages.h"
+#include "pc_PageTables.h"
 #include "pc_SystemConfig.h"
 #include "pd_modbusutils.h"
 #include "pd_valueaccessors.h"
@@ -29,9 +31,9 @@ QLineEdit* MakeValueEdit(QWidget* parent, const char* name)
     return edit;
 }
 
-TpgAnalogOutput::TpgAnalogOutput(QWidget* parent) : QWidget(parent)
+TpgAnalogOutput::TpgAnalogOutput(TValueAccessors& values, QWidget* parent)
+    : TDevicePage(AnalogOutputTable(), values, parent)
 {
-    setObjectName(QStringLiteral("tsAnalogOutput"));
     auto* top = new QVBoxLayout(this);
     QFormLayout* form = nullptr;
     auto* group = MakeGroup(this, "grpAO_Output", QStringLiteral(" 4-20 mA Output "), form);
@@ -66,15 +68,21 @@ TpgAnalogOutput::TpgAnalogOutput(QWidget* parent) : QWidget(parent)
     layAO_TestButton->addStretch();
     top->addLayout(layAO_TestButton);
     top->addStretch();
+    connect(btnAO_EditLowFlowRate, &QToolButton::clicked, this,
+            [this] { guarded([this] { btnAO_EditLowFlowRateClick(); }); });
+    connect(btnAO_EditHighFlowRate, &QToolButton::clicked, this,
+            [this] { guarded([this] { btnAO_EditHighFlowRateClick(); }); });
+    InstallValueEntryTrigger(edtAO_LowFlowRate, [this] { btnAO_EditLowFlowRateClick(); });
+    InstallValueEntryTrigger(edtAO_HighFlowRate, [this] { btnAO_EditHighFlowRateClick(); });
 }
 
-void TpgAnalogOutput::PutUIData(const TValueAccessors& values)
+void TpgAnalogOutput::OnPutUIData()
 {
+    const TValueAccessors& values = Values();
     chkAO_Enabled->setChecked(values.GetIntValue(301, 1073) == 1);
-    FDecimals = DisplayDecimals(values.Tier().FDataStore.LookupValue(301, 1074));
-    FLowFlowRate = values.GetFloatValue(301, 1075);
-    FHighFlowRate = values.GetFloatValue(301, 1076);
-    showRates();
+    const int decimals = DisplayDecimals(values.Tier().FDataStore.LookupValue(301, 1074));
+    SetEditDecimalValue(edtAO_LowFlowRate, values.GetFloatValue(301, 1075), decimals);
+    SetEditDecimalValue(edtAO_HighFlowRate, values.GetFloatValue(301, 1076), decimals);
     const QString units = RateUnitsText(values.GetIntValue(200, 1032),
                                         values.GetIntValue(200, 1033), TStdWord::PageLabel);
     lblAO_LowFlowUnits->setText(units);
@@ -82,7 +90,7 @@ void TpgAnalogOutput::PutUIData(const TValueAccessors& values)
     lblAO_CalcPeriod->setText(AnalogUpdateRateNote(values.GetIntValue(200, 1035)));
 }
 
-void TpgAnalogOutput::UpdatePageControls()
+void TpgAnalogOutput::OnUpdatePageControls()
 {
     const bool enabled = chkAO_Enabled->isChecked();
     for (QWidget* w : std::initializer_list<QWidget*>{
@@ -92,34 +100,48 @@ void TpgAnalogOutput::UpdatePageControls()
 
 TPageCheck TpgAnalogOutput::CheckControls() const
 {
-    if (!AnalogRatesValid(chkAO_Enabled->isChecked(), FLowFlowRate, FHighFlowRate))
+    if (!AnalogRatesValid(chkAO_Enabled->isChecked(), EditValue(edtAO_LowFlowRate),
+                          EditValue(edtAO_HighFlowRate)))
         return TPageFailure{AnalogRatesEqualMessage, edtAO_HighFlowRate};
     return std::nullopt;
 }
 
-void TpgAnalogOutput::GetUIData(TValueAccessors& values) const
+void TpgAnalogOutput::OnValidateDialog()
 {
+    if (const TPageCheck failure = CheckControls())
+        FailValidation(failure->Message, failure->Control);
+}
+
+void TpgAnalogOutput::OnGetUIData()
+{
+    TValueAccessors& values = Values();
     values.PutIntValue(301, 1073,
                        CheckFlagFromUI(chkAO_Enabled->isChecked(), values.GetIntValue(301, 1073)));
-    // A NaN the device holds stays unless the user entered a value.
-    const auto put = [&](int varId, double value) {
+    // A value stays as the device holds it (a NaN too) unless the user entered one.
+    const auto put = [&](int varId, const QLineEdit* edit) {
         const float stored = values.GetFloatValue(301, varId);
+        const double value = EditValue(edit);
         if (!(std::isnan(stored) && std::isnan(value)) && float(value) != stored)
             values.PutFloatValue(301, varId, float(value));
     };
-    put(1075, FLowFlowRate);
-    put(1076, FHighFlowRate);
+    put(1075, edtAO_LowFlowRate);
+    put(1076, edtAO_HighFlowRate);
 }
 
-void TpgAnalogOutput::SetFlowRate(QLineEdit* edit, double value, int decimals)
+void TpgAnalogOutput::btnAO_EditLowFlowRateClick()
 {
-    (edit == edtAO_LowFlowRate ? FLowFlowRate : FHighFlowRate) = value;
-    FDecimals = decimals;
-    showRates();
+    editRate(edtAO_LowFlowRate, edtAO_HighFlowRate);
 }
 
-void TpgAnalogOutput::showRates()
+void TpgAnalogOutput::btnAO_EditHighFlowRateClick()
 {
-    edtAO_LowFlowRate->setText(FormatFloatDecimals(FLowFlowRate, FDecimals));
-    edtAO_HighFlowRate->setText(FormatFloatDecimals(FHighFlowRate, FDecimals));
+    editRate(edtAO_HighFlowRate, edtAO_LowFlowRate);
+}
+
+void TpgAnalogOutput::editRate(QLineEdit* edit, QLineEdit* other)
+{
+    if (!EditDeviceValue(edit, 301, 1074))
+        return;
+    edit->setFocus(Qt::OtherFocusReason);
+    SetEditDecimalValue(other, EditValue(other), EditDecimals(edit));
 }

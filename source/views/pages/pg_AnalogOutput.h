@@ -1,11 +1,8 @@
 #pragma once
 // The analog-output page (tsAnalogOutput): whether the 4-20 mA output follows the flow rate, and
 // the flow rates at 4 and at 20 mA, entered through the value-entry dialog.
+#include "pd_DevicePage.h"
 #include "pg_PageFailure.h"
-
-#include <QWidget>
-
-class TValueAccessors;
 
 class QCheckBox;
 class QHBoxLayout;
@@ -13,25 +10,19 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 
-class TpgAnalogOutput : public QWidget
+class TpgAnalogOutput : public TDevicePage
 {
     Q_OBJECT
   public:
-    explicit TpgAnalogOutput(QWidget* parent = nullptr);
+    explicit TpgAnalogOutput(TValueAccessors& values, QWidget* parent = nullptr);
 
-    // Maps 200 and 301 to the controls; map 301 back.
-    void PutUIData(const TValueAccessors& values);
-    void UpdatePageControls();
     // While enabled, the two rates must differ.
     TPageCheck CheckControls() const;
-    void GetUIData(TValueAccessors& values) const;
 
-    // The rates the edits show, and their one decimal count.
-    double LowFlowRate() const { return FLowFlowRate; }
-    double HighFlowRate() const { return FHighFlowRate; }
-    int Decimals() const { return FDecimals; }
-    // After a value entry: the edit's value and both edits' decimal count.
-    void SetFlowRate(QLineEdit* edit, double value, int decimals);
+    // The edit buttons (and the edits' digit keys and double click): the value entry on the
+    // rate, then the edit focused and the other edit given the same decimals.
+    void btnAO_EditLowFlowRateClick();
+    void btnAO_EditHighFlowRateClick();
 
     QCheckBox* chkAO_Enabled;
     QLineEdit* edtAO_LowFlowRate;
@@ -44,9 +35,12 @@ class TpgAnalogOutput : public QWidget
     // Where the output test button goes.
     QHBoxLayout* layAO_TestButton;
 
+  protected:
+    void OnPutUIData() override;
+    void OnUpdatePageControls() override;
+    void OnValidateDialog() override;
+    void OnGetUIData() override;
+
   private:
-    double FLowFlowRate = 0;
-    double FHighFlowRate = 0;
-    int FDecimals = 0;
-    void showRates();
+    void editRate(QLineEdit* edit, QLineEdit* other);
 };

@@ -1,7 +1,9 @@
 #include "pg_ModbusConfig.h"
 
+#include "header.h"
 #include "pc_ModbusConfig.h"
 #include "pc_NumberText.h"
+#include "pc_PageTables.h"
 #include "pd_valueaccessors.h"
 #include "pd_viewrules.h"
 #include "pg_PageWidgets.h"
@@ -26,9 +28,9 @@ QSpinBox* makeTenMsSpin(QWidget* parent, const char* name)
 
 } // namespace
 
-TpgModbusConfig::TpgModbusConfig(QWidget* parent) : QWidget(parent)
+TpgModbusConfig::TpgModbusConfig(TValueAccessors& values, QWidget* parent)
+    : TDevicePage(ModbusConfigTable(), values, parent)
 {
-    setObjectName(QStringLiteral("tsModbusConfig"));
     auto* top = new QVBoxLayout(this);
 
     QFormLayout* form = nullptr;
@@ -73,8 +75,9 @@ TpgModbusConfig::TpgModbusConfig(QWidget* parent) : QWidget(parent)
     top->addStretch();
 }
 
-void TpgModbusConfig::PutUIData(const TValueAccessors& values)
+void TpgModbusConfig::OnPutUIData()
 {
+    const TValueAccessors& values = Values();
     trkMC_BaudRate->setValue(
         BaudPosition({values.GetIntValue(101, 1010), values.GetIntValue(101, 1007)}));
     edtMC_SlaveAddress->setText(QString::number(values.GetIntValue(101, 1009)));
@@ -82,8 +85,7 @@ void TpgModbusConfig::PutUIData(const TValueAccessors& values)
     spnMC_BusTimeout->setValue(TenMsSpinValue(values.GetIntValue(101, 1012)));
 }
 
-TPageCheck TpgModbusConfig::CheckControls(const TValueAccessors& /*values*/, double firmwareVersion,
-                                          bool extAddressingEnabled) const
+TPageCheck TpgModbusConfig::CheckControls(double firmwareVersion, bool extAddressingEnabled) const
 {
     const auto address = ParseIntegerText(edtMC_SlaveAddress->text(), 1, SlaveAddressMaximum);
     if (!address)
@@ -93,8 +95,53 @@ TPageCheck TpgModbusConfig::CheckControls(const TValueAccessors& /*values*/, dou
     return std::nullopt;
 }
 
-TPendingCommSettings TpgModbusConfig::GetUIData(TValueAccessors& values) const
+void TpgModbusConfig::OnValidateDialog()
 {
+    if (const TPageCheck failure = CheckControls(DeviceFirmwareVersion, ExtAddressingEnabled))
+        FailValidation(failure->Message, failure->Control);
+}
+
+void TpgModbusConfig::SetCommSettingsFields(int& newSlaveAddress, int& newBaudRate,
+                                            int& newPowerMode)
+{
+    FNewSlaveAddress = &newSlaveAddress;
+    FNewBaudRate = &newBaudRate;
+    FNewPowerMode = &newPowerMode;
+}
+
+TPendingCommSettings TpgModbusConfig::PendingCommSettings() const
+{
+    return {*FNewSlaveAddress, *FNewBaudRate, *FNewPowerMode, BusDelay};
+}
+
+void TpgModbusConfig::OnGetUIData()
+{
+    const TPendingCommSettings pending = storeControls();
+    FBusDelayBefore = BusDelay;
+    if (pending.SlaveAddress >= 0)
+        *FNewSlaveAddress = pending.SlaveAddress;
+    if (pending.BaudRate >= 0)
+        *FNewBaudRate = pending.BaudRate;
+    if (pending.PowerMode >= 0)
+        *FNewPowerMode = pending.PowerMode;
+    if (pending.BusDelayMs >= 0)
+        BusDelay = pending.BusDelayMs;
+}
+
+void TpgModbusConfig::OnPutDeviceData()
+{
+    try {
+        TDevicePage::OnPutDeviceData();
+    } catch (...) {
+        *FNewSlaveAddress = *FNewBaudRate = *FNewPowerMode = -1;
+        BusDelay = FBusDelayBefore;
+        throw;
+    }
+}
+
+TPendingCommSettings TpgModbusConfig::storeControls()
+{
+    TValueAccessors& values = Values();
     TPendingCommSettings pending;
     const TBaudPower baud = BaudFromPosition(
         trkMC_BaudRate->value(), {values.GetIntValue(101, 1010), values.GetIntValue(101, 1007)});

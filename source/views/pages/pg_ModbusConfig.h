@@ -1,11 +1,8 @@
 #pragma once
 // The communications-port page (tsModbusConfig): baud rate with the power mode, slave address,
 // bus delay and bus time-out of the device's port.
+#include "pd_DevicePage.h"
 #include "pg_PageFailure.h"
-
-#include <QWidget>
-
-class TValueAccessors;
 
 // What an Apply of the page leaves for the view to take over once the device has the settings
 // (-1: none).
@@ -22,23 +19,41 @@ class QLineEdit;
 class QSlider;
 class QSpinBox;
 
-class TpgModbusConfig : public QWidget
+class TpgModbusConfig : public TDevicePage
 {
     Q_OBJECT
   public:
-    explicit TpgModbusConfig(QWidget* parent = nullptr);
+    explicit TpgModbusConfig(TValueAccessors& values, QWidget* parent = nullptr);
 
-    // Map 101 to the controls, and back.
-    void PutUIData(const TValueAccessors& values);
     // The slave address: a whole number of 1 to 65535 that the connected firmware accepts.
-    TPageCheck CheckControls(const TValueAccessors& values, double firmwareVersion,
-                             bool extAddressingEnabled) const;
-    // Stores the controls and returns what each stored value asks the view to take over.
-    TPendingCommSettings GetUIData(TValueAccessors& values) const;
+    TPageCheck CheckControls(double firmwareVersion, bool extAddressingEnabled) const;
+    // The view's fields that its ApplyCommSettings takes over after the write (address and baud
+    // rate when above 0, power mode when 0 or more). Until the view gives them, the page keeps
+    // its own.
+    void SetCommSettingsFields(int& newSlaveAddress, int& newBaudRate, int& newPowerMode);
+    // What the last GetUIData left for the view (-1: none).
+    TPendingCommSettings PendingCommSettings() const;
 
     QSlider* trkMC_BaudRate;
     QLineEdit* edtMC_SlaveAddress;
     QSpinBox* spnMC_BusDelay;
     QSpinBox* spnMC_BusTimeout;
     QLabel* lblMC_PowerNote;
+
+  protected:
+    void OnPutUIData() override;
+    void OnValidateDialog() override;
+    // Stores the controls, records the settings for the view and sets BusDelay at once.
+    void OnGetUIData() override;
+    // A write that fails leaves the device on its old settings: the recorded settings are
+    // dropped and BusDelay goes back, so no later Apply switches the link to them.
+    void OnPutDeviceData() override;
+
+  private:
+    TPendingCommSettings storeControls();
+    int FOwnAddress = -1, FOwnBaud = -1, FOwnPower = -1;
+    int* FNewSlaveAddress = &FOwnAddress;
+    int* FNewBaudRate = &FOwnBaud;
+    int* FNewPowerMode = &FOwnPower;
+    int FBusDelayBefore = 0;
 };

@@ -1,7 +1,9 @@
 #include "pg_PulseOutput.h"
 
+#include "Guarded.h"
 #include "pc_ModbusConfig.h"
 #include "pc_OutputPages.h"
+#include "pc_PageTables.h"
 #include "pc_SystemConfig.h"
 #include "pd_modbusutils.h"
 #include "pd_valueaccessors.h"
@@ -18,9 +20,9 @@
 QToolButton* MakeValueEditButton(QWidget* parent, const char* name);
 QLineEdit* MakeValueEdit(QWidget* parent, const char* name);
 
-TpgPulseOutput::TpgPulseOutput(QWidget* parent) : QWidget(parent)
+TpgPulseOutput::TpgPulseOutput(TValueAccessors& values, QWidget* parent)
+    : TDevicePage(PulseOutputTable(), values, parent)
 {
-    setObjectName(QStringLiteral("tsPulseOutput"));
     auto* top = new QVBoxLayout(this);
     QFormLayout* form = nullptr;
     auto* group = MakeGroup(this, "grpPO_Output", QStringLiteral(" Scaled Pulse Output "), form);
@@ -56,24 +58,28 @@ TpgPulseOutput::TpgPulseOutput(QWidget* parent) : QWidget(parent)
     layPO_TestButton->addStretch();
     top->addLayout(layPO_TestButton);
     top->addStretch();
-    connect(spnPO_PulseDuration, &QSpinBox::valueChanged, this, [this] { UpdateMaxFlowRate(); });
+    connect(spnPO_PulseDuration, &QSpinBox::valueChanged, this,
+            [this] { guarded([this] { UpdateMaxFlowRate(); }); });
+    connect(btnPO_EditScaleFactor, &QToolButton::clicked, this,
+            [this] { guarded([this] { btnPO_EditScaleFactorClick(); }); });
+    InstallValueEntryTrigger(edtPO_ScaleFactor, [this] { btnPO_EditScaleFactorClick(); });
 }
 
-void TpgPulseOutput::PutUIData(const TValueAccessors& values)
+void TpgPulseOutput::OnPutUIData()
 {
+    const TValueAccessors& values = Values();
     chkPO_Enabled->setChecked(values.GetIntValue(300, 1065) == 1);
     FVolumeCode = values.GetIntValue(200, 1030);
     FRateCode = values.GetIntValue(200, 1032);
     FTimeBase = values.GetIntValue(200, 1033);
-    FDecimals = DisplayDecimals(values.Tier().FDataStore.LookupValue(300, 1067));
-    FScaleFactor = values.GetFloatValue(300, 1068);
-    edtPO_ScaleFactor->setText(FormatFloatDecimals(FScaleFactor, FDecimals));
+    SetEditDecimalValue(edtPO_ScaleFactor, values.GetFloatValue(300, 1068),
+                        DisplayDecimals(values.Tier().FDataStore.LookupValue(300, 1067)));
     lblPO_ScaleFactorUnits->setText(VolumeUnitsText(FVolumeCode, TStdWord::PageLabel));
     spnPO_PulseDuration->setValue(TenMsSpinValue(values.GetIntValue(300, 1066)));
     UpdateMaxFlowRate();
 }
 
-void TpgPulseOutput::UpdatePageControls()
+void TpgPulseOutput::OnUpdatePageControls()
 {
     const bool enabled = chkPO_Enabled->isChecked();
     edtPO_ScaleFactor->setEnabled(enabled);
@@ -86,33 +92,42 @@ void TpgPulseOutput::UpdatePageControls()
 void TpgPulseOutput::UpdateMaxFlowRate()
 {
     lblPO_MaxFlowRate->setText(
-        MaxFlowRateText(MaxFlowRateValue(FScaleFactor, spnPO_PulseDuration->value(), FVolumeCode,
-                                         FRateCode, FTimeBase),
+        MaxFlowRateText(MaxFlowRateValue(EditValue(edtPO_ScaleFactor), spnPO_PulseDuration->value(),
+                                         FVolumeCode, FRateCode, FTimeBase),
                         MaxFlowRateUnitsText(FVolumeCode, FRateCode, FTimeBase)));
 }
 
 TPageCheck TpgPulseOutput::CheckControls() const
 {
-    if (!PulseScaleFactorValid(chkPO_Enabled->isChecked(), FScaleFactor))
+    if (!PulseScaleFactorValid(chkPO_Enabled->isChecked(), EditValue(edtPO_ScaleFactor)))
         return TPageFailure{PulseScaleFactorMessage, edtPO_ScaleFactor};
     return std::nullopt;
 }
 
-void TpgPulseOutput::GetUIData(TValueAccessors& values) const
+void TpgPulseOutput::OnValidateDialog()
 {
+    if (const TPageCheck failure = CheckControls())
+        FailValidation(failure->Message, failure->Control);
+}
+
+void TpgPulseOutput::OnGetUIData()
+{
+    TValueAccessors& values = Values();
     values.PutIntValue(300, 1065,
                        CheckFlagFromUI(chkPO_Enabled->isChecked(), values.GetIntValue(300, 1065)));
     values.PutIntValue(300, 1066,
                        TenMsFromSpin(spnPO_PulseDuration->value(), values.GetIntValue(300, 1066)));
+    // The scale factor stays as the device holds it (a NaN too) unless the user entered one.
     const float stored = values.GetFloatValue(300, 1068);
-    if (!(std::isnan(stored) && std::isnan(FScaleFactor)) && float(FScaleFactor) != stored)
-        values.PutFloatValue(300, 1068, float(FScaleFactor));
+    const double value = EditValue(edtPO_ScaleFactor);
+    if (!(std::isnan(stored) && std::isnan(value)) && float(value) != stored)
+        values.PutFloatValue(300, 1068, float(value));
 }
 
-void TpgPulseOutput::SetScaleFactor(double value, int decimals)
+void TpgPulseOutput::btnPO_EditScaleFactorClick()
 {
-    FScaleFactor = value;
-    FDecimals = decimals;
-    edtPO_ScaleFactor->setText(FormatFloatDecimals(FScaleFactor, FDecimals));
-    UpdateMaxFlowRate(); // the change handler of the scale factor
+    if (!EditDeviceValue(edtPO_ScaleFactor, 300, 1067))
+        return;
+    edtPO_ScaleFactor->setFocus(Qt::OtherFocusReason);
+    UpdateMaxFlowRate();
 }

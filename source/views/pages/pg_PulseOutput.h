@@ -1,11 +1,8 @@
 #pragma once
 // The pulse-output page (tsPulseOutput): whether the scaled pulse output follows the flow, its
 // pulse duration and scale factor, and the maximum frequency and flow rate they allow.
+#include "pd_DevicePage.h"
 #include "pg_PageFailure.h"
-
-#include <QWidget>
-
-class TValueAccessors;
 
 class QCheckBox;
 class QHBoxLayout;
@@ -14,24 +11,20 @@ class QLineEdit;
 class QSpinBox;
 class QToolButton;
 
-class TpgPulseOutput : public QWidget
+class TpgPulseOutput : public TDevicePage
 {
     Q_OBJECT
   public:
-    explicit TpgPulseOutput(QWidget* parent = nullptr);
+    explicit TpgPulseOutput(TValueAccessors& values, QWidget* parent = nullptr);
 
-    // Maps 200 and 300 to the controls; map 300 back.
-    void PutUIData(const TValueAccessors& values);
-    void UpdatePageControls();
     // While enabled, the scale factor must be above zero.
     TPageCheck CheckControls() const;
-    void GetUIData(TValueAccessors& values) const;
 
-    double ScaleFactor() const { return FScaleFactor; }
-    int Decimals() const { return FDecimals; }
-    // After a value entry: the scale factor and its decimal count.
-    void SetScaleFactor(double value, int decimals);
-    // The maximum flow rate before pulse caching, from the page's duration and scale factor.
+    // The edit button (and the edit's digit keys and double click): the value entry on the
+    // scale factor, then the edit focused.
+    void btnPO_EditScaleFactorClick();
+    // The maximum flow rate before pulse caching, from the page's duration and scale factor
+    // (the change handlers of both).
     void UpdateMaxFlowRate();
 
     QCheckBox* chkPO_Enabled;
@@ -44,8 +37,12 @@ class TpgPulseOutput : public QWidget
     // Where the output test button goes.
     QHBoxLayout* layPO_TestButton;
 
+  protected:
+    void OnPutUIData() override;
+    void OnUpdatePageControls() override;
+    void OnValidateDialog() override;
+    void OnGetUIData() override;
+
   private:
-    double FScaleFactor = 0;
-    int FDecimals = 0;
     int FVolumeCode = 0, FRateCode = 0, FTimeBase = 0;
 };

@@ -1,11 +1,15 @@
 #include "pg_SystemConfig.h"
 
+#include "Guarded.h"
+#include "UiService.h"
 #include "pc_NumberText.h"
+#include "pc_PageTables.h"
 #include "pc_SystemConfig.h"
 #include "pd_configfile.h"
 #include "pd_modbusutils.h"
 #include "pd_valueaccessors.h"
 #include "pd_viewlists.h"
+#include "pd_viewrequests.h"
 #include "pg_PageWidgets.h"
 
 #include <QCheckBox>
@@ -16,9 +20,9 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-TpgSystemConfig::TpgSystemConfig(QWidget* parent) : QWidget(parent)
+TpgSystemConfig::TpgSystemConfig(TValueAccessors& values, QWidget* parent)
+    : TDevicePage(SystemConfigTable(), values, parent)
 {
-    setObjectName(QStringLiteral("tsSystemConfig"));
     auto* top = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     left->addWidget(buildIdentity());
@@ -30,10 +34,30 @@ TpgSystemConfig::TpgSystemConfig(QWidget* parent) : QWidget(parent)
     top->addLayout(left);
     top->addLayout(right);
     FillListCombo(cbxSC_ContractHour, ViewLists::ContractHours());
+    connect(btnSC_SyncToComputerTime, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            if (FRequests)
+                FRequests->Queue(QStringLiteral("MAIN"), QStringLiteral("SYNCTIME"));
+        });
+    });
 }
 
-void TpgSystemConfig::PutUIData(const TValueAccessors& values)
+void TpgSystemConfig::SetRequestTable(TViewRequestTable& requests)
 {
+    FRequests = &requests;
+    TViewRequest sync;
+    sync.Source = QStringLiteral("MAIN");
+    sync.Operation = QStringLiteral("SYNCTIME");
+    sync.Callback = [this](QObject*, TQueueArgument&) {
+        UI().PlaySound(QStringLiteral("wavSendData"));
+        Values().Tier().SyncToComputerTime();
+    };
+    requests.Add(std::move(sync));
+}
+
+void TpgSystemConfig::OnPutUIData()
+{
+    const TValueAccessors& values = Values();
     const int code = values.GetIntValue(100, 1000);
     edtSC_ProductName->setText(DeviceTypeName(code));
     edtSC_ProductRev->setText(ProductRevText(code));
@@ -48,21 +72,28 @@ void TpgSystemConfig::PutUIData(const TValueAccessors& values)
     SetListComboValue(cbxSC_ContractHour, values.GetIntValue(100, 1019));
 }
 
-void TpgSystemConfig::UpdatePageControls()
+void TpgSystemConfig::OnUpdatePageControls()
 {
     edtSC_KeyLockCode->setEnabled(chkSC_KeyLock->isChecked());
     mtrSC_LCDContrast->setValue(ContrastMeterLevel(trkSC_LCDContrast->value()));
 }
 
-TPageCheck TpgSystemConfig::CheckControls(const TValueAccessors& values) const
+TPageCheck TpgSystemConfig::CheckControls() const
 {
-    if (!KeyLockCodeFromText(edtSC_KeyLockCode->text(), values.GetIntValue(100, 1020)))
+    if (!KeyLockCodeFromText(edtSC_KeyLockCode->text(), Values().GetIntValue(100, 1020)))
         return TPageFailure{InvalidDataValueText, edtSC_KeyLockCode};
     return std::nullopt;
 }
 
-void TpgSystemConfig::GetUIData(TValueAccessors& values) const
+void TpgSystemConfig::OnValidateDialog()
 {
+    if (const TPageCheck failure = CheckControls())
+        FailValidation(failure->Message, failure->Control);
+}
+
+void TpgSystemConfig::OnGetUIData()
+{
+    TValueAccessors& values = Values();
     const int lock = values.GetIntValue(100, 1021);
     values.PutIntValue(100, 1021, CheckFlagFromUI(chkSC_KeyLock->isChecked(), lock));
     const int code = values.GetIntValue(100, 1020);

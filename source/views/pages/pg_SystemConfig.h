@@ -1,11 +1,10 @@
 #pragma once
 // The system page (tsSystemConfig): the device's identity, key lock, LCD contrast, contract
 // hour, and its clock with the button that sets it to the computer's time.
+#include "pd_DevicePage.h"
 #include "pg_PageFailure.h"
 
-#include <QWidget>
-
-class TValueAccessors;
+class TViewRequestTable;
 
 class QCheckBox;
 class QComboBox;
@@ -15,18 +14,17 @@ class QProgressBar;
 class QPushButton;
 class QSlider;
 
-class TpgSystemConfig : public QWidget
+class TpgSystemConfig : public TDevicePage
 {
     Q_OBJECT
   public:
-    explicit TpgSystemConfig(QWidget* parent = nullptr);
+    explicit TpgSystemConfig(TValueAccessors& values, QWidget* parent = nullptr);
 
-    // Map 100 to the controls, and back.
-    void PutUIData(const TValueAccessors& values);
-    void UpdatePageControls();
     // The key-lock code must be four digits or the device's own code.
-    TPageCheck CheckControls(const TValueAccessors& values) const;
-    void GetUIData(TValueAccessors& values) const;
+    TPageCheck CheckControls() const;
+    // The view's request table: the clock button queues ("MAIN", "SYNCTIME") through it, whose
+    // callback plays the send sound and sets the device clock to the computer's time.
+    void SetRequestTable(TViewRequestTable& requests);
 
     QLineEdit* edtSC_ProductName;
     QLineEdit* edtSC_ProductRev;
@@ -44,7 +42,14 @@ class TpgSystemConfig : public QWidget
     QLineEdit* edtSC_RealTime;
     QPushButton* btnSC_SyncToComputerTime;
 
+  protected:
+    void OnPutUIData() override;
+    void OnUpdatePageControls() override;
+    void OnValidateDialog() override;
+    void OnGetUIData() override;
+
   private:
+    TViewRequestTable* FRequests = nullptr;
     QGroupBox* buildIdentity();
     QGroupBox* buildSettings();
     QGroupBox* buildDateAndTime();

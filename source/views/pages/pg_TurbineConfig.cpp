@@ -1,6 +1,7 @@
 #include "pg_TurbineConfig.h"
 
 #include "pc_NumberText.h"
+#include "pc_PageTables.h"
 #include "pc_TurbineConfig.h"
 #include "pd_modbusutils.h"
 #include "pd_valueaccessors.h"
@@ -41,9 +42,9 @@ QHBoxLayout* row(std::initializer_list<QWidget*> widgets)
 
 } // namespace
 
-TpgTurbineConfig::TpgTurbineConfig(QWidget* parent) : QWidget(parent)
+TpgTurbineConfig::TpgTurbineConfig(TValueAccessors& values, QWidget* parent)
+    : TDevicePage(TurbineConfigTable(), values, parent)
 {
-    setObjectName(QStringLiteral("tsTurbineInput"));
     auto* top = new QVBoxLayout(this);
     top->addWidget(buildVolume());
     top->addWidget(buildRate());
@@ -55,8 +56,9 @@ TpgTurbineConfig::TpgTurbineConfig(QWidget* parent) : QWidget(parent)
     FillListCombo(cbxTI_Sensitivity, ViewLists::Sensitivities());
 }
 
-void TpgTurbineConfig::PutUIData(const TValueAccessors& values)
+void TpgTurbineConfig::OnPutUIData()
 {
+    const TValueAccessors& values = Values();
     const TUnitCode volume{values.GetIntValue(200, 1030)};
     SetListComboValue(cbxTI_VolumeUnits, volume.UnitIndex());
     chkTI_Volume1000->setChecked(volume.X1000());
@@ -78,7 +80,7 @@ void TpgTurbineConfig::PutUIData(const TValueAccessors& values)
     edtTI_LowFlowCutoff->setText(FLowFlowText);
 }
 
-void TpgTurbineConfig::UpdatePageControls()
+void TpgTurbineConfig::OnUpdatePageControls()
 {
     cbxTI_Sensitivity->setEnabled(rbTI_TurbineInput->isChecked());
     lblTI_VolumeDec->setText(VolumeDecimalSample(trkTI_VolumeDec->value()));
@@ -88,8 +90,9 @@ void TpgTurbineConfig::UpdatePageControls()
                   cbxTI_RateUnits->currentText(), cbxTI_TimeBase->currentText()));
 }
 
-TPageCheck TpgTurbineConfig::CheckControls(const TValueAccessors& values) const
+TPageCheck TpgTurbineConfig::CheckControls() const
 {
+    const TValueAccessors& values = Values();
     const QString freq = edtTI_LowFreqCutoff->text();
     if (freq != QString::number(values.GetIntValue(200, 1109)) &&
         !ParseIntegerText(freq, 0, LowFreqCutoffMaximum))
@@ -100,8 +103,15 @@ TPageCheck TpgTurbineConfig::CheckControls(const TValueAccessors& values) const
     return std::nullopt;
 }
 
-void TpgTurbineConfig::GetUIData(TValueAccessors& values) const
+void TpgTurbineConfig::OnValidateDialog()
 {
+    if (const TPageCheck failure = CheckControls())
+        FailValidation(failure->Message, failure->Control);
+}
+
+void TpgTurbineConfig::OnGetUIData()
+{
+    TValueAccessors& values = Values();
     const auto picked = [](const QComboBox* combo) {
         return ListComboPicked(combo) ? std::optional<int>(combo->currentIndex()) : std::nullopt;
     };

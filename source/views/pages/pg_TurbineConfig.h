@@ -1,11 +1,8 @@
 #pragma once
 // The turbine-input page (tsTurbineInput): volume and rate units with their decimals, the
 // calculation period, the input type and sensitivity, and the two low cut-offs.
+#include "pd_DevicePage.h"
 #include "pg_PageFailure.h"
-
-#include <QWidget>
-
-class TValueAccessors;
 
 class QCheckBox;
 class QComboBox;
@@ -15,18 +12,15 @@ class QRadioButton;
 class QSlider;
 class QSpinBox;
 
-class TpgTurbineConfig : public QWidget
+class TpgTurbineConfig : public TDevicePage
 {
     Q_OBJECT
   public:
-    explicit TpgTurbineConfig(QWidget* parent = nullptr);
+    explicit TpgTurbineConfig(TValueAccessors& values, QWidget* parent = nullptr);
 
-    // Maps 200 and 202 to the controls, and back.
-    void PutUIData(const TValueAccessors& values);
-    void UpdatePageControls();
-    // The two cut-offs: a whole number of hertz (0 to 65535) and a flow rate of 0 or more.
-    TPageCheck CheckControls(const TValueAccessors& values) const;
-    void GetUIData(TValueAccessors& values) const;
+    // The two cut-offs: a whole number of hertz (0 to 65535) and a flow rate of 0 or more (or
+    // the texts the device's values gave).
+    TPageCheck CheckControls() const;
 
     QComboBox* cbxTI_VolumeUnits;
     QCheckBox* chkTI_Volume1000;
@@ -44,6 +38,12 @@ class TpgTurbineConfig : public QWidget
     QLineEdit* edtTI_LowFreqCutoff;
     QLineEdit* edtTI_LowFlowCutoff;
     QLabel* lblTI_LowFlowRateUnits;
+
+  protected:
+    void OnPutUIData() override;
+    void OnUpdatePageControls() override;
+    void OnValidateDialog() override;
+    void OnGetUIData() override;
 
   private:
     // The stored rate code, for its standard-volume flag.

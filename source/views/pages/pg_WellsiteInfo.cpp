@@ -1,6 +1,10 @@
 #include "pg_WellsiteInfo.h"
 
+#include "frm_MainForm.h"
+#include "hdr_wmessages.h"
+#include "header.h"
 #include "pc_NumberText.h"
+#include "pc_PageTables.h"
 #include "pd_devchars.h"
 #include "pd_valueaccessors.h"
 #include "pg_PageWidgets.h"
@@ -8,9 +12,9 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-TpgWellsiteInfo::TpgWellsiteInfo(QWidget* parent) : QWidget(parent)
+TpgWellsiteInfo::TpgWellsiteInfo(TValueAccessors& values, QWidget* parent)
+    : TDevicePage(WellsiteInfoTable(), values, parent)
 {
-    setObjectName(QStringLiteral("tsWellsiteInfo"));
     auto* top = new QVBoxLayout(this);
     QFormLayout* form = nullptr;
     auto* site = MakeGroup(this, "grpWI_Site", QStringLiteral(" Wellsite Information "), form);
@@ -77,10 +81,16 @@ TWellsiteTexts storedFields(const TValueAccessors& values)
 
 } // namespace
 
-QString TpgWellsiteInfo::PutUIData(const TValueAccessors& values)
+void TpgWellsiteInfo::OnPutUIData()
 {
-    SetFieldTexts(storedFields(values));
-    return edtWI_WellName->text();
+    SetFieldTexts(storedFields(Values()));
+    WellName = WellNameOrDefault(edtWI_WellName->text());
+}
+
+void TpgWellsiteInfo::OnValidateDialog()
+{
+    if (const TPageCheck failure = CheckControls())
+        FailValidation(failure->Message, failure->Control);
 }
 
 TPageCheck TpgWellsiteInfo::CheckControls() const
@@ -90,8 +100,9 @@ TPageCheck TpgWellsiteInfo::CheckControls() const
     return std::nullopt;
 }
 
-QString TpgWellsiteInfo::GetUIData(TValueAccessors& values) const
+void TpgWellsiteInfo::OnGetUIData()
 {
+    TValueAccessors& values = Values();
     const TWellsiteTexts fields = FieldTexts();
     const TWellsiteBuffers buffers = WellsiteBuffersFromFields(fields);
     const auto changed = WellsiteTextsChanged(storedFields(values), fields);
@@ -100,5 +111,7 @@ QString TpgWellsiteInfo::GetUIData(TValueAccessors& values) const
         if (changed[size_t(i)])
             store.SetStrValue(1001, WellsiteFirstVarID + i,
                               DeviceTextFromBytes(buffers[size_t(i)]));
-    return edtWI_WellName->text();
+    const QString name = edtWI_WellName->text();
+    WellName = WellNameOrDefault(name);
+    PostMessage(frmMainForm, WM_SETMAINCAPTION, 0, 0, WellCaptionText(AppTitle, name));
 }

@@ -1,26 +1,20 @@
 #pragma once
 // The wellsite page (tsWellsiteInfo): ten texts of the site kept in the device's EEPROM.
 #include "pc_WellsiteInfo.h"
+#include "pd_DevicePage.h"
 #include "pg_PageFailure.h"
 
-#include <QWidget>
-
 class QLineEdit;
-class TValueAccessors;
 class QPlainTextEdit;
 
-class TpgWellsiteInfo : public QWidget
+class TpgWellsiteInfo : public TDevicePage
 {
     Q_OBJECT
   public:
-    explicit TpgWellsiteInfo(QWidget* parent = nullptr);
+    explicit TpgWellsiteInfo(TValueAccessors& values, QWidget* parent = nullptr);
 
-    // Map 1001's four texts to the ten fields; returns the well name shown.
-    QString PutUIData(const TValueAccessors& values);
     // Every field must be text the device can store.
     TPageCheck CheckControls() const;
-    // The fields to the four texts (padded with $FF); returns the well name stored.
-    QString GetUIData(TValueAccessors& values) const;
 
     QLineEdit* edtWI_CompanyName;
     QLineEdit* edtWI_WellName;
@@ -38,4 +32,11 @@ class TpgWellsiteInfo : public QWidget
     void SetFieldTexts(const TWellsiteTexts& texts);
     // The control of field i.
     QWidget* FieldControl(int i) const;
+
+  protected:
+    // The four texts to the ten fields; the well name becomes the program's WellName.
+    void OnPutUIData() override;
+    void OnValidateDialog() override;
+    // The fields to the texts (padded with $FF); WellName and the main window's caption follow.
+    void OnGetUIData() override;
 };
