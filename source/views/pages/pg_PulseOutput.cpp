@@ -43,7 +43,6 @@ TpgPulseOutput::TpgPulseOutput(TValueAccessors& values, QWidget* parent)
     auto* scale = new QHBoxLayout;
     scale->addWidget(edtPO_ScaleFactor);
     scale->addWidget(btnPO_EditScaleFactor);
-    scale->addWidget(new QLabel(QStringLiteral("per pulse"), group));
     scale->addWidget(lblPO_ScaleFactorUnits);
     scale->addStretch();
     form->addRow(QStringLiteral("Scale Factor"), scale);

@@ -31,8 +31,8 @@ TpgSystemConfig::TpgSystemConfig(TValueAccessors& values, QWidget* parent)
     right->addWidget(buildSettings());
     right->addWidget(buildDateAndTime());
     right->addStretch();
-    top->addLayout(left);
-    top->addLayout(right);
+    top->addLayout(left, 2);
+    top->addLayout(right, 3);
     FillListCombo(cbxSC_ContractHour, ViewLists::ContractHours());
     connect(btnSC_SyncToComputerTime, &QPushButton::clicked, this, [this] {
         guarded([this] {

@@ -359,10 +359,13 @@ TEST_F(ConfigPages, TurbinePageKeepsWhatTheUserDidNotTouch)
     EXPECT_TRUE(page.rbTI_TurbineInput->isChecked());
     EXPECT_EQ(apply(page), 0);
 
-    // Another edit writes map 200, and the untouched values go back as the device held them.
+    // Another edit writes map 200, and the untouched values go back as the device held them;
+    // the sample period is a logged variable, so its change becomes one user event.
+    const int head = eventHead();
     page.spnTI_CalcPeriod->setValue(5);
     page.chkTI_Volume1000->setChecked(true);
     EXPECT_EQ(apply(page), 1);
+    EXPECT_NE(eventHead(), head);
     EXPECT_EQ(regs(12001, 8), (std::vector<std::uint16_t>{0x3C, 0, 2, 7, 1, 5, 9, 0}));
 
     // Moving the trackbar and picking items writes the user's choice.
