@@ -105,6 +105,24 @@ class ConfigPages : public TDeviceFixture
         }
         return out;
     }
+    // Each EEPROM preset in the journal, and whether the request before it was the guard word
+    // preset to the command register.
+    std::vector<std::pair<int, bool>> eepromPresets()
+    {
+        std::vector<std::pair<int, bool>> out;
+        bool guarded = false;
+        for (const auto& e : sim->Journal(K::Request)) {
+            const int address = (std::uint8_t(e.Bytes[2]) << 8) | std::uint8_t(e.Bytes[3]);
+            const bool preset = std::uint8_t(e.Bytes[1]) == 0x10;
+            const int first = e.Bytes.size() >= 9
+                                  ? (std::uint8_t(e.Bytes[7]) << 8) | std::uint8_t(e.Bytes[8])
+                                  : -1;
+            if (preset && address >= 32768)
+                out.emplace_back(address, guarded);
+            guarded = preset && address == CommandRegister && first == EEPROMGuardWord;
+        }
+        return out;
+    }
     int guardWords()
     {
         int n = 0;
@@ -294,6 +312,9 @@ TEST_F(ConfigPages, WellsitePageCutsAndPadsTheTexts)
     EXPECT_EQ(apply(page), 1);
     EXPECT_EQ(WellName, "NO_WELLNAME");
     EXPECT_GT(guardWords(), guards);
+    // The whole range in pages of 32 registers, each behind the guard word.
+    EXPECT_EQ(eepromPresets(), (std::vector<std::pair<int, bool>>{
+                                   {32928, true}, {32960, true}, {32992, true}, {33024, true}}));
     EXPECT_TRUE(device().Violations.empty());
     const QByteArray ff(1, char(0xFF));
     EXPECT_EQ(deviceBytes(32960, 32),
