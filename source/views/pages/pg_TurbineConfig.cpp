@@ -98,7 +98,7 @@ TPageCheck TpgTurbineConfig::CheckControls() const
         !ParseIntegerText(freq, 0, LowFreqCutoffMaximum))
         return TPageFailure{InvalidDataValueText, edtTI_LowFreqCutoff};
     const QString flow = edtTI_LowFlowCutoff->text();
-    if (flow != FLowFlowText && !ParseDecimalText(flow))
+    if (flow != FLowFlowText && !ParseLowFlowCutoff(flow))
         return TPageFailure{InvalidDataValueText, edtTI_LowFlowCutoff};
     return std::nullopt;
 }
@@ -139,8 +139,8 @@ void TpgTurbineConfig::OnGetUIData()
         200, 1109,
         ParseIntegerText(edtTI_LowFreqCutoff->text(), 0, LowFreqCutoffMaximum).value_or(freq));
     if (edtTI_LowFlowCutoff->text() != FLowFlowText)
-        if (const auto flow = ParseDecimalText(edtTI_LowFlowCutoff->text()))
-            values.PutFloatValue(202, 1110, float(*flow));
+        if (const auto flow = ParseLowFlowCutoff(edtTI_LowFlowCutoff->text()))
+            values.PutFloatValue(202, 1110, *flow);
 }
 
 QWidget* TpgTurbineConfig::buildVolume()

@@ -1,7 +1,10 @@
 #include "pc_TurbineConfig.h"
 
+#include "pc_NumberText.h"
+
 #include <algorithm>
 #include <array>
+#include <limits>
 
 int VolumeDecimalPosition(int deviceValue)
 {
@@ -50,6 +53,14 @@ TAmplifierUI AmplifierToUI(int deviceValue)
 int AmplifierFromUI(const TAmplifierUI& ui)
 {
     return ui.TurbineInput ? ui.Sensitivity + 1 : 0;
+}
+
+std::optional<float> ParseLowFlowCutoff(const QString& text)
+{
+    const auto value = ParseDecimalText(text);
+    if (!value || *value > double(std::numeric_limits<float>::max()))
+        return std::nullopt;
+    return float(*value);
 }
 
 int CalcPeriodSpinValue(int deviceValue)

@@ -5,6 +5,7 @@
 // last position) and device values outside a list stay as they are until the user moves the
 // control.
 #include <QString>
+#include <optional>
 
 // Volume decimals: position min(3, 4 - count); count 4 - position.
 constexpr int DecimalPositions = 4;
@@ -28,6 +29,9 @@ int AmplifierFromUI(const TAmplifierUI& ui);
 
 // Low-frequency cut-off edit: a whole number of hertz.
 constexpr int LowFreqCutoffMaximum = 65535;
+// Low-flow cut-off edit: a decimal number of 0 or more that a single holds; nullopt otherwise.
+std::optional<float> ParseLowFlowCutoff(const QString& text);
+
 // Calculation period spin box, seconds.
 constexpr int CalcPeriodMinimum = 1;
 constexpr int CalcPeriodMaximum = 65535;

@@ -185,6 +185,9 @@ TEST(TurbineCodec, DecimalsUnitsAmplifier)
     EXPECT_EQ(RateDecimalSample(0), "000.000");
     EXPECT_EQ(RateDecimalSample(3), "000000.");
 
+    EXPECT_EQ(ParseLowFlowCutoff(QStringLiteral("2.25")), 2.25f);
+    EXPECT_EQ(ParseLowFlowCutoff(QStringLiteral("1") + QString(39, u'0')), std::nullopt);
+    EXPECT_EQ(ParseLowFlowCutoff(QStringLiteral("-1")), std::nullopt);
     EXPECT_EQ(CalcPeriodSpinValue(0), 1);
     EXPECT_EQ(CalcPeriodFromSpin(1, 0), 0);
     EXPECT_EQ(CalcPeriodFromSpin(2, 0), 2);
