@@ -9,7 +9,6 @@
 #include "pd_modbusutils.h"
 #include "pd_valueaccessors.h"
 #include "pd_viewlists.h"
-#include "pd_viewrequests.h"
 #include "pg_PageWidgets.h"
 
 #include <QCheckBox>
@@ -36,23 +35,21 @@ TpgSystemConfig::TpgSystemConfig(TValueAccessors& values, QWidget* parent)
     FillListCombo(cbxSC_ContractHour, ViewLists::ContractHours());
     connect(btnSC_SyncToComputerTime, &QPushButton::clicked, this, [this] {
         guarded([this] {
-            if (FRequests)
-                FRequests->Queue(QStringLiteral("MAIN"), QStringLiteral("SYNCTIME"));
+            if (!FSyncTimeQueuer)
+                return;
+            FSyncTimeQueuer(
+                [page = QPointer<TpgSystemConfig>(this)](QObject* sender, TQueueArgument& arg) {
+                    if (page)
+                        page->Queued_SyncToComputerTime(sender, arg);
+                });
         });
     });
 }
 
-void TpgSystemConfig::SetRequestTable(TViewRequestTable& requests)
+void TpgSystemConfig::Queued_SyncToComputerTime(QObject* /*Sender*/, TQueueArgument& /*Arg*/)
 {
-    FRequests = &requests;
-    TViewRequest sync;
-    sync.Source = QStringLiteral("MAIN");
-    sync.Operation = QStringLiteral("SYNCTIME");
-    sync.Callback = [this](QObject*, TQueueArgument&) {
-        UI().PlaySound(QStringLiteral("wavSendData"));
-        Values().Tier().SyncToComputerTime();
-    };
-    requests.Add(std::move(sync));
+    UI().PlaySound(QStringLiteral("wavSendData"));
+    Values().Tier().SyncToComputerTime();
 }
 
 void TpgSystemConfig::OnPutUIData()

@@ -4,7 +4,9 @@
 #include "pd_DevicePage.h"
 #include "pg_PageFailure.h"
 
-class TViewRequestTable;
+#include "dm_AccessQueue.h"
+
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -22,9 +24,13 @@ class TpgSystemConfig : public TDevicePage
 
     // The key-lock code must be four digits or the device's own code.
     TPageCheck CheckControls() const;
-    // The view's request table: the clock button queues ("MAIN", "SYNCTIME") through it, whose
-    // callback plays the send sound and sets the device clock to the computer's time.
-    void SetRequestTable(TViewRequestTable& requests);
+    // How the clock button reaches the queue: the view puts ("MAIN", "SYNCTIME") with the given
+    // callback on it as its request table says. Until the view gives one, the button does
+    // nothing.
+    using TSyncTimeQueuer = std::function<void(TQueueCallback)>;
+    void SetSyncTimeQueuer(TSyncTimeQueuer queuer) { FSyncTimeQueuer = std::move(queuer); }
+    // The queued callback: the send sound, then the device clock set to the computer's time.
+    void Queued_SyncToComputerTime(QObject* Sender, TQueueArgument& Arg);
 
     QLineEdit* edtSC_ProductName;
     QLineEdit* edtSC_ProductRev;
@@ -49,7 +55,7 @@ class TpgSystemConfig : public TDevicePage
     void OnGetUIData() override;
 
   private:
-    TViewRequestTable* FRequests = nullptr;
+    TSyncTimeQueuer FSyncTimeQueuer;
     QGroupBox* buildIdentity();
     QGroupBox* buildSettings();
     QGroupBox* buildDateAndTime();

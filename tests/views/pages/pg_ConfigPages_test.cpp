@@ -565,8 +565,11 @@ TEST_F(ConfigPages, SystemPageClockButtonQueuesTheClockSync)
     TdmAccessQueue queue(master.get());
     queue.tmrCheckQueue.setInterval(3600000); // the test ticks by hand
     TpgSystemConfig page(*values);
-    TViewRequestTable requests(queue, &page);
-    page.SetRequestTable(requests);
+    page.SetSyncTimeQueuer([&](TQueueCallback callback) {
+        SubmitViewRequest(
+            queue, &page,
+            {QStringLiteral("MAIN"), QStringLiteral("SYNCTIME"), std::move(callback)});
+    });
     open(page);
     page.btnSC_SyncToComputerTime->click();
     ASSERT_EQ(queue.PendingCount(), 1);
