@@ -15,22 +15,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-QToolButton* MakeValueEditButton(QWidget* parent, const char* name)
-{
-    auto* button = MakeNamed<QToolButton>(parent, name);
-    button->setText(QStringLiteral("..."));
-    button->setToolTip(QStringLiteral("Edit device-compatible value"));
-    return button;
-}
-
-QLineEdit* MakeValueEdit(QWidget* parent, const char* name)
-{
-    QLineEdit* edit = MakeEdit(parent, name, true);
-    edit->setAlignment(Qt::AlignRight);
-    edit->setMaximumWidth(120);
-    return edit;
-}
-
 TpgAnalogOutput::TpgAnalogOutput(TValueAccessors& values, QWidget* parent)
     : TDevicePage(AnalogOutputTable(), values, parent)
 {

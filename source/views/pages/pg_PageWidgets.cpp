@@ -1,5 +1,7 @@
 #include "pg_PageWidgets.h"
 
+#include <QToolButton>
+
 namespace {
 
 // The data role that marks the extra item of a raw device value.
@@ -28,6 +30,22 @@ QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& caption, 
     form = new QFormLayout(group);
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return group;
+}
+
+QToolButton* MakeValueEditButton(QWidget* parent, const char* name)
+{
+    auto* button = MakeNamed<QToolButton>(parent, name);
+    button->setText(QStringLiteral("..."));
+    button->setToolTip(QStringLiteral("Edit device-compatible value"));
+    return button;
+}
+
+QLineEdit* MakeValueEdit(QWidget* parent, const char* name)
+{
+    QLineEdit* edit = MakeEdit(parent, name, true);
+    edit->setAlignment(Qt::AlignRight);
+    edit->setMaximumWidth(120);
+    return edit;
 }
 
 void FillListCombo(QComboBox* combo, const QStringList& items)

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QWidget>
 
+class QToolButton;
+
 template <typename T> T* MakeNamed(QWidget* parent, const char* name)
 {
     auto* w = new T(parent);
@@ -22,6 +24,10 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, bool readOnly = false);
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text = {});
 // A group box with a form layout, captioned as the device view captions its groups.
 QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& caption, QFormLayout*& form);
+
+// A read-only edit of a value entered through the value-entry dialog, and its edit button.
+QLineEdit* MakeValueEdit(QWidget* parent, const char* name);
+QToolButton* MakeValueEditButton(QWidget* parent, const char* name);
 
 // Fills the combo box with the list's items; their data are their indexes.
 void FillListCombo(QComboBox* combo, const QStringList& items);

@@ -17,9 +17,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-QToolButton* MakeValueEditButton(QWidget* parent, const char* name);
-QLineEdit* MakeValueEdit(QWidget* parent, const char* name);
-
 TpgPulseOutput::TpgPulseOutput(TValueAccessors& values, QWidget* parent)
     : TDevicePage(PulseOutputTable(), values, parent)
 {
