@@ -10,6 +10,7 @@
 #include "dm_Logs.h"
 #include "dm_Main.h"
 #include "frm_MainForm.h"
+#include "frm_SelectModbusRegisters.h"
 #include "hdr_wmessages.h"
 #include "pd_dailylog.h"
 #include "pd_middletier.h"
@@ -42,13 +43,10 @@ TInstrumentTimings& InstrumentTimings()
 
 namespace {
 
-// The register editor's stand-in: the tab says what it will hold.
-QWidget* registerEditorStandIn(TfrmSelectCustomInstrument*)
+// The program's register map editor, owned by the view.
+QWidget* programRegisterEditor(TfrmSelectCustomInstrument* owner)
 {
-    auto* w = new QLabel(QStringLiteral("Modbus Registers"));
-    w->setObjectName(QStringLiteral("frmselectmodbusregisters"));
-    w->setAlignment(Qt::AlignCenter);
-    return w;
+    return ::CreateRegisterEditor(owner);
 }
 
 // Runs a flag for the length of a scope, also when the scope ends by an exception.
@@ -65,7 +63,7 @@ struct TFlagScope
 
 TfrmSelectCustomInstrument::TEditorFactory& TfrmSelectCustomInstrument::RegisterEditorFactory()
 {
-    static TEditorFactory factory = registerEditorStandIn;
+    static TEditorFactory factory = programRegisterEditor;
     return factory;
 }
 
@@ -196,6 +194,8 @@ void TfrmSelectCustomInstrument::InitializeViewOnCreate()
 
 void TfrmSelectCustomInstrument::FinalizeViewOnDestroy()
 {
+    if (auto* editor = qobject_cast<TfrmSelectBase*>(FRegisterEditor.data()))
+        guarded([&] { editor->FormDestroy(); });
     delete FRegisterEditor.data();
     if (FServices.Catalogue)
         FServices.Catalogue->SetChangedFlagCount(0);

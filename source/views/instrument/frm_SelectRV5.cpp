@@ -8,6 +8,7 @@
 #include "app_info.h"
 #include "dm_AccessQueue.h"
 #include "frm_MainForm.h"
+#include "frm_SelectModbusRegisters.h"
 #include "hdr_wmessages.h"
 #include "movie_interface.h"
 #include "pd_DevicePage.h"
@@ -310,12 +311,28 @@ bool TfrmSelectRV5::event(QEvent* e)
 {
     if (e->type() == TWinMessageEvent::EventType()) {
         switch (static_cast<TWinMessageEvent*>(e)->Msg) {
-        case WM_AFTERSHOW:
-        // The autorun start actions and leaving advanced mode are served by the navigation.
         case WM_AUTORUNADVANCED:
+            // Until the navigation enters advanced mode through the queue, the register editor
+            // is at least put on its tab.
+            guarded([&] {
+                if (!FRegisterEditor)
+                    CreateRegisterEditor();
+            });
+            return true;
+        case WM_EXITADVANCEDMODE:
+            // Until the navigation leaves advanced mode through the queue: back to the main
+            // screen.
+            guarded([&] {
+                pgcMain->setCurrentWidget(tsIdentification);
+                ShockwaveFlashEx->show();
+                if (!ShockwaveFlashEx->IsPlaying())
+                    ShockwaveFlashEx->Play();
+            });
+            return true;
+        case WM_AFTERSHOW:
+        // The log-download start actions are served by the navigation.
         case WM_AUTORUNALLLOGS:
         case WM_AUTORUNNEWLOGS:
-        case WM_EXITADVANCEDMODE:
             return true;
         default:
             break;
@@ -606,6 +623,8 @@ void TfrmSelectRV5::Queued_ReturnToWelcome(QObject*, TQueueArgument&)
 {
     TRACE_METHOD("TfrmSelectRV5.Queued_ReturnToWelcome");
     UI().PlaySound(QStringLiteral("wavDisconnect"));
+    if (auto* editor = qobject_cast<Tfrmselectmodbusregisters*>(FRegisterEditor.data()))
+        editor->FDeviceConnected = false;
     FDeviceLoaded = false;
     if (FServices.Queue)
         FServices.Queue->FlushQueue();

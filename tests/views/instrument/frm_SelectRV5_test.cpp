@@ -3,6 +3,7 @@
 #include "Screenshot.h"
 #include "dlg_HelpingHint.h"
 #include "dm_Main.h"
+#include "frm_SelectModbusRegisters.h"
 #include "pd_DevicePage.h"
 #include "pd_modbusdevice.h"
 #include "pd_slidepanel.h"
@@ -298,6 +299,8 @@ class TPanelTest : public TTempDirTest
     {
         view->FormDestroy();
         view.reset();
+        dmMain = nullptr;
+        ResetSharedDeclarations();
         InstrumentTimings() = TInstrumentTimings{};
         QResource::unregisterResource(bundle);
     }
@@ -552,4 +555,34 @@ TEST_F(TPanelTest, PageHooksDispatchToTheirPage)
     view->pgcUIDialog->setCurrentWidget(view->PageTab(dpKFactor));
     view->actUIUpdateUpdate(); // the idle update refreshes the shown page's controls
     EXPECT_EQ(log, (QStringList{"SetupDialog", "ValidateDialog", "UpdatePageControls"}));
+}
+
+// Loaded for Advanced Access, the register map editor fills the register tab; its way back
+// returns to the main screen.
+TEST_F(TPanelTest, AdvancedAccessPutsTheRegisterEditorOnItsTab)
+{
+    TdmMain catalogue;
+    dmMain = &catalogue;
+    QFile bundled(":/RT_RCDATA/DATFILE_0");
+    ASSERT_TRUE(bundled.open(QIODevice::ReadOnly));
+    writeFile("rvdesk_0.dat", bundled.readAll());
+    DatFile0Path = path("rvdesk_0.dat");
+    G_RegisterTableVer = 0;
+    // No queue behind the view: the after-load read goes nowhere.
+    SendMessage(view.get(), WM_AFTERLOADVIEW, 0, saAdvancedAccess);
+    QCoreApplication::sendPostedEvents(view.get());
+    auto* editor = qobject_cast<Tfrmselectmodbusregisters*>(view->FRegisterEditor.data());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(view->pgcMain->currentWidget(), view->tsConfigReg);
+    EXPECT_EQ(editor->parentWidget(), view->tsConfigReg);
+    EXPECT_EQ(editor->FOwnerView, view.get());
+    EXPECT_EQ(editor->ViewMode(), 2);
+    EXPECT_EQ(catalogue.MapList().size(), 29u);
+    ASSERT_TRUE(editor->actReturnToDeviceScreen->isEnabled());
+    editor->actReturnToDeviceScreen->trigger();
+    QCoreApplication::sendPostedEvents(view.get());
+    EXPECT_EQ(view->pgcMain->currentWidget(), view->tsIdentification);
+    view->FormDestroy();
+    dmMain = nullptr;
+    ResetSharedDeclarations();
 }
