@@ -42,6 +42,10 @@ TSimReply plainRead(TSimDevice& d, const TSimRequest& r)
 
 struct TStartCase
 {
+    friend void PrintTo(const TStartCase& c, std::ostream* os)
+    {
+        *os << "autorun " << c.autorun << ", sent " << c.sent;
+    }
     int autorun;       // the welcome screen's autorun action (unused when sent)
     qintptr sent;      // the start action the view is loaded with (-1: the autorun's)
     int expectedPage;  // what the view makes of it
@@ -99,7 +103,12 @@ INSTANTIATE_TEST_SUITE_P(StartActions, DeviceViewStart,
                                            TStartCase{2, -1, 1, WM_AUTORUNADVANCED},
                                            TStartCase{3, -1, 2, WM_AUTORUNALLLOGS},
                                            TStartCase{4, -1, 3, WM_AUTORUNNEWLOGS},
-                                           TStartCase{0, 7, 0, 0}));
+                                           TStartCase{0, 7, 0, 0}),
+                         [](const ::testing::TestParamInfo<TStartCase>& info) {
+                             return info.param.sent >= 0
+                                        ? "Sent" + std::to_string(info.param.sent)
+                                        : "Autorun" + std::to_string(info.param.autorun);
+                         });
 
 // ---- the well name ----
 
