@@ -184,7 +184,7 @@ QAction* TfrmSelectCustomInstrument::NewViewAction(const char* name, const QStri
 
 void TfrmSelectCustomInstrument::InitializeViewOnCreate()
 {
-    TInstrumentBaseClass::InitializeViewOnCreate();
+    TfrmSelectCustom::InitializeViewOnCreate();
     if (FServices.Logs) {
         dsHourlyLogs = FServices.Logs->adsHourlyLogs;
         dsDailyLogs = FServices.Logs->adsDailyLogs;
@@ -199,7 +199,7 @@ void TfrmSelectCustomInstrument::FinalizeViewOnDestroy()
     delete FRegisterEditor.data();
     if (FServices.Catalogue)
         FServices.Catalogue->SetChangedFlagCount(0);
-    TInstrumentBaseClass::FinalizeViewOnDestroy();
+    TfrmSelectCustom::FinalizeViewOnDestroy();
 }
 
 void TfrmSelectCustomInstrument::ViewCloseQuery(QObject*, bool& CanClose)
@@ -217,7 +217,7 @@ QAction* TfrmSelectCustomInstrument::InstrumentAction(const QString& caption) co
 
 void TfrmSelectCustomInstrument::UpdateActions()
 {
-    TInstrumentBaseClass::UpdateActions();
+    TfrmSelectCustom::UpdateActions();
     actPrintItem->setEnabled(true);
 }
 
@@ -251,13 +251,13 @@ bool TfrmSelectCustomInstrument::event(QEvent* e)
             return true;
         }
     }
-    return TInstrumentBaseClass::event(e);
+    return TfrmSelectCustom::event(e);
 }
 
 bool TfrmSelectCustomInstrument::eventFilter(QObject* watched, QEvent* e)
 {
     if (!pgcMain || !tsIdentification) // the list layer's filter runs while the view is built
-        return TInstrumentBaseClass::eventFilter(watched, e);
+        return TfrmSelectCustom::eventFilter(watched, e);
     if (watched == tsIdentification && e->type() == QEvent::Resize) {
         // The movie fills its page; an open panel follows the movie's transform.
         ShockwaveFlashEx->setGeometry(tsIdentification->rect());
@@ -267,7 +267,7 @@ bool TfrmSelectCustomInstrument::eventFilter(QObject* watched, QEvent* e)
     if ((watched == pgcMain || watched == pgcMain->tabBar()) &&
         e->type() == QEvent::MouseButtonPress)
         guarded([&] { pgcMainMouseDown(static_cast<QMouseEvent*>(e)); });
-    return TInstrumentBaseClass::eventFilter(watched, e);
+    return TfrmSelectCustom::eventFilter(watched, e);
 }
 
 void TfrmSelectCustomInstrument::pgcMainMouseDown(QMouseEvent* e)

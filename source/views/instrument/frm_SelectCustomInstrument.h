@@ -5,7 +5,7 @@
 // reads and writes one page at a time, opens and closes the panel with its animation, keeps the
 // view's caption, runs the after-load sequence the main window starts, and places the link
 // statistics window beside the view.
-#include "instrument_base.h"
+#include "frm_SelectCustom.h"
 
 #include "header.h"
 
@@ -46,7 +46,7 @@ struct TInstrumentTimings
 };
 TInstrumentTimings& InstrumentTimings();
 
-class TfrmSelectCustomInstrument : public TInstrumentBaseClass
+class TfrmSelectCustomInstrument : public TfrmSelectCustom
 {
     Q_OBJECT
   public:
