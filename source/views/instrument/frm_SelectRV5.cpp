@@ -23,6 +23,7 @@
 #include <QGridLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -242,6 +243,13 @@ void TfrmSelectRV5::BuildMenus()
     mnuOptions->addActions({actLiveUpdates, actRefreshSummary});
     mnuOptions->addSeparator();
     mnuOptions->addAction(actProgramOptions);
+    // The live-update item's picture follows its state when the menu opens.
+    connect(mnuOptions, &QMenu::aboutToShow, this, [this] {
+        guarded([&] {
+            actLiveUpdates->setIcon(style()->standardIcon(
+                actLiveUpdates->isChecked() ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause));
+        });
+    });
     mnuView = menu("mnuView", QStringLiteral("&View"));
     mnuView->addAction(actResetDisplay);
     mnuView->addSeparator();
