@@ -72,6 +72,7 @@ class KFactorPage : public TDeviceFixture
         start();
         if (prepare)
             sim->WithDevice(prepare);
+        FixedTimeout = 2000; // the queue sets the link's response time-out from it
         queue = std::make_unique<TdmAccessQueue>(master.get());
         queue->tmrCheckQueue.stop();
         values = std::make_unique<TValueAccessors>(*tier);
