@@ -486,6 +486,12 @@ TEST_F(KFactorPage, Screenshot)
     open();
     page->rbKF_Multipoint->setChecked(true);
     page->spnKF_NumberOfPoints->setValue(4);
+    const char* rows[][2] = {
+        {"10", "850.25"}, {"25.5", "851.1"}, {"50", "852.375"}, {"120", "853"}};
+    for (int i = 0; i < 4; ++i) {
+        setCell(page->FFrequencyCells[i], QString::fromLatin1(rows[i][0]));
+        setCell(page->FFactorCells[i], QString::fromLatin1(rows[i][1]));
+    }
     page->chkKF_EnableCorrection->setChecked(true);
     page->UpdatePageControls();
     page->resize(640, 720);
