@@ -190,6 +190,9 @@ void TpgOutputTest::Queued_Exit(QObject*, TQueueArgument&)
 
 void TpgOutputTest::ExitTest()
 {
+    // A test still waiting in the queue would take the output away after the page is gone.
+    for (const QString& op : {FKind.Test, FKind.Set, FKind.Done, FKind.Poll})
+        FRequests.AccessQueue().PurgeFromQueue(MAIN, op);
     if (!FTesting)
         return;
     try {

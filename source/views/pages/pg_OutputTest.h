@@ -51,9 +51,9 @@ class TpgOutputTest : public TDevicePage
     // The live read-back; does nothing unless the test is open.
     void Queued_PollLive(QObject* Sender, TQueueArgument& Arg);
 
-    // Every way out but Done: gives the output back to its source when the test took it away
-    // (performed at once through the queue). Never raises: a failure is traced and the test
-    // stays open, so a later way out tries again.
+    // Every way out but Done: drops this page's waiting requests and gives the output back to
+    // its source when the test took it away (performed at once through the queue). Never
+    // raises: a failure is traced and the test stays open, so a later way out tries again.
     void ExitTest();
 
     // The test page is open (the output under test).

@@ -187,6 +187,13 @@ TEST_F(OutputTest, TestAndDoneEmptyTheQueueSetDoesNot)
     analog->btnDoneTestingClick();
     EXPECT_EQ(queue->PendingKeys(), QStringList{u"MAIN;DONEANALOGTEST"_s});
     runQueue();
+
+    // Leaving while a test still waits: it never runs, so the output is never taken away.
+    sim->ClearJournal();
+    analog->btnTestOutputClick();
+    analog->ExitTest();
+    EXPECT_TRUE(queue->PendingKeys().isEmpty());
+    EXPECT_TRUE(writesTo(RegAnalogSource).empty());
 }
 
 TEST_F(OutputTest, PulseCountsAreWholeAndWithinTheSingle)
