@@ -208,7 +208,7 @@ TEST_F(OutputTest, PulseCountsAreWholeAndWithinTheSingle)
     EXPECT_EQ(movies, QStringList{u"POTest"_s});
     EXPECT_EQ(currents, std::vector<TUIDialogPage>{dpTestPulseOutput});
 
-    for (const QString bad : {u"16777217"_s, u"1.5"_s, QString(), u"-4"_s, u"abc"_s}) {
+    for (const QString& bad : {u"16777217"_s, u"1.5"_s, QString(), u"-4"_s, u"abc"_s}) {
         SCOPED_TRACE(bad.toStdString());
         ui->boxes.clear();
         pulse->edtPO_TestPulseCount->setText(bad);
