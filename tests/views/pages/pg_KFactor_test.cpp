@@ -11,6 +11,7 @@
 #include "device/LogSimFixture.h"
 #include "dm_AccessQueue.h"
 #include "header.h"
+#include "modbus/TraceRecorder.h"
 #include "pd_typicalkfactors.h"
 #include "pg_GasComposition.h"
 #include "pg_NumberEdits.h"
@@ -182,9 +183,11 @@ TEST_F(KFactorPage, MultipointRowsAreWrittenSortedAndAnsweringNoLeavesTheBackupA
     EXPECT_TRUE(page->FFactorCells[2]->isEnabled());
     EXPECT_FALSE(page->FFactorCells[3]->isEnabled());
     ui->answers = {mrNo};
+    TTraceRecorder trace;
     apply();
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_TRUE(lastBox().startsWith(u"Changes detected in K-Factor settings."_s));
+    EXPECT_TRUE(trace.Contains(u"K-factor diff - Addr:12009, Old:1, New:3"_s));
     EXPECT_EQ(reg(RegFactorType), 3);
     const float freq[] = {10, 50, 100}, factor[] = {2.25f, 3.125f, 1.5f};
     for (int i = 0; i < 12; ++i) {
