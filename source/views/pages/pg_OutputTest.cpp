@@ -352,3 +352,10 @@ QToolButton* MakeOutputTestButton(TpgOutputTest& test, QWidget* parent)
     });
     return b;
 }
+
+QToolButton* AddOutputTestButton(QBoxLayout* place, TpgOutputTest& test)
+{
+    QToolButton* b = MakeOutputTestButton(test, place->parentWidget());
+    place->addWidget(b);
+    return b;
+}

@@ -12,6 +12,7 @@
 #include "pd_viewrequests.h"
 #include "pg_PageHost.h"
 
+class QBoxLayout;
 class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
@@ -130,3 +131,5 @@ class TpgTestPulseOutput : public TpgOutputTest
 // The Test button of an output page ("Test 4-20 mA Output", "Test Pulse Output"), wired to the
 // test page.
 QToolButton* MakeOutputTestButton(TpgOutputTest& test, QWidget* parent);
+// The same, put into the output page's place for it (layAO_TestButton, layPO_TestButton).
+QToolButton* AddOutputTestButton(QBoxLayout* place, TpgOutputTest& test);

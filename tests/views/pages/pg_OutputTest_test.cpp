@@ -11,8 +11,10 @@
 #include "sim_memory.h"
 
 #include <QDoubleSpinBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -177,8 +179,15 @@ TEST_F(OutputTest, TestAndDoneEmptyTheQueueSetDoesNot)
 {
     open();
     readOutputPages();
+    // The Test button in the output page's place for it.
+    QWidget outputPage;
+    auto* place = new QHBoxLayout(&outputPage);
+    QToolButton* test = AddOutputTestButton(place, *analog);
+    EXPECT_EQ(test->objectName(), u"btnAO_TestAnalogOutput"_s);
+    EXPECT_EQ(test->text(), u"Test 4-20 mA Output"_s);
+    EXPECT_EQ(test->parentWidget(), &outputPage);
     queueOther(u"SYNCTIME"_s);
-    analog->btnTestOutputClick();
+    test->click();
     EXPECT_EQ(queue->PendingKeys(), QStringList{u"MAIN;TESTANALOGOUTPUT"_s});
     runQueue();
     queueOther(u"SYNCTIME"_s);
