@@ -6,6 +6,8 @@
 #include "pc_OutputTest.h"
 #include "pd_middle_rv5_maint.h"
 #include "pd_suimsg.h"
+#include "pg_AnalogOutput.h"
+#include "pg_PulseOutput.h"
 
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -358,4 +360,14 @@ QToolButton* AddOutputTestButton(QBoxLayout* place, TpgOutputTest& test)
     QToolButton* b = MakeOutputTestButton(test, place->parentWidget());
     place->addWidget(b);
     return b;
+}
+
+QToolButton* AddOutputTestButton(TpgAnalogOutput& page, TpgTestAnalogOutput& test)
+{
+    return AddOutputTestButton(page.layAO_TestButton, test);
+}
+
+QToolButton* AddOutputTestButton(TpgPulseOutput& page, TpgTestPulseOutput& test)
+{
+    return AddOutputTestButton(page.layPO_TestButton, test);
 }

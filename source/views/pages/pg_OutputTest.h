@@ -20,6 +20,8 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 class TQueueArgument;
+class TpgAnalogOutput;
+class TpgPulseOutput;
 
 class TpgOutputTest : public TDevicePage
 {
@@ -133,3 +135,6 @@ class TpgTestPulseOutput : public TpgOutputTest
 QToolButton* MakeOutputTestButton(TpgOutputTest& test, QWidget* parent);
 // The same, put into the output page's place for it (layAO_TestButton, layPO_TestButton).
 QToolButton* AddOutputTestButton(QBoxLayout* place, TpgOutputTest& test);
+// The Test buttons of the analog-output and the pulse-output page.
+QToolButton* AddOutputTestButton(TpgAnalogOutput& page, TpgTestAnalogOutput& test);
+QToolButton* AddOutputTestButton(TpgPulseOutput& page, TpgTestPulseOutput& test);

@@ -8,6 +8,8 @@
 #include "device/LogSimFixture.h"
 #include "dm_AccessQueue.h"
 #include "pc_OutputTest.h"
+#include "pg_AnalogOutput.h"
+#include "pg_PulseOutput.h"
 #include "sim_memory.h"
 
 #include <QDoubleSpinBox>
@@ -242,6 +244,36 @@ TEST_F(OutputTest, PulseCountsAreWholeAndWithinTheSingle)
     EXPECT_EQ(reg(RegPulseSource), 1);
 }
 
+TEST_F(OutputTest, TheOutputPagesTestButtons)
+{
+    open();
+    TpgAnalogOutput analogPage(*values);
+    TpgPulseOutput pulsePage(*values);
+    QToolButton* ao = AddOutputTestButton(analogPage, *analog);
+    QToolButton* po = AddOutputTestButton(pulsePage, *pulse);
+    EXPECT_EQ(analogPage.findChild<QToolButton*>(u"btnAO_TestAnalogOutput"_s), ao);
+    EXPECT_EQ(pulsePage.findChild<QToolButton*>(u"btnPO_TestPulseOutput"_s), po);
+    EXPECT_EQ(po->text(), u"Test Pulse Output"_s);
+    for (TDevicePage* p :
+         {static_cast<TDevicePage*>(&analogPage), static_cast<TDevicePage*>(&pulsePage)}) {
+        p->GetDeviceData();
+        p->PutUIData();
+    }
+    sim->ClearJournal();
+    ao->click();
+    runQueue();
+    EXPECT_EQ(writesTo(RegAnalogSource), std::vector<int>{0});
+    analog->btnDoneTestingClick();
+    runQueue();
+    po->click();
+    runQueue();
+    EXPECT_EQ(writesTo(RegAnalogSource), (std::vector<int>{0, 1}));
+    EXPECT_EQ(writesTo(RegPulseSource), std::vector<int>{0});
+    EXPECT_EQ(currents.back(), dpTestPulseOutput);
+    pulse->ExitTest();
+    EXPECT_EQ(writesTo(RegPulseSource), (std::vector<int>{0, 1}));
+}
+
 TEST_F(OutputTest, Screenshot)
 {
     SKIP_UNLESS_SCREENSHOTS();
@@ -257,4 +289,11 @@ TEST_F(OutputTest, Screenshot)
     pulse->resize(480, 300);
     EXPECT_TRUE(SaveScreenshot(*pulse, u"pulse_output_test"_s));
     analog->ExitTest();
+    TpgAnalogOutput analogPage(*values);
+    AddOutputTestButton(analogPage, *analog);
+    analogPage.GetDeviceData();
+    analogPage.PutUIData();
+    analogPage.UpdatePageControls();
+    analogPage.resize(560, 300);
+    EXPECT_TRUE(SaveScreenshot(analogPage, u"analog_output_page"_s));
 }
