@@ -1,7 +1,7 @@
 #include "pg_NumberEdits.h"
 
+#include "pc_NumberText.h"
 #include "pd_DevicePage.h"
-#include "pd_viewrules.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -44,16 +44,7 @@ double EditNumber(const QLineEdit* edit, bool allowSign)
     const QString text = edit->text();
     if (edit->property(kNumberText).toString() == text && edit->property(kNumber).isValid())
         return edit->property(kNumber).toDouble();
-    QString t = text.trimmed();
-    bool negative = false;
-    if (allowSign && t.startsWith(QLatin1Char('-'))) {
-        negative = true;
-        t.remove(0, 1);
-    }
-    const std::optional<double> v = ParsePositiveNumber(t);
-    if (!v)
-        return std::nan("");
-    return negative ? -*v : *v;
+    return ParseDecimalText(text, allowSign).value_or(std::nan(""));
 }
 
 void InstallNumberEdit(QLineEdit* edit, bool allowSign)

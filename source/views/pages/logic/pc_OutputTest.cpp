@@ -1,20 +1,14 @@
 #include "pc_OutputTest.h"
 
+#include "pc_NumberText.h"
+
 #include <QLocale>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
 std::optional<int> ParseTestPulseCount(const QString& text)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
-    const QString t = text.trimmed();
-    if (!digits.match(t).hasMatch())
-        return std::nullopt;
-    const qint64 n = t.toLongLong();
-    if (n > MaxTestPulseCount)
-        return std::nullopt;
-    return int(n);
+    return ParseIntegerText(text, 0, MaxTestPulseCount);
 }
 
 bool IsTestCurrent(double mA)
