@@ -4,6 +4,7 @@
 #include "header.h"
 #include "pd_datastore.h"
 #include "pd_logtables.h"
+#include "pd_utils.h"
 
 #include <QLocale>
 #include <cmath>
@@ -185,9 +186,14 @@ QStringList ExcelHeaderLines(TLogKind kind, const QStringList& header)
 QString ExportFileName(const QString& serialNo, const QDateTime& at, TLogKind kind,
                        const QString& extension)
 {
+    // The serial number is device text: it must not leave the folder or break the name.
+    QString serial = SafeFileName(serialNo);
+    for (QChar& c : serial)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = u'_';
     return QStringLiteral("%1_%2_%3_%4.%5")
-        .arg(serialNo, at.toString(QStringLiteral("yyyyMMdd")),
-             at.toString(QStringLiteral("HHmmss")), LogLetter(kind), extension);
+        .arg(serial, at.toString(QStringLiteral("yyyyMMdd")), at.toString(QStringLiteral("HHmmss")),
+             LogLetter(kind), extension);
 }
 
 TArchiveSettings TArchiveSettings::Read(const TAppInfo* info)

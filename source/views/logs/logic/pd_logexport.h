@@ -55,6 +55,7 @@ QStringList BuildExportHeader(const TExportSiteData& data);
 QStringList ExcelHeaderLines(TLogKind kind, const QStringList& header);
 
 // "12345_20100305_140709_D.csv": serial number, date, time, log letter; extension "csv"/"xls".
+// Characters of the serial number that a file name cannot hold become "_".
 QString ExportFileName(const QString& serialNo, const QDateTime& at, TLogKind kind,
                        const QString& extension);
 
