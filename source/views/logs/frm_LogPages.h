@@ -1,0 +1,116 @@
+#pragma once
+// The device view's two log pages: the flow-archive page (tsFlowArchive: daily and hourly log
+// grids and trends) and the user-events page (tsUserEvents: the event log grid), with their
+// actions (download all or new logs, mark all as read, export to CSV or Excel, print, chart
+// hints). The device view places the two pages in its page control and tells which one shows;
+// the device work runs through TLogRequests on the access queue.
+#include "header.h"
+#include "pd_logrequests.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+class TChartReportLink;
+class TReportLink;
+class TGridReportLink;
+class TLogGrid;
+class TLogTrendChart;
+
+class TLogPages : public QObject, public ILogPagesHost
+{
+    Q_OBJECT
+  public:
+    // owner: the device view (the queue's owner form of the requests).
+    TLogPages(TdmAccessQueue& queue, TMiddleTier& tier, TAppInfo* settings, QWidget* owner);
+    ~TLogPages() override;
+
+    QWidget* tsFlowArchive() const { return FFlowArchive; }
+    QWidget* tsUserEvents() const { return FUserEvents; }
+    QTabWidget* pgcFA_Logs() const { return FFlowTabs; }
+    QLabel* lblFA_ContractHour() const { return FContractHour; }
+    TLogGrid* dbgDailyLogs() const { return FDailyGrid; }
+    TLogGrid* dbgHourlyLogs() const { return FHourlyGrid; }
+    TLogGrid* dbgUserChanges() const { return FEventGrid; }
+    TLogTrendChart* chtFA_DailyTrend() const { return FDailyChart; }
+    TLogTrendChart* chtFA_HourlyTrend() const { return FHourlyChart; }
+    TLogGrid* Grid(TLogKind kind) const;
+    TLogRequests& Requests() { return *FRequests; }
+
+    // The page the device view shows: dpFlowArchive, dpUserEvents or another.
+    void SetCurrentPage(TUIDialogPage page);
+    TUIDialogPage CurrentPage() const { return FPage; }
+    // The log the page and tab stand for (daily on the daily tabs, hourly on the hourly tabs,
+    // events elsewhere); whether a trend tab shows.
+    TLogKind CurrentLog() const;
+    bool TrendTabShowing() const;
+
+    // The actions' captions and enabled states (the action list's idle update).
+    void UpdateActions();
+    QAction* actDownloadAllLogs;
+    QAction* actDownloadNewLogs;
+    QAction* actMarkAllAsRead;
+    QAction* actLogHelp;
+    QAction* actExportToTXT;
+    QAction* actExportToXLS;
+    QAction* actPrintGrid;
+
+    // The handlers (the device view's names).
+    void actDownloadAllLogsExecute();
+    void actDownloadNewLogsExecute();
+    void actMarkAllAsReadExecute();
+    void actLogHelpExecute();
+    void actExportToTXTExecute();
+    void actExportToXLSExecute();
+    void actPrintGridExecute();
+    // The chart-usage hints (the device view's hint dialog); nothing while unset.
+    std::function<void()> OnLogHelp;
+    // The reports behind the print action; Preview shows them unless a test takes them.
+    TGridReportLink& GridLink(TLogKind kind);
+    TChartReportLink& ChartLink(TLogKind kind);
+    // Prepares the report of the current tab the way the print action does; for the charts the
+    // print look is on until EndPrintLook.
+    TReportLink& PrepareReport();
+    void EndPrintLook();
+
+    // --- ILogPagesHost ---
+    void DetachGrid(TLogKind kind) override;
+    void BindGrid(TLogKind kind) override;
+    void TrendRebuilt(TLogKind kind) override;
+    void FlowLogsDownloadDone() override;
+    void EventLogsDownloadDone() override;
+    void ShowHourlyLogs() override;
+    void ExportGridToExcelFile(TLogKind kind, const QString& fileName,
+                               const QStringList& headerLines) override;
+
+  private:
+    QWidget* buildFlowArchivePage(QWidget* owner);
+    QWidget* buildUserEventsPage(QWidget* owner);
+    QWidget* buttonRow(const QString& prefix, bool withHelp);
+    void manualExport(bool excel);
+    void refreshFlowCaptions();
+
+    std::unique_ptr<TLogRequests> FRequests;
+    TUIDialogPage FPage = dpFlowArchive;
+    QPointer<QWidget> FFlowArchive;
+    QPointer<QWidget> FUserEvents;
+    QTabWidget* FFlowTabs = nullptr;
+    QTabWidget* FEventTabs = nullptr;
+    QLabel* FContractHour = nullptr;
+    TLogGrid* FDailyGrid = nullptr;
+    TLogGrid* FHourlyGrid = nullptr;
+    TLogGrid* FEventGrid = nullptr;
+    TLogTrendChart* FDailyChart = nullptr;
+    TLogTrendChart* FHourlyChart = nullptr;
+    QMenu* FDownloadMenu = nullptr;
+    QMenu* FExportMenu = nullptr;
+    std::unique_ptr<TGridReportLink> FGridLinks[3];
+    std::unique_ptr<TChartReportLink> FChartLinks[2];
+};

@@ -1,0 +1,227 @@
+// The log pages end to end: downloads from the simulated device through the access queue, the
+// grids, trends, autosaves and exports read back by real readers.
+#include "LogPagesFixture.h"
+#include "pd_gridreport.h"
+#include "pd_logtables.h"
+#include "views/list/ReaderTools.h"
+
+#include <QApplication>
+#include <QCategoryAxis>
+#include <QHeaderView>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QTabWidget>
+#include <QValueAxis>
+#include <gtest/gtest.h>
+
+namespace {
+const QStringList kCsvFlowFields{"RECORD_NO",   "LOG_TIMESTAMP",   "DATECODE",       "TIMECODE",
+                                 "DATACONV_T1", "DATA_T1_RUNTIME", "SUPPLY_VOLTAGE", "NEW_RECORD"};
+} // namespace
+
+TEST_F(TLogPagesTest, FullFlowDownloadRunsInOrderWithBothAutosavesOnDisk)
+{
+    begin(0x12, 2);                           // x1000 bbl
+    fillRing(TSimRing::Daily, 0, 40, 40, 30); // records 1-40, 31-40 unread
+    fillRing(TSimRing::Hourly, 0, 100, 100, 100);
+    appInfo->WriteBool("Archive", "AlwaysMarkAsRead", false);
+    pages->SetCurrentPage(dpFlowArchive);
+    EXPECT_EQ(pages->dbgDailyLogs()->FlowCaption(), "Flow Total (M³)");
+    pages->actDownloadAllLogs->trigger();
+    EXPECT_EQ(queue->PendingKeys(),
+              QStringList({"MAIN;DOWNLOADALLDAILYLOGS", "MAIN;DOWNLOADALLHOURLYLOGS",
+                           "MAIN;FLOWLOGSDOWNLOADWATCHDOG"}));
+    EXPECT_EQ(runQueue(),
+              QStringList({"DOWNLOADALLDAILYLOGS", "AUTOSAVEDAILYLOGS", "DOWNLOADALLHOURLYLOGS",
+                           "AUTOSAVEHOURLYLOGS", "FLOWLOGSDOWNLOADWATCHDOG"}));
+    EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().request.text.toStdString();
+    ASSERT_EQ(tier->FDailyLogs.RecordCount(), 40);
+    ASSERT_EQ(tier->FHourlyLogs.RecordCount(), 100);
+    ASSERT_EQ(wellFiles("12345_*_D.csv").size(), 1);
+    ASSERT_EQ(wellFiles("12345_*_H.csv").size(), 1);
+
+    // The flow column carries the unit of the download, in two header rows (23 characters).
+    EXPECT_EQ(pages->dbgDailyLogs()->FlowCaption(), "Flow Volume (x1000 bbl)");
+    EXPECT_EQ(pages->dbgDailyLogs()->HeaderRowCount(), 2);
+    // New rows in bold; marking is offered on the daily grid but not on a trend tab.
+    TLogGrid* daily = pages->dbgDailyLogs();
+    EXPECT_EQ(daily->NewRowCount(), 10);
+    EXPECT_TRUE(daily->model()->index(39, 1).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(daily->model()->index(0, 1).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_TRUE(daily->isColumnHidden(daily->ColumnOf("NEW_RECORD")));
+    EXPECT_TRUE(pages->actMarkAllAsRead->isEnabled());
+    pages->pgcFA_Logs()->setCurrentIndex(2);
+    EXPECT_FALSE(pages->actMarkAllAsRead->isEnabled());
+    EXPECT_TRUE(pages->actLogHelp->isEnabled());
+    EXPECT_EQ(pages->actPrintGrid->text(), "&Print Chart");
+    pages->pgcFA_Logs()->setCurrentIndex(1);
+    EXPECT_FALSE(pages->actMarkAllAsRead->isEnabled()); // hourly: nothing unread
+
+    // The daily file read back as the grid shows it.
+    const auto rows = ReadCsvSkippingBlanks(wellFolder() + wellFiles("12345_*_D.csv").front());
+    if (!rows)
+        GTEST_SKIP() << "python3 not available";
+    ASSERT_EQ(rows->size(), 1 + 10 + 1 + 1 + 1 + 40); // title, block, empty, titles, empty, records
+    EXPECT_TRUE((*rows)[11].toArray().isEmpty());
+    EXPECT_TRUE((*rows)[13].toArray().isEmpty());
+    EXPECT_EQ((*rows)[0].toArray()[0].toString(), "RV-500 Daily Log Download");
+    EXPECT_EQ((*rows)[10].toArray()[0].toString(), "Serial No: 12345");
+    EXPECT_EQ((*rows)[12].toArray()[4].toString(), "Flow Volume (x1000 bbl)");
+    const auto grid =
+        gridTexts(daily, {"RECORD_NO", "LOG_TIMESTAMP", "DATECODE", "TIMECODE", "DATACONV_T1",
+                          "DATA_T1_RUNTIME", "SUPPLY_VOLTAGE", "NEW_RECORD"});
+    for (int r = 0; r < 40; ++r) {
+        const QJsonArray csv = (*rows)[14 + r].toArray();
+        ASSERT_EQ(csv.size(), 8) << r;
+        EXPECT_EQ(csv[0].toString(), grid[std::size_t(r)][0]);
+        EXPECT_EQ(csv[1].toString(), grid[std::size_t(r)][1]);
+        EXPECT_EQ(csv[2].toString(), grid[std::size_t(r)][2]);
+        EXPECT_EQ(csv[3].toString(), grid[std::size_t(r)][3]);
+        EXPECT_DOUBLE_EQ(csv[4].toString().toDouble(), grid[std::size_t(r)][4].toDouble());
+        EXPECT_EQ(csv[5].toString().toInt(), qRound(grid[std::size_t(r)][5].toDouble()));
+        EXPECT_EQ(csv[6].toString(), grid[std::size_t(r)][6]);
+        EXPECT_EQ(csv[7].toString(), grid[std::size_t(r)][7]);
+    }
+}
+
+TEST_F(TLogPagesTest, MarkingWritesTheTailOfTheNewestRecordAndClearsTheBoldRows)
+{
+    begin();
+    fillRing(TSimRing::Daily, 0, 12, 12, 4);
+    appInfo->WriteBool("Archive", "AlwaysMarkAsRead", true);
+    pages->actDownloadAllLogs->trigger();
+    EXPECT_EQ(queue->PendingCount(), 5);
+    runQueue();
+    EXPECT_EQ(pages->dbgDailyLogs()->NewRowCount(), 0);
+    sim->WithDevice([&](TSimDevice& d) { EXPECT_EQ(TSimLogs::Tail(d, TSimRing::Daily), 12); });
+    // The hourly table is empty: its marking wrote nothing, and nothing was autosaved for it.
+    sim->WithDevice([&](TSimDevice& d) { EXPECT_EQ(TSimLogs::Tail(d, TSimRing::Hourly), 0); });
+    EXPECT_EQ(wellFiles("*_H.*").size(), 0);
+    EXPECT_EQ(wellFiles("*_D.csv").size(), 1);
+}
+
+TEST_F(TLogPagesTest, EventDownloadExportsToExcelLikeTheGrid)
+{
+    begin();
+    sim->WithDevice([&](TSimDevice& d) {
+        TSimLogs::PutEventRecord(d, 0, {1, 32, 101500, 30510, 0, 0});    // a device reset
+        TSimLogs::PutEventRecord(d, 1, {2, 12001, 101600, 30510, 1, 3}); // volume units
+        TSimLogs::SetPointers(d, TSimRing::Event, 2, 0);
+    });
+    appInfo->WriteInteger("Archive", "AutosaveFileType", 1);
+    pages->SetCurrentPage(dpUserEvents);
+    EXPECT_EQ(pages->actDownloadAllLogs->text(), "Download All Event Logs");
+    pages->actDownloadAllLogs->trigger();
+    EXPECT_EQ(runQueue(), QStringList({"DOWNLOADALLEVENTLOGS", "AUTOSAVEEVENTLOGS",
+                                       "EVENTLOGSDOWNLOADWATCHDOG"}));
+    ASSERT_EQ(wellFiles("12345_*_E.xls").size(), 1);
+    const auto sheet = ReadXlsRows(wellFolder() + wellFiles("12345_*_E.xls").front());
+    if (!sheet)
+        GTEST_SKIP() << "xlrd not available";
+    EXPECT_EQ((*sheet)[0].toArray()[0].toString(), "RV-500 Event Log Download");
+    EXPECT_EQ((*sheet)[10].toArray()[0].toString(), "Serial No: ");
+    EXPECT_EQ((*sheet)[10].toArray()[2].toString(), "12345");
+    const QJsonArray captions = (*sheet)[12].toArray();
+    QStringList names;
+    for (const auto& c : captions)
+        names << c.toString();
+    EXPECT_EQ(names, QStringList({"Rec", "Timestamp", "Date", "Time", "Status", "Address",
+                                  "Register Name", "Old Value", "New Value", "New"}));
+    ASSERT_EQ(sheet->size(), 15);
+    const QJsonArray reset = (*sheet)[13].toArray();
+    EXPECT_EQ(reset[0].toDouble(), 1);
+    EXPECT_EQ(reset[6].toString(), "Device Reset");
+    EXPECT_TRUE(reset[7].isNull() || reset[7].toString().isEmpty());
+    const QJsonArray change = (*sheet)[14].toArray();
+    EXPECT_EQ(change[5].toDouble(), 12001);
+    EXPECT_EQ(change[6].toString(), "T1 - Volume Units");
+    EXPECT_DOUBLE_EQ(change[8].toDouble(), 3);
+    EXPECT_EQ(change[9].toString(), "True");
+    // The grid looks as before the export.
+    EXPECT_TRUE(
+        pages->dbgUserChanges()->isColumnHidden(pages->dbgUserChanges()->ColumnOf("DATECODE")));
+}
+
+TEST_F(TLogPagesTest, AnAutosaveThatCannotWriteSaysWhyAndTheLinkStays)
+{
+    begin();
+    fillRing(TSimRing::Daily, 0, 5, 5, 5);
+    fillRing(TSimRing::Hourly, 0, 5, 5, 5);
+    QDir().mkpath(AppInfo->DataDir);
+    writeFile("blocker", "x");
+    ASSERT_TRUE(QFile::copy(path("blocker"), AppInfo->DataDir + "Well_1")); // a file, no folder
+    pages->actDownloadAllLogs->trigger();
+    runQueue();
+    ASSERT_EQ(ui->boxes.size(), 2u) << ui->boxes.front().request.text.toStdString();
+    EXPECT_TRUE(ui->boxes[0].request.text.startsWith("The Daily log could not be saved"));
+    EXPECT_TRUE(ui->boxes[0].request.text.contains("Well_1"))
+        << ui->boxes[0].request.text.toStdString();
+    // The hourly download after it still ran over the same link.
+    EXPECT_EQ(tier->FHourlyLogs.RecordCount(), 5);
+    EXPECT_TRUE(master->Port()->comModbus().IsOpen());
+}
+
+TEST_F(TLogPagesTest, HourlyTrendFromARingWithGaps)
+{
+    begin(0x24, 3); // Std cf
+    // Slots 700-767 and 0-49 (wrapped), a gap, then 100-119; 119 is the newest.
+    sim->WithDevice([&](TSimDevice& d) { TSimLogs::EraseRing(d, TSimRing::Hourly); });
+    fillRing(TSimRing::Hourly, 700, 118, 120, 120);
+    fillRing(TSimRing::Hourly, 100, 20, 120, 120, 500);
+    pages->pgcFA_Logs()->setCurrentIndex(3);
+    pages->actDownloadAllLogs->trigger();
+    runQueue();
+    TTrendModel& trend = pages->Requests().Trend(TLogKind::Hourly);
+    TLogTrendChart* chart = pages->chtFA_HourlyTrend();
+    EXPECT_EQ(chart->RunCount(), 2);
+    EXPECT_EQ(trend.BottomTitle(), chart->AxisX()->titleText());
+    EXPECT_EQ(chart->AxisY()->titleText(), "Flow Volume (Std cf)");
+    EXPECT_EQ(chart->OldestMarker()->count(), 1);
+    EXPECT_EQ(chart->NewestMarker()->count(), 1);
+    const QStringList labels = chart->AxisX()->categoriesLabels();
+    ASSERT_EQ(labels.size(), 17);
+    EXPECT_EQ(chart->AxisX()->endValue(labels[1]), 48);
+    EXPECT_EQ(labels[1].toInt(), trend.RecordNoAt(47));
+    // The readout of the point under the mouse.
+    owner->show();
+    chart->resize(800, 500);
+    QApplication::processEvents();
+    const int p = trend.NewestPosition();
+    const QPointF at =
+        chart->chart()->mapToPosition(QPointF(p + 1, *trend.Values()[std::size_t(p)]));
+    chart->PickAt(chart->mapFromScene(chart->chart()->mapToScene(at)));
+    EXPECT_EQ(chart->PickedPosition(), p);
+    EXPECT_TRUE(chart->AnnotationText().startsWith(QString("(Rec %1: ").arg(trend.RecordNoAt(p))))
+        << chart->AnnotationText().toStdString();
+    EXPECT_TRUE(chart->AnnotationText().contains("Std cf at 03/"));
+}
+
+TEST_F(TLogPagesTest, GridAndChartPrintOnLetterWithTheTitleBlockOnThePageOneOnly)
+{
+    begin();
+    fillRing(TSimRing::Daily, 0, 120, 120, 120);
+    pages->actDownloadAllLogs->trigger();
+    runQueue();
+    pages->pgcFA_Logs()->setCurrentIndex(0);
+    const QString gridPdf = path("grid.pdf"), chartPdf = path("chart.pdf");
+    pages->PrepareReport().SaveToFile(gridPdf);
+    pages->pgcFA_Logs()->setCurrentIndex(2);
+    pages->PrepareReport().SaveToFile(chartPdf);
+    pages->EndPrintLook();
+    const auto text = PdfText(gridPdf);
+    if (!text)
+        GTEST_SKIP() << "pdftotext not available";
+    const QStringList pageTexts = text->split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_GE(pageTexts.size(), 2);
+    EXPECT_TRUE(pageTexts[0].contains("RV-500 Daily Log Download"));
+    EXPECT_TRUE(pageTexts[0].contains("Serial No: 12345"));
+    EXPECT_FALSE(pageTexts[1].contains("Serial No"));
+    auto info = [](const QString& file) {
+        QProcess p;
+        p.start("pdfinfo", {file});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    EXPECT_TRUE(info(gridPdf).contains("612 x 792 pts (letter)")) << info(gridPdf).toStdString();
+    EXPECT_TRUE(info(chartPdf).contains("792 x 612 pts (letter)")) << info(chartPdf).toStdString();
+}
