@@ -225,3 +225,79 @@ TEST_F(TLogPagesTest, GridAndChartPrintOnLetterWithTheTitleBlockOnThePageOneOnly
     EXPECT_TRUE(info(gridPdf).contains("612 x 792 pts (letter)")) << info(gridPdf).toStdString();
     EXPECT_TRUE(info(chartPdf).contains("792 x 612 pts (letter)")) << info(chartPdf).toStdString();
 }
+
+TEST_F(TLogPagesTest, CancellingTheDailyDownloadDropsTheRestAndSavesNoEmptyTable)
+{
+    begin();
+    fillRing(TSimRing::Daily, 0, 384, 0, 0);
+    fillRing(TSimRing::Hourly, 0, 50, 50, 50);
+    appInfo->WriteBool("Archive", "AlwaysMarkAsRead", true);
+    // Cancel as soon as the daily transfer shows progress.
+    scopedBoxes.State->onProgress = [&](int progress) {
+        if (progress > 0 && progress < 100 && scopedBoxes.State->onProgress) {
+            scopedBoxes.State->onProgress = nullptr;
+            scopedBoxes.State->cancels.back()();
+        }
+    };
+    pages->actDownloadAllLogs->trigger();
+    EXPECT_EQ(runQueue(), QStringList({"DOWNLOADALLDAILYLOGS", "AUTOSAVEDAILYLOGS",
+                                       "FLOWLOGSDOWNLOADWATCHDOG"}));
+    EXPECT_EQ(tier->FHourlyLogs.RecordCount(), 0); // emptied by the action, never downloaded
+    EXPECT_EQ(wellFiles("*_H.*").size(), 0);
+    // The daily table kept what it held before the cancelled transfer: nothing, so no file.
+    EXPECT_EQ(tier->FDailyLogs.RecordCount(), 0);
+    EXPECT_EQ(wellFiles("*_D.*").size(), 0);
+    ASSERT_FALSE(ui->boxes.empty());
+    EXPECT_EQ(ui->boxes.front().request.text, "Download aborted. Log data may be incomplete.");
+}
+
+TEST_F(TLogPagesTest, ManualExportsAskForTheFileAndKeepTheChosenFolder)
+{
+    begin();
+    fillRing(TSimRing::Daily, 0, 3, 3, 0);
+    pages->actDownloadNewLogs->trigger();
+    runQueue();
+    ASSERT_EQ(tier->FDailyLogs.RecordCount(), 3);
+    appInfo->WriteBool("Archive", "UseQuoteDelimiterForCSV", true);
+    appInfo->WriteBool("Archive", "RoundFlowValues", false);
+    QDir().mkpath(path("chosen"));
+    ui->inputs.push_back(path("chosen/mine"));
+    pages->pgcFA_Logs()->setCurrentIndex(0);
+    pages->Requests().FPathname.clear();
+    pages->actExportToTXT->trigger();
+    ASSERT_EQ(ui->prompts.size(), 1u);
+    EXPECT_EQ(ui->prompts[0].caption, "Export Daily Log Data to CSV");
+    EXPECT_TRUE(ui->prompts[0].folder.startsWith(wellFolder() + "12345_"));
+    EXPECT_TRUE(ui->prompts[0].folder.endsWith("_D.csv"));
+    EXPECT_EQ(pages->Requests().FPathname, path("chosen") + "/");
+    QFile f(path("chosen/mine.CSV"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    EXPECT_EQ(lines[0], "RV-500 Daily Log Download\r");
+    EXPECT_EQ(lines[10], "Serial No: 12345\r");
+    EXPECT_EQ(lines[12], "\"Rec\", \"Timestamp\", \"Date\", \"Time\", \"Flow Volume (m\xB3)\", "
+                         "\"Run Time (s)\", \"Supply Voltage (V)\", \"New\"\r");
+    EXPECT_TRUE(lines[14].startsWith("\"1\", \"03/01/2010 00:00:05\", \"030110\", \"000005\", "
+                                     "\"0.378541\", \"100\", \"3.600\", \"True\""))
+        << lines[14].toStdString();
+    // Cancelling the dialog writes nothing and keeps the folder.
+    pages->actExportToXLS->trigger();
+    EXPECT_EQ(ui->prompts.size(), 2u);
+    EXPECT_EQ(ui->prompts[1].caption, "Export Daily Log Data to XLS");
+    EXPECT_EQ(pages->Requests().FPathname, path("chosen") + "/");
+}
+
+TEST_F(TLogPagesTest, AnEmptyTableExportsTitlesOnlyAndTheMainScreenOpensTheHourlyLogs)
+{
+    begin();
+    pages->Requests().ExportLogsToText(TLogKind::Hourly, path("empty.csv"));
+    QFile f(path("empty.csv"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 15); // 14 lines and the end
+    EXPECT_EQ(lines[12], "Rec, Timestamp, Date, Time, Flow Total (M\xB3), Run Time (s), Supply "
+                         "Voltage (V), New\r");
+    EXPECT_EQ(lines[13], "\r");
+    pages->Requests().Queued_ShowHourlyLogs();
+    EXPECT_EQ(pages->pgcFA_Logs()->currentIndex(), 1);
+}
