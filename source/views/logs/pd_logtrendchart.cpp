@@ -90,7 +90,7 @@ void TLogTrendChart::Redraw()
         s->replace(points);
         s->setColor(QColor(0x1F, 0x4E, 0xA0));
         s->setPointsVisible(true);
-        s->setMarkerSize(4);
+        s->setMarkerSize(2.5);
         c->addSeries(s);
         s->attachAxis(FAxisX);
         s->attachAxis(FAxisY);
