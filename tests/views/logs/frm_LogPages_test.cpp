@@ -31,6 +31,11 @@ TEST_F(TLogPagesTest, FullFlowDownloadRunsInOrderWithBothAutosavesOnDisk)
     EXPECT_EQ(queue->PendingKeys(),
               QStringList({"MAIN;DOWNLOADALLDAILYLOGS", "MAIN;DOWNLOADALLHOURLYLOGS",
                            "MAIN;FLOWLOGSDOWNLOADWATCHDOG"}));
+    // A pending summary refresh of the main screen is dropped by each download.
+    bool refreshed = false;
+    queue->AddToDeviceAccessQueue(
+        owner.get(), "FLASH", "0", [&](QObject*, TQueueArgument&) { refreshed = true; }, 0, 0,
+        false);
     EXPECT_EQ(runQueue(),
               QStringList({"DOWNLOADALLDAILYLOGS", "AUTOSAVEDAILYLOGS", "DOWNLOADALLHOURLYLOGS",
                            "AUTOSAVEHOURLYLOGS", "FLOWLOGSDOWNLOADWATCHDOG"}));
@@ -300,4 +305,16 @@ TEST_F(TLogPagesTest, AnEmptyTableExportsTitlesOnlyAndTheMainScreenOpensTheHourl
     EXPECT_EQ(lines[13], "\r");
     pages->Requests().Queued_ShowHourlyLogs();
     EXPECT_EQ(pages->pgcFA_Logs()->currentIndex(), 1);
+}
+
+TEST_F(TLogPagesTest, AUnitIndexOutsideTheListShowsItsNumber)
+{
+    begin(0x3A, 1); // x1000, Std, unit index 10
+    fillRing(TSimRing::Daily, 0, 2, 2, 2);
+    pages->actDownloadAllLogs->trigger();
+    runQueue();
+    EXPECT_EQ(pages->dbgDailyLogs()->FlowCaption(), "Flow Volume (x1000 Std 10)");
+    EXPECT_EQ(pages->dbgHourlyLogs()->FlowCaption(), "Flow Volume (x1000 Std 10)");
+    EXPECT_EQ(pages->dbgDailyLogs()->HeaderRowCount(), 2);
+    EXPECT_EQ(tier->FDailyLogs.RecordCount(), 2);
 }
