@@ -108,7 +108,12 @@ TLogPages::TLogPages(TdmAccessQueue& queue, TMiddleTier& tier, TAppInfo* setting
     UpdateActions();
 }
 
-TLogPages::~TLogPages() = default;
+TLogPages::~TLogPages()
+{
+    // The charts draw the trend models of the requests object: the pages go first.
+    delete FFlowArchive;
+    delete FUserEvents;
+}
 
 QWidget* TLogPages::buttonRow(const QString& prefix, bool withHelp)
 {
@@ -401,6 +406,15 @@ void TLogPages::EventLogsDownloadDone()
     if (FEventGrid->isVisible())
         FEventGrid->setFocus();
     FEventGrid->viewport()->update();
+    UpdateActions();
+}
+
+void TLogPages::Queued_AutoDownloadDone()
+{
+    if (FDailyGrid->isVisible()) {
+        FDailyGrid->viewport()->update();
+        FDailyGrid->setFocus();
+    }
     UpdateActions();
 }
 

@@ -86,6 +86,9 @@ class TLogPages : public QObject, public ILogPagesHost
     void TrendRebuilt(TLogKind kind) override;
     void FlowLogsDownloadDone() override;
     void EventLogsDownloadDone() override;
+    // The end of an autorun download (the device view queues it): the daily grid refreshed
+    // and focused when it shows.
+    void Queued_AutoDownloadDone();
     void ShowHourlyLogs() override;
     void ExportGridToExcelFile(TLogKind kind, const QString& fileName,
                                const QStringList& headerLines) override;

@@ -392,9 +392,7 @@ void TLogRequests::ExportLogsToXLS(TLogKind kind, const QString& fileName)
         TWaitBoxScope box(QStringLiteral("Exporting to XLS"), LogDataText(kind));
         FHost.ExportGridToExcelFile(kind, fileName, ExcelHeaderLines(kind, BuildExportHeader()));
     }
-    DiskLog(QStringLiteral("Export %1 Logs to XLS: ")
-                .arg(kind == TLogKind::Events ? "Event" : LogName(kind)) +
-            fileName);
+    DiskLog(QStringLiteral("Export %1 Logs to XLS: ").arg(LogName(kind)) + fileName);
 }
 
 void TLogRequests::autosave(TLogKind kind)

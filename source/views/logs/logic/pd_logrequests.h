@@ -47,8 +47,10 @@ class TLogRequests : public QObject
     TLogRequests(TdmAccessQueue& queue, TMiddleTier& tier, TAppInfo* settings, ILogPagesHost& host,
                  QObject* owner);
 
-    // The request table of the log pages (every request on "MAIN").
+    // The request table of the log pages (every request on "MAIN"), and one of its requests
+    // queued as its row says (the device view's autorun queues the downloads and markings).
     const TViewRequestTable& Requests() const { return FTable; }
+    void QueueRequest(const QString& operation) { FTable.Queue(QStringLiteral("MAIN"), operation); }
 
     // --- Actions ---
     // Empties the tables at once and queues the downloads of the flow logs (flowPage) or of
