@@ -11,6 +11,7 @@
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QTabWidget>
+#include <QTest>
 #include <QValueAxis>
 #include <gtest/gtest.h>
 
@@ -317,4 +318,44 @@ TEST_F(TLogPagesTest, AUnitIndexOutsideTheListShowsItsNumber)
     EXPECT_EQ(pages->dbgHourlyLogs()->FlowCaption(), "Flow Volume (x1000 Std 10)");
     EXPECT_EQ(pages->dbgDailyLogs()->HeaderRowCount(), 2);
     EXPECT_EQ(tier->FDailyLogs.RecordCount(), 2);
+}
+
+TEST_F(TLogPagesTest, ChartZoomsPansAndResetsWithTheMouse)
+{
+    begin();
+    fillRing(TSimRing::Daily, 0, 384, 0, 0);
+    pages->actDownloadAllLogs->trigger();
+    runQueue();
+    TLogTrendChart* chart = pages->chtFA_DailyTrend();
+    chart->setParent(nullptr);
+    chart->resize(800, 500);
+    chart->show();
+    QApplication::processEvents();
+    const QRectF plot = chart->chart()->plotArea();
+    auto toView = [&](QPointF scene) {
+        return chart->mapFromScene(chart->chart()->mapToScene(scene));
+    };
+    const QPoint topLeft =
+        toView(plot.topLeft() + QPointF(plot.width() * 0.25, plot.height() * 0.25));
+    const QPoint bottomRight =
+        toView(plot.topLeft() + QPointF(plot.width() * 0.5, plot.height() * 0.75));
+    QTest::mousePress(chart->viewport(), Qt::LeftButton, {}, topLeft);
+    QTest::mouseMove(chart->viewport(), bottomRight);
+    QTest::mouseRelease(chart->viewport(), Qt::LeftButton, {}, bottomRight);
+    EXPECT_LT(chart->AxisX()->max() - chart->AxisX()->min(), 200);
+    // Pan with the right button: the visible range moves, keeping its width.
+    const double width = chart->AxisX()->max() - chart->AxisX()->min();
+    const double left = chart->AxisX()->min();
+    QTest::mousePress(chart->viewport(), Qt::RightButton, {}, bottomRight);
+    QTest::mouseMove(chart->viewport(), bottomRight + QPoint(-100, 0));
+    QTest::mouseRelease(chart->viewport(), Qt::RightButton, {}, bottomRight + QPoint(-100, 0));
+    EXPECT_GT(chart->AxisX()->min(), left);
+    EXPECT_NEAR(chart->AxisX()->max() - chart->AxisX()->min(), width, 1e-6);
+    // Dragging back from bottom right to top left resets the view.
+    QTest::mousePress(chart->viewport(), Qt::LeftButton, {}, bottomRight);
+    QTest::mouseMove(chart->viewport(), topLeft);
+    QTest::mouseRelease(chart->viewport(), Qt::LeftButton, {}, topLeft);
+    EXPECT_EQ(chart->AxisX()->min(), 1);
+    EXPECT_EQ(chart->AxisX()->max(), 384);
+    chart->setParent(owner.get());
 }
