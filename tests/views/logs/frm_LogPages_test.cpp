@@ -359,3 +359,40 @@ TEST_F(TLogPagesTest, ChartZoomsPansAndResetsWithTheMouse)
     EXPECT_EQ(chart->AxisX()->max(), 384);
     chart->setParent(owner.get());
 }
+
+TEST_F(TLogPagesTest, HourlyExcelAutosaveReadsBackAsTheGridsRows)
+{
+    begin(0x01, 1); // gal
+    fillRing(TSimRing::Hourly, 760, 30, 22, 15);
+    appInfo->WriteInteger("Archive", "AutosaveFileType", 1);
+    pages->actDownloadAllLogs->trigger();
+    runQueue();
+    ASSERT_EQ(wellFiles("12345_*_H.xls").size(), 1);
+    const auto sheet = ReadXlsRows(wellFolder() + wellFiles("12345_*_H.xls").front());
+    if (!sheet)
+        GTEST_SKIP() << "xlrd not available";
+    QStringList captions;
+    for (const auto& c : (*sheet)[12].toArray())
+        captions << c.toString();
+    EXPECT_EQ(captions, QStringList({"Rec", "Timestamp", "Date", "Time", "Flow Volume (gal)",
+                                     "Run Time (s)", "Supply Voltage (V)", "New"}));
+    TLogGrid* grid = pages->dbgHourlyLogs();
+    ASSERT_EQ(sheet->size(), 13 + grid->model()->rowCount());
+    const TLogTable& t = tier->FHourlyLogs;
+    for (int r = 0; r < t.RecordCount(); ++r) {
+        const QJsonArray row = (*sheet)[13 + r].toArray();
+        EXPECT_EQ(row[0].toInt(), t.Value(r, "RECORD_NO").toInt());
+        EXPECT_EQ(row[1].toString(), t.DisplayText(r, t.FieldIndex("LOG_TIMESTAMP")));
+        EXPECT_EQ(row[2].toInt(), t.Value(r, "DATECODE").toInt());
+        EXPECT_EQ(row[3].toInt(), t.Value(r, "TIMECODE").toInt());
+        EXPECT_DOUBLE_EQ(row[4].toDouble(), t.Value(r, "DATACONV_T1").toDouble());
+        EXPECT_DOUBLE_EQ(row[5].toDouble(), t.Value(r, "DATA_T1_RUNTIME").toDouble());
+        EXPECT_DOUBLE_EQ(row[6].toDouble(), t.Value(r, "SUPPLY_VOLTAGE").toDouble());
+        EXPECT_EQ(row[7].toString(), t.Value(r, "NEW_RECORD").toBool() ? "True" : "False");
+    }
+    // The grid is back to its own columns and colour, the flow caption stays.
+    EXPECT_FALSE(grid->isColumnHidden(grid->ColumnOf("DATACONV_T1_RUNTIME")));
+    EXPECT_TRUE(grid->isColumnHidden(grid->ColumnOf("DATA_T1_RUNTIME")));
+    EXPECT_EQ(grid->font().pointSize(), 9);
+    EXPECT_EQ(grid->FlowCaption(), "Flow Volume (gal)");
+}
