@@ -9,6 +9,8 @@
 #include "pd_logtrendchart.h"
 #include "pd_middletier.h"
 #include "pd_suimsg.h"
+#include "pd_valueaccessors.h"
+#include "pd_viewlists.h"
 
 #include <QAction>
 #include <QDir>
@@ -58,7 +60,8 @@ void click()
 } // namespace
 
 TLogPages::TLogPages(TdmAccessQueue& queue, TMiddleTier& tier, TAppInfo* settings, QWidget* owner)
-    : QObject(owner), FRequests(std::make_unique<TLogRequests>(queue, tier, settings, *this, owner))
+    : QObject(owner), FSettings(settings),
+      FRequests(std::make_unique<TLogRequests>(queue, tier, settings, *this, owner))
 {
     actDownloadAllLogs = newAction(this, "actDownloadAllLogs", "Download All Flow Logs");
     actDownloadNewLogs = newAction(this, "actDownloadNewLogs", "Download Only New Flow Logs");
@@ -245,6 +248,37 @@ void TLogPages::UpdateActions()
     actExportToXLS->setText(QStringLiteral("Export %1 Logs to XLS").arg(LogName(log)));
     actPrintGrid->setText(TrendTabShowing() ? QStringLiteral("&Print Chart")
                                             : QStringLiteral("&Print Table"));
+}
+
+// --- Page hooks ---
+
+void TLogPages::SetupDialog(TUIDialogPage page)
+{
+    if (page != dpFlowArchive)
+        return;
+    const bool rounded = TArchiveSettings::Read(FSettings).RoundFlowValues;
+    FDailyGrid->SetRoundedFlowShown(rounded);
+    FHourlyGrid->SetRoundedFlowShown(rounded);
+    FFlowTabs->setCurrentIndex(0);
+}
+
+void TLogPages::PutUIData(TUIDialogPage page)
+{
+    if (page != dpFlowArchive && page != dpUserEvents)
+        return;
+    TMiddleTier& tier = FRequests->Tier();
+    const TValueAccessors values(tier);
+    if (page == dpFlowArchive) {
+        const int hour = values.TryGetIntValue(102, 1019).value_or(0);
+        FContractHour->setText(QStringLiteral("Contract Hour: ") +
+                               ViewLists::ItemOrRaw(ViewLists::ContractHours(), hour));
+        const QString caption = FlowVolumeCaption(values.TryGetIntValue(200, 1030).value_or(0));
+        FDailyGrid->SetFlowCaption(caption);
+        FHourlyGrid->SetFlowCaption(caption);
+    }
+    const TRegisterVariable* config = tier.FDataStore.Find(1006, 1296);
+    const QString name = config ? GetWellName(config->DataStrValue) : QString();
+    WellName = name.isEmpty() ? QStringLiteral("NO_WELLNAME") : name;
 }
 
 // --- Actions ---

@@ -52,6 +52,13 @@ class TLogPages : public QObject, public ILogPagesHost
     TLogKind CurrentLog() const;
     bool TrendTabShowing() const;
 
+    // The device view's page hooks for the two log pages. SetupDialog (flow archive): the flow
+    // column of [Archive] RoundFlowValues shown in both flow grids, the daily grid in front.
+    // PutUIData: the contract-hour label and the flow captions of the device's unit code (flow
+    // archive), and the well name of the device's site texts (both pages).
+    void SetupDialog(TUIDialogPage page);
+    void PutUIData(TUIDialogPage page);
+
     // The actions' captions and enabled states (the action list's idle update).
     void UpdateActions();
     QAction* actDownloadAllLogs;
@@ -100,6 +107,7 @@ class TLogPages : public QObject, public ILogPagesHost
     void manualExport(bool excel);
     void refreshFlowCaptions();
 
+    TAppInfo* FSettings = nullptr;
     std::unique_ptr<TLogRequests> FRequests;
     TUIDialogPage FPage = dpFlowArchive;
     QPointer<QWidget> FFlowArchive;

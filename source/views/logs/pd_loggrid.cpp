@@ -129,6 +129,16 @@ void TLogGrid::applyColumnVisibility()
     const auto specs = columnSpecs(FKind);
     for (int i = 0; i < int(specs.size()); ++i)
         setColumnHidden(i, !specs[std::size_t(i)].Shown);
+    if (FKind != TLogKind::Events) {
+        setColumnHidden(ColumnOf(QStringLiteral("DATACONV_T1")), !FRoundedFlow);
+        setColumnHidden(ColumnOf(QStringLiteral("DATACONV_T1_ACTUAL")), FRoundedFlow);
+    }
+}
+
+void TLogGrid::SetRoundedFlowShown(bool rounded)
+{
+    FRoundedFlow = rounded;
+    applyColumnVisibility();
 }
 
 void TLogGrid::Detach()

@@ -31,6 +31,10 @@ class TLogGrid : public QTableView
     int NewRowCount() const;
     bool IsNewRow(int row) const;
 
+    // Which flow column the flow grid shows: the rounded total (DATACONV_T1) or the one of six
+    // decimals (DATACONV_T1_ACTUAL).
+    void SetRoundedFlowShown(bool rounded);
+
     // The flow column's header (flow grids): the caption, and one or two header rows.
     void SetFlowCaption(const QString& caption);
     QString FlowCaption() const;
@@ -49,4 +53,5 @@ class TLogGrid : public QTableView
     TGridTableModel* FModel;
     bool FDetached = false;
     int FHeaderRows = 1;
+    bool FRoundedFlow = true;
 };

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCategoryAxis>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QTabWidget>
@@ -395,4 +396,26 @@ TEST_F(TLogPagesTest, HourlyExcelAutosaveReadsBackAsTheGridsRows)
     EXPECT_TRUE(grid->isColumnHidden(grid->ColumnOf("DATA_T1_RUNTIME")));
     EXPECT_EQ(grid->font().pointSize(), 9);
     EXPECT_EQ(grid->FlowCaption(), "Flow Volume (gal)");
+}
+
+TEST_F(TLogPagesTest, PageHooksShowTheDevicesUnitsContractHourAndWellName)
+{
+    begin(0x23, 2); // Std m³
+    var(102, 1019).DataValue = 7;
+    var(1006, 1296).DataStrValue = QString(20, u' ') + "North 7" + QString(37, QChar(0xFF));
+    appInfo->WriteBool("Archive", "RoundFlowValues", false);
+    pages->pgcFA_Logs()->setCurrentIndex(3);
+    pages->SetupDialog(dpFlowArchive);
+    pages->PutUIData(dpFlowArchive);
+    EXPECT_EQ(pages->pgcFA_Logs()->currentIndex(), 0);
+    EXPECT_EQ(pages->lblFA_ContractHour()->text(), "Contract Hour: 7:00 AM");
+    EXPECT_EQ(pages->dbgHourlyLogs()->FlowCaption(), "Flow Volume (Std m³)");
+    EXPECT_EQ(pages->dbgHourlyLogs()->HeaderRowCount(), 1);
+    EXPECT_EQ(WellName, "North 7");
+    TLogGrid* daily = pages->dbgDailyLogs();
+    EXPECT_TRUE(daily->isColumnHidden(daily->ColumnOf("DATACONV_T1")));
+    EXPECT_FALSE(daily->isColumnHidden(daily->ColumnOf("DATACONV_T1_ACTUAL")));
+    var(1006, 1296).DataStrValue = QString(64, QChar(0xFF));
+    pages->PutUIData(dpUserEvents);
+    EXPECT_EQ(WellName, "NO_WELLNAME");
 }

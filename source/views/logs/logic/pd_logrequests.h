@@ -109,6 +109,7 @@ class TLogRequests : public QObject
     QString FlowUnitText() const;
 
     TLogTable& Table(TLogKind kind) const;
+    TMiddleTier& Tier() const { return FTier; }
     TTrendModel& Trend(TLogKind kind)
     {
         return kind == TLogKind::Daily ? FDailyTrend : FHourlyTrend;
