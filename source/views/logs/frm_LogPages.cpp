@@ -272,7 +272,11 @@ void TLogPages::PutUIData(TUIDialogPage page)
         const int hour = values.TryGetIntValue(102, 1019).value_or(0);
         FContractHour->setText(QStringLiteral("Contract Hour: ") +
                                ViewLists::ItemOrRaw(ViewLists::ContractHours(), hour));
-        const QString caption = FlowVolumeCaption(values.TryGetIntValue(200, 1030).value_or(0));
+        // The grid headers name the unit of the last download once there was one.
+        const QString caption =
+            FRequests->VolumeCodeAtDownload() >= 0
+                ? FRequests->FlowCaption(QString())
+                : FlowVolumeCaption(values.TryGetIntValue(200, 1030).value_or(0));
         FDailyGrid->SetFlowCaption(caption);
         FHourlyGrid->SetFlowCaption(caption);
     }
