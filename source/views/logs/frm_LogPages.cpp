@@ -59,7 +59,8 @@ void click()
 
 } // namespace
 
-TLogPages::TLogPages(TdmAccessQueue& queue, TMiddleTier& tier, TAppInfo* settings, QWidget* owner)
+TLogPages::TLogPages(TdmAccessQueue& queue, TMiddleTier& tier, TAppInfo* settings, QWidget* owner,
+                     QWidget* flowArchiveTab, QWidget* userEventsTab)
     : QObject(owner), FSettings(settings),
       FRequests(std::make_unique<TLogRequests>(queue, tier, settings, *this, owner))
 {
@@ -93,8 +94,9 @@ TLogPages::TLogPages(TdmAccessQueue& queue, TMiddleTier& tier, TAppInfo* setting
     FExportMenu->addAction(actExportToTXT);
     connect(FExportMenu, &QMenu::aboutToShow, this, [] { guarded(click); });
 
-    FFlowArchive = buildFlowArchivePage(owner);
-    FUserEvents = buildUserEventsPage(owner);
+    FOwnPages = !flowArchiveTab;
+    FFlowArchive = buildFlowArchivePage(flowArchiveTab ? flowArchiveTab : new QWidget(owner));
+    FUserEvents = buildUserEventsPage(userEventsTab ? userEventsTab : new QWidget(owner));
     for (int k = 0; k < 3; ++k) {
         const auto kind = TLogKind(k);
         FGridLinks[k] = std::make_unique<TGridReportLink>();
@@ -113,9 +115,14 @@ TLogPages::TLogPages(TdmAccessQueue& queue, TMiddleTier& tier, TAppInfo* setting
 
 TLogPages::~TLogPages()
 {
-    // The charts draw the trend models of the requests object: the pages go first.
-    delete FFlowArchive;
-    delete FUserEvents;
+    // The charts draw the trend models of the requests object: they go first, and the pages
+    // with them unless they are the view's tabs.
+    delete FFlowTabs.data();
+    delete FEventTabs.data();
+    if (FOwnPages) {
+        delete FFlowArchive.data();
+        delete FUserEvents.data();
+    }
 }
 
 QWidget* TLogPages::buttonRow(const QString& prefix, bool withHelp)
@@ -134,9 +141,8 @@ QWidget* TLogPages::buttonRow(const QString& prefix, bool withHelp)
     return row;
 }
 
-QWidget* TLogPages::buildFlowArchivePage(QWidget* owner)
+QWidget* TLogPages::buildFlowArchivePage(QWidget* page)
 {
-    auto* page = new QWidget(owner);
     page->setObjectName(QStringLiteral("tsFlowArchive"));
     auto* l = new QVBoxLayout(page);
     l->setContentsMargins(0, 0, 0, 0);
@@ -181,9 +187,8 @@ QWidget* TLogPages::buildFlowArchivePage(QWidget* owner)
     return page;
 }
 
-QWidget* TLogPages::buildUserEventsPage(QWidget* owner)
+QWidget* TLogPages::buildUserEventsPage(QWidget* page)
 {
-    auto* page = new QWidget(owner);
     page->setObjectName(QStringLiteral("tsUserEvents"));
     auto* l = new QVBoxLayout(page);
     l->setContentsMargins(0, 0, 0, 0);

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTabWidget>
 #include <functional>
 #include <memory>
 
@@ -28,13 +29,16 @@ class TLogPages : public QObject, public ILogPagesHost
 {
     Q_OBJECT
   public:
-    // owner: the device view (the queue's owner form of the requests).
-    TLogPages(TdmAccessQueue& queue, TMiddleTier& tier, TAppInfo* settings, QWidget* owner);
+    // owner: the device view (the queue's owner form of the requests). flowArchiveTab and
+    // userEventsTab: the view's empty tabs the pages fill (their widgets become tsFlowArchive
+    // and tsUserEvents); without them the pages are widgets of their own.
+    TLogPages(TdmAccessQueue& queue, TMiddleTier& tier, TAppInfo* settings, QWidget* owner,
+              QWidget* flowArchiveTab = nullptr, QWidget* userEventsTab = nullptr);
     ~TLogPages() override;
 
     QWidget* tsFlowArchive() const { return FFlowArchive; }
     QWidget* tsUserEvents() const { return FUserEvents; }
-    QTabWidget* pgcFA_Logs() const { return FFlowTabs; }
+    QTabWidget* pgcFA_Logs() const { return FFlowTabs.data(); }
     QLabel* lblFA_ContractHour() const { return FContractHour; }
     TLogGrid* dbgDailyLogs() const { return FDailyGrid; }
     TLogGrid* dbgHourlyLogs() const { return FHourlyGrid; }
@@ -101,8 +105,8 @@ class TLogPages : public QObject, public ILogPagesHost
                                const QStringList& headerLines) override;
 
   private:
-    QWidget* buildFlowArchivePage(QWidget* owner);
-    QWidget* buildUserEventsPage(QWidget* owner);
+    QWidget* buildFlowArchivePage(QWidget* page);
+    QWidget* buildUserEventsPage(QWidget* page);
     QWidget* buttonRow(const QString& prefix, bool withHelp);
     void manualExport(bool excel);
     void refreshFlowCaptions();
@@ -112,8 +116,9 @@ class TLogPages : public QObject, public ILogPagesHost
     TUIDialogPage FPage = dpFlowArchive;
     QPointer<QWidget> FFlowArchive;
     QPointer<QWidget> FUserEvents;
-    QTabWidget* FFlowTabs = nullptr;
-    QTabWidget* FEventTabs = nullptr;
+    QPointer<QTabWidget> FFlowTabs;
+    QPointer<QTabWidget> FEventTabs;
+    bool FOwnPages = true;
     QLabel* FContractHour = nullptr;
     TLogGrid* FDailyGrid = nullptr;
     TLogGrid* FHourlyGrid = nullptr;

@@ -419,3 +419,21 @@ TEST_F(TLogPagesTest, PageHooksShowTheDevicesUnitsContractHourAndWellName)
     pages->PutUIData(dpUserEvents);
     EXPECT_EQ(WellName, "NO_WELLNAME");
 }
+
+TEST_F(TLogPagesTest, PagesFillTheViewsTabsAndLeaveThemWhenFreed)
+{
+    begin();
+    pages.reset();
+    QPointer<QWidget> flowTab = new QWidget(owner.get());
+    QPointer<QWidget> eventTab = new QWidget(owner.get());
+    pages =
+        std::make_unique<TLogPages>(*queue, *tier, appInfo.get(), owner.get(), flowTab, eventTab);
+    EXPECT_EQ(pages->tsFlowArchive(), flowTab);
+    EXPECT_EQ(flowTab->objectName(), "tsFlowArchive");
+    EXPECT_NE(flowTab->findChild<TLogGrid*>("dbgDailyLogs"), nullptr);
+    EXPECT_NE(eventTab->findChild<TLogGrid*>("dbgUserChanges"), nullptr);
+    pages.reset();
+    ASSERT_TRUE(flowTab && eventTab);
+    EXPECT_EQ(flowTab->findChild<TLogGrid*>(), nullptr);
+    EXPECT_EQ(flowTab->findChild<TLogTrendChart*>(), nullptr);
+}
