@@ -303,6 +303,11 @@ void TMovieInterface::Animate()
     update();
 }
 
+void TMovieInterface::showEvent(QShowEvent*)
+{
+    OnChanged(); // animations paused while hidden run on
+}
+
 void TMovieInterface::resizeEvent(QResizeEvent*)
 {
     FStaticCache = {};

@@ -26,8 +26,9 @@ TFittedText FitMovieText(const QStringList& lines, qreal pixelSize, const QSizeF
                 return false;
         return true;
     };
+    const int smallest = std::min(size, kMinShrinkPixels);
     QFont f = MovieFont(size, weight);
-    while (size > kMinTextPixels && !fits(f))
+    while (size > smallest && !fits(f))
         f = MovieFont(--size, weight);
     const QFontMetricsF m(f);
     const int room = std::max(1, int((box.height() + 2) / m.height()));

@@ -7,6 +7,7 @@
 #include "movie_interface.h"
 #include "movie_waitbits.h"
 
+#include <QMouseEvent>
 #include <QResource>
 
 using namespace MovieInterface;
@@ -166,4 +167,53 @@ TEST_F(DeviceMovieScreenshot, IntroAndBeforeTheFirstUpdate)
     EXPECT_TRUE(SaveScreenshot(host, "main_intro_lamp_test"));
     Wait::WaitUntil([&] { return host.GetVariable("Ready") == "1"; }, 5000);
     EXPECT_TRUE(SaveScreenshot(host, "main_before_first_update"));
+}
+
+TEST_F(DeviceMovieScreenshot, OddValuesHoverAndPress)
+{
+    auto host = mainScreen(QSize(792, 516));
+    QStringList texts;
+    for (int i = 0; i < 18; ++i)
+        texts << "";
+    texts[1] = "Multipoint";
+    texts[4] = "OFF";
+    texts[7] = "NaN";
+    texts[8] = "read error - please retry";
+    texts[9] = "123,456,789,012,345.6789 x1000 std bbl";
+    texts[16] = "a very long temperature text that cannot possibly fit its field";
+    texts << "NAN"
+          << ""
+          << "OV RUN"
+          << "BBL"
+          << "BBL"
+          << "DAY"
+          << "OFF"
+          << "ON"
+          << "ON"
+          << "x"
+          << "2"
+          << "OFF"
+          << "OFF"
+          << "14"
+          << "14"
+          << "14"
+          << "14"
+          << "14"
+          << "14"
+          << "14"
+          << "6"
+          << "14";
+    send(*host, "FullUpdate(" + JoinMoviePayload(texts) + ")");
+    auto& movie = *host->Movie();
+    auto mouse = [&](QEvent::Type type, const QPointF& design, Qt::MouseButtons buttons) {
+        const QPointF at = static_cast<TMovieInterface&>(movie).DesignToWidget(design);
+        QMouseEvent e(type, at, movie.mapToGlobal(at),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+        QApplication::sendEvent(&movie, &e);
+    };
+    mouse(QEvent::MouseMove, BarRect(3).center(), Qt::NoButton);
+    EXPECT_TRUE(SaveScreenshot(*host, "main_odd_values_hover"));
+    mouse(QEvent::MouseButtonPress, BarRect(3).center(), Qt::LeftButton);
+    EXPECT_TRUE(SaveScreenshot(*host, "main_pressed"));
 }

@@ -1,5 +1,6 @@
 // Texts fitted into their fields: kept at their size when they fit, drawn smaller when they do
-// not, never below five pixels, and elided or cut where even that is too large.
+// not, never below seven pixels (five when asked for), and elided or cut where even that is
+// too large.
 #include "movie_text.h"
 
 #include <QFontMetricsF>
@@ -56,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FitCase{"fits", {"8,456.2 gal"}, 14, {230, 21}, 14, 14, false, 1},
         FitCase{
-            "too wide", {"123,456,789,012.3456 x1000 std bbl/day"}, 14, {230, 21}, 5, 13, false, 1},
+            "too wide", {"123,456,789,012.3456 x1000 std bbl/day"}, 14, {230, 21}, 7, 13, false, 1},
         FitCase{"two lines",
                 {"corrected to", "14.73 psi A, 60.0 \u00b0F"},
                 14,
@@ -65,13 +66,14 @@ INSTANTIATE_TEST_SUITE_P(
                 14,
                 false,
                 2},
-        FitCase{"far too wide", {QString(300, 'W')}, 14, {230, 21}, 5, 5, true, 1},
+        FitCase{"far too wide", {QString(300, 'W')}, 14, {230, 21}, 7, 7, true, 1},
+        FitCase{"small asked", {QString(300, 'W')}, 6, {230, 21}, 6, 6, true, 1},
         FitCase{"too many lines",
                 {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"},
                 14,
                 {250, 34},
-                5,
-                5,
+                7,
+                7,
                 true,
                 0},
         FitCase{"size below five", {"x"}, 2, {250, 34}, 5, 5, false, 1},

@@ -40,6 +40,26 @@ std::optional<int> PageIndexOfBarPos(int barPos)
     return std::nullopt;
 }
 
+QString PageCommandText(const QString& code)
+{
+    const auto page = PageIndexOfCode(code);
+    if (!page)
+        return {};
+    return MovieCommandText(kSetBarPos, QString::number(MoviePages()[size_t(*page)].BarPos)) +
+           u';' + code;
+}
+
+QString FullUpdateCommandText(const QStringList& texts)
+{
+    return kStopWait + u';' + MovieCommandText(kFullUpdate, JoinMoviePayload(texts), true);
+}
+
+QString RealTimeUpdateCommandText(const QStringList& texts)
+{
+    return kStopWait + u';' +
+           MovieCommandText(kRealTimeUpdate, JoinMoviePayload(texts.mid(kFirstRealTimeText)), true);
+}
+
 // ---- summary ----
 
 TMovieSummary::TMovieSummary()

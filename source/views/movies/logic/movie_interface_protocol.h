@@ -84,6 +84,13 @@ struct TMoviePage
 const std::array<TMoviePage, 9>& MoviePages();
 std::optional<int> PageIndexOfCode(const QString& code);
 std::optional<int> PageIndexOfBarPos(int barPos);
+// The view's page command: "SetBarPos(400);SC"; empty for a code that is no page.
+QString PageCommandText(const QString& code);
+
+// The view's summary commands: "StopWait;FullUpdate(" + texts 0 to 39, each followed by "|",
+// + ")", and "StopWait;RealTimeUpdate(" + texts 7 to 39 ... + ")" from the 40 texts.
+QString FullUpdateCommandText(const QStringList& texts);
+QString RealTimeUpdateCommandText(const QStringList& texts);
 
 // ---- summary texts ----
 constexpr int kSummaryTexts = 40;

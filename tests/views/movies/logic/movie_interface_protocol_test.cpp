@@ -213,3 +213,26 @@ TEST(MovieLayout, DialogButtonsLieOutsideThePanelAreaAndBarButtonsBesideIt)
     }
     EXPECT_EQ(kPanelArea, QRectF(QPointF(112, 54), QPointF(765, 472)));
 }
+
+TEST(MovieProtocol, TheViewsCommandTexts)
+{
+    EXPECT_EQ(PageCommandText("SC"), "SetBarPos(400);SC");
+    EXPECT_EQ(PageCommandText("UE"), "SetBarPos(116);UE");
+    EXPECT_EQ(PageCommandText("HA"), "");
+    QStringList texts;
+    for (int i = 0; i < kSummaryTexts; ++i)
+        texts << QString::number(i);
+    const QString full = FullUpdateCommandText(texts);
+    EXPECT_TRUE(full.startsWith("StopWait;FullUpdate(0|1|2|"));
+    EXPECT_TRUE(full.endsWith("|38|39|)"));
+    EXPECT_EQ(RealTimeUpdateCommandText(texts).left(34), "StopWait;RealTimeUpdate(7|8|9|10|1");
+    // What the view builds, the movie takes back whole.
+    TMovieSummary s;
+    const auto commands = ParseMovieCommands(full);
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(s.ApplyFullUpdate(commands[1].Argument), "");
+    EXPECT_EQ(s.Text(39), "39");
+    EXPECT_EQ(
+        s.ApplyRealTimeUpdate(ParseMovieCommands(RealTimeUpdateCommandText(texts))[1].Argument),
+        "");
+}
