@@ -49,9 +49,8 @@ TLogTrendChart::TLogTrendChart(const TTrendModel& model, QWidget* parent)
     connect(FAxisY, &QValueAxis::rangeChanged, this,
             [this] { guarded([this] { applyValueFormat(); }); });
 
-    FOldest =
-        markerSeries(chart, QScatterSeries::MarkerShapeTriangle, QColor(0x20, 0xA0, 0x20), 12);
-    FNewest = markerSeries(chart, QScatterSeries::MarkerShapeCircle, QColor(0xD0, 0x20, 0x20), 11);
+    FOldest = markerSeries(chart, QScatterSeries::MarkerShapeTriangle, QColor(Qt::yellow), 12);
+    FNewest = markerSeries(chart, QScatterSeries::MarkerShapeCircle, QColor(Qt::yellow), 11);
     FNearest = new QScatterSeries(chart);
     FNearest->setMarkerShape(QScatterSeries::MarkerShapeCircle);
     FNearest->setMarkerSize(16);
@@ -88,9 +87,11 @@ void TLogTrendChart::Redraw()
         for (const TTrendPoint& p : run)
             points.append({p.X(), p.Value});
         s->replace(points);
-        s->setColor(QColor(0x1F, 0x4E, 0xA0));
-        s->setPointsVisible(true);
-        s->setMarkerSize(2.5);
+        s->setPen(QPen(QColor(0x1F, 0x4E, 0xA0), 2));
+        // Points carry no marker but the two ends; a record between two gaps would draw
+        // nothing at all without its dot.
+        s->setPointsVisible(run.size() == 1);
+        s->setMarkerSize(4);
         c->addSeries(s);
         s->attachAxis(FAxisX);
         s->attachAxis(FAxisY);
