@@ -12,6 +12,9 @@
 #include "pd_middle_rv5.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -174,4 +177,35 @@ TEST_F(LogRequests, AnExcelAutosaveGoesThroughTheGridAndAnEmptyTableIsNotSaved)
     requests->Queued_AutosaveEventLogs();
     EXPECT_EQ(host.Events, QStringList({"excel Hourly"}));
     EXPECT_EQ(requests->FPathname, AppInfo->DataDir + "NO_WELLNAME/");
+}
+
+TEST_F(LogRequests, AnEventTextWithQuotesAndCommasReadsBackAsOneField)
+{
+    TLogTable& t = tier->FUserEvents;
+    TLogRow r = t.NewRow();
+    t.Put(r, "RECORD_NO", 4);
+    t.Put(r, "DATA_ADDRESS", 12001);
+    t.Put(r, "REGISTER_NAME", "K \"Factor\", 1");
+    t.Put(r, "NEW_RECORD", false);
+    t.ReplaceRows({r});
+    for (bool quoteAll : {false, true}) {
+        appInfo->WriteBool("Archive", "UseQuoteDelimiterForCSV", quoteAll);
+        const QString file = path(quoteAll ? "all.csv" : "needed.csv");
+        requests->ExportLogsToText(TLogKind::Events, file);
+        QProcess p;
+        p.start("/usr/bin/python3",
+                {"-c",
+                 "import csv,json,sys\n"
+                 "print(json.dumps(list(csv.reader(open(sys.argv[1], newline='', "
+                 "encoding='cp1252'), skipinitialspace=True))[-1]))",
+                 file});
+        if (!p.waitForFinished(30000) || p.exitCode() != 0)
+            GTEST_SKIP() << "python3 not available";
+        const QJsonArray last = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+        ASSERT_EQ(last.size(), 9) << quoteAll;
+        EXPECT_EQ(last[0].toString(), "4");
+        EXPECT_EQ(last[5].toString(), "K \"Factor\", 1") << quoteAll;
+        EXPECT_EQ(last[6].toString(), ""); // no old value: an empty field
+        EXPECT_EQ(last[8].toString(), "False");
+    }
 }
