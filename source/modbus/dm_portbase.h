@@ -18,6 +18,8 @@
 #include "hdr_modbus.h"
 #include "pd_modbusframes.h"
 
+#include <map>
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
@@ -127,14 +129,15 @@ class TdmPortBase : public QObject
     qint64 FAttemptLimitMs = 0;
 
     // The exchange in flight: sends of its frame, and replies refused as an earlier request's.
-    int FSends = 0;
+    std::map<int, int> FSendsByRate; // baud rate -> frames sent at it
     int FRefused = 0;
     // Answers an earlier exchange still owes, its frame and address form.
     int FLateOwed = 0;
     bool FLateArmed = false; // the drain ended with answers owed: refuse look-alikes
     QByteArray FLateRequest;
     bool FLateA16 = false;
-    int FLateBaud = 0; // the rate its answers come at
+    int FLateBaud = 0;              // the rate its answers come at
+    std::uint32_t FLateTimeout = 0; // the silence limit it ran with
     TResponseAssembler FLateAssembler;
     QElapsedTimer FLineClock; // since the last byte received or the last frame sent
 };
