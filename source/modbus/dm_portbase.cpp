@@ -165,14 +165,20 @@ bool TdmPortBase::SendModbus(const QByteArray& Frame, bool Force)
         TraceBytes(line, frame);
     }
     try {
-        // The pre-send delay runs first, events flowing; the serial layer times it.
-        const int delay = int(FPreSendDelay);
-        if (SendPreamble && !Preamble.isEmpty()) {
-            com.WriteAndWait(Preamble, delay);
-            com.WriteAndWait(frame);
-        } else {
-            com.WriteAndWait(frame, delay);
+        // The pre-send delay runs first, events flowing, and ends early on an abort: it may be
+        // set as long as a minute.
+        if (const int delay = int(FPreSendDelay); delay > 0) {
+            const auto aborted = [this] { return AbortRequested && AbortRequested(); };
+            Wait::WaitUntil(aborted, delay);
+            if (aborted()) {
+                FState = mpIdle;
+                throw EModbusAbort(QStringLiteral("<TdmPortBase> SendModbus aborted during the "
+                                                  "pre-send delay"));
+            }
         }
+        if (SendPreamble && !Preamble.isEmpty())
+            com.WriteAndWait(Preamble);
+        com.WriteAndWait(frame);
     } catch (...) {
         FState = mpIdle;
         throw;

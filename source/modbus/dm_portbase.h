@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 
 class TdmPortBase : public QObject
@@ -56,6 +57,9 @@ class TdmPortBase : public QObject
 
     TTxRxEvent OnBytesTransmitted;
     TTxRxEvent OnBytesReceived;
+    // Asked while the pre-send delay runs; true ends the send, before anything went out, with
+    // EModbusAbort.
+    std::function<bool()> AbortRequested;
     TTxRxEvent OnDataTransmitted;
     TTxRxEvent OnDataReceived;
     TNotifyEvent OnResponseTimeout;
