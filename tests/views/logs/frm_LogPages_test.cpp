@@ -1,6 +1,7 @@
 // The log pages end to end: downloads from the simulated device through the access queue, the
 // grids, trends, autosaves and exports read back by real readers.
 #include "LogPagesFixture.h"
+#include "pd_gridadapter.h"
 #include "pd_gridreport.h"
 #include "pd_logtables.h"
 #include "views/list/ReaderTools.h"
@@ -206,10 +207,15 @@ TEST_F(TLogPagesTest, HourlyTrendFromARingWithGaps)
 TEST_F(TLogPagesTest, GridAndChartPrintOnLetterWithTheTitleBlockOnThePageOneOnly)
 {
     begin();
-    fillRing(TSimRing::Daily, 0, 120, 120, 120);
+    fillRing(TSimRing::Daily, 0, 120, 120, 110);
     pages->actDownloadAllLogs->trigger();
     runQueue();
     pages->pgcFA_Logs()->setCurrentIndex(0);
+    // The report prints the new rows in bold, as the grid shows them.
+    const TGridSnapshot shot = SnapshotOfGrid(pages->dbgDailyLogs());
+    ASSERT_EQ(shot.Rows.size(), 120u);
+    for (int r = 0; r < 120; ++r)
+        EXPECT_EQ(shot.Rows[std::size_t(r)].Bold, pages->dbgDailyLogs()->IsNewRow(r)) << r;
     const QString gridPdf = path("grid.pdf"), chartPdf = path("chart.pdf");
     pages->PrepareReport().SaveToFile(gridPdf);
     pages->pgcFA_Logs()->setCurrentIndex(2);
