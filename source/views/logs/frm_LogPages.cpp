@@ -8,6 +8,7 @@
 #include "pd_logtables.h"
 #include "pd_logtrendchart.h"
 #include "pd_middletier.h"
+#include "pd_pagetable.h"
 #include "pd_suimsg.h"
 #include "pd_valueaccessors.h"
 #include "pd_viewlists.h"
@@ -265,6 +266,20 @@ void TLogPages::SetupDialog(TUIDialogPage page)
     FDailyGrid->SetRoundedFlowShown(rounded);
     FHourlyGrid->SetRoundedFlowShown(rounded);
     FFlowTabs->setCurrentIndex(0);
+}
+
+void TLogPages::GetDeviceData(TUIDialogPage page)
+{
+    if (page != dpFlowArchive && page != dpUserEvents)
+        return;
+    TPageTable table;
+    table.Page = page;
+    table.Sheet =
+        page == dpFlowArchive ? QStringLiteral("tsFlowArchive") : QStringLiteral("tsUserEvents");
+    table.ReadMaps = page == dpFlowArchive ? std::vector<int>{200, 102, 1005, 1006}
+                                           : std::vector<int>{1005, 1006};
+    TValueAccessors values(FRequests->Tier());
+    ReadPageMaps(values, table);
 }
 
 void TLogPages::PutUIData(TUIDialogPage page)

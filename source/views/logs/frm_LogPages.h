@@ -60,7 +60,10 @@ class TLogPages : public QObject, public ILogPagesHost
     // column of [Archive] RoundFlowValues shown in both flow grids, the daily grid in front.
     // PutUIData: the contract-hour label and the flow captions of the device's unit code (flow
     // archive), and the well name of the device's site texts (both pages).
+    // GetDeviceData reads the ranges the pages show: 200, 102, 1005 and 1006 (flow archive),
+    // 1005 and 1006 (user events).
     void SetupDialog(TUIDialogPage page);
+    void GetDeviceData(TUIDialogPage page);
     void PutUIData(TUIDialogPage page);
 
     // The actions' captions and enabled states (the action list's idle update).

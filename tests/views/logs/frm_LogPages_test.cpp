@@ -407,7 +407,13 @@ TEST_F(TLogPagesTest, HourlyExcelAutosaveReadsBackAsTheGridsRows)
 TEST_F(TLogPagesTest, PageHooksShowTheDevicesUnitsContractHourAndWellName)
 {
     begin(0x23, 2); // Std m³
-    var(102, 1019).DataValue = 7;
+    // The device's values come in with the page's reads.
+    sim->WithDevice([&](TSimDevice& d) {
+        d.Registers().Set(tier->FDataStore.Find(102, 1019)->Address, 7);
+        d.Registers().Set(tier->FDataStore.Find(200, 1030)->Address, 0x23);
+    });
+    pages->GetDeviceData(dpFlowArchive);
+    EXPECT_EQ(var(102, 1019).DataValue, 7);
     var(1006, 1296).DataStrValue = QString(20, u' ') + "North 7" + QString(37, QChar(0xFF));
     appInfo->WriteBool("Archive", "RoundFlowValues", false);
     pages->pgcFA_Logs()->setCurrentIndex(3);
