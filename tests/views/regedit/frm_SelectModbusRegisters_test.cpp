@@ -2,7 +2,7 @@
 #include "RegEditFixture.h"
 #include "Screenshot.h"
 #include "WinMessage.h"
-#include "frm_ViewPlaceholder.h"
+#include "app/ui/frm_ViewPlaceholder.h"
 #include "hdr_modbus.h"
 #include "hdr_wmessages.h"
 #include "modbus/ScriptedQueueUi.h"
