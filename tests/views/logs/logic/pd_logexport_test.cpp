@@ -92,7 +92,8 @@ TEST(LogExport, FileNames)
     EXPECT_EQ(ExportFileName("12345", at, TLogKind::Daily, "csv"), "12345_20100305_140709_D.csv");
     EXPECT_EQ(ExportFileName("12345", at, TLogKind::Hourly, "xls"), "12345_20100305_140709_H.xls");
     EXPECT_EQ(ExportFileName("", at, TLogKind::Events, "csv"), "_20100305_140709_E.csv");
-    EXPECT_EQ(ExportFileName("../1\t2", at, TLogKind::Daily, "csv"), ".._1_2_20100305_140709_D.csv");
+    EXPECT_EQ(ExportFileName("../1\t2", at, TLogKind::Daily, "csv"),
+              ".._1_2_20100305_140709_D.csv");
 }
 
 TEST(LogExport, RecordFieldsKeepEveryRowAndLeaveUnusableFieldsEmpty)
