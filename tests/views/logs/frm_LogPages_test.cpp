@@ -64,6 +64,17 @@ TEST_F(TLogPagesTest, FullFlowDownloadRunsInOrderWithBothAutosavesOnDisk)
     EXPECT_EQ(pages->actPrintGrid->text(), "&Print Chart");
     pages->pgcFA_Logs()->setCurrentIndex(1);
     EXPECT_FALSE(pages->actMarkAllAsRead->isEnabled()); // hourly: nothing unread
+    // Marking asks first and then queues the marking of the log on show.
+    pages->pgcFA_Logs()->setCurrentIndex(0);
+    ui->answers.push_back(mrNo);
+    pages->actMarkAllAsRead->trigger();
+    EXPECT_EQ(queue->PendingCount(), 0);
+    pages->actMarkAllAsRead->trigger();
+    ASSERT_EQ(ui->boxes.size(), 2u);
+    EXPECT_EQ(ui->boxes[0].request.text, "Mark all Daily log records as read?");
+    EXPECT_EQ(queue->PendingKeys(), QStringList({"MAIN;MARKALLDAILYASREAD"}));
+    queue->FlushQueue();
+    ui->boxes.clear();
 
     // The daily file read back as the grid shows it.
     const auto rows = ReadCsvSkippingBlanks(wellFolder() + wellFiles("12345_*_D.csv").front());
