@@ -56,8 +56,8 @@ class ConfigPagesInView : public TDeviceFixture
     // The frame's opening steps for a page.
     void open(TUIDialogPage page)
     {
-        view->pgcUIDialog->setCurrentWidget(view->PageTab(page));
-        view->SetupDialog(page);
+        view->SetupDialog(page); // shows the page's sheet
+        EXPECT_EQ(view->pgcUIDialog->currentWidget(), view->PageTab(page));
         view->GetDeviceData(page);
         view->PutUIData(page);
         view->UpdatePageControls(page);
