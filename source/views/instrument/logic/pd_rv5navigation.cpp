@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <iterator>
+
 #include <utility>
 
 namespace {
@@ -135,6 +137,33 @@ std::vector<TQueuedOperation> AutorunLogOperations(bool AllLogs, bool AlwaysMark
             ops.push_back({main, QString::fromLatin1(op)});
     ops.push_back({main, QStringLiteral("AUTODOWNLOADWATCHDOG")});
     return ops;
+}
+
+// ---- requests ----
+
+const TRv5NavRequestSpec& NavRequestSpec(TRv5NavRequest Id)
+{
+    // Order follows TRv5NavRequest.
+    static constexpr TRv5NavRequestSpec kRows[] = {
+        {"MAIN", "FULLUPDATE", 0, true, 0},     {"MAIN", "REALTIMEUPDATE", 0, true, 0},
+        {"MAIN", "FULLUPDATE", 1, true, 0},     {"MAIN", "REALTIMEUPDATE", 1, true, 0},
+        {"MAIN", "FULLUPDATE", 0, true, 1},     {"MAIN", "FULLUPDATE", 0, true, 0},
+        {"MAIN", "REALTIMEUPDATE", 0, true, 2}, {"MAIN", "FULLUPDATE", 0, true, 1},
+        {"MAIN", "FULLUPDATE", 1, true, 0},     {"MAIN", "REALTIMEUPDATE", 1, true, 0},
+    };
+    static_assert(std::size(kRows) == size_t(TRv5NavRequest::SampleRealTimeUpdate) + 1);
+    return kRows[int(Id)];
+}
+
+TNavTimings& NavTimings()
+{
+    static TNavTimings timings;
+    return timings;
+}
+
+QString SerialNumberText(int First, int Second)
+{
+    return QString::number((quint32(First & 0xFFFF) << 16) | quint32(Second & 0xFFFF));
 }
 
 // ---- web site ----

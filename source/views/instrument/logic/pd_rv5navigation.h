@@ -61,6 +61,49 @@ struct TQueuedOperation
 // of all or of new records, the three mark-as-read requests when asked, the download watchdog.
 std::vector<TQueuedOperation> AutorunLogOperations(bool AllLogs, bool AlwaysMarkAsRead);
 
+// ---- the view's summary requests after its own actions ----
+
+// The summary updates the navigation queues after the clock, the flow total, the wizard, a
+// configuration load and the sample data, each with its own prompt and argument.
+enum class TRv5NavRequest {
+    ClockFullUpdate,
+    ClockRealTimeUpdate,
+    FlowFullUpdate,
+    FlowRealTimeUpdate,
+    WizardFullUpdate,
+    WizardCancelledFullUpdate,
+    WizardCancelledRealTimeUpdate,
+    LoadFullUpdate,
+    SampleFullUpdate,
+    SampleRealTimeUpdate,
+};
+struct TRv5NavRequestSpec
+{
+    const char* Source;
+    const char* Operation;
+    int PromptOnError;
+    bool NeedsSession;
+    int Argument;
+};
+const TRv5NavRequestSpec& NavRequestSpec(TRv5NavRequest Id);
+
+// Pauses of the navigation's device actions (ms); tests shorten them.
+struct TNavTimings
+{
+    int ClockSettleMs = 500;      // after the clock is set, and again before it is read
+    int FlowResetSettleMs = 2000; // after the reset word
+    int FlowReadSettleMs = 1000;  // before the total is read again
+    int ArchivePageMs = 250;      // the bar's move to the flow archive
+    int TestWaitBitsMs = 2000;    // each step of the Testing menu's wait animations
+};
+TNavTimings& NavTimings();
+
+// ---- the serial number ----
+
+// The device serial number as the two registers at 32788 hold it: first x 65536 + second.
+QString SerialNumberText(int First, int Second);
+constexpr int kSerialNumberRegister = 32788;
+
 // ---- web site ----
 
 // The address the web-site action may open: only http and https, an address without a scheme
