@@ -161,11 +161,6 @@ TNavTimings& NavTimings()
     return timings;
 }
 
-QString SerialNumberText(int First, int Second)
-{
-    return QString::number((quint32(First & 0xFFFF) << 16) | quint32(Second & 0xFFFF));
-}
-
 // ---- web site ----
 
 std::optional<QUrl> WebsiteUrl(const QString& Setting)

@@ -100,8 +100,8 @@ TNavTimings& NavTimings();
 
 // ---- the serial number ----
 
-// The device serial number as the two registers at 32788 hold it: first x 65536 + second.
-QString SerialNumberText(int First, int Second);
+// Where the device keeps its serial number: two registers, first x 65536 + second (the text is
+// the system page's SerialNumberText).
 constexpr int kSerialNumberRegister = 32788;
 
 // ---- web site ----

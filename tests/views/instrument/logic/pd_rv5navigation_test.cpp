@@ -429,10 +429,3 @@ TEST(Website, OnlyHttpAndHttpsAreOpened)
         EXPECT_EQ(url->host(), QUrl(QString::fromLatin1(c.Url)).host()) << c.Setting;
     }
 }
-
-TEST(SerialNumber, TwoRegistersMakeOneUnsignedNumber)
-{
-    EXPECT_EQ(SerialNumberText(0, 0), "0");
-    EXPECT_EQ(SerialNumberText(1, 2), "65538");
-    EXPECT_EQ(SerialNumberText(0xFFFF, 0xFFFF), "4294967295");
-}
