@@ -1,0 +1,7 @@
+#include "QuickConfigCore.h"
+
+TQuickConfigCore& QuickConfigCore()
+{
+    static TQuickConfigCore core;
+    return core;
+}
