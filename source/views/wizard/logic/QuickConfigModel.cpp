@@ -207,8 +207,11 @@ TQuickConfigValues FillWizardValues(const TDataStore& table, const TQuickConfigV
         v.SerialNo = QString::number(high << 16 | low);
     }
     if (const auto name = table.LookupStrValue(1007, 1347)) {
-        const qsizetype end = name->indexOf(QChar(0xFF));
-        v.WellName = end < 0 ? *name : name->left(end);
+        // A field ends at its first filler byte ($FF), or at a zero byte.
+        qsizetype end = 0;
+        while (end < name->size() && name->at(end) != QChar(0xFF) && name->at(end) != QChar(0))
+            ++end;
+        v.WellName = name->left(end);
     }
     v.ContractHour =
         itemOf(intOf(table, 100, 1019, v.ContractHour), lists.ContractHours.size(), v.ContractHour);
