@@ -17,6 +17,10 @@ constexpr int WM_LOADDEVICEVIEW = WM_USER + 52;
 constexpr int WM_SETMAINCAPTION = WM_USER + 60;
 // Back to the welcome screen.
 constexpr int WM_RETURNTOWELCOME = WM_USER + 110;
+// Posted by the register map editor to the device view that embeds it: leave advanced mode.
+constexpr int WM_EXITADVANCEDMODE = WM_USER + 112;
+// Posted by the device view to its register map editor: stop polling and go back.
+constexpr int WM_BACKTODEVICESCREEN = WM_USER + 113;
 // Bring the running instance to the front (a second instance, the device view after loading).
 constexpr int WM_ACTIVATEINSTANCE = WM_BRINGTOFRONT;
 // The close box or Alt+F4 of a window (WParam SC_CLOSE).

@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeView>
 
 TfrmSelectBase::TfrmSelectBase(QWidget* parent) : QWidget(parent)
 {
@@ -29,6 +30,14 @@ TfrmSelectBase::TfrmSelectBase(QWidget* parent) : QWidget(parent)
     dbgSelectMain->hide(); // a descendant with a list places and shows it
     dbgSelectMain->installEventFilter(this);
     dbgSelectMain->viewport()->installEventFilter(this);
+    dbgSelectMainTree = new QTreeView(this);
+    dbgSelectMainTree->setObjectName(QStringLiteral("dbgSelectMainTree"));
+    dbgSelectMainTree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgSelectMainTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgSelectMainTree->setExpandsOnDoubleClick(false);
+    dbgSelectMainTree->hide();
+    dbgSelectMainTree->installEventFilter(this);
+    dbgSelectMainTree->viewport()->installEventFilter(this);
     mnuSelectMainPopup = new QMenu(this);
     mnuSelectMainPopup->setObjectName(QStringLiteral("mnuSelectMainPopup"));
     dxSelectBarManager.SelectMenu = new QMenuBar(this);
@@ -135,6 +144,25 @@ void TfrmSelectBase::SetListModel(QAbstractItemModel* model)
     dbgSelectMain->setModel(model);
 }
 
+void TfrmSelectBase::SetTreeModel(QAbstractItemModel* model)
+{
+    dbgSelectMainTree->setModel(model);
+}
+
+void TfrmSelectBase::ShowTreeForm(bool tree)
+{
+    FTreeForm = tree;
+    dbgSelectMainTree->setVisible(tree);
+    dbgSelectMain->setVisible(!tree);
+}
+
+QAbstractItemView* TfrmSelectBase::ActiveGrid() const
+{
+    if (FTreeForm)
+        return dbgSelectMainTree;
+    return dbgSelectMain;
+}
+
 void TfrmSelectBase::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
@@ -144,7 +172,8 @@ void TfrmSelectBase::showEvent(QShowEvent* e)
 
 bool TfrmSelectBase::eventFilter(QObject* watched, QEvent* e)
 {
-    const bool onGrid = watched == dbgSelectMain || watched == dbgSelectMain->viewport();
+    const bool onGrid = watched == dbgSelectMain || watched == dbgSelectMain->viewport() ||
+                        watched == dbgSelectMainTree || watched == dbgSelectMainTree->viewport();
     if (!onGrid)
         return QWidget::eventFilter(watched, e);
     switch (e->type()) {

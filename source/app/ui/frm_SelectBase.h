@@ -13,8 +13,10 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class QAbstractItemView;
 class QTableView;
 class QToolBar;
+class QTreeView;
 class TWaitBox2aDialog;
 
 class TfrmSelectBase : public QWidget
@@ -59,6 +61,15 @@ class TfrmSelectBase : public QWidget
     QTableView* dbgSelectMain;
     void SetListModel(QAbstractItemModel* model);
     QAbstractItemModel* ListModel() const { return dsLIST; }
+    // The tree form of the list, for grids that group rows (a grouping proxy over the list):
+    // it shares the pop-up menu, double-click and Enter of the table form. A descendant places
+    // both forms; ShowTreeForm shows one and hides the other.
+    QTreeView* dbgSelectMainTree;
+    void SetTreeModel(QAbstractItemModel* model);
+    void ShowTreeForm(bool tree);
+    bool TreeFormShown() const { return FTreeForm; }
+    // The form of the grid in use.
+    QAbstractItemView* ActiveGrid() const;
     QMenu* mnuSelectMainPopup;
     // The view's menus and buttons; the bars stay hidden, the main window shows their items.
     struct TSelectBarManager
@@ -78,6 +89,7 @@ class TfrmSelectBase : public QWidget
     QString FStatusText;
     QString FPortText;
     std::uint8_t FViewMode = 0;
+    bool FTreeForm = false;
     bool FCreated = false;
     bool FFinalized = false;
 };

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSaveFile>
@@ -61,6 +62,17 @@ void TReportLink::Preview(QWidget* parent)
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [this](QPrinter* printer) { guarded([&] { RenderReport(*printer); }); });
     preview.exec();
+}
+
+void TReportLink::Print(QWidget* parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(PageLayout);
+    printer.setDocName(DocumentCaption);
+    QPrintDialog dialog(&printer, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    RenderReport(printer);
 }
 
 void RegisterPreviewWindowClass(TPreviewWindowClass previewClass)

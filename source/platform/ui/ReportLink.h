@@ -34,6 +34,9 @@ class TReportLink
 
     // Shows the modal print preview of this report.
     void Preview(QWidget* parent = nullptr);
+
+    // Prints the report after the printer dialog; nothing when the dialog is cancelled.
+    void Print(QWidget* parent = nullptr);
 };
 
 // A preview window class: shows the modal preview of a report.

@@ -1,0 +1,50 @@
+#pragma once
+// The value accessors of the views: one register variable of the middle tier's table
+// (FDataStore), found by "MapID;VarID", read or stored as an integer or a float, and the map-range
+// writes that go out only when the user changed something. The device view's pages, its summary,
+// the log pages and the wizard all read and store their values through these.
+//
+// Reads never touch the device: Read_MapRange fills the table first. Stores change only the
+// table's data value; the page's PutDeviceData writes the ranges.
+#include "pd_middletier.h"
+
+#include <QByteArray>
+#include <optional>
+
+class TValueAccessors
+{
+  public:
+    explicit TValueAccessors(TMiddleTier& tier) : FTier(tier) {}
+
+    // DataValue rounded to an integer, halves to the even neighbour. ERangeError when it is NaN
+    // or does not fit 32 bits, EConvertError when the row or its value is missing. Callers that
+    // show the value on every live tick use TryGetIntValue and show "***" instead.
+    int GetIntValue(int MapID, int VarID) const;
+    // The same without raising: nullopt where GetIntValue raises.
+    std::optional<int> TryGetIntValue(int MapID, int VarID) const;
+    // DataValue as a single; a NaN (also a missing row or value) is traced "Get NAN: %d, %d" and
+    // returned.
+    float GetFloatValue(int MapID, int VarID) const;
+    // False when the row does not exist; else DataValue := Value.
+    bool PutIntValue(int MapID, int VarID, int Value);
+    // As PutIntValue; a NaN is traced "Put NAN: %d, %d" and stored all the same.
+    bool PutFloatValue(int MapID, int VarID, float Value);
+    // As the two getters on ShadowValue (what the device holds as far as the program knows).
+    int GetShadowIntValue(int MapID, int VarID) const;
+    float GetShadowFloatValue(int MapID, int VarID) const;
+
+    // Write_MapRange (or Write_MapRangeEEPROM) when the range changed or Force; otherwise traces
+    // "* No changes to write *". True when it wrote.
+    bool WriteMapRangeIfChanged(int MapID, bool Force);
+    bool WriteMapRangeEEPROMIfChanged(int MapID, bool Force);
+
+    // A text variable as the 65-byte buffer the pages cut their fields from: zeros, then the
+    // first Length (at most 64) characters of DataStrValue as device bytes, with $FF and the
+    // positions past the stored text as zero bytes.
+    QByteArray ReadConfigText(int MapID, int VarID, int Length) const;
+
+    TMiddleTier& Tier() const { return FTier; }
+
+  private:
+    TMiddleTier& FTier;
+};

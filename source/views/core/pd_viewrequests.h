@@ -1,0 +1,86 @@
+#pragma once
+// One request table per view: the rows of the view's queued device operations (source,
+// operation, callback, prompt on error, needs the baud session, append / front / now, and what
+// must happen on the queue first), so that a view names an operation and the table queues it
+// the same way every time. Callbacks run inside the access queue, which answers their
+// communication failures; a row may carry a busy flag that keeps its callback from running twice
+// at once (a nested wait lets a second click in) and is released on every path.
+#include "dm_AccessQueue.h"
+
+#include <QPointer>
+#include <QString>
+#include <map>
+#include <utility>
+
+enum class TPlacement {
+    Append, // AddToDeviceAccessQueue
+    Front,  // AddToFrontOfQueue
+    Now,    // PerformAccess: runs at once and returns when done (EHMI_Abort when aborted)
+};
+
+// What the queue does before the request goes in.
+enum class TFirst {
+    Nothing,
+    SafeAbort,       // "abort first": the running request ends after its exchange, the queue
+                     // is emptied (AbortAccess)
+    ImmediateAbort,  // "cancel first": the running request ends at once, the queue is emptied
+    PurgeLiveUpdate, // the pending periodic summary update ("FLASH", "0") is dropped
+    Flush,           // the pending requests are dropped (but watchdogs)
+};
+
+struct TViewRequest
+{
+    QString Source;
+    QString Operation;
+    TQueueCallback Callback;
+    int PromptOnError = 1;
+    bool NeedsSession = false;
+    TPlacement Placement = TPlacement::Append;
+    TFirst First = TFirst::Nothing;
+    // Optional: the view's busy flag for this callback. While it is set the callback does
+    // nothing; it is set while the callback runs and cleared however the callback ends.
+    bool* Busy = nullptr;
+};
+
+// Sets a busy flag for its lifetime when the flag was clear; tells whether it did.
+class TBusyGuard
+{
+  public:
+    explicit TBusyGuard(bool& flag) : FFlag(flag), FAcquired(!flag) { FFlag = true; }
+    ~TBusyGuard()
+    {
+        if (FAcquired)
+            FFlag = false;
+    }
+    TBusyGuard(const TBusyGuard&) = delete;
+    TBusyGuard& operator=(const TBusyGuard&) = delete;
+    explicit operator bool() const { return FAcquired; }
+
+  private:
+    bool& FFlag;
+    bool FAcquired;
+};
+
+// Puts one request on the queue as its row says.
+void SubmitViewRequest(TdmAccessQueue& queue, QObject* owner, const TViewRequest& request,
+                       TQueueArgument argument = {});
+
+class TViewRequestTable
+{
+  public:
+    // owner: the view (the queue calls back only while it lives).
+    TViewRequestTable(TdmAccessQueue& queue, QObject* owner) : FQueue(&queue), FOwner(owner) {}
+
+    // Adds or replaces the row of its source and operation.
+    void Add(TViewRequest request);
+    const TViewRequest* Find(const QString& source, const QString& operation) const;
+    // Queues the row's request; a row the table lacks is a programming error (Exception).
+    void Queue(const QString& source, const QString& operation, TQueueArgument argument = {});
+
+    TdmAccessQueue& AccessQueue() const { return *FQueue; }
+
+  private:
+    TdmAccessQueue* FQueue;
+    QPointer<QObject> FOwner;
+    std::map<std::pair<QString, QString>, TViewRequest> FRows;
+};

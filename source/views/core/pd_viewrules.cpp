@@ -1,0 +1,91 @@
+#include "pd_viewrules.h"
+
+#include "pd_devchars.h"
+
+#include <cmath>
+
+int FirmwareHundredths(double firmwareVersion)
+{
+    if (!std::isfinite(firmwareVersion) || std::fabs(firmwareVersion) > 1e7)
+        return 0;
+    return int(std::lround(firmwareVersion * 100));
+}
+
+bool FirmwareIs(double firmwareVersion, int hundredths)
+{
+    return FirmwareHundredths(firmwareVersion) == hundredths;
+}
+
+bool FirmwareAbove(double firmwareVersion, int hundredths)
+{
+    return FirmwareHundredths(firmwareVersion) > hundredths;
+}
+
+bool QuietAddressWrites(double firmwareVersion, bool extAddressingEnabled)
+{
+    return extAddressingEnabled && FirmwareIs(firmwareVersion, 106);
+}
+
+std::optional<QString> SlaveAddressError(int address, double firmwareVersion,
+                                         bool extAddressingEnabled)
+{
+    if (QuietAddressWrites(firmwareVersion, extAddressingEnabled)) {
+        if ((address & 0xFF) == 252)
+            return ReservedSlaveAddressMsg;
+    } else if (FirmwareAbove(firmwareVersion, 105)) {
+        if (address == 252 || address == 64764)
+            return ReservedSlaveAddressMsg;
+    } else if (address > 255) {
+        return SlaveAddressRangeMsg;
+    }
+    return std::nullopt;
+}
+
+bool IsDeviceFieldChar(QChar ch)
+{
+    const auto byte = DeviceByteFromChar(ch);
+    if (!byte || *byte == 0xFF || *byte < 0x20 || *byte == 0x7F)
+        return false;
+    // The five bytes Windows-1252 leaves undefined come back as control characters.
+    return ch.isPrint() || ch == u' ';
+}
+
+bool IsDeviceFieldText(const QString& text, int fieldBytes)
+{
+    if (text.size() > fieldBytes)
+        return false;
+    for (QChar ch : text)
+        if (!IsDeviceFieldChar(ch))
+            return false;
+    return true;
+}
+
+QString DeviceFieldText(const QString& text, int fieldBytes)
+{
+    QString kept;
+    for (QChar ch : text) {
+        if (kept.size() >= fieldBytes)
+            break;
+        if (IsDeviceFieldChar(ch))
+            kept += ch;
+    }
+    return kept;
+}
+
+QByteArray PaddedDeviceField(const QString& text, int fieldBytes)
+{
+    if (fieldBytes <= 0)
+        return {};
+    QByteArray bytes =
+        DeviceBytesFromText(DeviceFieldText(text, fieldBytes)).value_or(QByteArray());
+    bytes.append(fieldBytes - bytes.size(), char(0xFF));
+    return bytes;
+}
+
+QString DeviceFieldFromBytes(const QByteArray& bytes)
+{
+    qsizetype end = 0;
+    while (end < bytes.size() && bytes[end] != char(0xFF) && bytes[end] != 0)
+        ++end;
+    return DeviceTextFromBytes(bytes.left(end));
+}
