@@ -30,5 +30,5 @@ inline bool SaveScreenshot(QWidget& w, const QString& name)
         w.show();
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
-    return w.grab().save(folder + u'/' + name + u".png");
+    return w.grab().save(folder + u'/' + name + QStringLiteral(".png"));
 }

@@ -1,7 +1,0 @@
-#include "QuickConfigCore.h"
-
-TQuickConfigCore& QuickConfigCore()
-{
-    static TQuickConfigCore core;
-    return core;
-}
