@@ -2,6 +2,9 @@
 // and the logic it calls.
 #include "dlg_QuickConfigRV5.h"
 
+#include "pd_viewlists.h"
+#include "pd_viewrules.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,8 +22,24 @@
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace {
+
+// Only what the device can keep in a text field: its character set without the filler byte.
+class TDeviceFieldValidator : public QValidator
+{
+  public:
+    TDeviceFieldValidator(int width, QObject* parent) : QValidator(parent), FWidth(width) {}
+    State validate(QString& input, int&) const override
+    {
+        return IsDeviceFieldText(input, FWidth) ? Acceptable : Invalid;
+    }
+    void fixup(QString& input) const override { input = DeviceFieldText(input, FWidth); }
+
+  private:
+    int FWidth;
+};
 
 QLabel* text(QWidget* parent, const QString& t)
 {
@@ -130,6 +149,7 @@ QWidget* TdlgQuickConfigRV5::CreateIdentificationSheet()
     edtWellname = new QLineEdit(s);
     edtWellname->setObjectName(QStringLiteral("edtWellname"));
     edtWellname->setMaxLength(WellNameWidth);
+    edtWellname->setValidator(new TDeviceFieldValidator(WellNameWidth, edtWellname));
     edtWellname->setMinimumWidth(220);
     form->addRow(QStringLiteral("Well Name:"),
                  row({edtWellname, new QLabel(QStringLiteral("(max. 20 chars)"), s)}));
@@ -144,7 +164,7 @@ QWidget* TdlgQuickConfigRV5::CreateTimeSheet()
 {
     QWidget* s = NewSheet("tsTime");
     auto* l = static_cast<QVBoxLayout*>(s->layout());
-    cbxContractHour = combo(s, "cbxContractHour", QuickConfigLists().ContractHours);
+    cbxContractHour = combo(s, "cbxContractHour", ViewLists::ContractHours());
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Contract Hour:"), row({cbxContractHour}));
     l->addLayout(form);
@@ -193,7 +213,7 @@ QWidget* TdlgQuickConfigRV5::CreateKFactorSheet()
     auto* l = static_cast<QVBoxLayout*>(s->layout());
     l->addWidget(text(s, QStringLiteral("Enter your turbine meter's K-factor and units:")));
     edtKFactor = valueEdit(s, "edtKFactor", btnEditKFactor, "btnEditKFactor");
-    cbxKFactorUnits = combo(s, "cbxKFactorUnits", KFactorUnitTexts());
+    cbxKFactorUnits = combo(s, "cbxKFactorUnits", ViewLists::FactorUnits());
     l->addLayout(row({edtKFactor, btnEditKFactor, cbxKFactorUnits}));
     btnKFactorList = new QPushButton(QStringLiteral("Select from a list of typical K-Factors"), s);
     btnKFactorList->setObjectName(QStringLiteral("btnKFactorList"));
@@ -229,17 +249,16 @@ QWidget* TdlgQuickConfigRV5::CreateDisplaySheet()
 {
     QWidget* s = NewSheet("tsDisplay");
     auto* l = static_cast<QVBoxLayout*>(s->layout());
-    const TQuickConfigLists& lists = QuickConfigLists();
     auto* total = new QGroupBox(QStringLiteral(" Flow Total Display "), s);
     auto* t = new QFormLayout(total);
-    cbxFlowTotalUnits = combo(total, "cbxFlowTotalUnits", lists.VolumeUnits);
+    cbxFlowTotalUnits = combo(total, "cbxFlowTotalUnits", ViewLists::VolumeUnits());
     cbxFlowTotalDecimals = combo(total, "cbxFlowTotalDecimals", VolumeDecimalTexts());
     t->addRow(QStringLiteral("Units:"), row({cbxFlowTotalUnits}));
     t->addRow(QStringLiteral("Decimals:"), row({cbxFlowTotalDecimals}));
     auto* rate = new QGroupBox(QStringLiteral(" Flow Rate Display "), s);
     auto* r = new QFormLayout(rate);
-    cbxFlowRateUnits = combo(rate, "cbxFlowRateUnits", lists.VolumeUnits);
-    cbxFlowRateTimeBase = combo(rate, "cbxFlowRateTimeBase", lists.TimeBases);
+    cbxFlowRateUnits = combo(rate, "cbxFlowRateUnits", ViewLists::VolumeUnits());
+    cbxFlowRateTimeBase = combo(rate, "cbxFlowRateTimeBase", ViewLists::TimeBases());
     cbxFlowRateDecimals = combo(rate, "cbxFlowRateDecimals", RateDecimalTexts());
     r->addRow(QStringLiteral("Units:"), row({cbxFlowRateUnits, cbxFlowRateTimeBase}));
     r->addRow(QStringLiteral("Decimals:"), row({cbxFlowRateDecimals}));

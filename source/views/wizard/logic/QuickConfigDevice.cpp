@@ -12,6 +12,7 @@
 #include "pd_portsettings.h"
 #include "pd_suimsg.h"
 #include "pd_utils.h"
+#include "pd_viewrules.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,8 +42,7 @@ TMiddleTier& tier()
 
 bool quietAddressWrites()
 {
-    const auto& quiet = QuickConfigCore().QuietAddressWrites;
-    return quiet && quiet();
+    return QuietAddressWrites(DeviceFirmwareVersion, ExtAddressingEnabled);
 }
 
 // The master's retry count for one write, restored on every way out.
@@ -187,7 +187,7 @@ TQuickConfigDevice::ReadDeviceConfiguration(const TQuickConfigValues& defaults)
     }
     if (!done)
         return std::nullopt;
-    return FillWizardValues(tier().FDataStore, defaults);
+    return FillWizardValues(tier(), defaults);
 }
 
 void TQuickConfigDevice::Queued_ReadWizardData()
@@ -274,7 +274,7 @@ void TQuickConfigDevice::Queued_ApplyWizardSettings(const TQuickConfigValues& va
     TWaitScope wait(*FWaitBox, QStringLiteral("Applying Settings"));
     DiskLog(QStringLiteral("Apply Wizard Settings"));
     TMiddleTier& t = tier();
-    FNew = StoreWizardValues(t.FDataStore, values);
+    FNew = StoreWizardValues(t, values);
     for (const int map : {200, 201, 300, 301}) {
         t.Write_MapRange(map);
         DelayWithMessages(100);

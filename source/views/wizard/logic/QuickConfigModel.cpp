@@ -3,8 +3,11 @@
 #include "Exceptions.h"
 #include "Format.h"
 #include "header.h"
-#include "pd_datastore.h"
+#include "pd_devchars.h"
 #include "pd_modbusutils.h"
+#include "pd_valueaccessors.h"
+#include "pd_viewlists.h"
+#include "pd_viewrules.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -14,18 +17,16 @@ namespace {
 
 const QString kInvalid = QStringLiteral("Invalid Data Value!\r");
 
-int intOf(const TDataStore& table, int map, int var, int fallback)
+int intOf(const TValueAccessors& values, int map, int var, int fallback)
 {
-    const auto v = table.LookupValue(map, var);
-    if (!IsNumber(v) || std::abs(*v) > 2147483647.0)
-        return fallback;
-    return int(std::lround(*v));
+    return values.TryGetIntValue(map, var).value_or(fallback);
 }
 
-double floatOf(const TDataStore& table, int map, int var, double fallback)
+// An erased register (NaN) or a missing one leaves the default.
+double floatOf(const TValueAccessors& values, int map, int var, double fallback)
 {
-    const auto v = table.LookupValue(map, var);
-    return IsNumber(v) ? double(float(*v)) : fallback;
+    const float v = values.GetFloatValue(map, var);
+    return std::isfinite(v) ? double(v) : fallback;
 }
 
 // An index that the list has, else the fallback.
@@ -35,9 +36,9 @@ int itemOf(int index, int count, int fallback)
 }
 
 // 0 to 4 decimals, as the value-entry dialog holds them.
-int decimalsOf(const TDataStore& table, int map, int var, int fallback)
+int decimalsOf(const TValueAccessors& values, int map, int var, int fallback)
 {
-    return itemOf(intOf(table, map, var, fallback), 5, fallback);
+    return itemOf(intOf(values, map, var, fallback), 5, fallback);
 }
 
 bool inList(int index, const QStringList& list)
@@ -51,11 +52,6 @@ QString itemText(const QStringList& list, int index)
 }
 
 } // namespace
-
-const QStringList& KFactorUnitTexts()
-{
-    return QuickConfigLists().FactorUnits;
-}
 
 const QStringList& VolumeDecimalTexts()
 {
@@ -120,12 +116,12 @@ QString TQuickConfigValues::OutputPulseVolumeText() const
 }
 QString TQuickConfigValues::FlowRateUnitsText() const
 {
-    return itemText(QuickConfigLists().VolumeUnits, FlowRateUnits) +
-           itemText(QuickConfigLists().TimeBases, FlowRateTimeBase);
+    return itemText(ViewLists::VolumeUnits(), FlowRateUnits) +
+           itemText(ViewLists::TimeBases(), FlowRateTimeBase);
 }
 QString TQuickConfigValues::FlowTotalUnitText() const
 {
-    return itemText(QuickConfigLists().VolumeUnits, FlowTotalUnits);
+    return itemText(ViewLists::VolumeUnits(), FlowTotalUnits);
 }
 
 // --- Navigation ---
@@ -197,40 +193,35 @@ QString PulseVolumeTextForFactor(double factor)
     return text == u"-0" ? QStringLiteral("0") : text;
 }
 
-TQuickConfigValues FillWizardValues(const TDataStore& table, const TQuickConfigValues& defaults)
+TQuickConfigValues FillWizardValues(TMiddleTier& tier, const TQuickConfigValues& defaults)
 {
-    const TQuickConfigLists& lists = QuickConfigLists();
+    const TValueAccessors table(tier);
     TQuickConfigValues v = defaults;
-    if (IsNumber(table.LookupValue(100, 1005)) && IsNumber(table.LookupValue(100, 1006))) {
-        const auto high = std::uint32_t(intOf(table, 100, 1005, 0)) & 0xFFFF;
-        const auto low = std::uint32_t(intOf(table, 100, 1006, 0)) & 0xFFFF;
-        v.SerialNo = QString::number(high << 16 | low);
-    }
-    if (const auto name = table.LookupStrValue(1007, 1347)) {
-        // A field ends at its first filler byte ($FF), or at a zero byte.
-        qsizetype end = 0;
-        while (end < name->size() && name->at(end) != QChar(0xFF) && name->at(end) != QChar(0))
-            ++end;
-        v.WellName = name->left(end);
-    }
-    v.ContractHour =
-        itemOf(intOf(table, 100, 1019, v.ContractHour), lists.ContractHours.size(), v.ContractHour);
+    const auto high = table.TryGetIntValue(100, 1005);
+    const auto low = table.TryGetIntValue(100, 1006);
+    if (high && low)
+        v.SerialNo =
+            QString::number(std::uint32_t(*high & 0xFFFF) << 16 | std::uint32_t(*low & 0xFFFF));
+    if (tier.FDataStore.LookupStrValue(1007, 1347))
+        v.WellName = DeviceFieldFromBytes(table.ReadConfigText(1007, 1347, WellNameWidth));
+    v.ContractHour = itemOf(intOf(table, 100, 1019, v.ContractHour),
+                            ViewLists::ContractHours().size(), v.ContractHour);
     v.PulseInput = intOf(table, 200, 1036, v.PulseInput ? 0 : 1) == 0;
     v.KFactor = floatOf(table, 201, 1052, v.KFactor);
     v.KFactorDecimals = decimalsOf(table, 201, 1039, v.KFactorDecimals);
     v.PulseVolumeText = PulseVolumeTextForFactor(v.KFactor);
-    const int factorUnits =
-        itemOf(intOf(table, 201, 1038, v.KFactorUnits), KFactorUnitTexts().size(), v.KFactorUnits);
+    const int factorUnits = itemOf(intOf(table, 201, 1038, v.KFactorUnits),
+                                   ViewLists::FactorUnits().size(), v.KFactorUnits);
     v.KFactorUnits = factorUnits;
     v.PulseVolumeUnits = factorUnits;
     v.FlowTotalUnits = itemOf(intOf(table, 200, 1030, v.FlowTotalUnits) & 0x0F,
-                              lists.VolumeUnits.size(), v.FlowTotalUnits);
+                              ViewLists::VolumeUnits().size(), v.FlowTotalUnits);
     v.FlowTotalDecimals = itemOf(std::min(3, 4 - intOf(table, 200, 1031, 4 - v.FlowTotalDecimals)),
                                  VolumeDecimalTexts().size(), v.FlowTotalDecimals);
     v.FlowRateUnits = itemOf(intOf(table, 200, 1032, v.FlowRateUnits) & 0x0F,
-                             lists.VolumeUnits.size(), v.FlowRateUnits);
-    v.FlowRateTimeBase = itemOf(intOf(table, 200, 1033, v.FlowRateTimeBase), lists.TimeBases.size(),
-                                v.FlowRateTimeBase);
+                             ViewLists::VolumeUnits().size(), v.FlowRateUnits);
+    v.FlowRateTimeBase = itemOf(intOf(table, 200, 1033, v.FlowRateTimeBase),
+                                ViewLists::TimeBases().size(), v.FlowRateTimeBase);
     v.FlowRateDecimals = itemOf(3 - intOf(table, 200, 1034, 3 - v.FlowRateDecimals),
                                 RateDecimalTexts().size(), v.FlowRateDecimals);
     v.AnalogOutputEnabled = intOf(table, 301, 1073, v.AnalogOutputEnabled ? 1 : 0) == 1;
@@ -252,11 +243,6 @@ TQuickConfigValues FillWizardValues(const TDataStore& table, const TQuickConfigV
     return v;
 }
 
-QString WellNameForDevice(const QString& name)
-{
-    return name.leftJustified(WellNameWidth, QChar(0xFF), true);
-}
-
 std::optional<double> ParsePulseVolume(const QString& text)
 {
     static const QRegularExpression number(QStringLiteral("^[0-9]*\\.?[0-9]*$"));
@@ -270,42 +256,44 @@ std::optional<double> ParsePulseVolume(const QString& text)
     return v;
 }
 
-TQuickConfigCommSettings StoreWizardValues(TDataStore& table, const TQuickConfigValues& values)
+TQuickConfigCommSettings StoreWizardValues(TMiddleTier& tier, const TQuickConfigValues& values)
 {
     if (const auto problem = ValidateWizardValues(values))
         throw ERangeError(problem->Message);
-    table.SetStrValue(1007, 1347, WellNameForDevice(values.WellName));
-    table.SetValue(100, 1019, values.ContractHour);
-    table.SetValue(200, 1036, values.PulseInput ? 0 : 1);
+    TValueAccessors table(tier);
+    tier.FDataStore.SetStrValue(
+        1007, 1347, DeviceTextFromBytes(PaddedDeviceField(values.WellName, WellNameWidth)));
+    table.PutIntValue(100, 1019, values.ContractHour);
+    table.PutIntValue(200, 1036, values.PulseInput ? 0 : 1);
     if (values.PulseInput) {
-        table.SetValue(201, 1052, double(float(1.0 / *ParsePulseVolume(values.PulseVolumeText))));
-        table.SetValue(201, 1038, values.PulseVolumeUnits);
+        table.PutFloatValue(201, 1052, float(1.0 / *ParsePulseVolume(values.PulseVolumeText)));
+        table.PutIntValue(201, 1038, values.PulseVolumeUnits);
     } else {
-        table.SetValue(201, 1052, double(float(values.KFactor)));
-        table.SetValue(201, 1038, values.KFactorUnits);
-        table.SetValue(201, 1039, values.KFactorDecimals);
+        table.PutFloatValue(201, 1052, float(values.KFactor));
+        table.PutIntValue(201, 1038, values.KFactorUnits);
+        table.PutIntValue(201, 1039, values.KFactorDecimals);
     }
-    table.SetValue(201, 1037, 1); // linear
-    table.SetValue(200, 1030, values.FlowTotalUnits);
-    table.SetValue(200, 1031, 4 - values.FlowTotalDecimals);
-    table.SetValue(200, 1032, values.FlowRateUnits);
-    table.SetValue(200, 1033, values.FlowRateTimeBase);
-    table.SetValue(200, 1034, 3 - values.FlowRateDecimals);
-    table.SetValue(301, 1073, values.AnalogOutputEnabled ? 1 : 0);
-    table.SetValue(301, 1074, values.FlowDecimals);
-    table.SetValue(301, 1075, double(float(values.LowFlow)));
-    table.SetValue(301, 1076, double(float(values.HighFlow)));
-    table.SetValue(300, 1065, values.PulseOutputEnabled ? 1 : 0);
-    table.SetValue(300, 1066, values.PulseDurationMs / 10);
-    table.SetValue(300, 1067, values.OutputPulseDecimals);
-    table.SetValue(300, 1068, double(float(values.OutputPulseVolume)));
+    table.PutIntValue(201, 1037, 1); // linear
+    table.PutIntValue(200, 1030, values.FlowTotalUnits);
+    table.PutIntValue(200, 1031, 4 - values.FlowTotalDecimals);
+    table.PutIntValue(200, 1032, values.FlowRateUnits);
+    table.PutIntValue(200, 1033, values.FlowRateTimeBase);
+    table.PutIntValue(200, 1034, 3 - values.FlowRateDecimals);
+    table.PutIntValue(301, 1073, values.AnalogOutputEnabled ? 1 : 0);
+    table.PutIntValue(301, 1074, values.FlowDecimals);
+    table.PutFloatValue(301, 1075, float(values.LowFlow));
+    table.PutFloatValue(301, 1076, float(values.HighFlow));
+    table.PutIntValue(300, 1065, values.PulseOutputEnabled ? 1 : 0);
+    table.PutIntValue(300, 1066, values.PulseDurationMs / 10);
+    table.PutIntValue(300, 1067, values.OutputPulseDecimals);
+    table.PutFloatValue(300, 1068, float(values.OutputPulseVolume));
     TQuickConfigCommSettings comm;
     const int powerMode = values.BaudIndex < 6 ? 1 : 0;
-    if (table.SetValue(100, 1007, powerMode))
+    if (table.PutIntValue(100, 1007, powerMode))
         comm.PowerMode = powerMode;
-    if (table.SetValue(100, 1009, values.ModbusAddress))
+    if (table.PutIntValue(100, 1009, values.ModbusAddress))
         comm.SlaveAddress = values.ModbusAddress;
-    if (table.SetValue(100, 1010, values.BaudIndex))
+    if (table.PutIntValue(100, 1010, values.BaudIndex))
         comm.Baud = BaudRateTable[size_t(values.BaudIndex)];
     return comm;
 }
@@ -314,7 +302,6 @@ TQuickConfigCommSettings StoreWizardValues(TDataStore& table, const TQuickConfig
 
 std::optional<TQuickConfigProblem> ValidateWizardValues(const TQuickConfigValues& v)
 {
-    const TQuickConfigLists& lists = QuickConfigLists();
     if (v.PulseInput) {
         const auto volume = ParsePulseVolume(v.PulseVolumeText);
         if (!volume || !(*volume > 0))
@@ -334,8 +321,7 @@ std::optional<TQuickConfigProblem> ValidateWizardValues(const TQuickConfigValues
         return TQuickConfigProblem{
             kInvalid + QStringLiteral("Scaled pulse volume per pulse must be greater than 0."),
             QStringLiteral("edtOutputPulseVolume"), qsPulseOutput};
-    const auto& isFieldText = QuickConfigCore().IsDeviceFieldText;
-    if (isFieldText && !isFieldText(v.WellName, WellNameWidth))
+    if (!IsDeviceFieldText(v.WellName, WellNameWidth))
         return TQuickConfigProblem{kInvalid + WellNameRuleText, QStringLiteral("edtWellname"),
                                    qsIdentification};
     if (v.ModbusAddress < SlaveAddressMin || v.ModbusAddress > SlaveAddressMax)
@@ -343,8 +329,8 @@ std::optional<TQuickConfigProblem> ValidateWizardValues(const TQuickConfigValues
             kInvalid + QStringLiteral("Slave address out of range. Address must be between 1 and "
                                       "65535."),
             QStringLiteral("edtModbusAddress"), qsModbus};
-    const auto& addressProblem = QuickConfigCore().SlaveAddressProblem;
-    if (const auto problem = addressProblem ? addressProblem(v.ModbusAddress) : std::nullopt)
+    if (const auto problem =
+            SlaveAddressError(v.ModbusAddress, DeviceFirmwareVersion, ExtAddressingEnabled))
         return TQuickConfigProblem{*problem, QStringLiteral("edtModbusAddress"), qsModbus};
     // Every list has one of its items chosen; the fill and the dialog keep it so.
     const struct
@@ -354,14 +340,14 @@ std::optional<TQuickConfigProblem> ValidateWizardValues(const TQuickConfigValues
         const char* control;
         int sheet;
     } choices[] = {
-        {v.ContractHour, lists.ContractHours, "cbxContractHour", qsTime},
-        {v.PulseInput ? v.PulseVolumeUnits : v.KFactorUnits, KFactorUnitTexts(),
+        {v.ContractHour, ViewLists::ContractHours(), "cbxContractHour", qsTime},
+        {v.PulseInput ? v.PulseVolumeUnits : v.KFactorUnits, ViewLists::FactorUnits(),
          v.PulseInput ? "cbxPulseVolumeUnits" : "cbxKFactorUnits",
          v.PulseInput ? qsPulseVolume : qsKFactor},
-        {v.FlowTotalUnits, lists.VolumeUnits, "cbxFlowTotalUnits", qsDisplay},
+        {v.FlowTotalUnits, ViewLists::VolumeUnits(), "cbxFlowTotalUnits", qsDisplay},
         {v.FlowTotalDecimals, VolumeDecimalTexts(), "cbxFlowTotalDecimals", qsDisplay},
-        {v.FlowRateUnits, lists.VolumeUnits, "cbxFlowRateUnits", qsDisplay},
-        {v.FlowRateTimeBase, lists.TimeBases, "cbxFlowRateTimeBase", qsDisplay},
+        {v.FlowRateUnits, ViewLists::VolumeUnits(), "cbxFlowRateUnits", qsDisplay},
+        {v.FlowRateTimeBase, ViewLists::TimeBases(), "cbxFlowRateTimeBase", qsDisplay},
         {v.FlowRateDecimals, RateDecimalTexts(), "cbxFlowRateDecimals", qsDisplay},
         {v.BaudIndex, WizardBaudTexts(), "cbxBaudRate", qsModbus},
     };
@@ -381,7 +367,6 @@ std::optional<TQuickConfigProblem> ValidateWizardValues(const TQuickConfigValues
 
 std::vector<TQuickConfigSummaryRow> BuildWizardSummary(const TQuickConfigValues& v)
 {
-    const TQuickConfigLists& lists = QuickConfigLists();
     const QString rateUnits = v.FlowRateUnitsText().toLower();
     const QString totalUnit = v.FlowTotalUnitText().toLower();
     const auto group = [](const char* name) {
@@ -395,7 +380,7 @@ std::vector<TQuickConfigSummaryRow> BuildWizardSummary(const TQuickConfigValues&
     rows.push_back(group("Identification"));
     rows.push_back(row("Well Name", QString(v.WellName).replace(u'<', u'_')));
     rows.push_back(group("Time"));
-    rows.push_back(row("Contract Hour", itemText(lists.ContractHours, v.ContractHour)));
+    rows.push_back(row("Contract Hour", itemText(ViewLists::ContractHours(), v.ContractHour)));
     rows.push_back(group("Input"));
     rows.push_back(row("Input Source", InputSourceTexts()[v.PulseInput ? 1 : 0]));
     if (v.PulseInput)
@@ -405,7 +390,7 @@ std::vector<TQuickConfigSummaryRow> BuildWizardSummary(const TQuickConfigValues&
     else
         rows.push_back(
             row("K-Factor", Format(QStringLiteral("%s %s"), v.KFactorText(),
-                                   itemText(KFactorUnitTexts(), v.KFactorUnits).toLower())));
+                                   itemText(ViewLists::FactorUnits(), v.KFactorUnits).toLower())));
     rows.push_back(group("Display"));
     rows.push_back(row("Flow Total Decimals", itemText(VolumeDecimalTexts(), v.FlowTotalDecimals)));
     rows.push_back(row("Flow Total Units", totalUnit));

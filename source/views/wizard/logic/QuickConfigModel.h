@@ -3,14 +3,13 @@
 // way from sheet to sheet, filling the values from the register variable table and storing them
 // back, the checks before Apply, and the summary rows. The dialog (dlg_QuickConfigRV5) shows
 // these values and hands them back; everything a test can check without a window lives here.
-#include "QuickConfigCore.h"
 
 #include <QString>
 #include <QStringList>
 #include <optional>
 #include <vector>
 
-class TDataStore;
+class TMiddleTier;
 
 // Sheets of the wizard's page control, by index.
 enum TQuickConfigSheet : int {
@@ -29,8 +28,7 @@ enum TQuickConfigSheet : int {
 };
 constexpr int QuickConfigSheetCount = qsSummary + 1;
 
-// The wizard's own lists (the shared ones come from QuickConfigLists()).
-const QStringList& KFactorUnitTexts();     // "pulses/unit" ... "pulses/L" (the shared list)
+// The wizard's own lists; the others are the device pages' (ViewLists).
 const QStringList& VolumeDecimalTexts();   // "0000.0000" ... "0000000.0"
 const QStringList& RateDecimalTexts();     // "000.000" ... "000000."
 const QStringList& PulseVolumeUnitTexts(); // "units/pulse" ... "L/pulse"
@@ -49,6 +47,7 @@ constexpr int SlaveAddressMin = 1;
 constexpr int SlaveAddressMax = 65535;
 
 // Every control's value. Each list holds an index into its list: the fill keeps it inside.
+// The numbers of the read-only edits come with their decimal counts (the value-entry dialog's).
 struct TQuickConfigValues
 {
     QString SerialNo;
@@ -100,9 +99,11 @@ QString QuickConfigSheetTitle(int sheet);
 // --- The register variable table ---
 // The pulse volume shown for a factor: 1 / factor, "0.######"; "0" for a factor of 0.
 QString PulseVolumeTextForFactor(double factor);
-// The values from the table (rows that are missing leave their defaults). Baud index: an index
-// outside the list takes the link's own rate (DeviceBaud).
-TQuickConfigValues FillWizardValues(const TDataStore& table, const TQuickConfigValues& defaults);
+// The values from the middle tier's register variable table, through the views' value accessors
+// (rows that are missing or hold no number leave their defaults, the controls' last values). A
+// list index the device holds outside its list keeps the default's item, a baud index outside
+// the list the link's own rate (DeviceBaud), so that every list has an item chosen.
+TQuickConfigValues FillWizardValues(TMiddleTier& tier, const TQuickConfigValues& defaults);
 
 // What storing the link settings gave (each -1 when its variable is missing).
 struct TQuickConfigCommSettings
@@ -111,10 +112,9 @@ struct TQuickConfigCommSettings
     int SlaveAddress = -1;
     int Baud = -1;
 };
-// Stores the values into the table; the values must have passed ValidateWizardValues.
-TQuickConfigCommSettings StoreWizardValues(TDataStore& table, const TQuickConfigValues& values);
-// The well name as the device stores it: padded with $FF to 20 characters.
-QString WellNameForDevice(const QString& name);
+// Stores the values into the table; values that fail ValidateWizardValues raise ERangeError and
+// store nothing.
+TQuickConfigCommSettings StoreWizardValues(TMiddleTier& tier, const TQuickConfigValues& values);
 // The number of a pulse volume text (C locale, digits with at most one point); nothing when it
 // is not a number.
 std::optional<double> ParsePulseVolume(const QString& text);

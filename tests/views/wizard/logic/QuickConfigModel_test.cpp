@@ -1,7 +1,6 @@
 // The wizard's logic without widgets: sheet order, the values from and into the register variable
 // table, the checks before Apply and the summary.
 #include "QuickConfigModel.h"
-#include "QuickConfigTestCore.h"
 
 #include "header.h"
 #include "pd_devchars.h"
@@ -14,7 +13,6 @@ namespace {
 class QuickConfigModelTest : public ::testing::Test
 {
   protected:
-    TScopedQuickConfigCore core;
     std::unique_ptr<TMiddle_RVDESK> tier;
 
     void SetUp() override
@@ -96,7 +94,7 @@ TEST_F(QuickConfigModelTest, NextAndBackSkipTheSheetOfTheOtherInput)
 TEST_F(QuickConfigModelTest, FillReadsEveryControlFromTheTable)
 {
     fillTypical();
-    const TQuickConfigValues v = FillWizardValues(table(), {});
+    const TQuickConfigValues v = FillWizardValues(*tier, {});
     EXPECT_EQ(v.SerialNo, "123456");
     EXPECT_EQ(v.WellName, "Well 9");
     EXPECT_EQ(v.ContractHour, 6);
@@ -148,7 +146,7 @@ TEST_F(QuickConfigModelTest, FillEdgeValues)
         SCOPED_TRACE(QString("%1;%2 = %3").arg(c.map).arg(c.var).arg(c.value).toStdString());
         fillTypical();
         set(c.map, c.var, c.value);
-        const TQuickConfigValues v = FillWizardValues(table(), {});
+        const TQuickConfigValues v = FillWizardValues(*tier, {});
         c.check(v);
         EXPECT_FALSE(ValidateWizardValues(v) && ValidateWizardValues(v)->Control.startsWith("cbx"));
     }
@@ -157,7 +155,7 @@ TEST_F(QuickConfigModelTest, FillEdgeValues)
 TEST_F(QuickConfigModelTest, StoreWritesTheTableAsTheDeviceKeepsIt)
 {
     fillTypical();
-    TQuickConfigValues v = FillWizardValues(table(), {});
+    TQuickConfigValues v = FillWizardValues(*tier, {});
     v.WellName = "A<B";
     v.FlowTotalDecimals = 1;
     v.FlowRateDecimals = 0;
@@ -168,7 +166,7 @@ TEST_F(QuickConfigModelTest, StoreWritesTheTableAsTheDeviceKeepsIt)
     v.BaudIndex = 5;
     v.ModbusAddress = 300;
     DeviceFirmwareVersion = 1.23;
-    const TQuickConfigCommSettings comm = StoreWizardValues(table(), v);
+    const TQuickConfigCommSettings comm = StoreWizardValues(*tier, v);
     EXPECT_EQ(get(200, 1031), 3); // 4 - item
     EXPECT_EQ(get(200, 1034), 3); // 3 - item
     EXPECT_EQ(get(300, 1066), 123);
@@ -195,7 +193,7 @@ TEST_F(QuickConfigModelTest, StoreWritesTheTableAsTheDeviceKeepsIt)
     v.PulseVolumeText = "0.25";
     v.PulseVolumeUnits = 3;
     v.BaudIndex = 6;
-    const TQuickConfigCommSettings fast = StoreWizardValues(table(), v);
+    const TQuickConfigCommSettings fast = StoreWizardValues(*tier, v);
     EXPECT_EQ(get(200, 1036), 0);
     EXPECT_EQ(get(201, 1052), 4);
     EXPECT_EQ(get(201, 1038), 3);
@@ -207,7 +205,7 @@ TEST_F(QuickConfigModelTest, StoreWritesTheTableAsTheDeviceKeepsIt)
 TEST_F(QuickConfigModelTest, ChecksBeforeApply)
 {
     fillTypical();
-    const TQuickConfigValues good = FillWizardValues(table(), {});
+    const TQuickConfigValues good = FillWizardValues(*tier, {});
     ASSERT_FALSE(ValidateWizardValues(good));
     const QString volume = "Invalid Data Value!\rVolume per input pulse must be greater than 0.";
     const QString reserved =
@@ -272,7 +270,7 @@ TEST_F(QuickConfigModelTest, ChecksBeforeApply)
         EXPECT_EQ(problem ? problem->Message : QString(), c.message);
         EXPECT_EQ(problem ? problem->Control : QString(), c.control);
         if (problem)
-            EXPECT_THROW(StoreWizardValues(table(), v), ERangeError);
+            EXPECT_THROW(StoreWizardValues(*tier, v), ERangeError);
     }
     // The address rules follow the firmware of the connected device.
     TQuickConfigValues v = good;
@@ -290,7 +288,7 @@ TEST_F(QuickConfigModelTest, ChecksBeforeApply)
 TEST_F(QuickConfigModelTest, SummaryRows)
 {
     fillTypical();
-    TQuickConfigValues v = FillWizardValues(table(), {});
+    TQuickConfigValues v = FillWizardValues(*tier, {});
     v.WellName = "<b>A<B</b>";
     QStringList lines;
     for (const auto& row : BuildWizardSummary(v))

@@ -5,7 +5,6 @@
 // device also behaves as a device at its factory defaults does: it answers node 1, and a write
 // of its slave-address and baud-rate registers moves it to the new address and rate once it has
 // answered.
-#include "QuickConfigTestCore.h"
 #include "ScriptedUi.h"
 #include "app_info.h"
 #include "dm_AccessQueue.h"
@@ -25,7 +24,6 @@
 class TQuickConfigSimTest : public TSimMasterTest
 {
   protected:
-    TScopedQuickConfigCore core;
     TScopedScriptedUi ui;
     TScriptedQueueUi* queueUi = nullptr;
     std::unique_ptr<IAccessQueueUi> savedQueueUi;
