@@ -95,7 +95,7 @@ TdlgQuickConfigRV5::TdlgQuickConfigRV5() : FDevice(std::make_unique<TQuickConfig
     buttons->addSpacing(12);
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
-    setMinimumSize(560, 480);
+    setMinimumSize(600, 600);
 
     connect(actBack, &QAction::triggered, this, guard([this] { actBackExecute(); }));
     connect(actNext, &QAction::triggered, this, guard([this] { actNextExecute(); }));

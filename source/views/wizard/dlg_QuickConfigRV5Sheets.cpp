@@ -359,7 +359,7 @@ QWidget* TdlgQuickConfigRV5::CreateSummarySheet()
     tlstSummary->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tlstSummary->setRootIsDecorated(false);
     tlstSummary->setItemsExpandable(false);
-    tlstSummary->setMinimumHeight(260);
+    tlstSummary->setMinimumHeight(340);
     tlstSummary->setColumnWidth(0, 200);
     l->addWidget(tlstSummary, 1);
     return s;

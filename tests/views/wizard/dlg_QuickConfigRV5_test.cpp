@@ -119,6 +119,13 @@ TEST_F(QuickConfigDialogTest, TurbineRunFromWelcomeToApply)
         dlg->edtWellname->setText("A<B");
         next();
         dlg->cbxContractHour->setCurrentIndex(8);
+        expect(QDate::fromString(dlg->edtRealDate->text(), "MM/dd/yyyy").isValid(),
+               "date " + dlg->edtRealDate->text());
+        dlg->btnSyncToComputerTime->click(); // queued on the wizard's queue
+        expect(WaitForSim([&] {
+                   return std::count(ui->sounds.begin(), ui->sounds.end(), "wavSendData") > 0;
+               }),
+               "the clock was not set");
         next();
         expectSheet(qsInputSource);
         next();
@@ -174,6 +181,7 @@ TEST_F(QuickConfigDialogTest, TurbineRunFromWelcomeToApply)
     EXPECT_EQ(sim->Register(13006), 0); // analog output off
     EXPECT_EQ(sim->Register(12011), 1); // the K-factor's decimals
     EXPECT_TRUE(dailyLog().contains("Apply Config Wizard"));
+    EXPECT_EQ(sim->Register(11001), QDate::currentDate().year() % 100); // the clock was set
 }
 
 TEST_F(QuickConfigDialogTest, PulseInputSkipsTheKFactorBothWaysAndRefusesBadVolumes)
