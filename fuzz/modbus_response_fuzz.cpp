@@ -124,7 +124,9 @@ void fuzzChecks(TRig& rig, const QByteArray& response, bool read, bool a16, int 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     app();
-    static TRig rig;
+    // A rig of its own for every input: an exchange left unanswered would make the next send
+    // wait for its late answers.
+    TRig rig;
     if (size < 2)
         return 0;
     const std::uint8_t control = data[0];

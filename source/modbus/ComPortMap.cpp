@@ -16,12 +16,17 @@ QString canonical(const QString& path)
     return c.isEmpty() ? path : c;
 }
 
-// k for /dev/ttyS<k>, -1 otherwise.
+// k for /dev/ttyS<k> with COM k + 1 in the COM range, -1 otherwise (a number that does not
+// parse gets none).
 int ttySIndex(const QString& path)
 {
     static const QRegularExpression re(QStringLiteral("^/dev/ttyS(\\d+)$"));
     const auto m = re.match(canonical(path));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
+    if (!m.hasMatch())
+        return -1;
+    bool ok = false;
+    const int k = m.captured(1).toInt(&ok);
+    return ok && k >= 0 && k < TComPortMap::MaxComNumber ? k : -1;
 }
 
 QString linkName(const QString& link)

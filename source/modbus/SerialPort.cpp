@@ -6,6 +6,7 @@
 #include "pd_modbusutils.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QSerialPort>
 #include <cerrno>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <linux/serial.h>
 #include <map>
 #include <mutex>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <termios.h>
@@ -101,14 +103,10 @@ class TSerialWorker : public QObject
         QObject::connect(FPort.get(), &QSerialPort::readyRead, this, [this] { readAvailable(); });
         QObject::connect(FPort.get(), &QSerialPort::errorOccurred, this,
                          [this](QSerialPort::SerialPortError e) {
-                             // A vanished device (an unplugged adapter, a hung-up line)
-                             // shows as a resource or a read error that would recur at
-                             // every turn: the port is closed at the first.
                              if (e == QSerialPort::ResourceError)
                                  lost(FPort ? FPort->errorString() : QString());
                              else if (e == QSerialPort::ReadError)
-                                 lost(QStringLiteral("the line was closed or unplugged (%1)")
-                                          .arg(FPort ? FPort->errorString() : QString()));
+                                 readFailed();
                          });
         return std::nullopt;
     }
@@ -262,7 +260,41 @@ class TSerialWorker : public QObject
         if (bytes.isEmpty())
             return;
         TSerialPort* owner = FOwner;
-        reply([owner, bytes] { owner->DeliverBytes(bytes); });
+        // Bytes read before an input flush reach the GUI thread after it was asked for: they
+        // belong to what the flush discards.
+        reply([owner, bytes] {
+            if (owner->FInputFlushes == 0)
+                owner->DeliverBytes(bytes);
+        });
+    }
+
+    // A read that returned nothing is reported as a read error with whatever error code an
+    // earlier call left behind. It happens on a healthy line: a write waits for its bytes to
+    // leave and takes the bytes that arrive meanwhile, and the data-available notice already
+    // queued then finds none. The line is lost only when its device is gone or hung up.
+    void readFailed()
+    {
+        if (!FPort)
+            return;
+        const QString why = FPort->errorString();
+        if (!lineGone()) {
+            FPort->clearError();
+            trace(QStringLiteral("%1: read returned nothing (%2); the line is still there")
+                      .arg(FPath, why));
+            return;
+        }
+        lost(QStringLiteral("the line was closed or unplugged (%1)").arg(why));
+    }
+
+    bool lineGone() const
+    {
+        if (!FPort || !QFileInfo::exists(FPath))
+            return true;
+        pollfd p{int(FPort->handle()), POLLIN, 0};
+        int n;
+        while ((n = ::poll(&p, 1, 0)) == -1 && errno == EINTR) {
+        }
+        return n < 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
     }
 
     void lost(const QString& why)
@@ -382,7 +414,14 @@ void TSerialPort::DoSetRS485Mode(bool on)
 void TSerialPort::DoFlush(bool input, bool output)
 {
     TSerialWorker* worker = FWorker.get();
-    post([worker, input, output] { worker->flush(input, output); });
+    TSerialPort* self = this;
+    if (input)
+        ++FInputFlushes;
+    post([worker, self, input, output] {
+        worker->flush(input, output);
+        if (input)
+            worker->reply([self] { --self->FInputFlushes; });
+    });
 }
 
 void TSerialPort::DoWrite(const QByteArray& data, int delayMs, TWriteDone done)

@@ -53,4 +53,5 @@ class TSerialPort final : public TSerialComponent
     std::unique_ptr<TSerialWorker> FWorker;
     bool FOpen = false;
     QString FPath;
+    int FInputFlushes = 0; // input flushes asked for and not yet done on the I/O thread
 };

@@ -4,12 +4,39 @@
 #include "Guarded.h"
 #include "SerialPort.h"
 #include "Trace.h"
+#include "Wait.h"
 #include "pd_modbusutils.h"
 
 #include <QTime>
 #include <algorithm>
 #include <climits>
 #include <cmath>
+
+namespace {
+// Scheduling on a loaded machine may stretch the spacing of a slow device's answers a little
+// beyond the silence limit; the wait for late answers allows for it.
+constexpr qint64 kLateAnswerMarginMs = 50;
+
+// Whether response could be the answer to request: the same address and function, and the byte
+// count (a read) or the echoed start and count (a preset) that request asks for.
+bool MayAnswer(const QByteArray& request, bool a16, const QByteArray& response)
+{
+    const int h = a16 ? 2 : 1;
+    if (request.size() < h + 5 || response.size() < h + 2 ||
+        response.left(h + 1) != request.left(h + 1))
+        return false;
+    const auto at = [](const QByteArray& b, int i) { return std::uint8_t(b[i]); };
+    switch (at(request, h)) {
+    case 0x03:
+        return at(response, h + 1) ==
+               std::uint8_t(2 * (at(request, h + 3) << 8 | at(request, h + 4)));
+    case 0x10:
+        return response.size() >= h + 5 && response.mid(h + 1, 4) == request.mid(h + 1, 4);
+    default:
+        return true;
+    }
+}
+} // namespace
 
 TdmPortBase::TdmPortBase(std::unique_ptr<TSerialComponent> port)
     : FComModbus(port ? std::move(port) : std::make_unique<TSerialPort>())
@@ -23,6 +50,7 @@ TdmPortBase::TdmPortBase(std::unique_ptr<TSerialComponent> port)
     FTimer.setSingleShot(true);
     FTimer.setTimerType(Qt::PreciseTimer);
     FTimer.setInterval(int(FBlockingTimeout));
+    FLineClock.start();
     connect(&FTimer, &QTimer::timeout, this, [this] { guarded([this] { tmrTimeoutTimer(); }); });
 }
 
@@ -59,6 +87,8 @@ void TdmPortBase::BeginBlocking()
 
 void TdmPortBase::EndBlocking()
 {
+    if (FState == mpReceive)
+        settleExchange(false); // an abort: the frames sent may still be answered
     FTimer.stop();
     SetBlockingFlag(false);
     FState = mpIdle;
@@ -101,7 +131,22 @@ bool TdmPortBase::SendModbus(const QByteArray& Frame, bool Force)
         Trace::SendWarning(QStringLiteral("SendModbus refused: an exchange is in flight"));
         return false;
     }
+    // A forced send inside an exchange (probes at several rates) keeps what came meanwhile: it
+    // may be the answer to an earlier probe of the same exchange.
+    const bool newExchange = FState == mpIdle;
     FState = mpSend;
+    if (newExchange) {
+        if (FLateOwed > 0 && com.Baud() != FLateBaud)
+            FLateOwed = 0; // answers at another rate never form a frame here
+        if (FLateOwed > 0) {
+            drainLateReplies();
+            if (FState != mpSend)
+                return false; // an abort ended the wait
+        }
+        // Nothing received before this frame goes out can be its answer.
+        FLateAssembler.Clear();
+        com.FlushInBuffer();
+    }
     const QByteArray frame = AppendCrc16(Frame);
     BytesOut += std::int32_t(frame.size());
     if (SendPreamble)
@@ -139,6 +184,7 @@ bool TdmPortBase::SendModbus(const QByteArray& Frame, bool Force)
         return false;
     }
     FTimer.stop();
+    FLineClock.restart();
     const bool broadcast = !UseA16 && frame[0] == 0;
     FLastSendAwaited = !broadcast && FBlockingFlag;
     LastResponse.clear();
@@ -148,6 +194,9 @@ bool TdmPortBase::SendModbus(const QByteArray& Frame, bool Force)
         SendBaud = com.Baud();
         FAssembler.Clear();
         FState = mpReceive;
+        if (newExchange)
+            FSends = FRefused = 0;
+        ++FSends;
         ++FExchange;
         startAttempt(FBlockingTimeout);
     } else {
@@ -185,11 +234,18 @@ void TdmPortBase::comModbusTriggerAvail(int Count)
     FTimer.stop();
     const QByteArray batch = FComModbus->ReadAll();
     (void)Count;
+    if (!batch.isEmpty())
+        FLineClock.restart();
     bool overflow = false;
     for (qsizetype i = 0; i < batch.size(); ++i) {
         ++BytesIn;
         if (i == batch.size() - 1)
             TraceBytes(QStringLiteral("< Bytes In: %1").arg(batch.size()), batch);
+        // Between exchanges, the answers still owed are picked out and counted.
+        if (FState != mpReceive && !AllowAsyncReceive && FLateOwed > 0) {
+            drainByte(std::uint8_t(batch[i]));
+            continue;
+        }
         if (!overflow) {
             parseByte(std::uint8_t(batch[i]));
             overflow = FState == mpReceive && FAssembler.Buffer().size() >= MaxFrameLength(UseA16);
@@ -224,6 +280,8 @@ void TdmPortBase::parseByte(std::uint8_t b)
     }
     case TResponseAssembler::TResult::Complete: {
         const QByteArray response = FAssembler.Take();
+        if (refuseAsLate(response))
+            break;
         QString text;
         if (Trace::Enabled())
             text = Format(QStringLiteral("%s%s $%2.2X response, %d bytes (%.3f ms)"),
@@ -245,6 +303,8 @@ void TdmPortBase::CompleteResponse(const QByteArray& Response, const QString& Tr
     FAssembler.Clear();
     if (FState != mpReceive && !AllowAsyncReceive)
         return;
+    if (FState == mpReceive)
+        settleExchange(true);
     finish(Response);
     if (OnBytesReceived)
         OnBytesReceived(this, Response);
@@ -280,6 +340,7 @@ void TdmPortBase::DoTimeout()
         resend();
         return;
     }
+    settleExchange(false);
     if (!FAssembler.Buffer().isEmpty()) {
         Trace::Send(QStringLiteral("DoTimeout [bytes received]"));
         TraceBytes(QStringLiteral("FRecvBuffer"), FAssembler.Buffer());
@@ -300,6 +361,7 @@ void TdmPortBase::resend()
 {
     auto& com = *FComModbus;
     --RetriesLeft;
+    ++FSends;
     if (FAssembler.Buffer().isEmpty())
         ++NoResponseCount;
     else
@@ -340,6 +402,8 @@ void TdmPortBase::resendDone(std::uint64_t exchange, std::exception_ptr error)
 {
     if (exchange != FExchange || FState != mpReceive)
         return;
+    if (!error)
+        FLineClock.restart();
     if (error)
         failExchange(error);
     else if (FAssembler.Buffer().isEmpty())
@@ -355,5 +419,77 @@ void TdmPortBase::failExchange(std::exception_ptr error)
     }
     FPortFailure = error;
     FAssembler.Clear();
+    if (FState == mpReceive)
+        settleExchange(false);
     finish({});
+}
+
+void TdmPortBase::settleExchange(bool answered)
+{
+    if (FSends == 0)
+        return;
+    // A refused reply may have been this request's own answer (a lost frame of the earlier
+    // request looks the same): counting it here keeps one lost frame from costing every later
+    // request a retry.
+    const int owed = std::max(0, FSends - (answered ? 1 : 0) - FRefused);
+    FSends = FRefused = 0;
+    FLateArmed = false;
+    FLateAssembler.Clear();
+    FLateOwed = owed;
+    if (owed > 0) {
+        FLateRequest = LastRequest;
+        FLateA16 = UseA16;
+        FLateBaud = FComModbus->Baud();
+        Trace::Send(
+            Format(QStringLiteral("%d answer(s) to the last request may still come"), owed));
+    }
+}
+
+void TdmPortBase::drainLateReplies()
+{
+    // The answers of a slow device come as far apart as the request's sends were: the silence
+    // limit and the re-sent frame's own time.
+    const double frameMs =
+        FLateRequest.size() * CharTimeMs(SendBaud, FComModbus->Settings().BitsPerChar());
+    const qint64 quietMs =
+        qint64(FBlockingTimeout) + qint64(std::ceil(2 * frameMs)) + kLateAnswerMarginMs;
+    Trace::Send(Format(QStringLiteral("Waiting for %d late answer(s) before sending"), FLateOwed));
+    while (FLateOwed > 0 && FState == mpSend && !Wait::ShutdownRequested()) {
+        const qint64 left = quietMs - FLineClock.elapsed();
+        if (left <= 0)
+            break;
+        Wait::WaitUntil([this] { return FLateOwed == 0 || FState != mpSend; },
+                        int(std::min<qint64>(left, INT_MAX)));
+    }
+    if (FLateOwed > 0) {
+        FLateArmed = true;
+        Trace::Send(Format(QStringLiteral("%d late answer(s) still owed: look-alike replies are "
+                                          "refused"),
+                           FLateOwed));
+    }
+}
+
+void TdmPortBase::drainByte(std::uint8_t b)
+{
+    const auto step = FLateAssembler.Push(b, FLateA16, true, FLateRequest);
+    if (step.Result == TResponseAssembler::TResult::Complete) {
+        TraceBytes(QStringLiteral("Late answer discarded"), FLateAssembler.Take());
+        if (--FLateOwed == 0)
+            FLateArmed = false;
+    } else if (step.Result == TResponseAssembler::TResult::Overflow) {
+        FLateAssembler.Clear();
+    }
+}
+
+bool TdmPortBase::refuseAsLate(const QByteArray& response)
+{
+    if (FState != mpReceive || !FLateArmed || FLateOwed <= 0 || LastRequest == FLateRequest ||
+        FComModbus->Baud() != FLateBaud || !MayAnswer(FLateRequest, FLateA16, response))
+        return false;
+    // It may be the answer to the earlier request: never taken for this one.
+    ++FRefused;
+    --FLateOwed;
+    RejectedBytes += std::int32_t(response.size());
+    TraceBytes(QStringLiteral("* Refused: may be a late answer to an earlier request"), response);
+    return true;
 }

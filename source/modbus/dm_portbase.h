@@ -7,6 +7,13 @@
 //
 // Each attempt is bounded: the silence limit runs from the last byte received, and a line that
 // never falls silent (or fills the receive buffer) still ends the attempt, as a partial response.
+//
+// A request that went out more than once may be answered more than once, and a slow device's
+// answers arrive after the exchange has ended. Such answers never pass for the answer to a later
+// request: the module counts the answers an exchange still owes, keeps listening before the next
+// send until they have come or the line has been quiet for the response time-out (and a little
+// more), flushes the input, and if answers are still owed then, refuses during the next exchange
+// a reply that could be one of them unless the new request is the same frame.
 #include "SerialComponent.h"
 #include "hdr_modbus.h"
 #include "pd_modbusframes.h"
@@ -96,6 +103,11 @@ class TdmPortBase : public QObject
     void resend();
     void resendDone(std::uint64_t exchange, std::exception_ptr error);
     void failExchange(std::exception_ptr error);
+    // Settles the answers the ending exchange still owes.
+    void settleExchange(bool answered);
+    void drainLateReplies();
+    void drainByte(std::uint8_t b);
+    bool refuseAsLate(const QByteArray& response);
     void startAttempt(std::uint32_t firstInterval);
     void restartTimer();
     void finish(const QByteArray& response);
@@ -113,4 +125,16 @@ class TdmPortBase : public QObject
     std::uint64_t FExchange = 0; // counts awaited sends, so late completions find their own
     QElapsedTimer FAttemptClock;
     qint64 FAttemptLimitMs = 0;
+
+    // The exchange in flight: sends of its frame, and replies refused as an earlier request's.
+    int FSends = 0;
+    int FRefused = 0;
+    // Answers an earlier exchange still owes, its frame and address form.
+    int FLateOwed = 0;
+    bool FLateArmed = false; // the drain ended with answers owed: refuse look-alikes
+    QByteArray FLateRequest;
+    bool FLateA16 = false;
+    int FLateBaud = 0; // the rate its answers come at
+    TResponseAssembler FLateAssembler;
+    QElapsedTimer FLineClock; // since the last byte received or the last frame sent
 };

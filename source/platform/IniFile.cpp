@@ -2,8 +2,12 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
+#include <cstdint>
 #include <limits>
+#include <sys/stat.h>
+#include <time.h>
 
 namespace {
 
@@ -44,17 +48,94 @@ bool same(const QString& a, const QString& b)
 
 TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)) {}
 
-TIniFile::Lines TIniFile::load() const
+QString TIniFile::DecodeLine(const QByteArray& raw)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8(raw);
+    if (!utf8.hasError())
+        return text;
+    // Windows-1252: Latin-1 but for 0x80..0x9F (the five unassigned codes kept as they are).
+    static const char16_t k80[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    text.resize(raw.size());
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const auto b = std::uint8_t(raw[i]);
+        text[i] = QChar(b >= 0x80 && b < 0xA0 ? k80[b - 0x80] : char16_t(b));
+    }
+    return text;
+}
+
+TIniFile::Lines TIniFile::parse(const QByteArray& bytes)
 {
     Lines result;
-    QFile f(FFileName);
-    if (!f.open(QIODevice::ReadOnly))
-        return result;
-    const QString text = QString::fromUtf8(f.readAll());
-    if (text.contains(QStringLiteral("\r\n")))
-        result.eol = QStringLiteral("\r\n");
-    result.lines = splitLines(text);
+    bool crlf = false;
+    qsizetype start = 0;
+    const qsizetype n = bytes.size();
+    while (start < n) {
+        qsizetype end = start;
+        while (end < n && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        qsizetype next = end;
+        if (next < n)
+            next += bytes[next] == '\r' && next + 1 < n && bytes[next + 1] == '\n' ? 2 : 1;
+        Line line;
+        line.Raw = bytes.mid(start, end - start);
+        line.End = bytes.mid(end, next - end);
+        // A byte-order mark at the very start belongs to the file, not to the first line's text.
+        line.Text = DecodeLine(start == 0 && line.Raw.startsWith("\xEF\xBB\xBF") ? line.Raw.mid(3)
+                                                                                 : line.Raw);
+        crlf = crlf || line.End == "\r\n";
+        result.lines.push_back(std::move(line));
+        start = next;
+    }
+    if (crlf)
+        result.eol = "\r\n";
     return result;
+}
+
+QStringList TIniFile::Lines::Texts() const
+{
+    QStringList out;
+    out.reserve(qsizetype(lines.size()));
+    for (const Line& l : lines)
+        out << l.Text;
+    return out;
+}
+
+const TIniFile::Lines& TIniFile::load() const
+{
+    // Every read looks at the file as it is now; the parse is skipped only for the very file
+    // parsed before.
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(FFileName).constData(), &st) != 0) {
+        FCacheStamp.reset();
+        FCache = Lines{};
+        return FCache;
+    }
+    const Stamp stamp{qint64(st.st_size),
+                      qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                      quint64(st.st_ino), quint64(st.st_dev)};
+    if (FCacheStamp && *FCacheStamp == stamp)
+        return FCache;
+    FCacheStamp.reset();
+    QFile f(FFileName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        FCache = Lines{};
+        return FCache;
+    }
+    FCache = parse(f.readAll());
+    // File times advance in clock ticks: a change within the tick of the last one could keep
+    // the stamp, so a file changed that recently is parsed again at the next read.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 nowNs = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    if (nowNs - stamp.MtimeNs > 100000000)
+        FCacheStamp = stamp;
+    return FCache;
 }
 
 QStringList TIniFile::splitLines(const QString& text)
@@ -70,15 +151,16 @@ QStringList TIniFile::splitLines(const QString& text)
 
 bool TIniFile::save(const Lines& content)
 {
+    FCacheStamp.reset();
     QSaveFile f(FFileName);
     if (!f.open(QIODevice::WriteOnly)) {
         FLastError = FFileName + QStringLiteral(": ") + f.errorString();
         return false;
     }
     QByteArray data;
-    for (const QString& line : content.lines) {
-        data += line.toUtf8();
-        data += content.eol.toLatin1();
+    for (const Line& line : content.lines) {
+        data += line.Raw;
+        data += line.End;
     }
     if (f.write(data) != data.size() || !f.commit()) {
         FLastError = FFileName + QStringLiteral(": ") + f.errorString();
@@ -90,10 +172,10 @@ bool TIniFile::save(const Lines& content)
 
 std::optional<QString> TIniFile::ReadValue(const QString& section, const QString& ident) const
 {
-    const Lines content = load();
     bool inSection = false;
     bool sectionSeen = false;
-    for (const QString& line : content.lines) {
+    for (const Line& l : load().lines) {
+        const QString& line = l.Text;
         if (auto name = sectionName(line)) {
             if (inSection)
                 return std::nullopt; // only the first section of that name counts
@@ -154,9 +236,8 @@ double TIniFile::ReadFloat(const QString& section, const QString& ident, double 
 
 bool TIniFile::SectionExists(const QString& section) const
 {
-    const Lines content = load();
-    for (const QString& line : content.lines)
-        if (auto name = sectionName(line); name && same(*name, section))
+    for (const Line& line : load().lines)
+        if (auto name = sectionName(line.Text); name && same(*name, section))
             return true;
     return false;
 }
@@ -168,7 +249,7 @@ bool TIniFile::ValueExists(const QString& section, const QString& ident) const
 
 std::vector<std::pair<QString, QString>> TIniFile::ReadSectionValues(const QString& section) const
 {
-    return sectionValues(load().lines, section);
+    return sectionValues(load().Texts(), section);
 }
 
 std::vector<std::pair<QString, QString>> TIniFile::SectionValuesOfText(const QString& text,
@@ -202,11 +283,15 @@ bool TIniFile::edit(const QString& section, const QString& ident,
                     const std::optional<QString>& value)
 {
     Lines content = load();
-    QStringList& lines = content.lines;
+    auto& lines = content.lines;
+    const auto makeLine = [&](const QString& text) {
+        return Line{text.toUtf8(), content.eol, text};
+    };
     qsizetype sectionLine = -1;
     qsizetype lastKeyLine = -1;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (auto name = sectionName(lines[i])) {
+    for (qsizetype i = 0; i < qsizetype(lines.size()); ++i) {
+        const QString& text = lines[size_t(i)].Text;
+        if (auto name = sectionName(text)) {
             if (sectionLine >= 0)
                 break;
             if (same(*name, section)) {
@@ -217,25 +302,37 @@ bool TIniFile::edit(const QString& section, const QString& ident,
         }
         if (sectionLine < 0)
             continue;
-        if (!lines[i].trimmed().isEmpty())
+        if (!text.trimmed().isEmpty())
             lastKeyLine = i;
-        if (auto kv = keyValue(lines[i]); kv && same(kv->first, ident)) {
-            if (value)
-                lines[i] = kv->first + u'=' + *value;
-            else
-                lines.removeAt(i);
+        if (auto kv = keyValue(text); kv && same(kv->first, ident)) {
+            Line& line = lines[size_t(i)];
+            if (value) {
+                // Only this line changes; it keeps its own line end.
+                const QString updated = kv->first + u'=' + *value;
+                line.Raw = updated.toUtf8();
+                line.Text = updated;
+            } else {
+                lines.erase(lines.begin() + i);
+            }
             return save(content);
         }
     }
     if (!value)
         return true;
+    // A line that ends the file without a line end gets one before anything follows it.
+    const auto terminate = [&](qsizetype i) {
+        if (i >= 0 && lines[size_t(i)].End.isEmpty())
+            lines[size_t(i)].End = content.eol;
+    };
     if (sectionLine < 0) {
-        if (!lines.isEmpty() && !lines.back().trimmed().isEmpty())
-            lines.append(QString());
-        lines.append(u'[' + section + u']');
-        lines.append(ident + u'=' + *value);
+        terminate(qsizetype(lines.size()) - 1);
+        if (!lines.empty() && !lines.back().Text.trimmed().isEmpty())
+            lines.push_back(makeLine(QString()));
+        lines.push_back(makeLine(u'[' + section + u']'));
+        lines.push_back(makeLine(ident + u'=' + *value));
     } else {
-        lines.insert(lastKeyLine + 1, ident + u'=' + *value);
+        terminate(lastKeyLine);
+        lines.insert(lines.begin() + lastKeyLine + 1, makeLine(ident + u'=' + *value));
     }
     return save(content);
 }

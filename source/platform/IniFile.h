@@ -4,7 +4,10 @@
 // on disk is kept), values are raw text, trimmed, with one pair of enclosing quotes dropped on
 // read and no escaping. Every read looks at the file as it is now, so a change another program
 // made meanwhile is seen, and every write reaches the file at once through a temp-and-rename,
-// keeping all other lines as they were. The file is UTF-8.
+// keeping every other line byte for byte. The file is UTF-8; a line that is not valid UTF-8
+// (written by another program) is read as Windows-1252. A read skips the parse only when the
+// file is provably the one parsed before (same inode, size and nanosecond modification time,
+// and that time old enough that a later change would have moved it).
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -47,19 +50,40 @@ class TIniFile
     // Parses a settings integer the way the reads do; nullopt when it is no integer.
     static std::optional<int> ParseInteger(const QString& text);
 
+    // The text of one line of the file: UTF-8, or Windows-1252 when it is not valid UTF-8.
+    static QString DecodeLine(const QByteArray& raw);
+
   private:
+    struct Line
+    {
+        QByteArray Raw; // as on disk, without its line end
+        QByteArray End; // "\r\n", "\n", "\r" or nothing (the last line)
+        QString Text;
+    };
     struct Lines
     {
-        QStringList lines;
-        QString eol = QStringLiteral("\n");
+        std::vector<Line> lines;
+        QByteArray eol = "\n";
+        QStringList Texts() const;
+    };
+    struct Stamp
+    {
+        qint64 Size = -1;
+        qint64 MtimeNs = 0;
+        quint64 Inode = 0;
+        quint64 Device = 0;
+        bool operator==(const Stamp&) const = default;
     };
     static QStringList splitLines(const QString& text);
+    static Lines parse(const QByteArray& bytes);
     static std::vector<std::pair<QString, QString>> sectionValues(const QStringList& lines,
                                                                   const QString& section);
-    Lines load() const;
+    const Lines& load() const;
     bool save(const Lines& content);
     bool edit(const QString& section, const QString& ident, const std::optional<QString>& value);
 
     QString FFileName;
     QString FLastError;
+    mutable Lines FCache;
+    mutable std::optional<Stamp> FCacheStamp; // set only while the cache may be trusted
 };

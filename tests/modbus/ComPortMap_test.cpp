@@ -53,6 +53,21 @@ TEST_F(ComPorts, BuiltInPortsKeepTheirNumbers)
     EXPECT_TRUE(entry(1).isEmpty()); // nothing to remember
 }
 
+TEST_F(ComPorts, TtySNumbersThatDoNotParseOrLieOutsideTheRangeGetNoNumberByTheRule)
+{
+    const char* const paths[] = {"/dev/ttyS99999999999", "/dev/ttyS4294967296", "/dev/ttyS99",
+                                 "/dev/ttyS2147483647"};
+    auto m = map();
+    for (const char* p : paths)
+        EXPECT_EQ(m.ComNumber(QString::fromLatin1(p)), 0) << p;
+    // Listed, they are numbered like any other port, never as COM 1.
+    listed = {{"/dev/ttyS99999999999", "serial8250", "platform", {}},
+              {"/dev/ttyS0", "serial8250", "platform", {}}};
+    EXPECT_EQ(m.ComNumber(QStringLiteral("/dev/ttyS0")), 1);
+    EXPECT_EQ(m.ComNumber(QStringLiteral("/dev/ttyS99999999999")), 2);
+    EXPECT_EQ(m.ComNumber(QStringLiteral("/dev/ttyS98")), 99);
+}
+
 TEST_F(ComPorts, OtherPortsAreNumberedAtFirstSightAndKeepTheirNumber)
 {
     listed = {{"/dev/ttyS0", "serial8250", "platform", {}},

@@ -291,3 +291,60 @@ TEST_F(PortBase, LimitsAreClamped)
     port->ResetCounters();
     EXPECT_EQ(port->RetryCount + port->BytesIn, 0);
 }
+
+TEST_F(PortBase, AnswersStillOwedAreWaitedForBeforeTheNextSend)
+{
+    // The device answers every frame 70 ms late with a 50 ms silence limit and one retry: the
+    // first send's answer ends the exchange, the re-send's answer comes after it.
+    port->SetBlockingTimeout(50);
+    port->SetBlockingRetries(1);
+    const QByteArray readA = hex("010300000002");
+    const QByteArray readB = hex("010300100002");
+    const QByteArray answerA = WithCrc({0x01, 0x03, 0x04, 0x00, 0x0A, 0x00, 0x0B});
+    const QByteArray answerB = WithCrc({0x01, 0x03, 0x04, 0x00, 0x1A, 0x00, 0x1B});
+    link->OnWrite = [&](TFakeSerialLink& l, const QByteArray& frame) {
+        l.DeliverLater(frame.startsWith(readA) ? answerA : answerB, 70);
+    };
+    exchange(readA);
+    EXPECT_EQ(port->LastResponse, answerA);
+    exchange(readB);
+    EXPECT_EQ(port->LastResponse, answerB);
+    EXPECT_TRUE(traced(QStringLiteral("Late answer discarded")));
+    EXPECT_EQ(link->Writes.size(), 4u); // A twice, B twice: B's late answer is owed in turn
+}
+
+TEST_F(PortBase, ALookAlikeOfAnAnswerStillOwedIsRefused)
+{
+    // A request the device never answered in time; its answer may still come during the next.
+    port->SetBlockingTimeout(30);
+    const QByteArray readA = hex("010300000002");
+    const QByteArray readB = hex("010300100002");
+    const QByteArray answerA = WithCrc({0x01, 0x03, 0x04, 0x00, 0x0A, 0x00, 0x0B});
+    const QByteArray answerB = WithCrc({0x01, 0x03, 0x04, 0x00, 0x1A, 0x00, 0x1B});
+    exchange(readA);
+    EXPECT_TRUE(port->LastResponse.isEmpty());
+    struct Case
+    {
+        const char* name;
+        QByteArray next;
+        QByteArray expected;
+    };
+    // A different request takes only the second reply; the same request may take the first
+    // (its registers are the same).
+    for (const Case& c :
+         {Case{"another request", readB, answerB}, Case{"the same", readA, answerA}}) {
+        SCOPED_TRACE(c.name);
+        link->OnWrite = [&](TFakeSerialLink& l, const QByteArray&) {
+            l.DeliverLater(answerA, 5);
+            l.DeliverLater(answerB, 15);
+        };
+        port->SetBlockingTimeout(1000);
+        exchange(c.next);
+        EXPECT_EQ(port->LastResponse, c.expected);
+        // Leave an unanswered request behind again.
+        link->OnWrite = nullptr;
+        port->SetBlockingTimeout(30);
+        exchange(readA);
+    }
+    EXPECT_TRUE(traced(QStringLiteral("* Refused: may be a late answer to an earlier request")));
+}

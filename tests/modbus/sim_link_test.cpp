@@ -155,6 +155,52 @@ TEST_F(SimLink, EveryFaultEndsInTheRightOutcome)
     }
 }
 
+TEST_F(SimLink, LateRepliesNeverPassForAnotherBlock)
+{
+    // The program's defaults: a 300 ms time-out, 2 retries, a 10 ms pre-send delay. A re-sent
+    // request's second answer arrives while the next block is awaited, with the same address,
+    // function code and byte count.
+    struct Case
+    {
+        const char* name;
+        TSimFault fault;
+        int minGood; // blocks read without an error
+    };
+    const Case cases[] = {
+        {"every answer 320 ms late", fault(F::LateReply, -1, 320), 10},
+        {"one answer 350 ms late", fault(F::LateReply, 1, 350), 10},
+        {"the device pauses for a second, then resumes", fault(F::Pause, 1, 1000), 9},
+    };
+    std::vector<std::uint16_t> values(1000);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = std::uint16_t(10000 + i);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        sim->SetRegisters(0, values);
+        master->SetTimeout(300);
+        master->SetRetries(2);
+        master->SetPresendDelay(10);
+        sim->InjectFault(c.fault);
+        int good = 0;
+        for (int block = 0; block < 10; ++block) {
+            SCOPED_TRACE(block);
+            try {
+                const auto read = master->ReadWordValues(1, 100 * block, 10, 1);
+                const std::vector<std::uint16_t> own(values.begin() + 100 * block,
+                                                     values.begin() + 100 * block + 10);
+                EXPECT_EQ(read, own) << "another block's registers";
+                good += read == own ? 1 : 0;
+            } catch (const EModbusError& e) {
+                // A failure is allowed: it is reported, never silent.
+                EXPECT_FALSE(QString::fromStdString(e.what()).isEmpty());
+            }
+        }
+        EXPECT_GE(good, c.minGood);
+        sim->ClearFaults();
+    }
+}
+
 TEST_F(SimLink, FaultCountersOfTheLink)
 {
     start();
@@ -246,6 +292,39 @@ TEST_F(SimLink, LostLineEndsTheWaitWithAPortError)
         ADD_FAILURE() << "took the whole time-out: " << e.what();
     }
     EXPECT_FALSE(master->Port()->BlockingFlag());
+}
+
+TEST_F(SimLink, BytesArrivingWhileWritingNeverLoseTheLine)
+{
+    // Re-sends written while the device floods the line, then replies back to back after a
+    // pause: reads that find the bytes already taken must not close a healthy port.
+    start({1, 115200});
+    master->SetUseRTSControl(true); // its refused ioctl leaves an error code behind
+    for (int round = 0; round < 15; ++round) {
+        SCOPED_TRACE(round);
+        sim->InjectFault(fault(F::Chatter, 1, 150));
+        master->SetTimeout(2);
+        master->SetRetries(30);
+        try {
+            master->ReadRegisters_Blocking(1, 100, 3, nullptr);
+        } catch (const ESerialPortError& e) {
+            ADD_FAILURE() << "a healthy line was called lost: " << e.what();
+        } catch (const EModbusError&) {
+        }
+        sim->InjectFault(fault(F::Pause, 1, 100));
+        master->SetTimeout(40);
+        master->SetRetries(2);
+        for (int i = 0; i < 3; ++i) {
+            try {
+                master->ReadRegisters_Blocking(1, 100, 3, nullptr);
+            } catch (const ESerialPortError& e) {
+                ADD_FAILURE() << "a healthy line was called lost: " << e.what();
+            } catch (const EModbusError&) {
+            }
+        }
+        master->SetTimeout(1000);
+        EXPECT_TRUE(master->ReadRegisters_Blocking(1, 100, 3, nullptr));
+    }
 }
 
 TEST_F(SimLink, PseudoTerminalRefusalsAreNotPortFaults)

@@ -51,3 +51,63 @@ TEST_F(IniFileTest, SeesChangesMadeByOthersAndReportsWriteFailure)
     EXPECT_FALSE(unwritable.WriteInteger("A", "B", 1));
     EXPECT_FALSE(unwritable.LastError().isEmpty());
 }
+
+TEST_F(IniFileTest, UntouchedLinesKeepTheirBytes)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray before;
+        const char* section;
+        const char* key;
+        const char* value;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        {"a Windows-1252 line elsewhere in the section",
+         "[Well]\r\nWellName=M\xFCller\r\nDepth=1\r\n", "Well", "Depth", "2",
+         "[Well]\r\nWellName=M\xFCller\r\nDepth=2\r\n"},
+        {"mixed line ends and no end on the last line", "[A]\nx=1\r\ny=2\rz=3", "A", "y", "9",
+         "[A]\nx=1\r\ny=9\rz=3"},
+        {"a key added after a last line without an end", "[A]\nx=1", "A", "n", "5",
+         "[A]\nx=1\nn=5\n"},
+        {"a byte-order mark and a UTF-8 line", "\xEF\xBB\xBF[A]\nname=Gr\xC3\xBC\xC3\x9F\nk=0\n",
+         "A", "k", "1", "\xEF\xBB\xBF[A]\nname=Gr\xC3\xBC\xC3\x9F\nk=1\n"},
+        {"junk before and after the sections", "\xFF\xFE\x01junk\r\r\n\x80\x81\n[B]\nq=1\n\xC3(",
+         "B", "q", "2", "\xFF\xFE\x01junk\r\r\n\x80\x81\n[B]\nq=2\n\xC3("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("s.ini", c.before);
+        TIniFile ini(path("s.ini"));
+        ASSERT_TRUE(ini.WriteString(c.section, c.key, c.value));
+        EXPECT_EQ(readFile("s.ini"), c.after);
+        // Written again, nothing grows.
+        ASSERT_TRUE(ini.WriteString(c.section, c.key, c.value));
+        EXPECT_EQ(readFile("s.ini"), c.after);
+    }
+}
+
+TEST_F(IniFileTest, ALineThatIsNoUtf8IsReadAsWindows1252)
+{
+    writeFile("s.ini", "[Well]\nWellName=M\xFCller \x80\x9C\nOther=Gr\xC3\xBC\xC3\x9F\n");
+    const TIniFile ini(path("s.ini"));
+    EXPECT_EQ(ini.ReadString("Well", "WellName", ""), QString::fromUtf8("Müller €œ"));
+    EXPECT_EQ(ini.ReadString("Well", "Other", ""), QString::fromUtf8("Grüß"));
+}
+
+TEST_F(IniFileTest, EveryReadSeesTheFileAsItIsNow)
+{
+    writeFile("s.ini", "[A]\nB=1\n");
+    TIniFile ini(path("s.ini"));
+    EXPECT_EQ(ini.ReadInteger("A", "B", 0), 1);
+    // Rewritten in place with the same size at once, and replaced by another file.
+    writeFile("s.ini", "[A]\nB=2\n");
+    EXPECT_EQ(ini.ReadInteger("A", "B", 0), 2);
+    writeFile("t.ini", "[A]\nB=3\n");
+    ASSERT_TRUE(QFile::remove(path("s.ini")));
+    ASSERT_TRUE(QFile::rename(path("t.ini"), path("s.ini")));
+    EXPECT_EQ(ini.ReadInteger("A", "B", 0), 3);
+    ASSERT_TRUE(QFile::remove(path("s.ini")));
+    EXPECT_EQ(ini.ReadInteger("A", "B", 0), 0);
+}

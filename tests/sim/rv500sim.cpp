@@ -142,6 +142,7 @@ void TRv500Sim::ClearFaults()
 {
     std::lock_guard lock(FMutex);
     FFaults.clear();
+    FPausedUntilNs = 0;
 }
 
 std::vector<TSimJournalEntry> TRv500Sim::Journal() const
@@ -419,6 +420,10 @@ void TRv500Sim::handleFrame(const QByteArray& frame, const QByteArray& preamble,
         ready = std::max(now, firstNs + std::int64_t(frame.size()) * charNs(bits)) +
                 std::int64_t(3.5 * double(charNs(bits)));
     ready += std::int64_t(FTurnaroundMs * 1e6);
+    for (const auto& f : faults)
+        if (f.Kind == TSimFault::TKind::Pause)
+            FPausedUntilNs = std::max(FPausedUntilNs, now + std::int64_t(f.Value) * 1000000);
+    ready = std::max(ready, FPausedUntilNs);
 
     QByteArray pdu = reply.Pdu;
     bool silent = reply.Kind == TSimReply::TKind::Silent;

@@ -32,7 +32,9 @@ struct TSimFault
         ExceptionReply, // an exception response with code Value
         StrayBytes,     // Bytes go out just before the reply
         ChunkedReply,   // the reply in chunks of Value bytes, GapMs apart
-        LateReply,      // the reply starts Value ms late
+        LateReply,      // the reply starts Value ms late (once, or for every request with -1)
+        Pause,          // the device stops for Value ms from this request on; what arrives
+                        // meanwhile is answered, in order, when it resumes
         Chatter,        // instead of replying, noise bytes for Value ms at the line rate
     };
     TKind Kind = TKind::Silence;
@@ -163,6 +165,7 @@ class TRv500Sim
     std::vector<TRxByte> FRx;
     std::deque<TOutgoing> FOut;
     std::int64_t FLineFreeNs = 0;
+    std::int64_t FPausedUntilNs = 0;
     std::int64_t FLastRxNs = 0;
     std::int64_t FStartNs = 0;
     std::atomic<bool> FStop{false};

@@ -262,10 +262,7 @@ void TMovieWelcome::FinishIntro()
 
 QTransform TMovieWelcome::DesignTransform() const
 {
-    const qreal scale = std::min(width() / kCanvas.width(), height() / kCanvas.height());
-    const qreal dx = (width() - kCanvas.width() * scale) / 2;
-    const qreal dy = (height() - kCanvas.height() * scale) / 2;
-    return QTransform(scale, 0, 0, scale, dx, dy);
+    return ShowAllTransform(size(), kCanvas);
 }
 
 QRectF TMovieWelcome::DisplayRect() const

@@ -31,6 +31,9 @@ enum class TBindingKind {
     Integer,      // a spin box or an edit: the value times Scale; stores the value div Scale
     DecimalValue, // a read-only edit edited through the value-entry dialog: the value with the
                   // decimal count of DecimalsVarID (same map); stored only when it changed
+    UnitCode,     // a unit combo (bits 0-3, shown raw outside the list) and its "x 1000" check
+                  // box Partner (bit 4); stored with ComposeUnitCode, so bit 5 and an index
+                  // the user did not pick are kept
 };
 
 struct TControlBinding
@@ -41,6 +44,7 @@ struct TControlBinding
     TBindingKind Kind = TBindingKind::Integer;
     int Scale = 1;         // Integer: shown = stored x Scale (bus delay: 10 ms units)
     int DecimalsVarID = 0; // DecimalValue: the decimal-location variable beside the value
+    QString Partner;       // UnitCode: the objectName of the x1000 check box (may be empty)
 };
 
 struct TPageTable

@@ -67,5 +67,8 @@ void TViewRequestTable::Queue(const QString& source, const QString& operation,
     if (!row)
         throw Exception(
             Format(QStringLiteral("No request %s, %s in the view's table"), source, operation));
+    // A view that is going away asks for nothing, and aborts nobody else's request.
+    if (!FOwner)
+        return;
     SubmitViewRequest(*FQueue, FOwner.data(), *row, std::move(argument));
 }

@@ -74,7 +74,8 @@ class TViewRequestTable
     // Adds or replaces the row of its source and operation.
     void Add(TViewRequest request);
     const TViewRequest* Find(const QString& source, const QString& operation) const;
-    // Queues the row's request; a row the table lacks is a programming error (Exception).
+    // Queues the row's request (nothing, not even the row's abort, once the owner is gone); a
+    // row the table lacks is a programming error (Exception).
     void Queue(const QString& source, const QString& operation, TQueueArgument argument = {});
 
     TdmAccessQueue& AccessQueue() const { return *FQueue; }

@@ -2,6 +2,7 @@
 
 #include "pd_devchars.h"
 
+#include <QLocale>
 #include <cmath>
 
 int FirmwareHundredths(double firmwareVersion)
@@ -39,6 +40,24 @@ std::optional<QString> SlaveAddressError(int address, double firmwareVersion,
         return SlaveAddressRangeMsg;
     }
     return std::nullopt;
+}
+
+std::optional<double> ParsePositiveNumber(const QString& text)
+{
+    int points = 0, digits = 0;
+    for (QChar ch : text) {
+        if (ch == u'.')
+            ++points;
+        else if (ch >= u'0' && ch <= u'9')
+            ++digits;
+        else
+            return std::nullopt;
+    }
+    if (digits == 0 || points > 1)
+        return std::nullopt;
+    bool ok = false;
+    const double v = QLocale::c().toDouble(text, &ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
 }
 
 bool IsDeviceFieldChar(QChar ch)

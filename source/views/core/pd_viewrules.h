@@ -29,6 +29,12 @@ inline const QString SlaveAddressRangeMsg = QStringLiteral(
 std::optional<QString> SlaveAddressError(int address, double firmwareVersion,
                                          bool extAddressingEnabled);
 
+// --- Numbers typed by the user ---
+// A number as the positive-number edits accept it ("0" to "9" and one "."), read strictly in the
+// C locale whatever the system's; nullopt for anything else (an empty text, a sign, a comma, a
+// second point, blanks, an exponent).
+std::optional<double> ParsePositiveNumber(const QString& text);
+
 // --- Device text fields ---
 // Whether ch can go into a device text field: a printable Windows-1252 character other than the
 // filler $FF.

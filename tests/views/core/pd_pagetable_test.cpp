@@ -206,6 +206,16 @@ TEST_F(RequestTable, PlacementsAndWhatRunsFirst)
         EXPECT_EQ(queue->PendingKeys(), c.pending);
     }
     EXPECT_THROW(table.Queue(u"MAIN"_s, u"NOSUCHTHING"_s), Exception);
+
+    // A table whose view is gone queues nothing and aborts nothing.
+    auto gone = std::make_unique<QObject>();
+    TViewRequestTable orphan(*queue, gone.get());
+    orphan.Add({u"MAIN"_s, u"APPLY"_s, noop, 1, true, TPlacement::Append, TFirst::SafeAbort});
+    gone.reset();
+    fill();
+    const QStringList before = queue->PendingKeys();
+    orphan.Queue(u"MAIN"_s, u"APPLY"_s);
+    EXPECT_EQ(queue->PendingKeys(), before);
 }
 
 TEST_F(RequestTable, NowRunsAtOnceAndABusyCallbackDoesNotRunTwice)

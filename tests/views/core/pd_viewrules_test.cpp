@@ -88,3 +88,18 @@ TEST(ViewRules, FieldsArePaddedWithTheFillerAndReadUpToIt)
     EXPECT_EQ(DeviceFieldFromBytes(QByteArray("Well\0junk", 9)), QStringLiteral("Well"));
     EXPECT_EQ(DeviceFieldFromBytes(QByteArray("\x80uro", 4)), QStringLiteral("\u20ACuro"));
 }
+
+TEST(ViewRules, PositiveNumbersAreReadInTheCLocale)
+{
+    const std::pair<QString, std::optional<double>> cases[] = {
+        {QStringLiteral("14.73"), 14.73},      {QStringLiteral("0"), 0.0},
+        {QStringLiteral(".5"), 0.5},           {QStringLiteral("5."), 5.0},
+        {QStringLiteral(""), std::nullopt},    {QStringLiteral("."), std::nullopt},
+        {QStringLiteral("-1"), std::nullopt},  {QStringLiteral("+1"), std::nullopt},
+        {QStringLiteral("1,5"), std::nullopt}, {QStringLiteral("1.2.3"), std::nullopt},
+        {QStringLiteral(" 1"), std::nullopt},  {QStringLiteral("1e3"), std::nullopt},
+        {QStringLiteral("nan"), std::nullopt}, {QStringLiteral("1,000.5"), std::nullopt},
+    };
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(ParsePositiveNumber(text), value) << text.toStdString();
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The base of the device view's configuration pages. A page is a widget built from its table
+// (TPageTable: read ranges, write ranges with the EEPROM flag, focus control, bindings); the
+// frame calls the hooks in its sequences (opening: SetupDialog, GetDeviceData, PutUIData,
+// UpdatePageControls, later FocusPageControl; Apply and OK: ValidateDialog, GetUIData,
+// PutDeviceData). Each hook traces and runs its On... override; the defaults do what the table
+// says, so a page overrides only what its table cannot say.
+//
+// ValidateDialog overrides end a failed rule with FailValidation(message, control): it traces,
+// warns with the message, focuses the control and aborts silently (ESpecialAbort), so the Apply
+// or OK sequence stops with the page open. Float values that the device keeps as fixed-point
+// numbers are edited with EditDeviceValue, which runs the value-entry dialog or the value entry
+// the page was given.
+#include "pd_pagetable.h"
+#include "pd_valueentry.h"
+
+#include <QWidget>
+#include <functional>
+
+class QLineEdit;
+
+// --- Float values the device keeps as fixed-point numbers (pages and the wizard) ---
+// Runs the value entry (the program's dialog when entry is null) on the edit's value with the
+// decimal count of MapID;DecimalsVarID (a count outside 0..4 or NaN opens clamped); on OK the
+// edit shows the entered value with its decimals and the count is stored with PutIntValue. True
+// on OK; Cancel changes nothing.
+bool EditDeviceValue(TValueAccessors& values, QLineEdit* edit, int MapID, int DecimalsVarID,
+                     IValueEntry* entry = nullptr);
+// A decimal-value edit: its value (kept exactly; the text, in the decimal format, is only its
+// picture) and its decimal count.
+void SetEditDecimalValue(QLineEdit* edit, double value, int decimals);
+double EditValue(const QLineEdit* edit);
+int EditDecimals(const QLineEdit* edit);
+// The read-only value edits open the value entry on a double click and on Backspace, Space, "0"
+// to "9" and the keypad digits (the key itself is discarded); other keys pass.
+void InstallValueEntryTrigger(QLineEdit* edit, std::function<void()> action);
+// The positive-number edits (multipoint cells, gas conditions and composition): only "0" to "9"
+// and one "." get in, typed or pasted; read the text with ParsePositiveNumber.
+void InstallEnsurePositive(QLineEdit* edit);
+
+class TDevicePage : public QWidget
+{
+    Q_OBJECT
+  public:
+    TDevicePage(TPageTable table, TValueAccessors& values, QWidget* parent = nullptr);
+
+    const TPageTable& Table() const { return FTable; }
+    TValueAccessors& Values() const { return FValues; }
+    // The value entry EditDeviceValue runs; null (the default) is the program's dialog.
+    void SetValueEntry(IValueEntry* entry) { FValueEntry = entry; }
+
+    // --- The hooks the frame calls ---
+    void SetupDialog();        // traces "SetupDialog"
+    void GetDeviceData();      // traces "TfrmSelectRV5.GetDeviceData"; reads the table's ranges
+    void PutUIData();          // traces "PutUIData"; table to controls
+    void UpdatePageControls(); // never lets an exception out (traced and swallowed)
+    void FocusPageControl();   // focuses the table's control; never lets an exception out
+    void ValidateDialog();     // traces "TfrmSelectRV5.ValidateDialog"
+    void GetUIData();          // traces "GetUIData"; controls to table
+    void PutDeviceData();      // writes the changed ranges, records user events, accepts
+
+    // Traces message, shows it as a warning, focuses control and raises ESpecialAbort.
+    [[noreturn]] void FailValidation(const QString& message, QWidget* control);
+    [[noreturn]] void FailValidation(const QString& message, const QString& controlName);
+
+    // ::EditDeviceValue with this page's value accessors and value entry.
+    bool EditDeviceValue(QLineEdit* edit, int MapID, int DecimalsVarID);
+
+  protected:
+    virtual void OnSetupDialog() {}
+    virtual void OnGetDeviceData();
+    virtual void OnPutUIData();
+    virtual void OnUpdatePageControls() {}
+    virtual void OnValidateDialog() {}
+    virtual void OnGetUIData();
+    virtual void OnPutDeviceData();
+
+    // The defaults of PutUIData and GetUIData: every binding of the table. A control stores its
+    // value only when the user changed what PutUIData showed, so a device value the control
+    // cannot show (an index outside the list, a count beyond the spin box) goes back unchanged.
+    void BindingsToControls();
+    void ControlsToBindings();
+
+    QWidget* Control(const QString& name) const;
+
+  private:
+    TPageTable FTable;
+    TValueAccessors& FValues;
+    IValueEntry* FValueEntry = nullptr;
+};
