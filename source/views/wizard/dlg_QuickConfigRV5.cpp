@@ -2,6 +2,8 @@
 
 #include "Guarded.h"
 #include "Trace.h"
+#include "dlg_FloatEntry.h"
+#include "dlg_TypicalKFactors.h"
 #include "header.h"
 #include "pd_dailylog.h"
 #include "pd_formutils.h"
@@ -434,7 +436,7 @@ void TdlgQuickConfigRV5::ShowDeviceValues()
 
 void TdlgQuickConfigRV5::EditDeviceValue(QLineEdit* edit)
 {
-    if (!EditValue || Applying())
+    if (Applying())
         return;
     double* value = nullptr;
     int* decimals = nullptr;
@@ -451,9 +453,10 @@ void TdlgQuickConfigRV5::EditDeviceValue(QLineEdit* edit)
     } else {
         return;
     }
-    if (const auto entered = EditValue(*value, *decimals)) {
-        *value = entered->Value;
-        *decimals = std::clamp(entered->Decimals, 0, 4);
+    IValueEntry& entry = ValueEntry ? *ValueEntry : GetFloatEntryDialog();
+    if (entry.Execute(*decimals, *value)) {
+        *value = entry.Value();
+        *decimals = std::clamp(entry.Decimals(), 0, 4);
         ShowDeviceValues();
     }
     edit->setFocus();
@@ -461,11 +464,13 @@ void TdlgQuickConfigRV5::EditDeviceValue(QLineEdit* edit)
 
 void TdlgQuickConfigRV5::btnKFactorListClick()
 {
-    if (!PickTypicalKFactor || Applying())
+    if (Applying())
         return;
-    if (const auto picked = PickTypicalKFactor(cbxKFactorUnits->currentIndex())) {
-        FValues.KFactor = picked->Value;
-        FValues.KFactorDecimals = std::clamp(picked->Decimals, 0, 4);
+    TdlgTypicalKFactors dialog(this);
+    if (dialog.Execute()) {
+        const int units = cbxKFactorUnits->currentIndex();
+        FValues.KFactor = dialog.FactorForUnits(units);
+        FValues.KFactorDecimals = std::clamp(dialog.DecimalsForUnits(units), 0, 4);
         ShowDeviceValues();
     }
     edtKFactor->setFocus();

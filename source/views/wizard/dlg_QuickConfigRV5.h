@@ -11,11 +11,10 @@
 // controls' values) and dlg_QuickConfigRV5Sheets.cpp (the twelve sheets).
 #include "QuickConfigDevice.h"
 #include "QuickConfigModel.h"
+#include "pd_valueentry.h"
 
 #include <QDialog>
-#include <functional>
 #include <memory>
-#include <optional>
 
 class QAction;
 class QButtonGroup;
@@ -31,13 +30,6 @@ class QStackedWidget;
 class QTimer;
 class QTreeWidget;
 
-// A value the device keeps as a fixed-point number, as the value-entry dialog hands it back.
-struct TDeviceValue
-{
-    double Value = 0;
-    int Decimals = 0;
-};
-
 class TdlgQuickConfigRV5 : public QDialog
 {
     Q_OBJECT
@@ -48,10 +40,9 @@ class TdlgQuickConfigRV5 : public QDialog
     // Runs the wizard: reads the device, shows the sheets modally; true when Apply succeeded.
     bool Execute();
 
-    // How a device value is edited (the value-entry dialog; tests script it): nothing on Cancel.
-    std::function<std::optional<TDeviceValue>(double value, int decimals)> EditValue;
-    // How a typical K-factor is chosen for a factor unit (the typical K-factors dialog).
-    std::function<std::optional<TDeviceValue>(int factorUnits)> PickTypicalKFactor;
+    // The value entry of the read-only device values: the program's value-entry dialog unless a
+    // test puts a scripted one here.
+    IValueEntry* ValueEntry = nullptr;
 
     TQuickConfigDevice& Device() { return *FDevice; }
     int CurrentSheet() const;

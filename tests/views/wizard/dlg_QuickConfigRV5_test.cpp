@@ -6,12 +6,14 @@
 
 #include "Screenshot.h"
 #include "frm_SelectStartUp.h"
+#include "pd_valueentry.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -35,9 +37,26 @@ void typeInto(QWidget* w, const QString& text)
     }
 }
 
+// The value entry as a user answers it: opened on a value, OK with the next answer.
+class TScriptedValueEntry : public IValueEntry
+{
+  public:
+    double answer = 250.5;
+    int answerDecimals = 1;
+    std::vector<std::pair<double, int>> opened;
+    bool Execute(int Decimals, double Value) override
+    {
+        opened.emplace_back(Value, Decimals);
+        return true;
+    }
+    int Decimals() const override { return answerDecimals; }
+    double Value() const override { return answer; }
+};
+
 class QuickConfigDialogTest : public TQuickConfigSimTest
 {
   protected:
+    TScriptedValueEntry entry;
     TdlgQuickConfigRV5* dlg = nullptr;
     std::vector<QString> failures; // checks made inside the modal run
 
@@ -52,7 +71,7 @@ class QuickConfigDialogTest : public TQuickConfigSimTest
         startDevice(address, baud);
         dlg = &GetQuickConfigDialog();
         dlg->Device().Now = [] { return kBackupTime; };
-        dlg->EditValue = [](double, int) { return TDeviceValue{250.5, 1}; };
+        dlg->ValueEntry = &entry;
     }
     // Runs the wizard; script acts on it once it shows modally (the read before runs its own
     // event loops), then the wizard is closed if it is still open.
@@ -70,6 +89,20 @@ class QuickConfigDialogTest : public TQuickConfigSimTest
         });
         poll->start(5);
         return dlg->Execute();
+    }
+    // Acts on the next modal window other than the wizard once it shows.
+    void onModal(std::function<void(QDialog&)> act)
+    {
+        auto* poll = new QTimer(dlg);
+        QObject::connect(poll, &QTimer::timeout, dlg, [poll, act] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d || d->objectName() == "dlgQuickConfigRV5" || !d->isVisible())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            act(*d);
+        });
+        poll->start(5);
     }
     void next() { dlg->btnNext->click(); }
     void back() { dlg->btnBack->click(); }
@@ -130,7 +163,17 @@ TEST_F(QuickConfigDialogTest, TurbineRunFromWelcomeToApply)
         expectSheet(qsInputSource);
         next();
         expectSheet(qsKFactor);
+        dlg->cbxKFactorUnits->setCurrentIndex(2);
+        // The typical factors: OK on the row it shows first (3/8", 924000.00 pulses/bbl).
+        onModal([&](QDialog& d) {
+            if (auto* box = d.findChild<QDialogButtonBox*>("dbtnDialog"))
+                box->button(QDialogButtonBox::Ok)->click();
+        });
+        dlg->btnKFactorList->click();
+        expect(dlg->edtKFactor->text() == "924000.00", "typical " + dlg->edtKFactor->text());
         dlg->btnEditKFactor->click();
+        expect(entry.opened.size() == 1 && entry.opened.back() == std::make_pair(924000.0, 2),
+               "value entry opened on another value");
         expect(dlg->edtKFactor->text() == "250.5", "K-factor " + dlg->edtKFactor->text());
         dlg->cbxKFactorUnits->setCurrentIndex(1);
         next();
@@ -140,6 +183,14 @@ TEST_F(QuickConfigDialogTest, TurbineRunFromWelcomeToApply)
         dlg->cbxFlowRateTimeBase->setCurrentIndex(0);
         next();
         expect(dlg->lblLowFlowUnits->text() == "gal/sec", "units " + dlg->lblLowFlowUnits->text());
+        // A digit typed into a flow rate opens the value entry; both rates share its format.
+        dlg->chkEnableAnalogOutput->setChecked(true);
+        entry.answer = 75;
+        entry.answerDecimals = 3;
+        QKeyEvent digit(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, "7");
+        QApplication::sendEvent(dlg->edtHighFlow, &digit);
+        expect(dlg->edtHighFlow->text() == "75.000" && dlg->edtLowFlow->text().endsWith(".000"),
+               "flows " + dlg->edtLowFlow->text() + " " + dlg->edtHighFlow->text());
         dlg->chkEnableAnalogOutput->setChecked(false);
         expect(!dlg->edtLowFlow->isEnabled(), "low flow enabled with the output off");
         next();
