@@ -42,7 +42,7 @@ template <class F> auto guard(F f)
 
 } // namespace
 
-TdlgQuickConfigRV5::TdlgQuickConfigRV5() : FDevice(std::make_unique<TQuickConfigDevice>(this))
+TdlgQuickConfigRV5::TdlgQuickConfigRV5() : FDevice(std::make_unique<TQuickConfigDevice>())
 {
     setObjectName(QStringLiteral("dlgQuickConfigRV5"));
     setWindowTitle(QStringLiteral("Configuration Wizard"));

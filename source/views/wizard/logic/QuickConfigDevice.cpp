@@ -129,10 +129,7 @@ QString ConfigBackupFileName(const QDateTime& when)
     return QStringLiteral("config%1.rv5").arg(when.toString(QStringLiteral("yyMMddHHmmss")));
 }
 
-TQuickConfigDevice::TQuickConfigDevice(QObject* owner)
-    : FOwner(owner), FWaitBox(std::make_unique<TWaitBox2aDialog>())
-{
-}
+TQuickConfigDevice::TQuickConfigDevice() : FWaitBox(std::make_unique<TWaitBox2aDialog>()) {}
 
 TQuickConfigDevice::~TQuickConfigDevice()
 {

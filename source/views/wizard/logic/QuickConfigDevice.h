@@ -9,7 +9,6 @@
 
 #include <QDateTime>
 #include <QObject>
-#include <QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -44,7 +43,7 @@ class TQuickConfigDevice : public QObject
 {
     Q_OBJECT
   public:
-    explicit TQuickConfigDevice(QObject* owner);
+    TQuickConfigDevice();
     ~TQuickConfigDevice() override;
 
     // The start of a run: the daily-log line, the new link settings cleared, every baud session
@@ -94,7 +93,6 @@ class TQuickConfigDevice : public QObject
                      const std::function<void()>& body);
     void applyNewCommSettings();
 
-    QPointer<QObject> FOwner;
     std::unique_ptr<TdmAccessQueue> FQueue;
     std::unique_ptr<TWaitBox2aDialog> FWaitBox;
     bool FApplying = false;

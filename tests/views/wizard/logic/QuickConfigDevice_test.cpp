@@ -13,12 +13,19 @@
 
 namespace {
 
+TSimFault silence()
+{
+    TSimFault f;
+    f.Kind = TSimFault::TKind::Silence;
+    f.Requests = -1;
+    return f;
+}
+
 const QDateTime kBackupTime(QDate(2010, 7, 3), QTime(14, 5, 9));
 
 class QuickConfigDeviceTest : public TQuickConfigSimTest
 {
   protected:
-    QObject owner;
     std::unique_ptr<TQuickConfigDevice> wizard;
 
     void TearDown() override
@@ -30,7 +37,7 @@ class QuickConfigDeviceTest : public TQuickConfigSimTest
     TQuickConfigValues begin(int address = 1, int baud = 9600)
     {
         startDevice(address, baud);
-        wizard = std::make_unique<TQuickConfigDevice>(&owner);
+        wizard = std::make_unique<TQuickConfigDevice>();
         wizard->Now = [] { return kBackupTime; };
         wizard->BeginRun();
         const auto values = wizard->ReadDeviceConfiguration({});
@@ -183,7 +190,7 @@ TEST_F(QuickConfigDeviceTest, AFailedBackupLeavesTheDeviceUntouched)
     QFile::remove(AppInfo->DataDir + "Config Backup Files");
     wizard->OnStep = [&](TQuickConfigStep step) {
         if (step == TQuickConfigStep::ConfigBackup)
-            sim->InjectFault({TSimFault::TKind::Silence, -1});
+            sim->InjectFault(silence());
     };
     EXPECT_FALSE(wizard->RunApplySequence(v).Done);
     EXPECT_EQ(queueUi->shown.size(), 1u);
@@ -197,7 +204,7 @@ TEST_F(QuickConfigDeviceTest, AFailureAfterTheResetNamesTheDeviceStateAndTheBack
     TQuickConfigValues v = begin();
     wizard->OnStep = [&](TQuickConfigStep step) {
         if (step == TQuickConfigStep::ApplyWizard)
-            sim->InjectFault({TSimFault::TKind::Silence, -1});
+            sim->InjectFault(silence());
     };
     queueUi->answers = {mrAbort};
     const TQuickConfigApplyResult result = wizard->RunApplySequence(v);
@@ -216,7 +223,7 @@ TEST_F(QuickConfigDeviceTest, Firmware106WithExtendedAddressingExpectsNoAnswers)
     DeviceFirmwareVersion = 1.06;
     ExtAddressingEnabled = true;
     master->SetRetries(2);
-    wizard = std::make_unique<TQuickConfigDevice>(&owner);
+    wizard = std::make_unique<TQuickConfigDevice>();
     wizard->Now = [] { return kBackupTime; };
     wizard->BeginRun();
     auto v = wizard->ReadDeviceConfiguration({});

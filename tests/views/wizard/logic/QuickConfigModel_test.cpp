@@ -269,8 +269,9 @@ TEST_F(QuickConfigModelTest, ChecksBeforeApply)
         const auto problem = ValidateWizardValues(v);
         EXPECT_EQ(problem ? problem->Message : QString(), c.message);
         EXPECT_EQ(problem ? problem->Control : QString(), c.control);
-        if (problem)
+        if (problem) {
             EXPECT_THROW(StoreWizardValues(*tier, v), ERangeError);
+        }
     }
     // The address rules follow the firmware of the connected device.
     TQuickConfigValues v = good;
