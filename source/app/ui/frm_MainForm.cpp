@@ -525,6 +525,8 @@ void TfrmMainForm::closeEvent(QCloseEvent* e)
     if (!canClose) {
         ExitRequested = false;
         e->ignore();
+        if (FView)
+            guarded([&] { FView->CloseRefused(); });
         return;
     }
     FormClose();

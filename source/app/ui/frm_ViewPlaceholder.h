@@ -48,13 +48,19 @@ class TfrmDeviceViewPlaceholder : public TfrmPlaceholderView
     // The start action of WM_AFTERLOADVIEW (-1 before it arrived).
     qintptr StartAction() const { return FStartAction; }
     QPushButton* btnBack = nullptr;
+    // The register map editor, which fills the view when it was loaded for "Advanced Access".
+    TfrmSelectBase* RegisterEditor() const { return FRegisterEditor; }
+    void FinalizeViewOnDestroy() override;
 
   protected:
     bool event(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void AddButtons(QHBoxLayout* row) override;
 
   private:
+    void CloseRegisterEditor();
     qintptr FStartAction = -1;
+    QPointer<TfrmSelectBase> FRegisterEditor;
 };
 
 TViewClass PlaceholderWelcomeClass();
