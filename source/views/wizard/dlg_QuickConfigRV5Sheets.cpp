@@ -104,7 +104,9 @@ void TdlgQuickConfigRV5::CreateSheets()
           CreateTimeSheet(), CreateInputSourceSheet(), CreateKFactorSheet(),
           CreatePulseVolumeSheet(), CreateDisplaySheet(), CreateAnalogOutputSheet(),
           CreatePulseOutputSheet(), CreateModbusSheet(), CreateSummarySheet()}) {
-        static_cast<QVBoxLayout*>(sheet->layout())->addStretch(1);
+        // The controls at the top; the summary's list takes the whole height.
+        if (sheet != tlstSummary->parentWidget())
+            static_cast<QVBoxLayout*>(sheet->layout())->addStretch(1);
         pgcWizard->addWidget(sheet);
     }
 }
