@@ -64,7 +64,13 @@ TEST_F(QuickConfigDeviceTest, TurbineRunWritesInOrderAfterTheBackupAndTheDefault
     v.FlowRateDecimals = 2;
     v.PulseDurationMs = 120;
     v.BaudIndex = 5;
+    // The program's queue "MAIN" learns that the device was just spoken to.
+    TdmAccessQueue mainQueue(master.get());
+    mainQueue.Clock = [] { return qint64(987654); };
+    AccessQueue = &mainQueue;
     const TQuickConfigApplyResult result = wizard->RunApplySequence(v);
+    AccessQueue = nullptr;
+    EXPECT_EQ(mainQueue.LastAccess, 987654);
     ASSERT_TRUE(result.Done) << lastBox().toStdString();
     EXPECT_EQ(result.BackupFile, backupPath());
 
