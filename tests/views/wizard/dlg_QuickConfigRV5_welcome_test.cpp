@@ -78,7 +78,9 @@ TEST_F(WizardFromWelcomeTest, ACancelledWizardLeavesTheDeviceAndTheScreenReady)
     setting("Autorun", "SelectedAction", "0");
     whenWizardShows(false);
     start();
-    ASSERT_TRUE(waitFor([&] { return dailyLog().contains("Cancel Config Wizard"); }, 60000));
+    ASSERT_TRUE(waitFor([&] { return dailyLog().contains("Cancel Config Wizard"); }, 60000))
+        << boxTexts().join(" | ").toStdString() << "\n"
+        << dailyLog().right(3000).toStdString();
     ASSERT_TRUE(waitFor([&] { return ConnectionState == csReady; }));
     EXPECT_FALSE(deviceView());
     EXPECT_EQ(device().DefaultLoads, 0);
