@@ -2,7 +2,7 @@
 #include "RegEditFixture.h"
 #include "Screenshot.h"
 #include "WinMessage.h"
-#include "frm_ViewPlaceholder.h"
+#include "app/ui/frm_ViewPlaceholder.h"
 #include "hdr_modbus.h"
 #include "hdr_wmessages.h"
 #include "modbus/ScriptedQueueUi.h"
@@ -515,4 +515,23 @@ TEST_F(RegEditor, OnlyInteractiveRequestsBringUpTheCommunicationPrompt)
     EXPECT_FALSE(row(reg("Pulse Out 1 - Source")).DataValue.has_value());
     sim->ClearFaults();
     SetAccessQueueUi(std::move(previous));
+}
+
+TEST_F(RegEditor, WithoutMapTabsTheEditorOpensOnAllMaps)
+{
+    startEditor(BundleDatFile(), true, [&] {
+        appInfo->WriteBool("Advanced", "ShowModbusMapTabs", false);
+        appInfo->WriteBool("Advanced", "HexAddresses", true);
+        appInfo->WriteInteger("Advanced", "PollingInterval", 30);
+    });
+    EXPECT_FALSE(editor->tbcListSelect->isVisible());
+    EXPECT_TRUE(editor->OnAllTab());
+    EXPECT_EQ(editor->windowTitle(), "Modbus Registers - All Register Maps");
+    EXPECT_TRUE(editor->actExpandAll->isEnabled());
+    EXPECT_EQ(editor->spnPollingInterval->value(), 30);
+    EXPECT_EQ(editor->tmrPolling->interval(), 30000);
+    EXPECT_TRUE(editor->dbgSelectMainTree->header()->isSectionHidden(T::colAddress));
+    EXPECT_FALSE(editor->dbgSelectMainTree->header()->isSectionHidden(T::colHexAddr));
+    EXPECT_EQ(editor->GridKit().GroupingProxy()->index(0, 0).data().toString(),
+              "01: 100 Identity and System (17 Items)");
 }
