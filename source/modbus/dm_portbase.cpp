@@ -138,11 +138,15 @@ bool TdmPortBase::SendModbus(const QByteArray& Frame, bool Force)
     if (newExchange) {
         if (FLateOwed > 0 && com.Baud() != FLateBaud)
             FLateOwed = 0; // answers at another rate never form a frame here
-        if (FLateOwed > 0) {
+        if (FLateOwed > 0 && FLateHeard) {
             drainLateReplies();
             if (FState != mpSend)
                 return false; // an abort ended the wait
         }
+        // A request that was never answered at all (a device absent, or one that paused) is
+        // not waited for, or a scan of many nodes would crawl; its late answers, should they
+        // come, are refused instead.
+        FLateArmed = FLateOwed > 0;
         // Nothing received before this frame goes out can be its answer.
         FLateAssembler.Clear();
         com.FlushInBuffer();
@@ -194,9 +198,12 @@ bool TdmPortBase::SendModbus(const QByteArray& Frame, bool Force)
         SendBaud = com.Baud();
         FAssembler.Clear();
         FState = mpReceive;
-        if (newExchange)
-            FSends = FRefused = 0;
-        ++FSends;
+        if (newExchange) {
+            FRefused = 0;
+            FHeard = false;
+        }
+        // Forced sends inside an exchange are probes at other rates: only the last is awaited.
+        FSends = 1;
         ++FExchange;
         startAttempt(FBlockingTimeout);
     } else {
@@ -234,8 +241,10 @@ void TdmPortBase::comModbusTriggerAvail(int Count)
     FTimer.stop();
     const QByteArray batch = FComModbus->ReadAll();
     (void)Count;
-    if (!batch.isEmpty())
+    if (!batch.isEmpty()) {
         FLineClock.restart();
+        FHeard = FHeard || FState == mpReceive;
+    }
     bool overflow = false;
     for (qsizetype i = 0; i < batch.size(); ++i) {
         ++BytesIn;
@@ -440,6 +449,7 @@ void TdmPortBase::settleExchange(bool answered)
         FLateRequest = LastRequest;
         FLateA16 = UseA16;
         FLateBaud = FComModbus->Baud();
+        FLateHeard = FHeard;
         Trace::Send(
             Format(QStringLiteral("%d answer(s) to the last request may still come"), owed));
     }
@@ -454,19 +464,21 @@ void TdmPortBase::drainLateReplies()
     const qint64 quietMs =
         qint64(FBlockingTimeout) + qint64(std::ceil(2 * frameMs)) + kLateAnswerMarginMs;
     Trace::Send(Format(QStringLiteral("Waiting for %d late answer(s) before sending"), FLateOwed));
+    // A line that never falls quiet still ends the wait: one quiet span for each answer owed.
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 limitMs = quietMs * (FLateOwed + 1);
     while (FLateOwed > 0 && FState == mpSend && !Wait::ShutdownRequested()) {
-        const qint64 left = quietMs - FLineClock.elapsed();
+        const qint64 left = std::min(quietMs - FLineClock.elapsed(), limitMs - clock.elapsed());
         if (left <= 0)
             break;
         Wait::WaitUntil([this] { return FLateOwed == 0 || FState != mpSend; },
                         int(std::min<qint64>(left, INT_MAX)));
     }
-    if (FLateOwed > 0) {
-        FLateArmed = true;
+    if (FLateOwed > 0)
         Trace::Send(Format(QStringLiteral("%d late answer(s) still owed: look-alike replies are "
                                           "refused"),
                            FLateOwed));
-    }
 }
 
 void TdmPortBase::drainByte(std::uint8_t b)
