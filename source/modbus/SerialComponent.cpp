@@ -16,6 +16,10 @@ std::exception_ptr MakePortError(TPortErrorKind kind, const QString& message)
         return std::make_exception_ptr(EPortNotFound(message));
     case TPortErrorKind::InUse:
         return std::make_exception_ptr(EPortInUse(message));
+    case TPortErrorKind::NoPermission:
+        return std::make_exception_ptr(EPortNoPermission(message));
+    case TPortErrorKind::NotSerial:
+        return std::make_exception_ptr(EPortNotSerial(message));
     case TPortErrorKind::IO:
         break;
     }

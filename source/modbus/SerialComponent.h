@@ -110,6 +110,6 @@ class TSerialComponent : public QObject
 };
 
 // The exception a port error of the given device becomes.
-enum class TPortErrorKind { NotFound, InUse, IO };
+enum class TPortErrorKind { NotFound, InUse, NoPermission, NotSerial, IO };
 std::exception_ptr MakePortError(TPortErrorKind kind, const QString& message);
 [[noreturn]] void RaisePortError(TPortErrorKind kind, const QString& message);

@@ -4,6 +4,7 @@
 #include "Trace.h"
 #include "Wait.h"
 #include "pd_modbusutils.h"
+#include "pd_porterrors.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -29,19 +30,6 @@ std::map<int, TSerialPort::TWriteObserver>& observers()
     return map;
 }
 int gNextObserver = 1;
-
-TPortErrorKind classify(QSerialPort::SerialPortError error)
-{
-    switch (error) {
-    case QSerialPort::DeviceNotFoundError:
-        return TPortErrorKind::NotFound;
-    case QSerialPort::PermissionError:
-    case QSerialPort::OpenError:
-        return TPortErrorKind::InUse;
-    default:
-        return TPortErrorKind::IO;
-    }
-}
 
 QSerialPort::Parity qtParity(int parity)
 {
@@ -84,10 +72,9 @@ class TSerialWorker : public QObject
         FPort = std::make_unique<QSerialPort>();
         FPort->setPortName(path);
         if (!FPort->open(QIODevice::ReadWrite)) {
-            const auto kind = classify(FPort->error());
             const QString why = FPort->errorString();
             FPort.reset();
-            return std::make_pair(kind, QStringLiteral("Cannot open %1: %2").arg(path, why));
+            return DiagnoseOpenFailure(path, why);
         }
         FPort->setFlowControl(QSerialPort::NoFlowControl);
         apply(line);

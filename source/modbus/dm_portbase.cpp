@@ -169,14 +169,20 @@ bool TdmPortBase::SendModbus(const QByteArray& Frame, bool Force)
         TraceBytes(line, frame);
     }
     try {
-        // The pre-send delay runs first, events flowing; the serial layer times it.
-        const int delay = int(FPreSendDelay);
-        if (SendPreamble && !Preamble.isEmpty()) {
-            com.WriteAndWait(Preamble, delay);
-            com.WriteAndWait(frame);
-        } else {
-            com.WriteAndWait(frame, delay);
+        // The pre-send delay runs first, events flowing, and ends early on an abort: it may be
+        // set as long as a minute.
+        if (const int delay = int(FPreSendDelay); delay > 0) {
+            const auto aborted = [this] { return AbortRequested && AbortRequested(); };
+            Wait::WaitUntil(aborted, delay);
+            if (aborted()) {
+                FState = mpIdle;
+                throw EModbusAbort(QStringLiteral("<TdmPortBase> SendModbus aborted during the "
+                                                  "pre-send delay"));
+            }
         }
+        if (SendPreamble && !Preamble.isEmpty())
+            com.WriteAndWait(Preamble);
+        com.WriteAndWait(frame);
     } catch (...) {
         FState = mpIdle;
         throw;
@@ -199,11 +205,11 @@ bool TdmPortBase::SendModbus(const QByteArray& Frame, bool Force)
         FAssembler.Clear();
         FState = mpReceive;
         if (newExchange) {
+            FSendsByRate.clear();
             FRefused = 0;
             FHeard = false;
         }
-        // Forced sends inside an exchange are probes at other rates: only the last is awaited.
-        FSends = 1;
+        ++FSendsByRate[SendBaud];
         ++FExchange;
         startAttempt(FBlockingTimeout);
     } else {
@@ -370,7 +376,7 @@ void TdmPortBase::resend()
 {
     auto& com = *FComModbus;
     --RetriesLeft;
-    ++FSends;
+    ++FSendsByRate[SendBaud];
     if (FAssembler.Buffer().isEmpty())
         ++NoResponseCount;
     else
@@ -435,13 +441,19 @@ void TdmPortBase::failExchange(std::exception_ptr error)
 
 void TdmPortBase::settleExchange(bool answered)
 {
-    if (FSends == 0)
+    // A device hears the frames sent at its own rate only: frames at several rates (a probe
+    // for a device whose rate is unknown) owe as many answers as the busiest rate.
+    int sends = 0;
+    for (const auto& [rate, count] : FSendsByRate)
+        sends = std::max(sends, count);
+    FSendsByRate.clear();
+    if (sends == 0)
         return;
     // A refused reply may have been this request's own answer (a lost frame of the earlier
     // request looks the same): counting it here keeps one lost frame from costing every later
     // request a retry.
-    const int owed = std::max(0, FSends - (answered ? 1 : 0) - FRefused);
-    FSends = FRefused = 0;
+    const int owed = std::max(0, sends - (answered ? 1 : 0) - FRefused);
+    FRefused = 0;
     FLateArmed = false;
     FLateAssembler.Clear();
     FLateOwed = owed;
@@ -449,6 +461,7 @@ void TdmPortBase::settleExchange(bool answered)
         FLateRequest = LastRequest;
         FLateA16 = UseA16;
         FLateBaud = FComModbus->Baud();
+        FLateTimeout = FBlockingTimeout;
         FLateHeard = FHeard;
         Trace::Send(
             Format(QStringLiteral("%d answer(s) to the last request may still come"), owed));
@@ -461,8 +474,9 @@ void TdmPortBase::drainLateReplies()
     // limit and the re-sent frame's own time.
     const double frameMs =
         FLateRequest.size() * CharTimeMs(SendBaud, FComModbus->Settings().BitsPerChar());
+    // The silence limit is the one the owing exchange ran with, not the next one's.
     const qint64 quietMs =
-        qint64(FBlockingTimeout) + qint64(std::ceil(2 * frameMs)) + kLateAnswerMarginMs;
+        qint64(FLateTimeout) + qint64(std::ceil(2 * frameMs)) + kLateAnswerMarginMs;
     Trace::Send(Format(QStringLiteral("Waiting for %d late answer(s) before sending"), FLateOwed));
     // A line that never falls quiet still ends the wait: one quiet span for each answer owed.
     QElapsedTimer clock;

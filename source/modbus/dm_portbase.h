@@ -19,11 +19,14 @@
 #include "hdr_modbus.h"
 #include "pd_modbusframes.h"
 
+#include <map>
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 
 class TdmPortBase : public QObject
@@ -55,6 +58,9 @@ class TdmPortBase : public QObject
 
     TTxRxEvent OnBytesTransmitted;
     TTxRxEvent OnBytesReceived;
+    // Asked while the pre-send delay runs; true ends the send, before anything went out, with
+    // EModbusAbort.
+    std::function<bool()> AbortRequested;
     TTxRxEvent OnDataTransmitted;
     TTxRxEvent OnDataReceived;
     TNotifyEvent OnResponseTimeout;
@@ -128,7 +134,7 @@ class TdmPortBase : public QObject
     qint64 FAttemptLimitMs = 0;
 
     // The exchange in flight: sends of its frame, and replies refused as an earlier request's.
-    int FSends = 0;
+    std::map<int, int> FSendsByRate; // baud rate -> frames sent at it
     int FRefused = 0;
     bool FHeard = false; // a byte came while it was awaited
     // Answers an earlier exchange still owes, its frame and address form.
@@ -136,8 +142,9 @@ class TdmPortBase : public QObject
     bool FLateArmed = false; // the drain ended with answers owed: refuse look-alikes
     QByteArray FLateRequest;
     bool FLateA16 = false;
-    int FLateBaud = 0;       // the rate its answers come at
-    bool FLateHeard = false; // it was answered at all: its remaining answers are waited for
+    int FLateBaud = 0;              // the rate its answers come at
+    std::uint32_t FLateTimeout = 0; // the silence limit it ran with
+    bool FLateHeard = false;        // it was answered at all: its remaining answers are waited for
     TResponseAssembler FLateAssembler;
     QElapsedTimer FLineClock; // since the last byte received or the last frame sent
 };

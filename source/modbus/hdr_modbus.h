@@ -46,8 +46,8 @@ class EModbusAbort : public Exception
 };
 
 // The serial port itself failed (it is no exchange failure): the message names the device path
-// and the system's reason. The kind tells a missing port from one that is busy or forbidden and
-// from an input/output failure such as an unplugged adapter.
+// and the system's reason. The kind tells a missing port from one that is busy, forbidden or no
+// serial device, and from an input/output failure such as an unplugged adapter.
 class ESerialPortError : public Exception
 {
   public:
@@ -55,7 +55,9 @@ class ESerialPortError : public Exception
     const char* className() const noexcept override { return "ESerialPortError"; }
 };
 RV_DECLARE_EXCEPTION(EPortNotFound, ESerialPortError);
-RV_DECLARE_EXCEPTION(EPortInUse, ESerialPortError); // in use by another program, or no permission
+RV_DECLARE_EXCEPTION(EPortInUse, ESerialPortError);        // in use by another program
+RV_DECLARE_EXCEPTION(EPortNoPermission, ESerialPortError); // the user may not open it
+RV_DECLARE_EXCEPTION(EPortNotSerial, ESerialPortError);    // the path is no serial device
 RV_DECLARE_EXCEPTION(EPortIOError, ESerialPortError);
 
 // The response checks of the master, in the order they run.

@@ -56,6 +56,8 @@ void TpdModbusCore::init()
     RaiseOnTimeout = RaiseOnShortResponse = RaiseOnByteCount = RaiseOnReturnByteCount =
         RaiseOnCRCError = false;
     SafeAbortRequested = ImmediateAbortRequested = false;
+    // Nothing has gone out while the pre-send delay runs: either abort may end it.
+    FPort->AbortRequested = [this] { return ImmediateAbortRequested || SafeAbortRequested; };
     FSendPreamble = false;
     ForceSend = false;
     FPreamble.clear();

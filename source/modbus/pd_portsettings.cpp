@@ -3,6 +3,7 @@
 #include "Format.h"
 #include "Trace.h"
 #include "pd_modbus.h"
+#include "pd_porterrors.h"
 #include "pd_utils.h"
 
 #include <cmath>
@@ -219,11 +220,7 @@ void TpdModbusCore::openPort()
                                                ModbusName, int(FComPort)) +
                                         QChar(13) + e.message();
                 // The same kind of port error, so that the access queue reports it as one.
-                if (dynamic_cast<const EPortNotFound*>(&e))
-                    RaisePortError(TPortErrorKind::NotFound, message);
-                if (dynamic_cast<const EPortInUse*>(&e))
-                    RaisePortError(TPortErrorKind::InUse, message);
-                RaisePortError(TPortErrorKind::IO, message);
+                RaisePortError(PortErrorKindOf(e), message);
             }
             com.Close();
             DelayWithMessages(100);

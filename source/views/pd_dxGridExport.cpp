@@ -592,28 +592,40 @@ void TdxDBGridExportExcelExt::WriteFormula(int K, int SourceK)
 {
     const TGridSummaryKind kind = Grid->Columns[size_t(FVisibleColumns[size_t(K)])].SummaryKind;
     const TColumnStats& s = FStats[size_t(SourceK)];
-    // The result the reader shows until it calculates the sheet itself.
-    TBytes result;
+    // The result the reader shows until it calculates the sheet itself. A sum of finite
+    // numbers can overflow: that result is the error #NUM!, as the reader would calculate it,
+    // never an infinity that a reader showing stored results takes for a number.
+    std::optional<double> value;
+    std::uint8_t error = 0;
     switch (kind) {
     case gskSum:
-        result.f64(s.Sum);
+        value = s.Sum;
         break;
     case gskMin:
-        result.f64(s.Numbers ? s.Min : 0);
+        value = s.Numbers ? s.Min : 0;
         break;
     case gskMax:
-        result.f64(s.Numbers ? s.Max : 0);
+        value = s.Numbers ? s.Max : 0;
         break;
     case gskCount:
-        result.f64(s.NonEmpty);
+        value = s.NonEmpty;
         break;
     default:
         if (s.Numbers)
-            result.f64(s.Sum / s.Numbers);
-        else // #DIV/0!
-            result.u8(2).u8(0).u8(0x07).u8(0).u8(0).u8(0).u16(0xFFFF);
+            value = s.Sum / s.Numbers;
+        else
+            error = 0x07; // #DIV/0!
         break;
     }
+    if (value && !std::isfinite(*value)) {
+        value.reset();
+        error = 0x24; // #NUM!
+    }
+    TBytes result;
+    if (value)
+        result.f64(*value);
+    else
+        result.u8(2).u8(0).u8(error).u8(0).u8(0).u8(0).u16(0xFFFF);
     // Relative area reference over the data rows, then the function with one argument.
     const int sourceCol = FOffset + SourceK;
     const QByteArray tokens = TBytes()

@@ -3,6 +3,7 @@
 #include "Wait.h"
 #include "pd_modbus.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -474,10 +475,13 @@ TEST_F(Master, SettingsReachThePortAndThePreambleGoesFirst)
     master->SetTimeout(0);
     EXPECT_EQ(master->Timeout(), 1);
     master->SetTimeout(50);
+    QElapsedTimer clock;
+    clock.start();
     EXPECT_TRUE(master->ReadRegisters_Blocking(1, 0, 1, nullptr));
+    EXPECT_GE(clock.elapsed(), 3) << "the pre-send delay is waited before anything goes out";
     ASSERT_EQ(link->Writes.size(), 2u);
     EXPECT_EQ(link->Writes[0].Bytes, hex("FC"));
-    EXPECT_EQ(link->Writes[0].DelayMs, 3); // the pre-send delay comes before the preamble
+    EXPECT_EQ(link->Writes[0].DelayMs, 0);
     EXPECT_EQ(link->Writes[1].DelayMs, 0);
     EXPECT_EQ(master->Port()->BytesOut, 8);
     master->ResetStatistics();

@@ -294,3 +294,20 @@ TEST_F(DeviceFunctions, AFailingPageStopsThePagedWriteAndAnUnguardedWriteIsRefus
     ASSERT_EQ(device().Violations.size(), 1u);
     EXPECT_EQ(device().Violations[0].Start, 32900);
 }
+
+TEST_F(DeviceFunctions, AnAbortEndsALongPresendDelayBeforeAnythingGoesOut)
+{
+    start();
+    master->SetPresendDelay(60000); // the most a user can set is a minute
+    const size_t before = sim->Journal(TSimJournalEntry::TKind::Request).size();
+    QTimer::singleShot(100, [&] { master->ImmediateAbort(); });
+    TRzIntegerListExt list;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(master->ReadRegisters_Blocking(1, 0, 2, &list), EModbusAbort);
+    EXPECT_LT(clock.elapsed(), 30000) << "the delay did not run out";
+    EXPECT_EQ(sim->Journal(TSimJournalEntry::TKind::Request).size(), before) << "nothing was sent";
+    master->ClearAbortFlags();
+    master->SetPresendDelay(5);
+    EXPECT_TRUE(master->ReadRegisters_Blocking(1, 0, 2, &list)) << "the next request runs";
+}

@@ -430,6 +430,28 @@ TEST_F(GridExportTest, GroupRowsBandsRowFootersAndSummaryFooter)
     EXPECT_EQ(s.LastRow(), 8);
 }
 
+TEST_F(GridExportTest, ASummaryThatIsNoFiniteNumberStoresTheErrorNum)
+{
+    TGridExportGrid g = DailyLog();
+    g.ShowFooter = true;
+    g.Columns[1].SummaryKind = gskSum;
+    g.Columns[1].SummaryField = "TOTAL";
+    g.Columns[2].SummaryKind = gskAverage;
+    g.Columns[2].SummaryField = "TOTAL";
+    g.Nodes[0].Cells[1].Value = 1.5e308;
+    g.Nodes[1].Cells[1].Value = 1.5e308; // the sum overflows
+    const TSheet s = Export(g);
+    const int footer = s.LastRow();
+    for (int col : {1, 2}) {
+        const TCell& cell = s.At(footer, col);
+        ASSERT_EQ(cell.Id, 0x0406) << col;
+        // The stored result: an error (2), #NUM! (0x24), then 0xFFFF.
+        EXPECT_EQ(cell.Data.left(8), QByteArray::fromHex("0200240000"
+                                                         "00ffff"))
+            << col;
+    }
+}
+
 TEST_F(GridExportTest, WithoutSaveAllOnlyTheSelectedRows)
 {
     TGridExportGrid g = DailyLog();

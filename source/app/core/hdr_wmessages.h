@@ -15,12 +15,18 @@ constexpr int WM_VIEWCAPTIONCHANGED = WM_USER + 50;
 constexpr int WM_LOADDEVICEVIEW = WM_USER + 52;
 // The main window's caption: the message's text.
 constexpr int WM_SETMAINCAPTION = WM_USER + 60;
+// Posted by the device view to itself after loading, for the start actions 1, 2 and 3.
+constexpr int WM_AUTORUNADVANCED = WM_USER + 57;
+constexpr int WM_AUTORUNALLLOGS = WM_USER + 58;
+constexpr int WM_AUTORUNNEWLOGS = WM_USER + 59;
 // Back to the welcome screen.
 constexpr int WM_RETURNTOWELCOME = WM_USER + 110;
 // Posted by the register map editor to the device view that embeds it: leave advanced mode.
 constexpr int WM_EXITADVANCEDMODE = WM_USER + 112;
 // Posted by the device view to its register map editor: stop polling and go back.
 constexpr int WM_BACKTODEVICESCREEN = WM_USER + 113;
+// Posted by the device view to itself: focus the first control of a page (WParam).
+constexpr int WM_FOCUSPAGE = WM_USER + 115;
 // Bring the running instance to the front (a second instance, the device view after loading).
 constexpr int WM_ACTIVATEINSTANCE = WM_BRINGTOFRONT;
 // The close box or Alt+F4 of a window (WParam SC_CLOSE).

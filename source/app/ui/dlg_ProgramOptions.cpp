@@ -283,7 +283,9 @@ void TdlgProgramOptions::BuildCommunicationsPage()
     auto* grid = new QGridLayout(timing);
     grid->setHorizontalSpacing(8);
     grid->addWidget(new QLabel(QStringLiteral("Presend Delay"), timing), 0, 0);
-    edtPresendDelay = newSpin(timing, "edtPresendDelay", 1000000);
+    // The master holds the pre-send delay in 16 bits: the field takes what it can keep.
+    edtPresendDelay = newSpin(timing, "edtPresendDelay", 65535);
+    edtPresendDelay->setToolTip(QStringLiteral("0 to 65535 msec"));
     grid->addWidget(edtPresendDelay, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("msec"), timing), 0, 2);
     grid->addWidget(new QLabel(QStringLiteral("Number of Retries"), timing), 1, 0);
@@ -645,8 +647,30 @@ void TdlgProgramOptions::ChooseDataLogFile()
 
 // --- OK and Cancel ---------------------------------------------------------------------------
 
+bool TdlgProgramOptions::NumberFieldsAreValid()
+{
+    for (auto* spin : findChildren<QSpinBox*>()) {
+        bool ok = false;
+        const int value = spin->cleanText().trimmed().toInt(&ok);
+        if (ok && value >= spin->minimum() && value <= spin->maximum())
+            continue;
+        for (int i = 0; i < pgcOptions->count(); ++i)
+            if (pgcOptions->widget(i)->isAncestorOf(spin))
+                if (QTreeWidgetItem* root = trvOptions->topLevelItem(0); root && root->child(i))
+                    trvOptions->setCurrentItem(root->child(i));
+        MsgWarningFmt(QStringLiteral("Please enter a number from %d to %d."), spin->minimum(),
+                      spin->maximum());
+        spin->setFocus();
+        spin->selectAll();
+        return false;
+    }
+    return true;
+}
+
 void TdlgProgramOptions::accept()
 {
+    if (!NumberFieldsAreValid())
+        return;
     Trace::Send(QStringLiteral("[OK Program Options]"));
     StoreTimeoutBox();
     SaveControls();

@@ -115,6 +115,10 @@ class TdlgProgramOptions : public TdlgEditorBase
     void Queued_ClearEEPROM();
     void Queued_ClearEEPROMWatchdog();
 
+    // Every number field holds a number of its range; else a warning, and the field's page and
+    // the field take the focus.
+    bool NumberFieldsAreValid();
+
   public slots:
     void accept() override;
     void reject() override;

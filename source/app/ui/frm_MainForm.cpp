@@ -10,7 +10,8 @@
 #include "dlg_CloseApp.h"
 #include "frm_ReadMe.h"
 #include "frm_SelectBase.h"
-#include "frm_ViewPlaceholder.h"
+#include "frm_SelectRV5.h"
+#include "frm_SelectStartUp.h"
 #include "hdr_wmessages.h"
 #include "header.h"
 #include "pd_SplashDialog.h"
@@ -40,7 +41,7 @@ QPointer<TfrmMainForm> frmMainForm;
 
 TViewClasses& ViewClasses()
 {
-    static TViewClasses classes{PlaceholderWelcomeClass(), PlaceholderDeviceViewClass()};
+    static TViewClasses classes{SelectStartUpClass(), DeviceViewClass()};
     return classes;
 }
 
@@ -525,6 +526,8 @@ void TfrmMainForm::closeEvent(QCloseEvent* e)
     if (!canClose) {
         ExitRequested = false;
         e->ignore();
+        if (FView)
+            guarded([&] { FView->CloseRefused(); });
         return;
     }
     FormClose();

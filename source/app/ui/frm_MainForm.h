@@ -25,8 +25,8 @@ struct TViewClass
     std::function<std::unique_ptr<TfrmSelectBase>()> Create;
 };
 
-// The two views the main window shows. Their units register them; until they exist,
-// placeholders stand in.
+// The two views the main window shows: the welcome screen and the device view (tests put their
+// own in).
 struct TViewClasses
 {
     TViewClass Welcome;

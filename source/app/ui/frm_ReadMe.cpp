@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -27,6 +28,8 @@ TfrmReadMe::TfrmReadMe(const QString& page, const QString& title, QWidget* owner
     close->setMinimumWidth(90);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     layout->addWidget(close, 0, Qt::AlignHCenter);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
 TfrmReadMe* TfrmReadMe::ShowPage(const QString& page, int width, int height, const QString& title,
@@ -36,7 +39,11 @@ TfrmReadMe* TfrmReadMe::ShowPage(const QString& page, int width, int height, con
     QRect area(0, 0, width, height);
     if (QScreen* s = QGuiApplication::primaryScreen())
         area = s->availableGeometry();
-    w->resize(std::min(width, area.width()), std::min(height, area.height()));
+    // The size asked for is the page's; the window manager's frame comes on top, and the whole
+    // window, Close button included, must stay on the screen.
+    const QSize frame = FrameAllowance;
+    w->resize(std::min(width, area.width() - frame.width()),
+              std::min(height, area.height() - frame.height()));
     w->move(area.center() - w->rect().center());
     w->show();
     return w;

@@ -2,6 +2,7 @@
 // The read-me viewer: a window of its own that shows an HTML page (the read-me file, the
 // troubleshooting hints) with a title and a size, as a separate helper program would. Links to
 // other pages of the folder open in the same window; web links go to the desktop's browser.
+#include <QSize>
 #include <QWidget>
 
 class QTextBrowser;
@@ -20,6 +21,8 @@ class TfrmReadMe : public QWidget
                                 QWidget* owner = nullptr);
     // Closes every viewer (the program is ending).
     static void CloseAll();
+    // Room left on the screen for the window manager's title bar and borders.
+    inline static const QSize FrameAllowance{16, 48};
 
   private:
     QTextBrowser* FBrowser;

@@ -186,14 +186,13 @@ bool TfrmSelectBase::eventFilter(QObject* watched, QEvent* e)
         break;
     }
     case QEvent::MouseButtonDblClick:
+        // The grid still sees the click: an editable list starts editing on it.
         guarded([&] { OpenSelectedItem(); });
-        return true;
+        break;
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
             guarded([&] { OpenSelectedItem(); });
-            return true;
-        }
         break;
     }
     default:

@@ -46,6 +46,9 @@ class TfrmSelectBase : public QWidget
     virtual void ShowProductManual(bool WP);
     virtual void ShowQuickStartGuide(bool flag);
     virtual bool SpareQuery() { return false; }
+    // The user answered No when asked to close the program: a request the close interrupted
+    // is gone, and the view takes up a state it can go on from.
+    virtual void CloseRefused() {}
 
     void SetStatusText(const QString& Text);
     QString StatusText() const { return FStatusText; }

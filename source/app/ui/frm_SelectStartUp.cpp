@@ -341,6 +341,19 @@ void TfrmSelectStartUp::ShowConnectionState()
     UpdateActions();
 }
 
+void TfrmSelectStartUp::CloseRefused()
+{
+    // The close aborted what was running (a search, a connect, a ping); its own error paths
+    // saw the exit under way and queued nothing more. The state shown is taken up again, and a
+    // screen left idle by the abort is ready.
+    if (Finalized() || (frmMainForm && frmMainForm->ExitRequested))
+        return;
+    Trace::Send(QStringLiteral("TfrmSelectStartUp.CloseRefused"));
+    if (ConnectionState == csIdle)
+        ConnectionState = csReady;
+    ShowConnectionState();
+}
+
 void TfrmSelectStartUp::GoIdle()
 {
     if (AccessQueue)
@@ -424,6 +437,13 @@ void TfrmSelectStartUp::Queued_PingUntilDisconnect()
     } catch (const EModbusAbort&) {
         SetStatusText(QStringLiteral("Disconnect wait stopped"));
         throw;
+    } catch (const ESerialPortError& e) {
+        // The port went away under the wait (the adapter pulled, the line closed): the device is
+        // as gone as a silent one. The search that follows reports what the port says.
+        Trace::Send(QStringLiteral("Ping: ") + e.message());
+        DiskLog(QStringLiteral("Disconnect wait: ") + e.message());
+        ConnectionState = csSearching;
+        ShowConnectionState();
     } catch (...) {
         SetStatusText(QString());
         throw;
@@ -461,11 +481,12 @@ void TfrmSelectStartUp::InternalPromptForCOMPort()
     if (Modbus->Port()->comModbus().ComNumber() > 0)
         ClosePortQuietly();
     TdlgSelectCOMPort dialog;
-    if (!dialog.Execute()) {
+    dialog.SetCurrentComNumber(previous);
+    const int selected = dialog.Execute() ? dialog.GetSelectedComNumber() : 0;
+    if (selected <= 0) { // cancelled, or OK with no line chosen: the port stays
         Modbus->SetComPort(previous);
         return;
     }
-    const int selected = dialog.GetSelectedComNumber();
     Modbus->SetComPort(selected);
     if (AppInfo)
         AppInfo->WriteInteger(QStringLiteral("Modbus Port"), QStringLiteral("Port"), selected);
@@ -549,7 +570,8 @@ void TfrmSelectStartUp::CreateActions()
     actGoOnline =
         action("actGoOnline", QStringLiteral("&Go Online"),
                QKeySequence(QStringLiteral("Ctrl+Shift+R")), [this] { actGoOnlineExecute(); });
-    actGoOnline->setVisible(false); // reached by its shortcut only
+    // Reached by its shortcut only. It stays visible but out of the menus: Qt ignores the
+    // shortcut of a hidden action.
     actBaseFileExit->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
     actBaseFileExit->setIcon(st->standardIcon(QStyle::SP_DialogCloseButton));
     disconnect(actBaseFileExit, &QAction::triggered, nullptr, nullptr);
@@ -613,7 +635,7 @@ void TfrmSelectStartUp::CreateActions()
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuFile->addActions({actExpressConnect, actCancelExpressConnect});
     mnuFile->addSeparator();
-    mnuFile->addActions({actDiscoverSlaves, actConnectDeviceAt, actGoOnline});
+    mnuFile->addActions({actDiscoverSlaves, actConnectDeviceAt});
     mnuFile->addSeparator();
     mnuFile->addAction(actBaseFileExit);
     mnuOptions = bar->addMenu(QStringLiteral("&Options"));

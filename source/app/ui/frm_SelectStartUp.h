@@ -62,6 +62,7 @@ class TfrmSelectStartUp : public TfrmSelectBase
 
     // --- Operations of the connect paths ---
     void ShowConnectionState();
+    void CloseRefused() override;
     void GoIdle();
     void StopExpressConnect();
     void SendMovieCommand(const QString& Command);

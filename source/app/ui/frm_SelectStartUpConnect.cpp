@@ -4,6 +4,8 @@
 // check, the start-up action and the hand-over to the device view.
 #include "frm_SelectStartUp.h"
 
+#include "pd_porterrors.h"
+
 #include "MovieHost.h"
 #include "Trace.h"
 #include "UiService.h"
@@ -37,12 +39,13 @@ namespace {
 
 const QString kStartup = QStringLiteral("STARTUP");
 const QString kInvalidId = QStringLiteral("<Invalid ID>");
-const QString kPortNotFound = QStringLiteral(
-    "The configured serial port (COM%d) could not be found.\r\rUse Select COM Port... in the "
-    "Options menu to set a valid serial port.");
-const QString kPortError = QStringLiteral(
-    "There was an error with the selected serial port.\r\rPlease verify that the selected port is "
-    "not already in use. You may need to restart to clear the problem.");
+
+// A port that did not open or failed says why, in its own words; the device is not blamed.
+void portProblemMessage(const ESerialPortError& e)
+{
+    Trace::SendError(e.message());
+    MsgError(PortProblemText(e, Modbus->ComPort()));
+}
 
 void processMessages()
 {
@@ -236,11 +239,8 @@ void TfrmSelectStartUp::RunExpressPoll(bool extended)
     } catch (const ESerialPortError& e) {
         if (extended)
             throw; // the queue reports port faults of this variant
-        Trace::SendError(e.message());
-        if (dynamic_cast<const EPortNotFound*>(&e))
-            MsgErrorFmt(kPortNotFound, Modbus->ComPort());
-        else
-            MsgError(kPortError);
+        UI().SetCursor(TCursorKind::Default);
+        portProblemMessage(e);
         SetStatusText(QStringLiteral("Unable to Express Connect"));
         return;
     } catch (const EModbusAbort&) {
@@ -325,8 +325,8 @@ void TfrmSelectStartUp::ConnectAndQueueAutorun(int address, int baud, int busDel
 }
 
 // A connect at an address, under the "Connecting to device at" wait box. Its failures: an
-// unknown device ends silently (its message was shown), an abort goes on silently, anything
-// else is reported and the screen is ready again.
+// unknown device ends silently (its message was shown), an abort goes on silently, a port that
+// fails says why, anything else blames the connection; the screen is ready again.
 template <class F> void TfrmSelectStartUp::ConnectAtAddress(int address, int baud, F&& steps)
 {
     dlgWaitBox->ShowWait2(QStringLiteral("Connecting to device at"),
@@ -335,6 +335,11 @@ template <class F> void TfrmSelectStartUp::ConnectAtAddress(int address, int bau
     try {
         steps();
     } catch (const EDetectUnknownDevice&) {
+    } catch (const ESerialPortError& e) {
+        dlgWaitBox->HideWait();
+        portProblemMessage(e);
+        ConnectionState = csReady;
+        ShowConnectionState();
     } catch (const std::exception& e) {
         if (IsSilentAbort(e))
             throw;
@@ -379,13 +384,10 @@ void TfrmSelectStartUp::Queued_DiscoverSlaves()
         try {
             Modbus->CloseSessionAuto(kExpressNode, CommandRegister, kCmdCloseBaudSession);
         } catch (const ESerialPortError& e) {
-            Trace::SendError(e.message());
             dlgWaitBox->HideWait();
-            if (dynamic_cast<const EPortNotFound*>(&e))
-                MsgErrorFmt(kPortNotFound, Modbus->ComPort());
-            else
-                MsgError(kPortError);
-            SetStatusText(QString());
+            UI().SetCursor(TCursorKind::Default);
+            portProblemMessage(e);
+            SetStatusText(QStringLiteral("Unable to discover slaves"));
             return;
         } catch (...) {
             SetStatusText(QString());
@@ -434,7 +436,15 @@ void TfrmSelectStartUp::Queued_DirectAccess()
         dlgWaitBox->ShowWait2(QStringLiteral("Direct access at"),
                               QStringLiteral("addr ") + QString::number(address));
         CommandRegister = tableVersion != 0 ? 70 : 20001;
-        Modbus->CloseSessionAuto(kExpressNode, CommandRegister, kCmdCloseBaudSession);
+        try {
+            Modbus->CloseSessionAuto(kExpressNode, CommandRegister, kCmdCloseBaudSession);
+        } catch (const ESerialPortError& e) {
+            dlgWaitBox->HideWait();
+            portProblemMessage(e);
+            ConnectionState = csReady;
+            ShowConnectionState();
+            return;
+        }
         PowerMode = powerModeFor(baud);
         ConnectedSlaveAddress = address;
         DeviceBaud = baud;

@@ -1,10 +1,13 @@
 #include "movie_welcome.h"
 
+#include "header.h"
+
 #include "Guarded.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -262,10 +265,7 @@ void TMovieWelcome::FinishIntro()
 
 QTransform TMovieWelcome::DesignTransform() const
 {
-    const qreal scale = std::min(width() / kCanvas.width(), height() / kCanvas.height());
-    const qreal dx = (width() - kCanvas.width() * scale) / 2;
-    const qreal dy = (height() - kCanvas.height() * scale) / 2;
-    return QTransform(scale, 0, 0, scale, dx, dy);
+    return ShowAllTransform(size(), kCanvas);
 }
 
 QRectF TMovieWelcome::DisplayRect() const
@@ -352,10 +352,28 @@ void TMovieWelcome::paintEvent(QPaintEvent*)
         const LcdSegments::TStyle style = segmentStyle();
         LcdSegments::DrawText(p, kLineRect[0], QStringLiteral(" RV-500"), kCells[0], style);
         LcdSegments::DrawText(p, kLineRect[1], QString(), kCells[1], style);
-        LcdSegments::DrawText(p, kLineRect[2], QStringLiteral("  VER 2.1"), kCells[2], style);
+        LcdSegments::DrawText(p, kLineRect[2], IntroVersionLine(AppVersionText), kCells[2], style);
         return;
     }
     PaintDisplay(p, false);
+}
+
+QString TMovieWelcome::IntroVersionLine(const QString& version)
+{
+    // The program's own version: the movie's would be read as the device's firmware. Only its
+    // leading numbers show, as many parts as the display holds ("1.0.0.37 beta 2" shows
+    // "VER 1.0.0").
+    static const QRegularExpression leading(QStringLiteral("^\\d+(\\.\\d+)*"));
+    QStringList parts =
+        leading.match(version.trimmed()).captured(0).split(u'.', Qt::SkipEmptyParts);
+    while (parts.size() > 3)
+        parts.removeLast();
+    for (; !parts.isEmpty(); parts.removeLast()) {
+        const QString line = QStringLiteral("VER ") + parts.join(u'.');
+        if (line.size() <= kCells[2])
+            return QString(std::min<qsizetype>(2, kCells[2] - line.size()), u' ') + line;
+    }
+    return {};
 }
 
 void TMovieWelcome::PaintBackdrop(QPainter& p) const

@@ -24,6 +24,8 @@ class TMovieWelcome : public TMovieClip
 
     static inline const QString kName = QStringLiteral("movie_welcome");
     static inline const QString kVersion = QStringLiteral("movie_welcome 2.1");
+    // The intro's third display line for the program's version text; empty without one.
+    static QString IntroVersionLine(const QString& version);
     static constexpr int kLines = 3;
     static constexpr std::array<int, kLines> kCells{8, 6, 10};
     static constexpr int kScrollStepMs = 260;

@@ -2,6 +2,7 @@
 
 #include "pd_formutils.h"
 #include "pd_linkfields.h"
+#include "pd_suimsg.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -56,8 +57,31 @@ void TdlgConnectAtBase::StoreSettings()
                     ValidBaudIndex(cbxBaudRate->currentIndex()));
 }
 
+bool TdlgConnectAtBase::FieldsAreValid()
+{
+    for (auto* spin : findChildren<QSpinBox*>()) {
+        bool ok = false;
+        const int value = spin->cleanText().trimmed().toInt(&ok);
+        if (ok && value >= spin->minimum() && value <= spin->maximum())
+            continue;
+        QString name = QStringLiteral("The value");
+        if (auto* label = qobject_cast<QLabel*>(FFields->labelForField(spin)))
+            name = label->text().remove(u'&').remove(u':');
+        MsgWarningFmt(QStringLiteral("%s must be a number from %d to %d."), name, spin->minimum(),
+                      spin->maximum());
+        spin->setFocus();
+        spin->selectAll();
+        return false;
+    }
+    return true;
+}
+
 void TdlgConnectAtBase::done(int result)
 {
+    // A value outside a field's range is refused: the spin edit would otherwise keep the last
+    // valid number shown, and the device at that address would be used without a word.
+    if (result == QDialog::Accepted && !FieldsAreValid())
+        return;
     // A value typed but not yet taken by the spin edit counts as entered.
     for (auto* spin : findChildren<QSpinBox*>())
         spin->interpretText();

@@ -33,5 +33,8 @@ class TdlgConnectAtBase : public TdlgEditorBase
     void done(int result) override;
 
   private:
+    // Every number field holds a number of its range; else a warning names the field, which
+    // takes the focus.
+    bool FieldsAreValid();
     QFormLayout* FFields;
 };

@@ -7,6 +7,7 @@
 #include "pd_modbus.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
@@ -73,7 +74,12 @@ TdlgModbusStats::TdlgModbusStats(QWidget* parent)
     btnReset->setObjectName(QStringLiteral("btnReset"));
     btnReset->setAutoDefault(false);
     layout->addWidget(btnReset);
-    setMinimumWidth(170);
+    // The window manager's title bar must hold the whole caption beside its close button: a
+    // bold title font a little wider than ours, and room for the button.
+    QFont title = font();
+    title.setBold(true);
+    setMinimumWidth(
+        std::max(170, QFontMetrics(title).horizontalAdvance(windowTitle()) * 5 / 4 + 64));
     adjustSize();
 
     tmrUpdate = new QTimer(this);

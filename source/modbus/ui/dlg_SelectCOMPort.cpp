@@ -107,7 +107,22 @@ void TdlgSelectCOMPort::FillFromRegistry()
                 break;
             }
     }
-    lbComPorts->setCurrentRow(lbComPorts->count() > 0 ? 0 : -1);
+    SelectCurrent();
+}
+
+void TdlgSelectCOMPort::SetCurrentComNumber(int number)
+{
+    FCurrent = number;
+    SelectCurrent();
+}
+
+void TdlgSelectCOMPort::SelectCurrent()
+{
+    int row = FCurrent > 0 ? -1 : (lbComPorts->count() > 0 ? 0 : -1);
+    for (int i = 0; i < lbComPorts->count() && FCurrent > 0; ++i)
+        if (lineNumber(lbComPorts->item(i)->text()) == FCurrent)
+            row = i;
+    lbComPorts->setCurrentRow(row);
 }
 
 void TdlgSelectCOMPort::actRefreshExecute()
@@ -134,7 +149,7 @@ void TdlgSelectCOMPort::actRefreshExecute()
         WaitBoxPlatform().ProcessMessages();
         dlgWaitProgress->SetProgress(qRound(100.0 * n / TComPortMap::MaxComNumber));
     }
-    lbComPorts->setCurrentRow(lbComPorts->count() > 0 ? 0 : -1);
+    SelectCurrent();
 }
 
 int TdlgSelectCOMPort::GetSelectedComNumber() const
@@ -175,7 +190,8 @@ TComPortSource TdlgSelectCOMPort::SystemPortSource()
         TComPortMap map(iniFile(), [&system] { return system; });
         std::vector<TRegisteredPort> out;
         for (const TComPortEntry& e : map.Ports()) {
-            if (!e.Listed)
+            // A port the system does not list counts when the settings name it and it exists.
+            if (!e.Listed && !QFileInfo::exists(e.Path))
                 continue;
             const QString path = canonical(e.Path);
             QString driver;

@@ -1,7 +1,7 @@
 #pragma once
 // "Select COM Port": the user picks the serial port of the Modbus master from the ports the
-// system lists, each with its kind; Refresh also probes the port numbers directly, so a port the
-// system does not list (a pseudo-terminal named in [COM Ports]) is found too.
+// system lists and those named in [COM Ports] that exist (a pseudo-terminal), each with its
+// kind; Refresh also probes the port numbers directly.
 #include "dlg_editorbase.h"
 
 #include <functional>
@@ -36,6 +36,9 @@ class TdlgSelectCOMPort : public TdlgEditorBase
 
     // The number between "COM" and the tab of the selected line; 0 for none.
     int GetSelectedComNumber() const;
+    // The port in use: its line is selected now and after every refill, so a bare OK keeps
+    // it; when it is not listed, no line is selected.
+    void SetCurrentComNumber(int number);
 
     void FillFromRegistry();
     void actRefreshExecute();
@@ -55,5 +58,7 @@ class TdlgSelectCOMPort : public TdlgEditorBase
 
   private:
     bool HasLineFor(int number) const;
+    void SelectCurrent();
     TComPortSource FSource;
+    int FCurrent = 0;
 };

@@ -8,43 +8,6 @@
 
 #include <map>
 
-// ---- command texts ----
-
-std::vector<TMovieCommand> ParseMovieCommands(const QString& text)
-{
-    std::vector<TMovieCommand> commands;
-    TMovieCommand current;
-    int depth = 0;
-    bool inArgument = false;
-    auto finish = [&] {
-        current.Name = current.Name.trimmed();
-        if (!current.Name.isEmpty())
-            commands.push_back(current);
-        current = {};
-        inArgument = false;
-    };
-    for (const QChar c : text) {
-        if (inArgument) {
-            if (c == u'(')
-                ++depth;
-            else if (c == u')' && --depth == 0) {
-                inArgument = false;
-                continue;
-            }
-            current.Argument += c;
-        } else if (c == u'(' && current.Argument.isEmpty()) {
-            inArgument = true;
-            depth = 1;
-        } else if (c == u';') {
-            finish();
-        } else if (c != u')') {
-            current.Name += c;
-        }
-    }
-    finish();
-    return commands;
-}
-
 // ---- the movie widget ----
 
 TMovieClip::TMovieClip(QWidget* parent) : QWidget(parent) {}
@@ -72,6 +35,16 @@ void TMovieClip::RaiseFSCommand(const QString& command, const QString& argument)
 {
     if (OnFSCommand)
         OnFSCommand(command, argument);
+}
+
+QTransform ShowAllTransform(const QSizeF& area, const QSizeF& design)
+{
+    if (design.isEmpty())
+        return {};
+    const qreal scale = std::min(area.width() / design.width(), area.height() / design.height());
+    const qreal dx = (area.width() - design.width() * scale) / 2;
+    const qreal dy = (area.height() - design.height() * scale) / 2;
+    return QTransform(scale, 0, 0, scale, dx, dy);
 }
 
 // ---- registry ----

@@ -8,31 +8,19 @@
 // "CommandFromHost" to one or more commands ("Name(argument)", separated by ";"); the host
 // keeps every such text, so tests can see what a movie was told.
 #include "Exceptions.h"
+#include "MovieCommands.h"
 
 #include <QColor>
 #include <QMap>
 #include <QPointer>
 #include <QStringList>
+#include <QTransform>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 RV_DECLARE_EXCEPTION(EMovieError, Exception);
-
-// One command of a command text: "SetLCD1(  OSTRA )" gives {"SetLCD1", "  OSTRA "}.
-struct TMovieCommand
-{
-    QString Name;
-    QString Argument;
-    bool operator==(const TMovieCommand&) const = default;
-};
-
-// Splits a command text at the semicolons outside parentheses. The argument runs from the
-// first "(" to its matching ")" and keeps its blanks; a command without parentheses has an
-// empty argument; empty pieces are dropped.
-std::vector<TMovieCommand> ParseMovieCommands(const QString& text);
 
 // The content of a movie: a painted widget with a main timeline ("_root") and named clips.
 class TMovieClip : public QWidget
@@ -73,6 +61,10 @@ class TMovieClip : public QWidget
     QString FLabel;
     QMap<QString, QString> FVariables;
 };
+
+// The transform that shows a canvas of the design size in an area of the given size, whole and
+// centred, keeping its aspect ("show all").
+QTransform ShowAllTransform(const QSizeF& area, const QSizeF& design);
 
 using TMovieFactory = std::function<std::unique_ptr<TMovieClip>()>;
 // Makes a movie widget known under the name its descriptors give ("movie_welcome").

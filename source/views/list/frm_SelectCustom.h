@@ -6,7 +6,7 @@
 // grid-layout file. It is never shown by itself.
 //
 // A descendant gives its list with BindList and places GridPanel() (the filter row, the group
-// panel and both forms of the grid) in its own layout.
+// panel and both forms of the grid) in its own layout and shows it.
 #include "frm_SelectBase.h"
 #include "pd_gridkit.h"
 #include "pd_gridreport.h"
@@ -44,6 +44,7 @@ class TfrmSelectCustom : public TfrmSelectBase
     // The list: the base's data set and the source of the grid kit.
     void BindList(QAbstractItemModel* model);
     TGridKit& GridKit() { return *FGridKit; }
+    const TGridKit& GridKit() const { return *FGridKit; }
     QWidget* GridPanel() const { return FGridKit->Panel(); }
 
     // The grid-layout store: the program's grid-layout file and the caption + "_Grid" at

@@ -2,6 +2,7 @@
 
 #include "pd_gridmodel.h"
 
+#include <QFont>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTreeView>
@@ -28,6 +29,9 @@ TGridSnapshotRow RecordRow(const QAbstractItemModel& model, const QModelIndex& p
             value = cell.data(Qt::EditRole);
         r.Values.push_back(value);
         r.Texts << cell.data(Qt::DisplayRole).toString();
+        const QVariant font = cell.data(Qt::FontRole);
+        if (font.canConvert<QFont>() && font.value<QFont>().bold())
+            r.Bold = true;
     }
     return r;
 }
@@ -97,7 +101,9 @@ TGridSnapshot SnapshotOfGrid(const QAbstractItemView* grid)
             s.Grouped = true;
             TGridSnapshotRow group;
             group.IsGroup = true;
-            group.Text = first.data(Qt::DisplayRole).toString();
+            // The group's text stands in whichever column shows it.
+            for (int c = 0; c < model->columnCount() && group.Text.isEmpty(); ++c)
+                group.Text = model->index(row, c).data(Qt::DisplayRole).toString();
             s.Rows.push_back(group);
             for (int child = 0; child < model->rowCount(first); ++child)
                 s.Rows.push_back(RecordRow(*model, first, child, s.Columns));

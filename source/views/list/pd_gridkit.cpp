@@ -50,6 +50,8 @@ TGridKit::TGridKit(QTableView* table, QTreeView* tree, QObject* parent)
     layout->addWidget(tree, 1);
     table->show();
     tree->hide();
+    // The owner places the panel and shows it; a view without a list never sees it.
+    FPanel->hide();
 
     connect(FGrouping, &QAbstractItemModel::modelReset, this, [this] {
         SpanGroupRows();
@@ -95,13 +97,21 @@ void TGridKit::SetGroupColumn(int column)
     FGrouping->SetGroupColumn(column);
     const bool tree = Grouped();
     if (FTree && FTable) {
-        // The tree shows the same columns as the table.
-        for (int c = 0; c < FTable->horizontalHeader()->count(); ++c) {
-            FTree->header()->setSectionHidden(c, FTable->horizontalHeader()->isSectionHidden(c));
-            FTree->header()->resizeSection(c, FTable->horizontalHeader()->sectionSize(c));
+        // The tree shows the same columns as the table; its first column also holds the
+        // indentation of the rows under a group.
+        QHeaderView* from = FTable->horizontalHeader();
+        bool first = true;
+        for (int visual = 0; visual < from->count(); ++visual) {
+            const int c = from->logicalIndex(visual);
+            FTree->header()->setSectionHidden(c, from->isSectionHidden(c));
+            const int indent = first && !from->isSectionHidden(c) ? FTree->indentation() : 0;
+            FTree->header()->resizeSection(c, from->sectionSize(c) + indent);
+            if (!from->isSectionHidden(c))
+                first = false;
         }
         FTree->setVisible(tree);
         FTable->setVisible(!tree);
+        SpanGroupRows();
     }
     const int item = FGroupChoice->findData(column);
     FGroupChoice->setCurrentIndex(item >= 0 ? item : 0);
@@ -149,8 +159,19 @@ void TGridKit::SpanGroupRows()
 {
     if (!FTree)
         return;
+    // A group row's text stands in the first column on screen; the tree spans it over the row
+    // only when that is the model's first column.
+    QHeaderView* header = FTree->header();
+    int first = 0;
+    for (int visual = 0; visual < header->count(); ++visual)
+        if (!header->isSectionHidden(header->logicalIndex(visual))) {
+            first = header->logicalIndex(visual);
+            break;
+        }
+    FGrouping->SetGroupTextColumn(first);
     for (int g = 0; g < FGrouping->rowCount(); ++g)
-        FTree->setFirstColumnSpanned(g, {}, FGrouping->IsGroup(FGrouping->index(g, 0)));
+        FTree->setFirstColumnSpanned(g, {},
+                                     first == 0 && FGrouping->IsGroup(FGrouping->index(g, 0)));
 }
 
 void TGridKit::FillGroupChoices()

@@ -31,7 +31,8 @@ class TGridKit : public QObject
     TGroupingProxy* GroupingProxy() const { return FGrouping; }
     QTableView* Table() const { return FTable; }
     QTreeView* Tree() const { return FTree; }
-    // The filter row, the group panel and both views, one above the other.
+    // The filter row, the group panel and both views, one above the other; hidden until the
+    // owner places and shows it.
     QWidget* Panel() const { return FPanel; }
     TGridFilterRow* FilterRow() const { return FFilterRow; }
     QWidget* GroupPanel() const { return FGroupPanel; }

@@ -98,6 +98,12 @@ void TGridTableModel::RowChanged(int row)
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
+void TGridTableModel::AllRowsChanged()
+{
+    if (rowCount() > 0 && !FColumns.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
 void TGridTableModel::RowsAppended(int first, int last)
 {
     beginInsertRows({}, first, last);

@@ -56,6 +56,8 @@ class TGridTableModel : public QAbstractTableModel
     // Every row may have changed (a load, a download).
     void Reload();
     void RowChanged(int row);
+    // Values of every row may have changed, not the rows themselves (a repaint).
+    void AllRowsChanged();
     void RowsAppended(int first, int last);
 
   private:

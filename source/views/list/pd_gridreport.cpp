@@ -126,6 +126,12 @@ void TGridReportLink::RenderReport(QPagedPaintDevice& device)
                 p.fillRect(cell, QColor(0xf0, 0xf0, 0xf0));
                 p.drawText(cell.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter, row.Text);
             } else {
+                p.save();
+                if (row.Bold) {
+                    QFont b = font;
+                    b.setBold(true);
+                    p.setFont(b);
+                }
                 x = indent * factor;
                 for (int k = 0; k < int(grid.Columns.size()); ++k) {
                     const TGridSnapshotColumn& c = grid.Columns[std::size_t(k)];
@@ -137,6 +143,7 @@ void TGridReportLink::RenderReport(QPagedPaintDevice& device)
                                row.Texts.value(k));
                     x += cell.width();
                 }
+                p.restore();
             }
             y += rowHeight;
         }

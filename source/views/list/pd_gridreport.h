@@ -2,7 +2,8 @@
 // Report links of the grid kit. A grid link prints the grid as it stands when the report is
 // drawn (portrait), a chart link a chart widget (landscape); both on Letter paper with half-inch
 // margins, the report title on the first page only (left and top), an optional page footer
-// ("Page n of m" and the date) and, for grids, an optional shrink to the page width. Every link
+// ("Page n of m" and the date) and, for grids, an optional shrink to the page width; a row the
+// grid shows in bold (its font role) prints in bold. Every link
 // previews through the registered preview window (Preview), saves PDF (SaveToFile) and prints
 // through the printer dialog (Print).
 #include "ReportLink.h"

@@ -42,6 +42,15 @@ void TGroupingProxy::SetGroupColumn(int column)
     Rebuild();
 }
 
+void TGroupingProxy::SetGroupTextColumn(int column)
+{
+    if (FGroupTextColumn == column)
+        return;
+    FGroupTextColumn = column;
+    if (!FGroups.empty())
+        emit dataChanged(index(0, 0), index(int(FGroups.size()) - 1, columnCount() - 1));
+}
+
 void TGroupingProxy::Rebuild()
 {
     beginResetModel();
@@ -159,7 +168,7 @@ QVariant TGroupingProxy::data(const QModelIndex& index, int role) const
     if (IsGroup(index)) {
         if (role == IsGroupRole)
             return true;
-        if (role == Qt::DisplayRole && index.column() == 0) {
+        if (role == Qt::DisplayRole && index.column() == FGroupTextColumn) {
             const TGroup& g = FGroups.at(std::size_t(index.row()));
             return QStringLiteral("%1 (%2 Items)").arg(g.Value).arg(g.Rows.size());
         }

@@ -23,6 +23,8 @@ class TGroupingProxy : public QAbstractItemModel
     // -1: not grouped.
     void SetGroupColumn(int column);
     int GroupColumn() const { return FGroupColumn; }
+    // The column whose cell shows a group row's text (the first one on screen).
+    void SetGroupTextColumn(int column);
 
     int GroupCount() const { return int(FGroups.size()); }
     QModelIndex GroupIndex(int group) const { return index(group, 0); }
@@ -52,6 +54,7 @@ class TGroupingProxy : public QAbstractItemModel
 
     QPointer<QAbstractItemModel> FSource;
     int FGroupColumn = -1;
+    int FGroupTextColumn = 0;
     std::vector<TGroup> FGroups;
     std::vector<int> FGroupOfRow; // per source row: its group
     std::vector<int> FPosOfRow;   // per source row: its place in its group

@@ -9,6 +9,7 @@
 #include "modbus/SimMaster.h"
 #include "pd_linkhooks.h"
 
+#include "modbus/ScriptedQueueUi.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,7 +19,6 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
-#include "modbus/ScriptedQueueUi.h"
 
 #include <gtest/gtest.h>
 
@@ -463,4 +463,30 @@ TEST_F(ProgramOptionsOnDevice, ClearEEPROMRunsBehindItsWatchdog)
     EXPECT_TRUE(dialog.ReturnToWelcome);
     EXPECT_EQ(WellName, "NO_WELLNAME");
     EXPECT_EQ(ui->boxes.size(), 3u) << "no watchdog message";
+}
+
+TEST_F(ProgramOptions, APresendDelayOutsideWhatTheMasterKeepsIsRefused)
+{
+    start();
+    EXPECT_EQ(ProgramOptionsDialog().edtPresendDelay->maximum(), 65535);
+    for (const char* typed : {"", "999999", "65536"}) {
+        bool stillOpen = false;
+        QWidget* page = nullptr;
+        QWidget* focused = nullptr;
+        ui->boxes.clear();
+        EXPECT_TRUE(run([&](TdlgProgramOptions& d) {
+            d.edtPresendDelay->findChild<QLineEdit*>()->setText(typed);
+            d.btnOk->click();
+            stillOpen = d.isVisible();
+            page = d.pgcOptions->currentWidget();
+            focused = d.focusWidget();
+            d.edtPresendDelay->findChild<QLineEdit*>()->setText("65535");
+        })) << typed;
+        EXPECT_TRUE(stillOpen) << typed;
+        EXPECT_EQ(page, ProgramOptionsDialog().tsCOMPort) << typed;
+        EXPECT_EQ(focused, ProgramOptionsDialog().edtPresendDelay) << typed;
+        ASSERT_EQ(ui->boxes.size(), 1u) << typed;
+        EXPECT_EQ(ui->boxes[0].request.text, "Please enter a number from 0 to 65535.");
+        EXPECT_EQ(stored("Modbus Port", "PresendDelay"), "65535");
+    }
 }

@@ -77,6 +77,7 @@ class MainFormTest : public TTempDirTest
         info = std::make_unique<TAppInfo>(path("bin/rvdesk"), path("home"));
         ResetSharedDeclarations();
         AppTitle = "RV-500 Interface";
+        ViewClasses() = {PlaceholderWelcomeClass(), PlaceholderDeviceViewClass()};
         TLinkHooks& h = LinkHooks();
         h.HookStatusEvents = [this](const TLinkStatusEvents& e) { events = e; };
         h.ImmediateAbortAccess = [this] { calls << "ImmediateAbortAccess"; };
@@ -166,7 +167,7 @@ TEST_F(MainFormTest, ShowsItselfClosesTheSplashAndHostsTheWelcomeScreen)
 
 TEST_F(MainFormTest, TheDeviceViewReplacesTheWelcomeScreenAndHandsBack)
 {
-    showForm(); // the placeholders
+    showForm(); // the stand-ins
     ASSERT_TRUE(qobject_cast<TfrmWelcomePlaceholder*>(form->HostedView()));
     EXPECT_EQ(form->spStatus->text(), "Ready");
     QPointer<TfrmSelectBase> welcome = form->HostedView();

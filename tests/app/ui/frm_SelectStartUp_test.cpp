@@ -6,6 +6,7 @@
 #include "dlg_Autorun.h"
 #include "dlg_CommError.h"
 #include "dlg_ConnectDeviceAt.h"
+#include "dlg_DirectAccessAt.h"
 #include "dlg_SelectCOMPort.h"
 #include "hdr_wmessages.h"
 #include "pd_linkfields.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -307,6 +309,34 @@ TEST_F(TWelcomeTest, AFailedConnectAtAnAddressIsReportedAndTheScreenIsReady)
     EXPECT_EQ(BusDelay, 101) << "the bus delay could not be read";
 }
 
+TEST_F(TWelcomeTest, APortThatIsNoSerialDeviceIsNamedOnEveryPathNotTheDevice)
+{
+    writeFile("not-a-port", "text");
+    setting("COM Ports", "COM9", path("not-a-port"));
+    setting("Modbus Port", "Port", "9");
+    start(); // Express Connect on start-up
+    const QString expected = "The configured port COM9 is not a serial port.";
+    ASSERT_TRUE(waitFor([&] { return !ui->boxes.empty(); }));
+    EXPECT_TRUE(boxTexts().last().startsWith(expected)) << boxTexts().last().toStdString();
+    EXPECT_TRUE(boxTexts().last().contains(path("not-a-port")));
+    EXPECT_EQ(welcome()->StatusText(), "Unable to Express Connect");
+
+    ui->boxes.clear();
+    AnswerDialog<TdlgConnectDeviceAt>([&](TdlgConnectDeviceAt& d) { d.btnOk->click(); });
+    welcome()->actConnectDeviceAt->trigger();
+    ASSERT_TRUE(waitFor([&] { return !ui->boxes.empty(); }));
+    EXPECT_TRUE(boxTexts().last().startsWith(expected)) << boxTexts().last().toStdString();
+    EXPECT_FALSE(boxTexts().join(u' ').contains("Failed to connect at address"));
+    EXPECT_TRUE(waitFor([&] { return ConnectionState == csReady; }));
+
+    ui->boxes.clear();
+    AnswerDialog<TdlgDirectAccessAt>([&](TdlgDirectAccessAt& d) { d.btnOk->click(); });
+    welcome()->actGoOnline->trigger();
+    ASSERT_TRUE(waitFor([&] { return !ui->boxes.empty(); }));
+    EXPECT_TRUE(boxTexts().last().startsWith(expected)) << boxTexts().last().toStdString();
+    EXPECT_FALSE(deviceView()) << "no device view on a port that never opened";
+}
+
 // ---- after the connect ----
 
 struct ClockCase
@@ -449,6 +479,21 @@ TEST_F(TWelcomeTest, ThePingLoopWaitsThroughBrokenFramesAndNoticesASilentDevice)
     EXPECT_EQ(movieCommands().last(), "SetLCD1(  OSTRA );ScrollLCD3(WAITING FOR RV-500);");
 }
 
+TEST_F(TWelcomeTest, APortThatGoesAwayDuringTheDisconnectWaitReturnsToTheSearch)
+{
+    startSim();
+    AnswerDialog<TdlgAutorun>([](TdlgAutorun& d) { d.btnCancel->click(); });
+    start();
+    ASSERT_TRUE(waitFor([&] { return ConnectionState == csWaitingForDisconnect; }));
+    sim.reset(); // the simulator ends: its terminal is gone
+    EXPECT_TRUE(waitFor([&] { return ConnectionState == csSearching; }));
+    EXPECT_TRUE(waitFor([&] { return !ui->boxes.empty(); })) << "the search names the port";
+    ASSERT_FALSE(ui->boxes.empty());
+    EXPECT_TRUE(boxTexts().last().contains("COM9")) << boxTexts().last().toStdString();
+    EXPECT_EQ(welcome()->StatusText(), "Unable to Express Connect");
+    EXPECT_EQ(movieCommands().last(), "SetLCD1(  OSTRA );ScrollLCD3(WAITING FOR RV-500);");
+}
+
 // ---- aborts during a connect ----
 
 // Express Connect on start with the negotiation on; the fast rates fail by time-out, so the
@@ -498,6 +543,34 @@ TEST_F(TWelcomeTest, ExitDuringAConnectClosesTheProgram)
     EXPECT_TRUE(form->ExitRequested);
 }
 
+TEST_F(TWelcomeTest, NoToTheCloseQuestionDuringAConnectLeavesAWorkingScreen)
+{
+    startWithSlowNegotiation();
+    bool asked = false;
+    actWhen([&] { return negotiating(); },
+            [&] {
+                AnswerNextModal([&](QWidget* w) {
+                    asked = true;
+                    w->findChild<QPushButton*>("btnNo")->click();
+                });
+                form->ExitRequested = true; // as the window's close box sets it
+                form->close();
+            });
+    ASSERT_TRUE(waitFor([&] { return asked && !AccessQueue->DeviceBusy(); }, 10000));
+    EXPECT_FALSE(form->ExitRequested);
+    // The interrupted connect leaves the screen searching again, and the search really runs.
+    ASSERT_TRUE(waitFor([&] { return ConnectionState == csSearching; }));
+    const size_t before = sim->Journal(TSimJournalEntry::TKind::Request).size();
+    EXPECT_TRUE(waitFor(
+        [&] { return sim->Journal(TSimJournalEntry::TKind::Request).size() > before; }, 10000))
+        << "no Express probe after the refused close";
+    EXPECT_TRUE(waitFor([&] { return deviceView() != nullptr || ConnectionState == csSearching; }));
+    if (welcome()) {
+        EXPECT_FALSE(welcome()->StatusText().isEmpty());
+        EXPECT_NE(movieCommands().last(), "SetLCD1();SetLCD2();StopLCD3;SetLCD3();");
+    }
+}
+
 // ---- menus ----
 
 TEST_F(TWelcomeTest, TheTestingMenuNeedsTheDebugKey)
@@ -507,6 +580,26 @@ TEST_F(TWelcomeTest, TheTestingMenuNeedsTheDebugKey)
     ASSERT_TRUE(welcome());
     EXPECT_FALSE(welcome()->mnuTesting->menuAction()->isVisible());
     EXPECT_FALSE(welcome()->actMakeError->isEnabled());
+}
+
+TEST_F(TWelcomeTest, GoOnlineIsReachedByItsShortcutWithoutAMenuItem)
+{
+    startSim();
+    setting("Express", "ExpressOnStartup", "0");
+    start();
+    ASSERT_TRUE(waitForIntro());
+    for (QMenu* m : {welcome()->mnuFile, welcome()->mnuOptions, welcome()->mnuHelp})
+        for (QAction* a : m->actions())
+            EXPECT_NE(a, welcome()->actGoOnline) << "no menu shows it";
+
+    bool asked = false;
+    AnswerDialog<TdlgDirectAccessAt>([&](TdlgDirectAccessAt& d) {
+        asked = true;
+        d.reject();
+    });
+    QApplication::setActiveWindow(form.get());
+    QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(waitFor([&] { return asked; }, 5000)) << "Ctrl+Shift+R opens direct access";
 }
 
 TEST_F(TWelcomeTest, TestingItemsCheckTheirInputAndReportErrors)

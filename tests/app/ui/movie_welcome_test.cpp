@@ -139,3 +139,17 @@ TEST_F(MovieWelcomeTest, TheLoadingLabelShowsTheLoadingPicture)
     host->TStopPlay("_root");
     EXPECT_FALSE(host->IsPlaying());
 }
+
+TEST(WelcomeMovieIntro, ShowsTheProgramsVersionNotTheMovies)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"1.0.0", " VER 1.0.0"},
+        {"1.0.0.37 beta 2", " VER 1.0.0"},
+        {"12.10.100", " VER 12.10"},
+        {"2", "  VER 2"},
+        {"", ""},
+        {"beta", ""},
+    };
+    for (const auto& [version, line] : cases)
+        EXPECT_EQ(TMovieWelcome::IntroVersionLine(version), line) << version;
+}

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -101,6 +102,32 @@ TEST_F(ConnectAtTest, CancelStoresWhatWasTypedAndAnotherRateKeepsTheTimeout)
     EXPECT_EQ(setting("Connect At", "SlaveAddress"), "17");
     EXPECT_EQ(setting("Connect At", "BaudIndex"), "9");
     EXPECT_EQ(setting("Connect At", "Timeout"), "1150");
+}
+
+TEST_F(ConnectAtTest, AnAddressOutsideItsRangeIsRefusedNamingTheField)
+{
+    for (const char* typed : {"0", "", "70000"}) {
+        TdlgConnectDeviceAt dialog;
+        bool stillOpen = false;
+        QWidget* focused = nullptr;
+        OnNextModal([&](QDialog&) {
+            dialog.spnSlaveAddress->setValue(9);
+            dialog.spnSlaveAddress->findChild<QLineEdit*>()->setText(typed);
+            dialog.btnOk->click();
+            stillOpen = dialog.isVisible();
+            focused = dialog.focusWidget();
+            dialog.spnSlaveAddress->findChild<QLineEdit*>()->setText("12");
+            dialog.btnOk->click();
+        });
+        EXPECT_TRUE(dialog.Execute()) << typed;
+        EXPECT_TRUE(stillOpen) << typed;
+        EXPECT_EQ(focused, dialog.spnSlaveAddress) << typed;
+        EXPECT_EQ(dialog.spnSlaveAddress->value(), 12) << typed;
+        ASSERT_FALSE(ui->boxes.empty()) << typed;
+        EXPECT_EQ(ui->boxes.back().request.text, "Slave Address must be a number from 1 to 65535.")
+            << typed;
+        ui->boxes.clear();
+    }
 }
 
 TEST_F(ConnectAtTest, DirectAccessSharesAddressAndRateButResetsBusDelayAndVersion)

@@ -69,7 +69,7 @@ TEST_F(SelectComPortTest, RefreshInsertsProbedPortsInOrderAndShowsProgress)
     EXPECT_EQ(lines(dialog),
               (QStringList{"COM1\tSerial Port", "COM4\tOstra USB Adapter", "COM7\tSerial Port",
                            "COM9\tSerial Port", "COM99\tSerial Port"}));
-    EXPECT_EQ(dialog.lbComPorts->currentRow(), 0);
+    EXPECT_EQ(dialog.lbComPorts->currentRow(), 0) << "no port in use: the first line";
     EXPECT_EQ(probed.size(), 99u);
     EXPECT_EQ(probed.front(), 1);
     EXPECT_EQ(probed.back(), 99);
@@ -87,7 +87,7 @@ TEST_F(SelectComPortTest, KindsFollowTheKernelDriver)
     EXPECT_EQ(TdlgSelectCOMPort::KindText("", false), "Serial Port");
 }
 
-TEST_F(SelectComPortTest, RefreshFindsAPseudoTerminalNamedInTheSettingsEvenWhileItIsInUse)
+TEST_F(SelectComPortTest, APseudoTerminalNamedInTheSettingsIsListedAtOnceEvenWhileItIsInUse)
 {
     startDevice(1);
     // Another program holds the port open.
@@ -100,13 +100,14 @@ TEST_F(SelectComPortTest, RefreshFindsAPseudoTerminalNamedInTheSettingsEvenWhile
     info->WriteString("COM Ports", "COM12", path("no-such-port"));
 
     TdlgSelectCOMPort dialog; // the system's own ports and the settings file
-    EXPECT_FALSE(lines(dialog).contains("COM9\tSerial Port")) << "the system does not list it";
+    EXPECT_TRUE(lines(dialog).contains("COM9\tSerial Port")) << "named in [COM Ports], exists";
+    EXPECT_FALSE(lines(dialog).join(u'\n').contains("COM12\t")) << "named, but missing";
     EXPECT_TRUE(TdlgSelectCOMPort::ProbePort(sim->DevicePath()));
     EXPECT_FALSE(TdlgSelectCOMPort::ProbePort(path("no-such-port")));
     OnNextModal([&](QDialog&) {
         dialog.btnRefresh->click();
         const QStringList found = lines(dialog);
-        EXPECT_TRUE(found.contains("COM9\tSerial Port")) << found.join(", ").toStdString();
+        EXPECT_EQ(found.count("COM9\tSerial Port"), 1) << found.join(", ").toStdString();
         EXPECT_FALSE(found.join(u'\n').contains("COM12\t"));
         const int row = int(found.indexOf("COM9\tSerial Port"));
         dialog.lbComPorts->setCurrentRow(row);
@@ -114,4 +115,23 @@ TEST_F(SelectComPortTest, RefreshFindsAPseudoTerminalNamedInTheSettingsEvenWhile
     });
     EXPECT_TRUE(dialog.Execute()) << "a double click is OK";
     EXPECT_EQ(dialog.GetSelectedComNumber(), 9);
+}
+
+TEST_F(SelectComPortTest, ThePortInUseStaysSelectedSoABareOkKeepsIt)
+{
+    const auto source =
+        fakeSource({{"a", "COM1", "Serial Port"}, {"b", "COM4", "Serial Port"}}, {1, 4, 7});
+    struct
+    {
+        int current;
+        int selected; // after creation and after Refresh
+    } const cases[] = {{4, 4}, {1, 1}, {7, 0}, {0, 1}};
+    for (const auto& c : cases) {
+        TdlgSelectCOMPort dialog(nullptr, source);
+        dialog.SetCurrentComNumber(c.current);
+        const int afterRefresh = c.current == 7 ? 7 : c.selected; // Refresh finds COM7
+        EXPECT_EQ(dialog.GetSelectedComNumber(), c.selected) << c.current;
+        dialog.btnRefresh->click();
+        EXPECT_EQ(dialog.GetSelectedComNumber(), afterRefresh) << c.current;
+    }
 }

@@ -1,4 +1,4 @@
-// The movie host with a small test movie: command texts, variables, the recorded commands and
+// The movie host with a small test movie: variables, the recorded commands and
 // the FSCommand signal that arrives only on the next event-loop turn.
 #include "MovieHost.h"
 #include "TempDir.h"
@@ -24,37 +24,6 @@ class TEchoMovie : public TMovieClip
 };
 
 } // namespace
-
-struct ParseCase
-{
-    const char* text;
-    std::vector<TMovieCommand> expected;
-};
-void PrintTo(const ParseCase& c, std::ostream* os)
-{
-    *os << '"' << c.text << '"';
-}
-
-class MovieCommandParse : public ::testing::TestWithParam<ParseCase>
-{
-};
-
-TEST_P(MovieCommandParse, SplitsAtTopLevelSemicolons)
-{
-    EXPECT_EQ(ParseMovieCommands(QString::fromUtf8(GetParam().text)), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, MovieCommandParse,
-    ::testing::Values(
-        ParseCase{"SetLCD1(  OSTRA );ScrollLCD3(CLICK TO DETECT RV-500);",
-                  {{"SetLCD1", "  OSTRA "}, {"ScrollLCD3", "CLICK TO DETECT RV-500"}}},
-        ParseCase{"SetLCD1();SetLCD2();StopLCD3;SetLCD3();",
-                  {{"SetLCD1", ""}, {"SetLCD2", ""}, {"StopLCD3", ""}, {"SetLCD3", ""}}},
-        ParseCase{"StopWait;FullUpdate(a;b|x (y)|)",
-                  {{"StopWait", ""}, {"FullUpdate", "a;b|x (y)|"}}},
-        ParseCase{"ReturnToMainScreen", {{"ReturnToMainScreen", ""}}}, ParseCase{";; ;", {}},
-        ParseCase{"", {}}, ParseCase{"SetLCD1(unclosed", {{"SetLCD1", "unclosed"}}}));
 
 class MovieHostTest : public ::testing::Test
 {

@@ -28,6 +28,7 @@ class TTestList : public TfrmSelectCustom
         setWindowTitle("Test List");
         auto* l = new QVBoxLayout(this);
         l->addWidget(GridPanel());
+        GridPanel()->show();
         BindList(model);
     }
 };

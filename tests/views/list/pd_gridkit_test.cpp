@@ -46,9 +46,17 @@ class GridKit : public TTempDirTest
         cols[2] = {"VarName", "Register Name", [this](int r) { return QVariant(rows[r].Name); }};
         cols[3] = {"DataValue", "Data Value",
                    [this](int r) { return rows[r].Value ? QVariant(*rows[r].Value) : QVariant(); }};
+        cols[2].Style = [](int r, int role) -> QVariant {
+            if (role != Qt::FontRole || r != 0)
+                return {};
+            QFont f;
+            f.setBold(true);
+            return f;
+        };
         model = new TGridTableModel([this] { return int(rows.size()); }, cols, &window);
         kit.SetSourceModel(model);
         window.resize(600, 300);
+        kit.Panel()->show();
     }
 };
 
@@ -101,6 +109,8 @@ TEST_F(GridKit, FieldChooserHidesAndShowsColumns)
     EXPECT_TRUE(table->horizontalHeader()->isSectionHidden(1));
     TGridSnapshot s = SnapshotOfGrid(table);
     ASSERT_EQ(s.Columns.size(), 3u);
+    EXPECT_TRUE(s.Rows[0].Bold); // a row the grid shows in bold prints in bold
+    EXPECT_FALSE(s.Rows[1].Bold);
     EXPECT_EQ(s.Columns[1].Caption, "Register Name");
     chooser->List()->item(1)->setCheckState(Qt::Checked);
     EXPECT_FALSE(table->horizontalHeader()->isSectionHidden(1));

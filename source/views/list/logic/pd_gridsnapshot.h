@@ -25,6 +25,7 @@ struct TGridSnapshotRow
     QString Text;                 // a group row's caption, "03: Setup (12 Items)"
     std::vector<QVariant> Values; // per exported column: the field's value (null: empty)
     QStringList Texts;            // per exported column: the text the grid shows
+    bool Bold = false;            // the grid draws the row in bold (a new record)
 };
 
 struct TGridSnapshot

@@ -121,6 +121,25 @@ std::vector<int> OverlappingRows(const TdmMain& catalogue, int regIndex)
     return overlapping;
 }
 
+TWriteRun PlanValueWrite(const TdmMain& catalogue, int regIndex, double value, bool byteAddressed,
+                         bool reversed)
+{
+    const TModbusRegisterRow& r = catalogue.ModbusRegisters().at(std::size_t(regIndex));
+    const std::vector<int> others = OverlappingRows(catalogue, regIndex);
+    if (!others.empty())
+        throw ERegEditPlanError(
+            QStringLiteral("The registers %1 and %2 overlap: the value cannot be sent.")
+                .arg(RowName(catalogue.ModbusRegisters().at(std::size_t(others.front()))),
+                     RowName(r)));
+    TWriteRun run;
+    run.Start = r.Address;
+    run.End = r.Address + r.DataSize;
+    run.Bytes = EncodeRegisterValue(byteAddressed, r.DataType, reversed, value);
+    run.Rows = {regIndex};
+    run.NeedsTrailingByte = byteAddressed && run.Bytes.size() % 2 != 0;
+    return run;
+}
+
 std::optional<QString> EditValidateMessage(TRegEditField field, const QString& text)
 {
     switch (field) {

@@ -72,6 +72,11 @@ struct TWritePlan
 // no value or two rows overlap; ERangeError when a value does not fit its type.
 TWritePlan PlanWrite(const TdmMain& catalogue, const std::vector<int>& rows, bool byteAddressed,
                      bool reversed);
+// The write of one row with the given value (a value edited and posted, possibly changed since);
+// ERegEditPlanError when other rows of its map overlap it, ERangeError when the value does not
+// fit its type.
+TWriteRun PlanValueWrite(const TdmMain& catalogue, int regIndex, double value, bool byteAddressed,
+                         bool reversed);
 // The rows of the same map that overlap the given row (empty when none does).
 std::vector<int> OverlappingRows(const TdmMain& catalogue, int regIndex);
 

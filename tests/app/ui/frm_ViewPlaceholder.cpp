@@ -2,6 +2,7 @@
 
 #include "Guarded.h"
 #include "frm_MainForm.h"
+#include "frm_SelectModbusRegisters.h"
 #include "hdr_wmessages.h"
 #include "header.h"
 #include "pd_formutils.h"
@@ -197,10 +198,42 @@ bool TfrmDeviceViewPlaceholder::event(QEvent* e)
             FStartAction = m->LParam;
             lblSubtitle->setText(QStringLiteral("Product code 64 - started with: ") +
                                  StartActionText(m->LParam));
+            if (m->LParam == saAdvancedAccess && !FRegisterEditor)
+                guarded([&] {
+                    FRegisterEditor = CreateRegisterEditor(this);
+                    FRegisterEditor->setParent(this);
+                    FRegisterEditor->setGeometry(rect());
+                    FRegisterEditor->show();
+                });
+        } else if (m->Msg == WM_EXITADVANCEDMODE) {
+            CloseRegisterEditor();
         }
         return true;
     }
     return TfrmPlaceholderView::event(e);
+}
+
+void TfrmDeviceViewPlaceholder::resizeEvent(QResizeEvent* e)
+{
+    TfrmPlaceholderView::resizeEvent(e);
+    if (FRegisterEditor)
+        FRegisterEditor->setGeometry(rect());
+}
+
+void TfrmDeviceViewPlaceholder::CloseRegisterEditor()
+{
+    if (!FRegisterEditor)
+        return;
+    guarded([&] { FRegisterEditor->FormDestroy(); });
+    FRegisterEditor->hide();
+    FRegisterEditor->deleteLater();
+    FRegisterEditor = nullptr;
+}
+
+void TfrmDeviceViewPlaceholder::FinalizeViewOnDestroy()
+{
+    CloseRegisterEditor();
+    TfrmPlaceholderView::FinalizeViewOnDestroy();
 }
 
 QString StartActionText(qintptr action)

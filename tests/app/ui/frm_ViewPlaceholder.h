@@ -1,7 +1,8 @@
 #pragma once
-// Stand-ins for the welcome screen and the device view while those views are not part of the
-// program: each shows what it is, carries the frame's menus (file, help) and tool buttons, and
-// answers the messages its real counterpart answers, so the main window works end to end.
+// Stand-ins for the welcome screen and the device view in the tests of the main window and the
+// welcome screen: each shows what it is, carries the frame's menus (file, help) and tool
+// buttons, and answers the messages its real counterpart answers, so the main window works end
+// to end without a device behind it. The device view's stand-in records its start action.
 #include "frm_SelectBase.h"
 
 struct TViewClass;
@@ -48,13 +49,19 @@ class TfrmDeviceViewPlaceholder : public TfrmPlaceholderView
     // The start action of WM_AFTERLOADVIEW (-1 before it arrived).
     qintptr StartAction() const { return FStartAction; }
     QPushButton* btnBack = nullptr;
+    // The register map editor, which fills the view when it was loaded for "Advanced Access".
+    TfrmSelectBase* RegisterEditor() const { return FRegisterEditor; }
+    void FinalizeViewOnDestroy() override;
 
   protected:
     bool event(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void AddButtons(QHBoxLayout* row) override;
 
   private:
+    void CloseRegisterEditor();
     qintptr FStartAction = -1;
+    QPointer<TfrmSelectBase> FRegisterEditor;
 };
 
 TViewClass PlaceholderWelcomeClass();

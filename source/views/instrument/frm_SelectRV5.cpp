@@ -1,0 +1,662 @@
+#include "frm_SelectRV5.h"
+
+#include "Guarded.h"
+#include "MovieHost.h"
+#include "Trace.h"
+#include "UiService.h"
+#include "WaitBoxes.h"
+#include "app_info.h"
+#include "dm_AccessQueue.h"
+#include "frm_MainForm.h"
+#include "frm_SelectModbusRegisters.h"
+#include "hdr_wmessages.h"
+#include "movie_interface.h"
+#include "pd_DevicePage.h"
+#include "pd_dailylog.h"
+#include "pd_middletier.h"
+#include "pd_rv5moviebridge.h"
+#include "pd_rv5session.h"
+#include "pd_suimsg.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+struct TPageTab
+{
+    TUIDialogPage Page;
+    const char* Name;
+};
+// The slide-in panel's pages, in tab order.
+constexpr TPageTab kPageTabs[] = {
+    {dpSystemConfig, "tsSystemConfig"}, {dpModbusConfig, "tsModbusConfig"},
+    {dpWellsiteInfo, "tsWellsiteInfo"}, {dpTurbineConfig, "tsTurbineInput"},
+    {dpKFactor, "tsKFactor"},           {dpGasComposition, "tsGasComposition"},
+    {dpAnalogOutput, "tsAnalogOutput"}, {dpTestAnalogOutput, "tsTestAnalogOutput"},
+    {dpPulseOutput, "tsPulseOutput"},   {dpTestPulseOutput, "tsTestPulseOutput"},
+    {dpFlowArchive, "tsFlowArchive"},   {dpUserEvents, "tsUserEvents"},
+};
+
+struct TPageAction
+{
+    TUIDialogPage Page;
+    const char* Name;
+    const char* Caption;
+};
+// The View menu's page actions, in menu order.
+constexpr TPageAction kPageActions[] = {
+    {dpSystemConfig, "actSystemConfig", "&System Setup"},
+    {dpModbusConfig, "actModbusConfig", "&Communications Port"},
+    {dpWellsiteInfo, "actWellsiteInfo", "&Wellsite Information"},
+    {dpTurbineConfig, "actTurbineInput", "&Turbine Input"},
+    {dpKFactor, "actKFactor", "&K-Factor Entry"},
+    {dpAnalogOutput, "actAnalogOutput", "4-20 m&A Output"},
+    {dpPulseOutput, "actPulseOutput", "&Pulse Output"},
+    {dpFlowArchive, "actFlowArchive", "&Flow Archive"},
+    {dpUserEvents, "actUserEvents", "&Event Archive"},
+};
+
+// The pages whose dependent controls the idle update refreshes.
+constexpr TUIDialogPage kIdlePages[] = {dpSystemConfig,   dpTurbineConfig, dpKFactor,
+                                        dpGasComposition, dpPulseOutput,   dpAnalogOutput};
+
+const QColor kViewColour(0xE0, 0xDF, 0xE3);
+
+} // namespace
+
+TfrmSelectRV5::TfrmSelectRV5(TInstrumentServices services) : TfrmSelectCustomInstrument(services)
+{
+    TRACE_METHOD("TfrmSelectRV5.FormCreate");
+    setObjectName(QStringLiteral("frmSelectRV5"));
+    FProductName = QStringLiteral("RV-500");
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kViewColour);
+    setPalette(pal);
+
+    ShockwaveFlashLoading = new TMovieHost(tsConfigReg);
+    ShockwaveFlashLoading->setObjectName(QStringLiteral("ShockwaveFlashLoading"));
+    ShockwaveFlashLoading->SetBackgroundColor(kViewColour);
+    ShockwaveFlashLoading->SetMenu(false);
+    ShockwaveFlashLoading->SetLoop(true);
+    auto* regLayout = new QGridLayout(tsConfigReg);
+    regLayout->setContentsMargins(0, 0, 0, 0);
+    regLayout->addWidget(ShockwaveFlashLoading, 0, 0);
+
+    ShockwaveFlashWaitBits = new TMovieHost(tsIdentification);
+    ShockwaveFlashWaitBits->setObjectName(QStringLiteral("ShockwaveFlashWaitBits"));
+    ShockwaveFlashWaitBits->SetMenu(false);
+    ShockwaveFlashWaitBits->SetLoop(false);
+    ShockwaveFlashWaitBits->resize(430, 150);
+    ShockwaveFlashWaitBits->hide();
+    ShockwaveFlashEx->SetLoop(false);
+
+    BuildPageTabs();
+    BuildActions();
+    BuildMenus();
+    FBridge = std::make_unique<TRv5MovieBridge>(*this);
+    connect(ShockwaveFlashEx, &TMovieHost::FSCommand, this,
+            [this](const QString& command, const QString& args) {
+                guarded([&] { ShockwaveFlashExFSCommand(command, args); });
+            });
+
+    FExportHeader.clear();
+    FLogVolumeUnit = -1;
+    pgcMain->setCurrentWidget(tsIdentification);
+    pgcUIDialog->setCurrentWidget(FPageTabs[dpSystemConfig]);
+}
+
+TfrmSelectRV5::~TfrmSelectRV5() = default;
+
+void TfrmSelectRV5::BuildPageTabs()
+{
+    for (const TPageTab& t : kPageTabs) {
+        auto* tab = new QWidget;
+        tab->setObjectName(QString::fromLatin1(t.Name));
+        pgcUIDialog->addTab(tab, QString::fromLatin1(t.Name).mid(2));
+        FPageTabs[t.Page] = tab;
+    }
+}
+
+QWidget* TfrmSelectRV5::PageTab(TUIDialogPage Page) const
+{
+    return Page > dpMain && Page < TUIDialogPageCount ? FPageTabs[Page] : nullptr;
+}
+
+void TfrmSelectRV5::BuildActions()
+{
+    actExitAdvancedMode =
+        NewViewAction("actExitAdvancedMode", QStringLiteral("&Exit to RV-500 Main"),
+                      QKeySequence("Ctrl+Shift+E"));
+    actExitAdvancedMode->setVisible(false);
+    actFileReturnToSplash = actReturnToSplash;
+    actFileReturnToSplash->setObjectName(QStringLiteral("actFileReturnToSplash"));
+    actFileReturnToSplash->setText(QStringLiteral("&Return To Welcome Screen"));
+    actFileReturnToSplash->setShortcut(QKeySequence("Ctrl+Shift+Home"));
+    actFileReturnToSplash->setShortcutContext(Qt::WindowShortcut);
+    addAction(actFileReturnToSplash);
+    connect(actFileReturnToSplash, &QAction::triggered, this,
+            [this] { guarded([&] { actFileReturnToSplashExecute(); }); });
+    actSaveConfigFile =
+        NewViewAction("actSaveConfigFile", QStringLiteral("&Save Configuration File..."));
+    actLoadConfigFile =
+        NewViewAction("actLoadConfigFile", QStringLiteral("Load Configuration File"));
+    actQuickConfig = NewViewAction("actQuickConfig", QStringLiteral("Configuration &Wizard..."),
+                                   QKeySequence("Ctrl+Shift+W"));
+    actModbusRegistersMenu = actModbusRegisters;
+    actModbusRegistersMenu->setText(QStringLiteral("&Advanced Access"));
+    actLiveUpdates =
+        NewViewAction("actLiveUpdates", QStringLiteral("&Live Updates on RV-500 Main Screen"));
+    actLiveUpdates->setCheckable(true);
+    actLiveUpdates->setChecked(!FServices.Settings ||
+                               FServices.Settings->ReadBool(QStringLiteral("Application"),
+                                                            QStringLiteral("LiveUpdates"), true));
+    connect(actLiveUpdates, &QAction::triggered, this,
+            [this] { guarded([&] { actLiveUpdatesExecute(); }); });
+    actRefreshSummary =
+        NewViewAction("actRefreshSummary", QStringLiteral("&Refresh RV-500 Main Screen"),
+                      QKeySequence(Qt::Key_F5));
+    connect(actRefreshSummary, &QAction::triggered, this,
+            [this] { guarded([&] { actRefreshSummaryExecute(); }); });
+    actProgramOptions = NewViewAction("actProgramOptions", QStringLiteral("Program &Options..."),
+                                      QKeySequence("Ctrl+Shift+O"));
+    actResetDisplay = NewViewAction("actResetDisplay", QStringLiteral("&RV-500 Main Screen"));
+    for (const TPageAction& p : kPageActions)
+        actPages[p.Page] = NewViewAction(p.Name, QString::fromUtf8(p.Caption));
+
+    actTolmarkWebsite = NewViewAction("actTolmarkWebsite", QStringLiteral("Company Website"));
+    actHelpReadMe =
+        NewViewAction("actHelpReadMe", QStringLiteral("&ReadMe File"), QKeySequence(Qt::Key_F1));
+    actQuickStart = NewViewAction("actQuickStart", QStringLiteral("&RV-500 HDT Quick Start Guide"),
+                                  QKeySequence("Ctrl+F1"));
+    actQuickStartWP =
+        NewViewAction("actQuickStartWP", QStringLiteral("&RV-500 SW Quick Start Guide"));
+    actQuickStartWP->setVisible(false);
+    actProductManual = NewViewAction("actProductManual", QStringLiteral("RV-500 HDT &User Manual"),
+                                     QKeySequence("Shift+F1"));
+    actProductManualWP =
+        NewViewAction("actProductManualWP", QStringLiteral("RV-500 S&W User Manual"));
+    actHelpCommHints = NewViewAction("actHelpCommHints", QStringLiteral("&Comm. Troubleshooting"));
+    auto forward = [this](QAction* a, void (TfrmSelectBase::*f)()) {
+        connect(a, &QAction::triggered, this, [this, f] { guarded([&] { (this->*f)(); }); });
+    };
+    forward(actHelpReadMe, &TfrmSelectBase::ShowReadMe);
+    forward(actHelpCommHints, &TfrmSelectBase::ShowCommHints);
+    connect(actProductManual, &QAction::triggered, this,
+            [this] { guarded([&] { ShowProductManual(false); }); });
+    connect(actProductManualWP, &QAction::triggered, this,
+            [this] { guarded([&] { ShowProductManual(true); }); });
+    connect(actQuickStart, &QAction::triggered, this,
+            [this] { guarded([&] { ShowQuickStartGuide(false); }); });
+    connect(actQuickStartWP, &QAction::triggered, this,
+            [this] { guarded([&] { ShowQuickStartGuide(true); }); });
+
+    dxbPageRefresh =
+        NewViewAction("dxbPageRefresh", QStringLiteral("Refresh"), QKeySequence("Ctrl+Alt+R"));
+    dxbPageApply =
+        NewViewAction("dxbPageApply", QStringLiteral("Apply"), QKeySequence("Ctrl+Alt+A"));
+    dxbPageOK = NewViewAction("dxbPageOK", QStringLiteral("OK"), QKeySequence("Ctrl+Alt+O"));
+    dxbPageCancel =
+        NewViewAction("dxbPageCancel", QStringLiteral("Cancel"), QKeySequence("Ctrl+Alt+C"));
+
+    actTestAbort = NewViewAction("actTestAbort", QStringLiteral("Abort"));
+    connect(actTestAbort, &QAction::triggered, this, [this] {
+        guarded([&] {
+            if (FServices.Queue)
+                FServices.Queue->AbortAccess();
+        });
+    });
+    actTestWaitBitsDialog =
+        NewViewAction("actTestWaitBitsDialog", QStringLiteral("Test WaitBits dialog"));
+    actTestUIWaitBits = NewViewAction("actTestUIWaitBits", QStringLiteral("Test UI WaitBits"));
+    actGenerateSampleData =
+        NewViewAction("actGenerateSampleData", QStringLiteral("Generate Sample Data"));
+}
+
+void TfrmSelectRV5::BuildMenus()
+{
+    // The device view's own menus take the place of the list's; it has no tool buttons.
+    QMenuBar* bar = dxSelectBarManager.SelectMenu;
+    bar->clear();
+    dxSelectBarManager.SelectToolbar->clear();
+    auto menu = [bar](const char* name, const QString& caption) {
+        QMenu* m = bar->addMenu(caption);
+        m->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+    mnuFile = menu("mnuFile", QStringLiteral("&File"));
+    mnuFile->addActions({actExitAdvancedMode, actFileReturnToSplash, actSaveConfigFile});
+    mnuFile->addSeparator();
+    actBaseFileExit->setShortcut(QKeySequence("Ctrl+X"));
+    mnuFile->addAction(actBaseFileExit);
+    mnuOptions = menu("mnuOptions", QStringLiteral("&Options"));
+    mnuOptions->addActions({actQuickConfig, actModbusRegistersMenu, actModbusStats});
+    mnuOptions->addSeparator();
+    mnuOptions->addActions({actLiveUpdates, actRefreshSummary});
+    mnuOptions->addSeparator();
+    mnuOptions->addAction(actProgramOptions);
+    // The live-update item's picture follows its state when the menu opens.
+    connect(mnuOptions, &QMenu::aboutToShow, this, [this] {
+        guarded([&] {
+            actLiveUpdates->setIcon(style()->standardIcon(
+                actLiveUpdates->isChecked() ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause));
+        });
+    });
+    mnuView = menu("mnuView", QStringLiteral("&View"));
+    mnuView->addAction(actResetDisplay);
+    mnuView->addSeparator();
+    for (const TPageAction& p : kPageActions)
+        mnuView->addAction(actPages[p.Page]);
+    mnuHelp = menu("mnuHelp", QStringLiteral("&Help"));
+    mnuHelp->addActions({actTolmarkWebsite, actHelpReadMe});
+    mnuHelp->addSeparator();
+    mnuHelp->addActions(
+        {actQuickStart, actQuickStartWP, actProductManual, actProductManualWP, actHelpCommHints});
+    mnuHelp->addSeparator();
+    mnuHelp->addAction(actHelpAbout);
+    mnuActions = menu("mnuActions", QStringLiteral("Actions"));
+    mnuActions->addActions({dxbPageRefresh, dxbPageApply, dxbPageOK, dxbPageCancel});
+    mnuActions->menuAction()->setVisible(false);
+    mnuTesting = menu("mnuTesting", QStringLiteral("Testing"));
+    mnuTesting->addActions(
+        {actTestAbort, actTestWaitBitsDialog, actTestUIWaitBits, actGenerateSampleData});
+    mnuTesting->menuAction()->setVisible(FServices.Settings && FServices.Settings->DebugMode);
+}
+
+// ---- creation and showing ----
+
+void TfrmSelectRV5::LoadMovie(TMovieHost* host, const QString& name)
+{
+    host->LoadMovieFromResource(QStringLiteral("MOVIE"), name);
+}
+
+void TfrmSelectRV5::InitializeViewOnCreate()
+{
+    TfrmSelectCustomInstrument::InitializeViewOnCreate();
+    Trace::Send(QStringLiteral("Before Load Flash"));
+    RegisterDeviceMovies();
+    ShockwaveFlashEx->hide();
+    ShockwaveFlashEx->SetBackgroundColor(kViewColour);
+    ShockwaveFlashEx->SetMenu(false);
+    ShockwaveFlashEx->SetLoop(false);
+    LoadMovie(ShockwaveFlashEx, QStringLiteral("movie_interface"));
+    ShockwaveFlashEx->Stop();
+    LoadMovie(ShockwaveFlashLoading, QStringLiteral("movie_loading"));
+    ShockwaveFlashLoading->Play();
+    LoadMovie(ShockwaveFlashWaitBits, QStringLiteral("movie_waitbits"));
+    ShockwaveFlashWaitBits->Stop();
+    Trace::Send(QStringLiteral("After Load Flash"));
+}
+
+void TfrmSelectRV5::FinalizeViewOnDestroy()
+{
+    FExportHeader.clear();
+    TfrmSelectCustomInstrument::FinalizeViewOnDestroy();
+}
+
+void TfrmSelectRV5::showEvent(QShowEvent* e)
+{
+    TfrmSelectCustomInstrument::showEvent(e);
+    if (FShown)
+        return;
+    FShown = true;
+    guarded([&] {
+        ShockwaveFlashEx->setGeometry(tsIdentification->rect());
+        ShockwaveFlashLoading->show();
+        PostMessage(this, WM_AFTERSHOW);
+    });
+}
+
+bool TfrmSelectRV5::event(QEvent* e)
+{
+    if (e->type() == TWinMessageEvent::EventType()) {
+        switch (static_cast<TWinMessageEvent*>(e)->Msg) {
+        case WM_AUTORUNADVANCED:
+            // Until the navigation enters advanced mode through the queue, the register editor
+            // is at least put on its tab.
+            guarded([&] {
+                if (!FRegisterEditor)
+                    CreateRegisterEditor();
+            });
+            return true;
+        case WM_EXITADVANCEDMODE:
+            // Until the navigation leaves advanced mode through the queue: back to the main
+            // screen.
+            guarded([&] {
+                pgcMain->setCurrentWidget(tsIdentification);
+                ShockwaveFlashEx->show();
+                if (!ShockwaveFlashEx->IsPlaying())
+                    ShockwaveFlashEx->Play();
+            });
+            return true;
+        case WM_AFTERSHOW:
+        // The log-download start actions are served by the navigation.
+        case WM_AUTORUNALLLOGS:
+        case WM_AUTORUNNEWLOGS:
+            return true;
+        default:
+            break;
+        }
+    }
+    return TfrmSelectCustomInstrument::event(e);
+}
+
+// ---- requests ----
+
+void TfrmSelectRV5::Request(TRv5Request Id, TRv5Callback Callback, std::optional<qintptr> Argument,
+                            const QString& Source, const QString& Operation)
+{
+    const TRv5RequestRow& row = RequestRow(Id);
+    const QString source = Source.isEmpty() ? QString::fromLatin1(row.Source) : Source;
+    const QString operation = Operation.isEmpty() ? QString::fromLatin1(row.Operation) : Operation;
+    TdmAccessQueue* queue = FServices.Queue;
+    if (!queue) {
+        Trace::Send(QStringLiteral("No access queue for ") + source + u';' + operation);
+        return;
+    }
+    TQueueCallback callback = [self = QPointer<TfrmSelectRV5>(this),
+                               Callback](QObject* sender, TQueueArgument& arg) {
+        if (self)
+            (self.data()->*Callback)(sender, arg);
+    };
+    const TViewRequest request{
+        source,  operation, std::move(callback), row.PromptOnError, row.NeedsSession,
+        row.How, row.First};
+    SubmitViewRequest(*queue, this, request, TQueueArgument(Argument.value_or(row.Argument)));
+}
+
+// ---- after load ----
+
+void TfrmSelectRV5::ReadDeviceAfterLoadView()
+{
+    TRACE_METHOD("TfrmSelectRV5.ReadDeviceAfterLoadView");
+    if (DirectAccessMode)
+        return;
+    FFirstReadDone = false;
+    Request(TRv5Request::ReadAfterLoadViewWatchdog,
+            &TfrmSelectRV5::Queued_ReadAfterLoadViewWatchdog);
+    // An abort of this read leaves the view here: the watchdog takes it back.
+    Request(TRv5Request::RefreshAppCaptionAfterLoad, &TfrmSelectRV5::Queued_RefreshAppCaption);
+    FFirstReadDone = true;
+}
+
+void TfrmSelectRV5::Queued_ReadAfterLoadViewWatchdog(QObject*, TQueueArgument&)
+{
+    TRACE_METHOD("TfrmSelectRV5.Queued_ReadAfterLoadViewWatchdog");
+    if (!FFirstReadDone)
+        Request(TRv5Request::WatchdogReturnToWelcome, &TfrmSelectRV5::Queued_ReturnToWelcome);
+}
+
+void TfrmSelectRV5::PrepAfterLoadView(int StartPage)
+{
+    TRACE_METHOD("TfrmSelectRV5.PrepAfterLoadView");
+    try {
+        SendMessage(frmMainForm, WM_ACTIVATEINSTANCE);
+        ShockwaveFlashEx->show();
+        SendMessage(frmMainForm, WM_ACTIVATEINSTANCE);
+        // Take the page's size again, as the movie may have been hidden at its creation size.
+        ShockwaveFlashEx->setGeometry(tsIdentification->rect());
+        SendMessage(frmMainForm, WM_ACTIVATEINSTANCE);
+        ShockwaveFlashEx->lower();
+        SendMessage(frmMainForm, WM_ACTIVATEINSTANCE);
+        switch (NormalizedStartPage(StartPage)) {
+        case 1:
+            pgcMain->setCurrentWidget(tsConfigReg);
+            PostMessage(this, WM_AUTORUNADVANCED);
+            break;
+        case 2:
+            ShockwaveFlashEx->show();
+            PostMessage(this, WM_AUTORUNALLLOGS);
+            break;
+        case 3:
+            ShockwaveFlashEx->show();
+            PostMessage(this, WM_AUTORUNNEWLOGS);
+            break;
+        default:
+            ShockwaveFlashEx->show();
+            ShockwaveFlashEx->Play();
+            break;
+        }
+    } catch (const std::exception& e) {
+        if (IsSilentAbort(e))
+            throw;
+        Trace::Send(QStringLiteral("PrepAfterLoadView: ") + ExceptionMessage(e));
+        MsgError(QStringLiteral(
+            "Error occurred on initializing graphics engine. Please restart program."));
+        // The ordinary way out, so the baud session and the port are closed.
+        if (frmMainForm)
+            frmMainForm->QuitWithoutAsking();
+    }
+}
+
+// ---- caption ----
+
+QString TfrmSelectRV5::ReadTextVariable(int MapID, int VarID, int Length) const
+{
+    if (!FServices.Tier)
+        return {};
+    const TRegisterVariable* row = FServices.Tier->FDataStore.Find(MapID, VarID);
+    return row ? ::ReadTextVariable(row->DataStrValue, Length) : QString();
+}
+
+QString TfrmSelectRV5::ReadDeviceWellName() const
+{
+    return PrintableWellName(ReadTextVariable(1007, 1347, 20));
+}
+
+void TfrmSelectRV5::Queued_RefreshAppCaption(QObject*, TQueueArgument&)
+{
+    TRACE_METHOD("TfrmSelectRV5.Queued_RefreshAppCaption");
+    if (!FServices.Tier)
+        throw Exception(QStringLiteral("No device connected"));
+    FServices.Tier->Read_MapRange(1007);
+    const QString name = ReadDeviceWellName();
+    Trace::Send(QStringLiteral("> sWellName: ") + name);
+    WellName = name.isEmpty() ? QStringLiteral("NO_WELLNAME") : name;
+    PostMessage(frmMainForm, WM_SETMAINCAPTION, 0, 0, WellNameCaption(AppTitle, name));
+}
+
+void TfrmSelectRV5::actUIUpdateUpdate()
+{
+    TfrmSelectCustomInstrument::actUIUpdateUpdate();
+    const bool mainScreen = pgcMain->currentWidget() == tsIdentification;
+    const bool summaryActions = FDeviceLoaded && !FUIPanelOpen && mainScreen;
+    actLiveUpdates->setEnabled(summaryActions);
+    actRefreshSummary->setEnabled(summaryActions);
+    for (TUIDialogPage page : kIdlePages)
+        if (pgcUIDialog->currentWidget() == FPageTabs[page])
+            UpdatePageControls(page);
+}
+
+// ---- page hooks ----
+
+void TfrmSelectRV5::SetPageHooks(TUIDialogPage Page, std::unique_ptr<TRv5PageHooks> Hooks)
+{
+    if (Page >= 0 && Page < TUIDialogPageCount)
+        FPageHooks[Page] = std::move(Hooks);
+}
+
+namespace {
+// A configuration page's own hooks, for as long as the page lives.
+class TDevicePageHooks : public TRv5PageHooks
+{
+  public:
+    explicit TDevicePageHooks(TDevicePage* page) : FPage(page) {}
+    void SetupDialog() override { call(&TDevicePage::SetupDialog); }
+    void GetDeviceData() override { call(&TDevicePage::GetDeviceData); }
+    void PutUIData() override { call(&TDevicePage::PutUIData); }
+    void GetUIData() override { call(&TDevicePage::GetUIData); }
+    void ValidateDialog() override { call(&TDevicePage::ValidateDialog); }
+    void PutDeviceData() override { call(&TDevicePage::PutDeviceData); }
+    void FocusPageControl() override { call(&TDevicePage::FocusPageControl); }
+    void UpdatePageControls() override { call(&TDevicePage::UpdatePageControls); }
+
+  private:
+    void call(void (TDevicePage::*hook)())
+    {
+        if (FPage)
+            (FPage.data()->*hook)();
+    }
+    QPointer<TDevicePage> FPage;
+};
+} // namespace
+
+void TfrmSelectRV5::SetPage(TUIDialogPage Page, TDevicePage* Widget)
+{
+    QWidget* tab = PageTab(Page);
+    if (!tab || !Widget)
+        return;
+    if (!tab->layout()) {
+        auto* l = new QVBoxLayout(tab);
+        l->setContentsMargins(0, 0, 0, 0);
+    }
+    Widget->setParent(tab);
+    tab->layout()->addWidget(Widget);
+    SetPageHooks(Page, std::make_unique<TDevicePageHooks>(Widget));
+}
+
+TRv5PageHooks* TfrmSelectRV5::PageHooks(TUIDialogPage Page) const
+{
+    return Page >= 0 && Page < TUIDialogPageCount ? FPageHooks[Page].get() : nullptr;
+}
+
+void TfrmSelectRV5::ValidateDialog(TUIDialogPage Page)
+{
+    if (TRv5PageHooks* h = PageHooks(Page))
+        h->ValidateDialog();
+}
+void TfrmSelectRV5::FocusPageControl(TUIDialogPage Page)
+{
+    if (TRv5PageHooks* h = PageHooks(Page))
+        h->FocusPageControl();
+}
+void TfrmSelectRV5::GetDeviceData(TUIDialogPage Page)
+{
+    if (TRv5PageHooks* h = PageHooks(Page))
+        h->GetDeviceData();
+}
+void TfrmSelectRV5::GetUIData(TUIDialogPage Page)
+{
+    if (TRv5PageHooks* h = PageHooks(Page))
+        h->GetUIData();
+}
+void TfrmSelectRV5::PutDeviceData(TUIDialogPage Page)
+{
+    if (TRv5PageHooks* h = PageHooks(Page))
+        h->PutDeviceData();
+}
+void TfrmSelectRV5::PutUIData(TUIDialogPage Page)
+{
+    if (TRv5PageHooks* h = PageHooks(Page))
+        h->PutUIData();
+}
+void TfrmSelectRV5::SetupDialog(TUIDialogPage Page)
+{
+    if (TRv5PageHooks* h = PageHooks(Page))
+        h->SetupDialog();
+}
+void TfrmSelectRV5::UpdatePageControls(TUIDialogPage Page)
+{
+    if (TRv5PageHooks* h = PageHooks(Page))
+        h->UpdatePageControls();
+}
+
+// ---- movie bridge ----
+
+void TfrmSelectRV5::UpdateClockDisplay()
+{
+    FBridge->UpdateClockDisplay();
+}
+void TfrmSelectRV5::NotifyPageExit(TUIDialogPage Page)
+{
+    FBridge->NotifyPageExit(Page);
+}
+void TfrmSelectRV5::StartReadWait()
+{
+    FBridge->StartWaitAnimation(QStringLiteral("ReadLoop"));
+}
+void TfrmSelectRV5::StartSaveWait()
+{
+    FBridge->StartWaitAnimation(QStringLiteral("SaveLoop"));
+}
+void TfrmSelectRV5::StopWait()
+{
+    FBridge->StopWaitAnimation();
+}
+void TfrmSelectRV5::ShockwaveFlashExFSCommand(const QString& command, const QString& args)
+{
+    FBridge->FSCommand(command, args);
+}
+void TfrmSelectRV5::Queued_UpdateSummaryFull(QObject*, TQueueArgument& Arg)
+{
+    FBridge->UpdateSummaryFull(int(Arg.Value()));
+}
+void TfrmSelectRV5::Queued_UpdateSummaryRealTime(QObject*, TQueueArgument& Arg)
+{
+    FBridge->UpdateSummaryRealTime(int(Arg.Value()));
+}
+TSummaryData TfrmSelectRV5::GenerateSummaryData()
+{
+    return FBridge->GenerateSummaryData();
+}
+void TfrmSelectRV5::actLiveUpdatesExecute()
+{
+    FBridge->LiveUpdatesToggled();
+}
+void TfrmSelectRV5::actRefreshSummaryExecute()
+{
+    FBridge->RefreshSummary();
+}
+void TfrmSelectRV5::SendMovieCommand(const QString& text)
+{
+    FBridge->Send(text);
+}
+
+// ---- back to the welcome screen ----
+
+void TfrmSelectRV5::actFileReturnToSplashExecute()
+{
+    Request(TRv5Request::ReturnToWelcome, &TfrmSelectRV5::Queued_ReturnToWelcome);
+}
+
+void TfrmSelectRV5::Queued_ReturnToWelcome(QObject*, TQueueArgument&)
+{
+    TRACE_METHOD("TfrmSelectRV5.Queued_ReturnToWelcome");
+    UI().PlaySound(QStringLiteral("wavDisconnect"));
+    if (auto* editor = qobject_cast<Tfrmselectmodbusregisters*>(FRegisterEditor.data()))
+        editor->FDeviceConnected = false;
+    FDeviceLoaded = false;
+    if (FServices.Queue)
+        FServices.Queue->FlushQueue();
+    if (BaudSessionOpen) {
+        dlgWaitBox->ShowWaitDelayed(300, QStringLiteral("Closing communications link"));
+        struct THide
+        {
+            TWaitBox2aDialog* box;
+            ~THide() { box->HideWait(); }
+        } hide{dlgWaitBox};
+        Request(TRv5Request::CloseBaudSession, &TfrmSelectRV5::Queued_CloseBaudSession);
+    }
+    PostMessage(frmMainForm, WM_RETURNTOWELCOME);
+}
+
+void TfrmSelectRV5::Queued_CloseBaudSession(QObject*, TQueueArgument&)
+{
+    CloseDeviceBaudSession();
+}
+
+// ---- registration ----
+
+TViewClass DeviceViewClass()
+{
+    return {QStringLiteral("TfrmSelectRV5"),
+            [] { return std::unique_ptr<TfrmSelectBase>(new TfrmSelectRV5); }};
+}

@@ -1,0 +1,183 @@
+#pragma once
+// The device view: the one view the main window hosts while an RV-500 is connected. Its main
+// screen is a movie that imitates the device's display and menu bar; the movie's buttons open
+// configuration and log pages in the slide-in panel; a second tab embeds the register map
+// editor. This class is the frame: creation with its three movies, menus and actions, the
+// after-load read with its watchdog, the well-name caption, the return to the welcome screen,
+// and one place that queues every device request from the view's request table. The movie
+// protocol and the summary live in the movie bridge; each page's reads and writes in the page
+// object registered for it.
+#include "frm_SelectCustomInstrument.h"
+#include "pd_rv5requests.h"
+#include "pd_rv5summary.h"
+
+#include <array>
+#include <memory>
+
+class QMenu;
+class TDevicePage;
+class TQueueArgument;
+class TRv5MovieBridge;
+
+// What a configuration page does at each step of the panel's life. The device view keeps one
+// per page and forwards its page hooks to it; a page without one does nothing.
+class TRv5PageHooks
+{
+  public:
+    virtual ~TRv5PageHooks() = default;
+    virtual void SetupDialog() {}
+    virtual void GetDeviceData() {}
+    virtual void PutUIData() {}
+    virtual void GetUIData() {}
+    virtual void ValidateDialog() {}
+    virtual void PutDeviceData() {}
+    virtual void FocusPageControl() {}
+    virtual void UpdatePageControls() {}
+};
+
+class TfrmSelectRV5 : public TfrmSelectCustomInstrument
+{
+    Q_OBJECT
+  public:
+    explicit TfrmSelectRV5(TInstrumentServices services = TInstrumentServices::Program());
+    ~TfrmSelectRV5() override;
+
+    void InitializeViewOnCreate() override;
+    void FinalizeViewOnDestroy() override;
+
+    // --- Page hooks, forwarded to the page objects ---
+    void ValidateDialog(TUIDialogPage Page) override;
+    void FocusPageControl(TUIDialogPage Page) override;
+    void GetDeviceData(TUIDialogPage Page) override;
+    void GetUIData(TUIDialogPage Page) override;
+    void PutDeviceData(TUIDialogPage Page) override;
+    void PutUIData(TUIDialogPage Page) override;
+    void SetupDialog(TUIDialogPage Page) override;
+    void UpdatePageControls(TUIDialogPage Page) override;
+    // Installs the object that serves a page (the pages' units call it).
+    void SetPageHooks(TUIDialogPage Page, std::unique_ptr<TRv5PageHooks> Hooks);
+    // Puts a configuration page into its tab of the slide-in panel and serves the page's hooks
+    // from it; the view owns it from here.
+    void SetPage(TUIDialogPage Page, TDevicePage* Widget);
+    TRv5PageHooks* PageHooks(TUIDialogPage Page) const;
+    // The slide-in panel's tab of a page (nullptr for dpMain).
+    QWidget* PageTab(TUIDialogPage Page) const;
+
+    // --- After load ---
+    void ReadDeviceAfterLoadView() override;
+    void PrepAfterLoadView(int StartPage) override;
+    void actUIUpdateUpdate() override;
+
+    // --- Movie bridge (forwarded) ---
+    void UpdateClockDisplay() override;
+    void NotifyPageExit(TUIDialogPage Page) override;
+    void StartReadWait() override;
+    void StartSaveWait() override;
+    void StopWait() override;
+    void ShockwaveFlashExFSCommand(const QString& command, const QString& args);
+    void Queued_UpdateSummaryFull(QObject* Sender, TQueueArgument& Arg);
+    void Queued_UpdateSummaryRealTime(QObject* Sender, TQueueArgument& Arg);
+    TSummaryData GenerateSummaryData();
+    void actLiveUpdatesExecute();
+    void actRefreshSummaryExecute();
+    // Sends one command text to the main-screen movie.
+    void SendMovieCommand(const QString& text);
+
+    // --- Queued callbacks of the frame ---
+    void Queued_ReadAfterLoadViewWatchdog(QObject* Sender, TQueueArgument& Arg);
+    void Queued_RefreshAppCaption(QObject* Sender, TQueueArgument& Arg);
+    void Queued_ReturnToWelcome(QObject* Sender, TQueueArgument& Arg);
+    void Queued_CloseBaudSession(QObject* Sender, TQueueArgument& Arg);
+    void actFileReturnToSplashExecute();
+
+    // Navigation, page buttons, logs and output tests are served by their own units; until
+    // then these callbacks do nothing.
+    virtual void Queued_LaunchDialog(QObject*, TQueueArgument&) {}
+    virtual void Queued_ShowHourlyLogs(QObject*, TQueueArgument&) {}
+    virtual void Queued_ResetFlowTotal(QObject*, TQueueArgument&) {}
+    virtual void Queued_SynchronizeClock(QObject*, TQueueArgument&) {}
+    virtual void Queued_DialogOK(QObject*, TQueueArgument&) {}
+    virtual void Queued_DialogApply(QObject*, TQueueArgument&) {}
+    virtual void Queued_DialogCancel(QObject*, TQueueArgument&) {}
+    virtual void Queued_DialogRefresh(QObject*, TQueueArgument&) {}
+    virtual void Queued_PollAnalogLive(QObject*, TQueueArgument&) {}
+    virtual void Queued_PollPulseLive(QObject*, TQueueArgument&) {}
+
+    // Queues one request of the view's table: the queue aborted, cancelled or flushed first as
+    // the row says, then the request appended, put at the head or performed at once. Source
+    // and operation override the row's where it leaves them open.
+    using TRv5Callback = void (TfrmSelectRV5::*)(QObject*, TQueueArgument&);
+    void Request(TRv5Request Id, TRv5Callback Callback, std::optional<qintptr> Argument = {},
+                 const QString& Source = {}, const QString& Operation = {});
+
+    // The well name of the device's table (map 1007), printable text only.
+    QString ReadDeviceWellName() const;
+    // A text variable of the device's table, as the pages cut their fields from it.
+    QString ReadTextVariable(int MapID, int VarID, int Length) const;
+
+    // --- Components ---
+    TMovieHost* ShockwaveFlashLoading;
+    TMovieHost* ShockwaveFlashWaitBits;
+    QAction* actExitAdvancedMode;
+    QAction* actFileReturnToSplash; // the list layer's "Return To Intro Screen"
+    QAction* actSaveConfigFile;
+    QAction* actLoadConfigFile;
+    QAction* actQuickConfig;
+    QAction* actModbusRegistersMenu; // "&Advanced Access"
+    QAction* actLiveUpdates;
+    QAction* actRefreshSummary;
+    QAction* actProgramOptions;
+    QAction* actResetDisplay;
+    std::array<QAction*, TUIDialogPageCount> actPages{}; // the nine page actions
+    QAction* actTolmarkWebsite;
+    QAction* actHelpReadMe;
+    QAction* actQuickStart;
+    QAction* actQuickStartWP;
+    QAction* actProductManual;
+    QAction* actProductManualWP;
+    QAction* actHelpCommHints;
+    QAction* dxbPageRefresh;
+    QAction* dxbPageApply;
+    QAction* dxbPageOK;
+    QAction* dxbPageCancel;
+    QAction* actTestAbort;
+    QAction* actTestWaitBitsDialog;
+    QAction* actTestUIWaitBits;
+    QAction* actGenerateSampleData;
+    // mnuFile, mnuOptions, mnuHelp: the list layer's names, given the device view's menus.
+    QMenu* mnuView;
+    QMenu* mnuActions;
+    QMenu* mnuTesting;
+
+    // --- Fields ---
+    bool FFirstUpdatePending = true;
+    bool FLiveUpdatesResumed = false;
+    bool FSummaryBusy = false;
+    TSummaryData FSummaryData = InitialSummaryData();
+    bool FApplyBusy = false, FOKBusy = false, FCancelBusy = false, FRefreshBusy = false;
+    bool FFirstReadDone = false;
+    QStringList FExportHeader;
+    int FLogVolumeUnit = -1;
+
+    TRv5MovieBridge& Bridge() const { return *FBridge; }
+
+  protected:
+    bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+  private:
+    void BuildActions();
+    void BuildMenus();
+    void BuildPageTabs();
+    // Loads a movie of the bundle; a movie that is not there fails the view's creation.
+    void LoadMovie(TMovieHost* host, const QString& name);
+
+    std::unique_ptr<TRv5MovieBridge> FBridge;
+    std::array<std::unique_ptr<TRv5PageHooks>, TUIDialogPageCount> FPageHooks;
+    std::array<QWidget*, TUIDialogPageCount> FPageTabs{};
+    bool FShown = false;
+};
+
+struct TViewClass;
+// The device view as the main window creates it.
+TViewClass DeviceViewClass();

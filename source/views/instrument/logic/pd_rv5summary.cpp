@@ -1,0 +1,457 @@
+#include "pd_rv5summary.h"
+
+#include "Exceptions.h"
+#include "Trace.h"
+#include "pd_conversions.h"
+#include "pd_modbusutils.h"
+#include "pd_viewlists.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QString kStars = QStringLiteral("***");
+const QString kNaN = QStringLiteral("NaN");
+const QString kReadError = QStringLiteral("read error - please retry");
+const QChar CR = u'\r';
+
+using namespace ViewLists;
+
+// An item of a list; a device value outside the list cannot be shown.
+QString item(const QStringList& list, int index)
+{
+    if (index < 0 || index >= list.size())
+        throw ERangeError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return list[index];
+}
+
+QString fixed(double value, int decimals)
+{
+    return std::isnan(value) ? kNaN : QString::number(value, 'f', decimals);
+}
+
+// The view's value accessors over the injected table.
+class TReader
+{
+  public:
+    explicit TReader(const TSummarySource& s) : FSource(s) {}
+    double Float(int map, int var) const
+    {
+        const std::optional<double> v = FSource.Value ? FSource.Value(map, var) : std::nullopt;
+        if (!v)
+            throw EConvertError(QStringLiteral("No value for %1;%2").arg(map).arg(var));
+        if (std::isnan(*v))
+            Trace::Send(QStringLiteral("Get NAN: %1, %2").arg(map).arg(var));
+        return float(*v);
+    }
+    int Int(int map, int var) const
+    {
+        const double v = Float(map, var);
+        if (!std::isfinite(v) || std::abs(v) > double(std::numeric_limits<int>::max()))
+            throw ERangeError(QStringLiteral("Value of %1;%2 is not an integer").arg(map).arg(var));
+        return int(std::lround(v));
+    }
+
+  private:
+    const TSummarySource& FSource;
+};
+
+QString volumeUnitText(int units)
+{
+    QString t;
+    if (units & 16)
+        t += QStringLiteral("x1000 ");
+    if (units & 32)
+        t += QStringLiteral("std ");
+    return t + item(VolumeUnits(), units & 15);
+}
+
+QString rateUnitText(int units, int timeBase)
+{
+    return volumeUnitText(units) + item(TimeBases(), timeBase);
+}
+
+double volumeFactor(int unit)
+{
+    switch (unit & 15) {
+    case 2:
+        return GallonsToBarrels(1);
+    case 3:
+        return GallonsToCubicMeters(1);
+    case 4:
+        return GallonsToCubicFeet(1);
+    case 5:
+        return GallonsToLiters(1);
+    default:
+        return 1;
+    }
+}
+
+} // namespace
+
+TSummaryData InitialSummaryData()
+{
+    TSummaryData d;
+    for (int i = 0; i < SummaryCount; ++i)
+        d[size_t(i)] = i <= 30 ? kStars : QStringLiteral("14");
+    return d;
+}
+
+std::optional<int> UnreadCount(int Head, int Tail, int RingSize)
+{
+    if (Head < 0 || Tail < 0 || Head >= RingSize || Tail >= RingSize)
+        return std::nullopt;
+    if (Head == Tail)
+        return 0;
+    return Head > Tail ? Head - Tail : Head + RingSize - Tail;
+}
+
+std::optional<QString> TotalDisplayDigits(const QString& NumberText)
+{
+    QString digits;
+    for (QChar c : NumberText)
+        if (c >= u'0' && c <= u'9')
+            digits += c;
+    bool ok = false;
+    const qlonglong value = digits.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return QStringLiteral("%1").arg(qulonglong(value) % 100000000ULL, 8, 10, QChar(u'0'));
+}
+
+std::optional<QString> RateDisplayDigits(double Rate, int Decimals)
+{
+    if (std::isnan(Rate))
+        return QStringLiteral("NAN");
+    const double scaled = std::trunc(Rate * std::pow(10.0, Decimals));
+    if (!(std::abs(scaled) < 9.2e18))
+        return std::nullopt;
+    const qint64 value = qint64(scaled);
+    if (value >= 1000000)
+        return QStringLiteral("OV RUN");
+    return QString::asprintf("%6.6lld", static_cast<long long>(value));
+}
+
+std::optional<QString> PulseOutputFrequency(const TPulseFrequencyInput& In)
+{
+    if (In.Duration <= 0)
+        return std::nullopt;
+    double s = In.ScaleFactor / volumeFactor(In.VolumeUnits);
+    if (In.VolumeUnits & 16)
+        s *= 1000;
+    s *= volumeFactor(In.RateUnits);
+    if (In.RateUnits & 16)
+        s /= 1000;
+    const double fmax = 1000.0 / (In.Duration * 20.0);
+    if (std::isnan(In.Rate))
+        return kNaN;
+    double f = 0;
+    if (s == 0) {
+        if (In.Rate != 0)
+            return std::nullopt; // a rate with a zero scale factor has no frequency
+    } else {
+        f = In.Rate / s;
+    }
+    if (In.TimeBase == 1)
+        f /= 60;
+    else if (In.TimeBase == 2)
+        f /= 3600;
+    else if (In.TimeBase == 3)
+        f /= 86400;
+    if (f > fmax)
+        return QString::asprintf("%.3f Hz/caching", fmax);
+    return QString::asprintf("%.3f Hz", f);
+}
+
+int FitFontSize(const QString& Text, int Width,
+                const std::function<int(const QString& line, int pointSize)>& TextWidth)
+{
+    const QStringList lines = Text.split(CR);
+    int size = 14;
+    while (true) {
+        int widest = 0;
+        for (const QString& line : lines)
+            widest = std::max(widest, TextWidth ? TextWidth(line, size) : 0);
+        if (widest <= Width)
+            break;
+        --size;
+        if (size < 6)
+            break;
+    }
+    return size;
+}
+
+QString SummaryTimeText(const QDateTime& Time)
+{
+    return QLocale::c().toString(Time, QStringLiteral("MM/dd/yy hh:mm:ss AP"));
+}
+
+TSummaryData GenerateSummaryData(const TSummarySource& Source, int* Stages)
+{
+    TRACE_METHOD("TfrmSelectRV5.GenerateSummaryData");
+    TSummaryData d = InitialSummaryData();
+    const TReader r(Source);
+    int stages = 0;
+    bool stageOk = true;
+    // One text: a failure shows "***" (or the fallback) in this field only.
+    auto text = [&](int no, const std::function<QString()>& make,
+                    const QString& fallback = kStars) {
+        try {
+            d[size_t(no)] = make();
+        } catch (const std::exception& e) {
+            stageOk = false;
+            d[size_t(no)] = fallback;
+            Trace::Send(QStringLiteral("Summary text %1: %2").arg(no).arg(ExceptionMessage(e)));
+        }
+    };
+    auto endStage = [&] {
+        if (stageOk)
+            ++stages;
+        stageOk = true;
+    };
+    auto font = [&](int no, int of, int width) {
+        text(
+            no,
+            [&] { return QString::number(FitFontSize(d[size_t(of)], width, Source.TextWidth)); },
+            QStringLiteral("14"));
+    };
+
+    // Units and codes.
+    text(21, [&] { return DisplayUnitCode(r.Int(200, 1030)); });
+    text(22, [&] { return DisplayUnitCode(r.Int(200, 1032)); });
+    text(23, [&] { return DisplayTimeBaseCode(r.Int(200, 1033)); });
+    text(24, [&] { return QString(r.Int(200, 1030) & 32 ? "ON" : "OFF"); });
+    text(25, [&] { return QString(r.Int(200, 1030) & 16 ? "ON" : "OFF"); });
+    text(26, [&] { return QString(r.Int(200, 1032) & 16 ? "ON" : "OFF"); });
+    endStage();
+    // Contract hour.
+    text(0, [&] { return item(ContractHours(), r.Int(102, 1019)); });
+    endStage();
+    // K-factor.
+    text(1, [&] {
+        if (r.Int(203, 1037) != 1)
+            return QStringLiteral("Multipoint");
+        const QString unit = FactorUnitSuffix(r.Int(203, 1038));
+        return FormatFloatDecimals(r.Float(204, 1052), r.Int(203, 1039)) + unit;
+    });
+    endStage();
+    // Sample period.
+    text(2, [&] {
+        const int period = r.Int(200, 1035);
+        return QStringLiteral("%1 second%2").arg(period).arg(period == 1 ? "" : "s");
+    });
+    endStage();
+    // Input sensitivity.
+    text(3, [&] {
+        const int n = r.Int(200, 1036);
+        if (n == 0)
+            return QStringLiteral("Pulse input");
+        QString s = item(Sensitivities(), n - 1);
+        if (const int at = s.indexOf(u'('); at >= 0)
+            s = s.left(at).trimmed();
+        return s + QStringLiteral(" sensitivity");
+    });
+    endStage();
+    // Gas correction.
+    text(4, [&] {
+        if (!(r.Int(200, 1030) & 32))
+            return QStringLiteral("OFF");
+        const QString pressure = fixed(r.Float(1004, 1253), 2) + u' ' +
+                                 item(PressureUnits(), r.Int(1004, 1258)) + QStringLiteral(" A");
+        const QString temperature =
+            fixed(r.Float(1004, 1254), 1) + u' ' + item(TemperatureUnits(), r.Int(1004, 1259));
+        return QStringLiteral("corrected to") + CR + pressure + QStringLiteral(", ") + temperature;
+    });
+    text(24, [&] { return QString(r.Int(200, 1030) & 32 ? "ON" : "OFF"); });
+    font(31, 4, 250);
+    endStage();
+    // Analog output.
+    bool analogOn = false;
+    text(5, [&] {
+        analogOn = r.Int(301, 1073) != 0;
+        if (!analogOn)
+            return QString();
+        const int decimals = r.Int(301, 1074);
+        const QString unit = rateUnitText(r.Int(200, 1032), r.Int(200, 1033));
+        return QStringLiteral("4mA = ") + FormatFloatDecimals(r.Float(301, 1075), decimals) + u' ' +
+               unit + CR + QStringLiteral("20mA = ") +
+               FormatFloatDecimals(r.Float(301, 1076), decimals) + u' ' + unit;
+    });
+    text(29, [&] {
+        if (r.Int(301, 1073) == 0)
+            return QStringLiteral("OFF");
+        const double current = r.Float(502, 1138);
+        const QString shown =
+            std::isnan(current) ? kNaN : fixed(std::clamp(current, 4.0, 20.0), 3) + " mA";
+        return QStringLiteral("[ Output: %1 ]").arg(shown);
+    });
+    font(32, 5, 250);
+    font(34, 29, 250);
+    endStage();
+    // Pulse output.
+    text(6, [&] {
+        if (r.Int(300, 1065) == 0)
+            return QString();
+        return FormatFloatDecimals(r.Float(300, 1068), r.Int(300, 1067)) + u' ' +
+               volumeUnitText(r.Int(200, 1030)) + QStringLiteral("/pulse") + CR +
+               QStringLiteral("%1 ms pulse duration").arg(r.Int(300, 1066) * 10);
+    });
+    text(30, [&] {
+        if (r.Int(300, 1065) == 0)
+            return QStringLiteral("OFF");
+        const TPulseFrequencyInput in{r.Float(300, 1068), r.Int(200, 1030), r.Int(200, 1032),
+                                      r.Int(200, 1033),   r.Int(300, 1066), r.Float(503, 1117)};
+        const std::optional<QString> f = PulseOutputFrequency(in);
+        if (!f)
+            throw ERangeError(QStringLiteral("Floating point division by zero"));
+        return QStringLiteral("[ Output: %1 ]").arg(*f);
+    });
+    font(33, 6, 250);
+    font(35, 30, 250);
+    endStage();
+    // A total or rate with its unit: the number text, or nothing when it is no number.
+    auto amount = [&](double value, int decimals, const QString& unit) {
+        if (std::isnan(value))
+            return kNaN;
+        return FormatFloatTruncated(value, decimals, true) + u' ' + unit;
+    };
+    // Grand total.
+    text(27, [&] { return QString::number(r.Int(200, 1031)); });
+    try {
+        const double total = r.Float(503, 1116);
+        const int decimals = r.Int(200, 1031);
+        d[7] = amount(total, decimals, volumeUnitText(r.Int(200, 1030)));
+        if (std::isnan(total)) {
+            d[18] = QStringLiteral("NAN");
+        } else {
+            const std::optional<QString> digits =
+                TotalDisplayDigits(FormatFloatTruncated(total, decimals, true));
+            if (!digits)
+                throw EConvertError(QStringLiteral("Total digits beyond 64 bits"));
+            d[18] = *digits;
+        }
+    } catch (const std::exception& e) {
+        stageOk = false;
+        d[7] = kReadError;
+        d[18].clear();
+        Trace::Send(QStringLiteral("Summary total: ") + ExceptionMessage(e));
+    }
+    d[19].clear();
+    font(36, 7, 230);
+    endStage();
+    // Flow rate.
+    text(28, [&] { return QString::number(r.Int(200, 1034)); });
+    try {
+        const double rate = r.Float(503, 1117);
+        const int decimals = r.Int(200, 1034);
+        d[8] = amount(rate, decimals, rateUnitText(r.Int(200, 1032), r.Int(200, 1033)));
+        const std::optional<QString> digits = RateDisplayDigits(rate, decimals);
+        if (!digits)
+            throw EConvertError(QStringLiteral("Rate digits beyond 64 bits"));
+        d[20] = *digits;
+    } catch (const std::exception& e) {
+        stageOk = false;
+        d[8] = kReadError;
+        d[20].clear();
+        Trace::Send(QStringLiteral("Summary rate: ") + ExceptionMessage(e));
+    }
+    font(37, 8, 230);
+    endStage();
+    // Daily and previous-day totals.
+    text(9, [&] {
+        return amount(r.Float(503, 1118), r.Int(200, 1031), volumeUnitText(r.Int(200, 1030)));
+    });
+    font(38, 9, 230);
+    endStage();
+    text(10, [&] {
+        return amount(r.Float(503, 1124), r.Int(200, 1031), volumeUnitText(r.Int(200, 1030)));
+    });
+    font(39, 10, 230);
+    endStage();
+    // Unread log records.
+    auto unread = [&](int no, int headVar, int tailVar, int ring) {
+        text(no, [&] {
+            const std::optional<int> n =
+                UnreadCount(r.Int(700, headVar), r.Int(700, tailVar), ring);
+            if (!n)
+                throw ERangeError(QStringLiteral("Log pointer outside its ring"));
+            return QStringLiteral("%1 unread, %2 max").arg(*n).arg(ring);
+        });
+    };
+    unread(11, 1343, 1344, 384);
+    unread(12, 1341, 1342, 768);
+    unread(13, 1345, 1346, 345);
+    endStage();
+    // Voltages.
+    text(14, [&] { return fixed(r.Float(504, 1132), 2) + QStringLiteral(" V"); });
+    text(15, [&] { return fixed(r.Float(504, 1133), 2) + QStringLiteral(" V"); });
+    endStage();
+    // Internal temperature.
+    text(16, [&] {
+        const double c = r.Float(504, 1131);
+        return fixed(c, 1) + QStringLiteral(" °C, ") + fixed(c * 9 / 5 + 32, 1) +
+               QStringLiteral(" °F");
+    });
+    endStage();
+    // Device time.
+    text(17, [&] { return SummaryTimeText(Source.DeviceTime); });
+    endStage();
+
+    Trace::Send(QStringLiteral("Stages Completed: %1").arg(stages));
+    if (Stages)
+        *Stages = stages;
+    return d;
+}
+
+QString FullUpdateCommand(const TSummaryData& Data)
+{
+    QString t = QStringLiteral("StopWait;FullUpdate(");
+    for (const QString& s : Data)
+        t += s + u'|';
+    return t + u')';
+}
+
+QString RealTimeUpdateCommand(const TSummaryData& Data)
+{
+    QString t = QStringLiteral("StopWait;RealTimeUpdate(");
+    for (int i = 7; i < SummaryCount; ++i)
+        t += Data[size_t(i)] + u'|';
+    return t + u')';
+}
+
+QString ClockUpdateCommand(const QDateTime& DeviceTime)
+{
+    return QStringLiteral("ClockUpdate(%1)").arg(SummaryTimeText(DeviceTime));
+}
+
+namespace {
+struct TPageCode
+{
+    int Page;
+    const char* Code;
+};
+// dpSystemConfig 1 ... dpPulseOutput 10, as the page enumeration numbers them.
+constexpr TPageCode kPageCodes[] = {{1, "SC"}, {2, "MC"}, {3, "WI"}, {4, "FA"}, {5, "UE"},
+                                    {6, "TC"}, {7, "KF"}, {9, "AO"}, {10, "PO"}};
+} // namespace
+
+QString PageCode(int Page)
+{
+    for (const TPageCode& p : kPageCodes)
+        if (p.Page == Page)
+            return QString::fromLatin1(p.Code);
+    return {};
+}
+
+std::optional<int> PageOfCode(const QString& Code)
+{
+    for (const TPageCode& p : kPageCodes)
+        if (Code == QLatin1String(p.Code))
+            return p.Page;
+    return std::nullopt;
+}

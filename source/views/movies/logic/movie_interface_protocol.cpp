@@ -1,0 +1,189 @@
+#include "movie_interface_protocol.h"
+
+#include <cmath>
+
+namespace MovieInterface {
+
+const std::array<TMoviePage, 9>& MoviePages()
+{
+    // The positions are the bar's height above the foot of the 516-unit design: System Setup
+    // sits at the top of the bar, as it heads the View menu.
+    static const std::array<TMoviePage, 9> pages{{
+        {QStringLiteral("SC"), 400, QStringLiteral("System Setup")},
+        {QStringLiteral("MC"), 364, QStringLiteral("Communications Port")},
+        {QStringLiteral("WI"), 329, QStringLiteral("Wellsite Information")},
+        {QStringLiteral("TC"), 294, QStringLiteral("Turbine Input")},
+        {QStringLiteral("KF"), 258, QStringLiteral("K-Factor Entry")},
+        {QStringLiteral("AO"), 223, QStringLiteral("4-20 mA Output")},
+        {QStringLiteral("PO"), 187, QStringLiteral("Pulse Output")},
+        {QStringLiteral("FA"), 152, QStringLiteral("Flow Archive")},
+        {QStringLiteral("UE"), 116, QStringLiteral("Event Archive")},
+    }};
+    return pages;
+}
+
+std::optional<int> PageIndexOfCode(const QString& code)
+{
+    const auto& pages = MoviePages();
+    for (size_t i = 0; i < pages.size(); ++i)
+        if (pages[i].Code == code)
+            return int(i);
+    return std::nullopt;
+}
+
+std::optional<int> PageIndexOfBarPos(int barPos)
+{
+    const auto& pages = MoviePages();
+    for (size_t i = 0; i < pages.size(); ++i)
+        if (pages[i].BarPos == barPos)
+            return int(i);
+    return std::nullopt;
+}
+
+QString PageCommandText(const QString& code)
+{
+    const auto page = PageIndexOfCode(code);
+    if (!page)
+        return {};
+    return MovieCommandText(kSetBarPos, QString::number(MoviePages()[size_t(*page)].BarPos)) +
+           u';' + code;
+}
+
+QString FullUpdateCommandText(const QStringList& texts)
+{
+    return kStopWait + u';' + MovieCommandText(kFullUpdate, JoinMoviePayload(texts), true);
+}
+
+QString RealTimeUpdateCommandText(const QStringList& texts)
+{
+    return kStopWait + u';' +
+           MovieCommandText(kRealTimeUpdate, JoinMoviePayload(texts.mid(kFirstRealTimeText)), true);
+}
+
+// ---- summary ----
+
+TMovieSummary::TMovieSummary()
+{
+    for (int i = 0; i < kSummaryTexts; ++i)
+        FTexts[size_t(i)] = i < stFirstFontSize ? kMissingText : QString::number(kDefaultFontSize);
+}
+
+QString TMovieSummary::ApplyFullUpdate(const QString& payload)
+{
+    return Apply(payload, 0);
+}
+
+QString TMovieSummary::ApplyRealTimeUpdate(const QString& payload)
+{
+    return Apply(payload, kFirstRealTimeText);
+}
+
+QString TMovieSummary::Apply(const QString& payload, int first)
+{
+    const QStringList fields = SplitMoviePayload(payload);
+    const int expected = kSummaryTexts - first;
+    for (int i = first; i < kSummaryTexts; ++i) {
+        const int f = i - first;
+        if (f < fields.size())
+            FTexts[size_t(i)] = fields[f];
+        else
+            FTexts[size_t(i)] =
+                i < stFirstFontSize ? kMissingText : QString::number(kDefaultFontSize);
+    }
+    FReceived = true;
+    if (fields.size() == expected)
+        return {};
+    return QStringLiteral("%1 texts received, %2 expected").arg(fields.size()).arg(expected);
+}
+
+QString TMovieSummary::Label(int index) const
+{
+    // An output without a source has no text; any other empty text is a value that is missing.
+    const QString& t = Text(index);
+    const bool mayBeEmpty = index == stAnalogOutput || index == stPulseOutput || index == 19;
+    return t.trimmed().isEmpty() && !mayBeEmpty ? kMissingText : t;
+}
+
+QStringList TMovieSummary::LabelLines(int index) const
+{
+    QString t = Label(index);
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    t.replace(u'\n', u'\r');
+    return t.split(u'\r');
+}
+
+int ParseFontSize(const QString& text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return kDefaultFontSize;
+    if (v < kMinFontSize)
+        return kMinFontSize;
+    if (v > kMaxFontSize)
+        return kMaxFontSize;
+    return int(v);
+}
+
+int TMovieSummary::FontSize(int textIndex) const
+{
+    static const std::array<int, 9> sized{stGasCorrection, stAnalogOutput,   stPulseOutput,
+                                          stAnalogCurrent, stPulseFrequency, stGrandTotal,
+                                          stFlowRate,      stDailyTotal,     stPreviousDay};
+    for (size_t i = 0; i < sized.size(); ++i)
+        if (sized[i] == textIndex)
+            return ParseFontSize(Text(stFirstFontSize + int(i)));
+    return kDefaultFontSize;
+}
+
+// ---- display ----
+
+QString LcdNumberText(const QString& digits, const QString& decimals, int cells)
+{
+    QString text = digits.trimmed();
+    bool allDigits = !text.isEmpty();
+    for (const QChar c : text)
+        allDigits = allDigits && c.isDigit();
+    bool ok = false;
+    const int d = decimals.trimmed().toInt(&ok);
+    if (allDigits && ok && d > 0 && d < text.size())
+        text.insert(text.size() - d, u'.');
+    // Keep the rightmost cells, as the instrument does when a number outgrows its display.
+    int shown = 0, from = text.size();
+    while (from > 0 && shown < cells) {
+        --from;
+        if (text[from] != u'.')
+            ++shown;
+    }
+    text = text.mid(from);
+    if (text.startsWith(u'.'))
+        text.remove(0, 1);
+    return text;
+}
+
+namespace {
+QString unitCode(const QString& text, std::initializer_list<const char*> codes)
+{
+    const QString t = text.trimmed().toUpper();
+    for (const char* c : codes)
+        if (t == QLatin1String(c))
+            return t;
+    return {};
+}
+} // namespace
+
+TLcdContent LcdContent(const TMovieSummary& s)
+{
+    TLcdContent c;
+    c.Total = LcdNumberText(s.Text(stTotalDigits), s.Text(stVolumeDecimals), kTotalCells);
+    c.Rate = LcdNumberText(s.Text(stRateDigits), s.Text(stRateDecimals), kRateCells);
+    c.VolumeUnit = unitCode(s.Text(stVolumeUnit), {"GAL", "BBL", "M3", "CF", "LIT"});
+    c.RateUnit = unitCode(s.Text(stRateUnit), {"GAL", "BBL", "M3", "CF", "LIT"});
+    c.TimeBase = unitCode(s.Text(stTimeBase), {"SEC", "MIN", "HR", "DAY"});
+    c.GasCorrection = s.Text(stGasOn).trimmed().toUpper() == QLatin1String("ON");
+    c.VolumeX1000 = s.Text(stVolumeX1000).trimmed().toUpper() == QLatin1String("ON");
+    c.RateX1000 = s.Text(stRateX1000).trimmed().toUpper() == QLatin1String("ON");
+    return c;
+}
+
+} // namespace MovieInterface

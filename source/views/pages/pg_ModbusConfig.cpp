@@ -1,0 +1,162 @@
+#include "pg_ModbusConfig.h"
+
+#include "header.h"
+#include "pc_ModbusConfig.h"
+#include "pc_NumberText.h"
+#include "pc_PageTables.h"
+#include "pd_valueaccessors.h"
+#include "pd_viewrules.h"
+#include "pg_PageWidgets.h"
+
+#include <QGridLayout>
+#include <QRegularExpressionValidator>
+#include <QSlider>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+QSpinBox* makeTenMsSpin(QWidget* parent, const char* name)
+{
+    auto* spin = MakeNamed<QSpinBox>(parent, name);
+    spin->setRange(TenMsSpinMinimum, TenMsSpinMaximum);
+    spin->setSingleStep(10);
+    spin->setSuffix(QStringLiteral(" ms"));
+    spin->setMaximumWidth(140);
+    return spin;
+}
+
+} // namespace
+
+TpgModbusConfig::TpgModbusConfig(TValueAccessors& values, QWidget* parent)
+    : TDevicePage(ModbusConfigTable(), values, parent)
+{
+    auto* top = new QVBoxLayout(this);
+
+    QFormLayout* form = nullptr;
+    auto* baud = MakeGroup(this, "grpMC_BaudRate", QStringLiteral(" Baud Rate "), form);
+    trkMC_BaudRate = MakeNamed<QSlider>(baud, "trkMC_BaudRate");
+    trkMC_BaudRate->setOrientation(Qt::Horizontal);
+    trkMC_BaudRate->setRange(0, BaudPositions - 1);
+    trkMC_BaudRate->setPageStep(1);
+    trkMC_BaudRate->setTickPosition(QSlider::TicksBelow);
+    trkMC_BaudRate->setTickInterval(1);
+    auto* scale = new QGridLayout;
+    scale->addWidget(trkMC_BaudRate, 0, 0, 1, BaudPositions);
+    const QStringList labels = BaudPositionLabels();
+    for (int i = 0; i < labels.size(); ++i) {
+        auto* l = new QLabel(labels[i], baud);
+        l->setAlignment(Qt::AlignHCenter);
+        scale->addWidget(l, 1, i);
+    }
+    auto* low = new QLabel(QStringLiteral("low power mode"), baud);
+    auto* high = new QLabel(QStringLiteral("high power mode"), baud);
+    low->setAlignment(Qt::AlignHCenter);
+    high->setAlignment(Qt::AlignHCenter);
+    scale->addWidget(low, 2, 0, 1, 6);
+    scale->addWidget(high, 2, 6, 1, 5);
+    form->addRow(scale);
+    lblMC_PowerNote = MakeLabel(baud, "lblMC_PowerNote", PowerModeNoteText().replace(u'\r', u'\n'));
+    lblMC_PowerNote->setWordWrap(true);
+    form->addRow(lblMC_PowerNote);
+    top->addWidget(baud);
+
+    auto* port = MakeGroup(this, "grpMC_Port", QStringLiteral(" Modbus Port "), form);
+    edtMC_SlaveAddress = MakeEdit(port, "edtMC_SlaveAddress");
+    edtMC_SlaveAddress->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,5}")), edtMC_SlaveAddress));
+    edtMC_SlaveAddress->setMaximumWidth(100);
+    spnMC_BusDelay = makeTenMsSpin(port, "spnMC_BusDelay");
+    spnMC_BusTimeout = makeTenMsSpin(port, "spnMC_BusTimeout");
+    form->addRow(QStringLiteral("Slave Address"), edtMC_SlaveAddress);
+    form->addRow(QStringLiteral("Bus Delay"), spnMC_BusDelay);
+    form->addRow(QStringLiteral("Bus Timeout"), spnMC_BusTimeout);
+    top->addWidget(port);
+    top->addStretch();
+}
+
+void TpgModbusConfig::OnPutUIData()
+{
+    const TValueAccessors& values = Values();
+    trkMC_BaudRate->setValue(
+        BaudPosition({values.GetIntValue(101, 1010), values.GetIntValue(101, 1007)}));
+    edtMC_SlaveAddress->setText(QString::number(values.GetIntValue(101, 1009)));
+    spnMC_BusDelay->setValue(TenMsSpinValue(values.GetIntValue(101, 1011)));
+    spnMC_BusTimeout->setValue(TenMsSpinValue(values.GetIntValue(101, 1012)));
+}
+
+TPageCheck TpgModbusConfig::CheckControls(double firmwareVersion, bool extAddressingEnabled) const
+{
+    const auto address = ParseIntegerText(edtMC_SlaveAddress->text(), 1, SlaveAddressMaximum);
+    if (!address)
+        return TPageFailure{InvalidDataValueText, edtMC_SlaveAddress};
+    if (auto message = SlaveAddressError(*address, firmwareVersion, extAddressingEnabled))
+        return TPageFailure{*message, edtMC_SlaveAddress};
+    return std::nullopt;
+}
+
+void TpgModbusConfig::OnValidateDialog()
+{
+    if (const TPageCheck failure = CheckControls(DeviceFirmwareVersion, ExtAddressingEnabled))
+        FailValidation(failure->Message, failure->Control);
+}
+
+void TpgModbusConfig::SetCommSettingsFields(int& newSlaveAddress, int& newBaudRate,
+                                            int& newPowerMode)
+{
+    FNewSlaveAddress = &newSlaveAddress;
+    FNewBaudRate = &newBaudRate;
+    FNewPowerMode = &newPowerMode;
+}
+
+TPendingCommSettings TpgModbusConfig::PendingCommSettings() const
+{
+    return {*FNewSlaveAddress, *FNewBaudRate, *FNewPowerMode, BusDelay};
+}
+
+void TpgModbusConfig::OnGetUIData()
+{
+    const TPendingCommSettings pending = storeControls();
+    FBusDelayBefore = BusDelay;
+    if (pending.SlaveAddress >= 0)
+        *FNewSlaveAddress = pending.SlaveAddress;
+    if (pending.BaudRate >= 0)
+        *FNewBaudRate = pending.BaudRate;
+    if (pending.PowerMode >= 0)
+        *FNewPowerMode = pending.PowerMode;
+    if (pending.BusDelayMs >= 0)
+        BusDelay = pending.BusDelayMs;
+}
+
+void TpgModbusConfig::OnPutDeviceData()
+{
+    try {
+        TDevicePage::OnPutDeviceData();
+    } catch (...) {
+        *FNewSlaveAddress = *FNewBaudRate = *FNewPowerMode = -1;
+        BusDelay = FBusDelayBefore;
+        throw;
+    }
+}
+
+TPendingCommSettings TpgModbusConfig::storeControls()
+{
+    TValueAccessors& values = Values();
+    TPendingCommSettings pending;
+    const TBaudPower baud = BaudFromPosition(
+        trkMC_BaudRate->value(), {values.GetIntValue(101, 1010), values.GetIntValue(101, 1007)});
+    if (values.PutIntValue(101, 1007, baud.PowerMode))
+        pending.PowerMode = baud.PowerMode;
+    if (values.PutIntValue(101, 1010, baud.BaudIndex) && BaudRateOfIndex(baud.BaudIndex) > 0)
+        pending.BaudRate = BaudRateOfIndex(baud.BaudIndex);
+    if (const auto address = ParseIntegerText(edtMC_SlaveAddress->text(), 1, SlaveAddressMaximum)) {
+        if (values.PutIntValue(101, 1009, *address))
+            pending.SlaveAddress = *address;
+    }
+    const int delay = TenMsFromSpin(spnMC_BusDelay->value(), values.GetIntValue(101, 1011));
+    if (values.PutIntValue(101, 1011, delay))
+        pending.BusDelayMs = delay * 10; // what the device will use
+    values.PutIntValue(101, 1012,
+                       TenMsFromSpin(spnMC_BusTimeout->value(), values.GetIntValue(101, 1012)));
+    return pending;
+}

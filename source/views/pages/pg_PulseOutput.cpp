@@ -1,0 +1,129 @@
+#include "pg_PulseOutput.h"
+
+#include "Guarded.h"
+#include "pc_ModbusConfig.h"
+#include "pc_OutputPages.h"
+#include "pc_PageTables.h"
+#include "pc_SystemConfig.h"
+#include "pd_modbusutils.h"
+#include "pd_valueaccessors.h"
+#include "pd_viewlists.h"
+#include "pg_PageWidgets.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+TpgPulseOutput::TpgPulseOutput(TValueAccessors& values, QWidget* parent)
+    : TDevicePage(PulseOutputTable(), values, parent)
+{
+    auto* top = new QVBoxLayout(this);
+    QFormLayout* form = nullptr;
+    auto* group = MakeGroup(this, "grpPO_Output", QStringLiteral(" Scaled Pulse Output "), form);
+    chkPO_Enabled = MakeNamed<QCheckBox>(group, "chkPO_Enabled");
+    chkPO_Enabled->setText(QStringLiteral("Enabled"));
+    form->addRow(QStringLiteral("Flow Output"), chkPO_Enabled);
+
+    spnPO_PulseDuration = MakeNamed<QSpinBox>(group, "spnPO_PulseDuration");
+    spnPO_PulseDuration->setRange(TenMsSpinMinimum, TenMsSpinMaximum);
+    spnPO_PulseDuration->setSingleStep(10);
+    spnPO_PulseDuration->setSuffix(QStringLiteral(" ms"));
+    spnPO_PulseDuration->setMaximumWidth(140);
+    form->addRow(QStringLiteral("Pulse Duration"), spnPO_PulseDuration);
+
+    edtPO_ScaleFactor = MakeValueEdit(group, "edtPO_ScaleFactor");
+    btnPO_EditScaleFactor = MakeValueEditButton(group, "btnPO_EditScaleFactor");
+    lblPO_ScaleFactorUnits = MakeLabel(group, "lblPO_ScaleFactorUnits");
+    auto* scale = new QHBoxLayout;
+    scale->addWidget(edtPO_ScaleFactor);
+    scale->addWidget(btnPO_EditScaleFactor);
+    scale->addWidget(lblPO_ScaleFactorUnits);
+    scale->addStretch();
+    form->addRow(QStringLiteral("Scale Factor"), scale);
+
+    lblPO_MaxOutputFreq = MakeLabel(group, "lblPO_MaxOutputFreq");
+    lblPO_MaxFlowRate = MakeLabel(group, "lblPO_MaxFlowRate");
+    form->addRow(lblPO_MaxOutputFreq);
+    form->addRow(QStringLiteral("Max. flow rate before pulse caching:"), lblPO_MaxFlowRate);
+    top->addWidget(group);
+    layPO_TestButton = new QHBoxLayout;
+    layPO_TestButton->setObjectName(QStringLiteral("layPO_TestButton"));
+    layPO_TestButton->addStretch();
+    top->addLayout(layPO_TestButton);
+    top->addStretch();
+    connect(spnPO_PulseDuration, &QSpinBox::valueChanged, this,
+            [this] { guarded([this] { UpdateMaxFlowRate(); }); });
+    connect(btnPO_EditScaleFactor, &QToolButton::clicked, this,
+            [this] { guarded([this] { btnPO_EditScaleFactorClick(); }); });
+    InstallValueEntryTrigger(edtPO_ScaleFactor, [this] { btnPO_EditScaleFactorClick(); });
+}
+
+void TpgPulseOutput::OnPutUIData()
+{
+    const TValueAccessors& values = Values();
+    chkPO_Enabled->setChecked(values.GetIntValue(300, 1065) == 1);
+    FVolumeCode = values.GetIntValue(200, 1030);
+    FRateCode = values.GetIntValue(200, 1032);
+    FTimeBase = values.GetIntValue(200, 1033);
+    SetEditDecimalValue(edtPO_ScaleFactor, values.GetFloatValue(300, 1068),
+                        DisplayDecimals(values.Tier().FDataStore.LookupValue(300, 1067)));
+    lblPO_ScaleFactorUnits->setText(VolumeUnitsText(FVolumeCode, TStdWord::PageLabel));
+    spnPO_PulseDuration->setValue(TenMsSpinValue(values.GetIntValue(300, 1066)));
+    UpdateMaxFlowRate();
+}
+
+void TpgPulseOutput::OnUpdatePageControls()
+{
+    const bool enabled = chkPO_Enabled->isChecked();
+    edtPO_ScaleFactor->setEnabled(enabled);
+    spnPO_PulseDuration->setEnabled(enabled);
+    btnPO_EditScaleFactor->setEnabled(enabled);
+    if (spnPO_PulseDuration->value() > 0)
+        lblPO_MaxOutputFreq->setText(MaxOutputFrequencyText(spnPO_PulseDuration->value()));
+}
+
+void TpgPulseOutput::UpdateMaxFlowRate()
+{
+    lblPO_MaxFlowRate->setText(
+        MaxFlowRateText(MaxFlowRateValue(EditValue(edtPO_ScaleFactor), spnPO_PulseDuration->value(),
+                                         FVolumeCode, FRateCode, FTimeBase),
+                        MaxFlowRateUnitsText(FVolumeCode, FRateCode, FTimeBase)));
+}
+
+TPageCheck TpgPulseOutput::CheckControls() const
+{
+    if (!PulseScaleFactorValid(chkPO_Enabled->isChecked(), EditValue(edtPO_ScaleFactor)))
+        return TPageFailure{PulseScaleFactorMessage, edtPO_ScaleFactor};
+    return std::nullopt;
+}
+
+void TpgPulseOutput::OnValidateDialog()
+{
+    if (const TPageCheck failure = CheckControls())
+        FailValidation(failure->Message, failure->Control);
+}
+
+void TpgPulseOutput::OnGetUIData()
+{
+    TValueAccessors& values = Values();
+    values.PutIntValue(300, 1065,
+                       CheckFlagFromUI(chkPO_Enabled->isChecked(), values.GetIntValue(300, 1065)));
+    values.PutIntValue(300, 1066,
+                       TenMsFromSpin(spnPO_PulseDuration->value(), values.GetIntValue(300, 1066)));
+    // The scale factor stays as the device holds it (a NaN too) unless the user entered one.
+    const float stored = values.GetFloatValue(300, 1068);
+    const double value = EditValue(edtPO_ScaleFactor);
+    if (!(std::isnan(stored) && std::isnan(value)) && float(value) != stored)
+        values.PutFloatValue(300, 1068, float(value));
+}
+
+void TpgPulseOutput::btnPO_EditScaleFactorClick()
+{
+    if (!EditDeviceValue(edtPO_ScaleFactor, 300, 1067))
+        return;
+    edtPO_ScaleFactor->setFocus(Qt::OtherFocusReason);
+    UpdateMaxFlowRate();
+}

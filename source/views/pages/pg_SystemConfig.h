@@ -1,0 +1,62 @@
+#pragma once
+// The system page (tsSystemConfig): the device's identity, key lock, LCD contrast, contract
+// hour, and its clock with the button that sets it to the computer's time.
+#include "pd_DevicePage.h"
+#include "pg_PageFailure.h"
+
+#include "dm_AccessQueue.h"
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSlider;
+
+class TpgSystemConfig : public TDevicePage
+{
+    Q_OBJECT
+  public:
+    explicit TpgSystemConfig(TValueAccessors& values, QWidget* parent = nullptr);
+
+    // The key-lock code must be four digits or the device's own code.
+    TPageCheck CheckControls() const;
+    // How the clock button reaches the queue: the view puts ("MAIN", "SYNCTIME") with the given
+    // callback on it as its request table says. Until the view gives one, the button does
+    // nothing.
+    using TSyncTimeQueuer = std::function<void(TQueueCallback)>;
+    void SetSyncTimeQueuer(TSyncTimeQueuer queuer) { FSyncTimeQueuer = std::move(queuer); }
+    // The queued callback: the send sound, then the device clock set to the computer's time.
+    void Queued_SyncToComputerTime(QObject* Sender, TQueueArgument& Arg);
+
+    QLineEdit* edtSC_ProductName;
+    QLineEdit* edtSC_ProductRev;
+    QLineEdit* edtSC_FirmwareVersion;
+    QLineEdit* edtSC_ManuDate;
+    QLineEdit* edtSC_SalesDate;
+    QLineEdit* edtSC_SerialNo;
+    QCheckBox* chkSC_KeyLock;
+    QLineEdit* edtSC_KeyLockCode;
+    QSlider* trkSC_LCDContrast;
+    QProgressBar* mtrSC_LCDContrast;
+    QComboBox* cbxSC_ContractHour;
+    QGroupBox* grpSC_DateAndTime;
+    QLineEdit* edtSC_RealDate;
+    QLineEdit* edtSC_RealTime;
+    QPushButton* btnSC_SyncToComputerTime;
+
+  protected:
+    void OnPutUIData() override;
+    void OnUpdatePageControls() override;
+    void OnValidateDialog() override;
+    void OnGetUIData() override;
+
+  private:
+    TSyncTimeQueuer FSyncTimeQueuer;
+    QGroupBox* buildIdentity();
+    QGroupBox* buildSettings();
+    QGroupBox* buildDateAndTime();
+};

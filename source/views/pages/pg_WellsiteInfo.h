@@ -1,0 +1,42 @@
+#pragma once
+// The wellsite page (tsWellsiteInfo): ten texts of the site kept in the device's EEPROM.
+#include "pc_WellsiteInfo.h"
+#include "pd_DevicePage.h"
+#include "pg_PageFailure.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+
+class TpgWellsiteInfo : public TDevicePage
+{
+    Q_OBJECT
+  public:
+    explicit TpgWellsiteInfo(TValueAccessors& values, QWidget* parent = nullptr);
+
+    // Every field must be text the device can store.
+    TPageCheck CheckControls() const;
+
+    QLineEdit* edtWI_CompanyName;
+    QLineEdit* edtWI_WellName;
+    QLineEdit* edtWI_SiteLocation;
+    QLineEdit* edtWI_SiteID;
+    QLineEdit* edtWI_TagName;
+    QLineEdit* edtWI_LegalDescription;
+    QLineEdit* edtWI_SensorModelNo;
+    QLineEdit* edtWI_SensorSerialNo;
+    QLineEdit* edtWI_MeasurementType;
+    QPlainTextEdit* mmoWI_UserNote;
+
+    // The fields in the order of WellsiteFields().
+    TWellsiteTexts FieldTexts() const;
+    void SetFieldTexts(const TWellsiteTexts& texts);
+    // The control of field i.
+    QWidget* FieldControl(int i) const;
+
+  protected:
+    // The four texts to the ten fields; the well name becomes the program's WellName.
+    void OnPutUIData() override;
+    void OnValidateDialog() override;
+    // The fields to the texts (padded with $FF); WellName and the main window's caption follow.
+    void OnGetUIData() override;
+};
