@@ -13,6 +13,7 @@
 #include "pd_modbusutils.h"
 #include "pd_suimsg.h"
 #include "pd_utils.h"
+#include "pd_wellfolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,8 +23,6 @@ const QString ConfigFileFilter = QStringLiteral("RV5 Config Files (*.rv5 *.RV5)"
 const QString ConfigFileDefaultExt = QStringLiteral("RV5");
 
 namespace {
-
-const QString kNoWellName = QStringLiteral("NO_WELLNAME");
 
 // Ring geometry, the same in both register table versions.
 struct TRing
@@ -86,14 +85,6 @@ QString dataFolder()
 }
 
 } // namespace
-
-QString WellDataFolder()
-{
-    const QString folder =
-        dataFolder() + SafeFileName(WellName.isEmpty() ? kNoWellName : WellName) + u'/';
-    TAppInfo::ForceFolder(folder);
-    return folder;
-}
 
 TMiddle_RVDESK& CreateMiddleTier_RVDESK(int SlaveAddress)
 {
@@ -212,7 +203,7 @@ void TMiddle_RVDESK::SaveConfigFile(const QString& FileName, bool ShowProgress)
 
 void TMiddle_RVDESK::SaveConfigFileAs()
 {
-    const QString folder = WellDataFolder();
+    const QString folder = WellFolder();
     const QString proposed =
         QStringLiteral("config%1.rv5")
             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss")));

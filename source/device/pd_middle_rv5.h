@@ -133,7 +133,3 @@ class TMiddle_RVDESK : public TMiddleTier
 
 // Frees the earlier middle tier, then creates and installs the one of the connected device.
 TMiddle_RVDESK& CreateMiddleTier_RVDESK(int SlaveAddress);
-
-// The data folder of the device's well ("NO_WELLNAME" when the well has no name), created with
-// any missing parents (EOSError when it cannot be); ends with "/".
-QString WellDataFolder();

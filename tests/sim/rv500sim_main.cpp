@@ -38,6 +38,7 @@ int main(int argc, char** argv)
     // The memory of a configured device, so that its pages and configuration can be tried.
     sim.WithDevice([](TSimDevice& d) {
         InstallRv500Memory(d);
+        InstallPlausibleLiveValues(d);
         TSimLogs::Install(d); // a clock that runs from the computer's time, and empty logs
     });
     std::printf("%s\n", sim.DevicePath().toLocal8Bit().constData());

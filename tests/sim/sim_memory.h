@@ -27,6 +27,9 @@ struct TSimMemoryOptions
 
 // Fills both register spaces.
 void InstallRv500Memory(TSimDevice& device, const TSimMemoryOptions& options = {});
+// Live values a person trying the program expects of a meter in service (totals, a flow rate,
+// a battery and a supply voltage, the room's temperature) in place of the test pattern.
+void InstallPlausibleLiveValues(TSimDevice& device);
 
 // A RAM register's address in the given version, from its version-0 address (EEPROM registers
 // are the same in both).

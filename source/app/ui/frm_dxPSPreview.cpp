@@ -9,6 +9,7 @@
 #include "header.h"
 #include "pd_suimsg.h"
 #include "pd_utils.h"
+#include "pd_wellfolder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,7 +27,6 @@ namespace {
 // second click or Ctrl+S would otherwise start another.
 bool SaveRunning = false;
 
-const QString kNoWellName = QStringLiteral("NO_WELLNAME");
 const QString kReportExtension = QStringLiteral(".rps");
 
 // Replaces what follows the last dot of the file's name (the whole name of ".txt").
@@ -37,14 +37,6 @@ QString ChangeFileExt(const QString& absoluteFileName, const QString& extension)
 }
 
 } // namespace
-
-QString WellFolder()
-{
-    const QString folder =
-        AppInfo->DataDir + SafeFileName(WellName.isEmpty() ? kNoWellName : WellName) + u'/';
-    TAppInfo::ForceFolder(folder);
-    return folder;
-}
 
 TfrmdxPSPreview::TfrmdxPSPreview(TReportLink* link, QWidget* parent)
     : QPrintPreviewDialog(parent), FLink(link)

@@ -29,9 +29,6 @@ class TfrmdxPSPreview : public QPrintPreviewDialog
     QAction* FFileSave;
 };
 
-// The folder of the connected well's files: DataDir + the well name made safe for a file name
-// ("NO_WELLNAME" when it is empty) + "/", created when missing (EOSError when it cannot be).
-QString WellFolder();
 
 // Makes TfrmdxPSPreview the preview window of every report (at start-up) and takes it back (at
 // exit).

@@ -17,6 +17,7 @@
 #include "pd_rv5moviebridge.h"
 #include "pd_rv5session.h"
 #include "pd_suimsg.h"
+#include "pg_ConfigPagesInstall.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -100,6 +101,7 @@ TfrmSelectRV5::TfrmSelectRV5(TInstrumentServices services) : TfrmSelectCustomIns
     ShockwaveFlashEx->SetLoop(false);
 
     BuildPageTabs();
+    InstallConfigPages(*this);
     BuildActions();
     BuildMenus();
     FBridge = std::make_unique<TRv5MovieBridge>(*this);

@@ -129,3 +129,8 @@ void TpgAnalogOutput::editRate(QLineEdit* edit, QLineEdit* other)
     edit->setFocus(Qt::OtherFocusReason);
     SetEditDecimalValue(other, EditValue(other), EditDecimals(edit));
 }
+
+void TpgAnalogOutput::OnSetupDialog()
+{
+    ActivatePageSheet(this);
+}

@@ -160,3 +160,8 @@ TPendingCommSettings TpgModbusConfig::storeControls()
                        TenMsFromSpin(spnMC_BusTimeout->value(), values.GetIntValue(101, 1012)));
     return pending;
 }
+
+void TpgModbusConfig::OnSetupDialog()
+{
+    ActivatePageSheet(this);
+}

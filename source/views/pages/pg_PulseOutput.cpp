@@ -127,3 +127,8 @@ void TpgPulseOutput::btnPO_EditScaleFactorClick()
     edtPO_ScaleFactor->setFocus(Qt::OtherFocusReason);
     UpdateMaxFlowRate();
 }
+
+void TpgPulseOutput::OnSetupDialog()
+{
+    ActivatePageSheet(this);
+}

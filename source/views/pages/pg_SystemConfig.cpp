@@ -178,3 +178,8 @@ QGroupBox* TpgSystemConfig::buildDateAndTime()
     form->addRow(QString(), btnSC_SyncToComputerTime);
     return grpSC_DateAndTime;
 }
+
+void TpgSystemConfig::OnSetupDialog()
+{
+    ActivatePageSheet(this);
+}

@@ -49,6 +49,8 @@ class TpgSystemConfig : public TDevicePage
     QPushButton* btnSC_SyncToComputerTime;
 
   protected:
+    // Shows the page's sheet.
+    void OnSetupDialog() override;
     void OnPutUIData() override;
     void OnUpdatePageControls() override;
     void OnValidateDialog() override;

@@ -206,3 +206,8 @@ QWidget* TpgTurbineConfig::buildInput()
                  row({edtTI_LowFlowCutoff, lblTI_LowFlowRateUnits}));
     return group;
 }
+
+void TpgTurbineConfig::OnSetupDialog()
+{
+    ActivatePageSheet(this);
+}

@@ -40,6 +40,8 @@ class TpgTurbineConfig : public TDevicePage
     QLabel* lblTI_LowFlowRateUnits;
 
   protected:
+    // Shows the page's sheet.
+    void OnSetupDialog() override;
     void OnPutUIData() override;
     void OnUpdatePageControls() override;
     void OnValidateDialog() override;

@@ -115,3 +115,8 @@ void TpgWellsiteInfo::OnGetUIData()
     WellName = WellNameOrDefault(name);
     PostMessage(frmMainForm, WM_SETMAINCAPTION, 0, 0, WellCaptionText(AppTitle, name));
 }
+
+void TpgWellsiteInfo::OnSetupDialog()
+{
+    ActivatePageSheet(this);
+}

@@ -39,7 +39,9 @@ class TRegEditTest : public TDeviceFixture
         std::make_shared<std::vector<std::uint8_t>>(256);
     static constexpr int kByteBase = 4096;
 
-    void startEditor(const QByteArray& dat, bool embedded = true)
+    // beforeEditor runs once the settings exist and before the editor reads them.
+    void startEditor(const QByteArray& dat, bool embedded = true,
+                     const std::function<void()>& beforeEditor = {})
     {
         QDir().mkpath(path("bin"));
         start(0);
@@ -54,6 +56,8 @@ class TRegEditTest : public TDeviceFixture
         cat = std::make_unique<TdmMain>();
         cat->LoadMapListFromText(dat, embedded);
         cat->LoadFullRegisterTableFromText(dat, "rvdesk_0.dat");
+        if (beforeEditor)
+            beforeEditor();
         editor = std::make_unique<Tfrmselectmodbusregisters>(
             TRegEditContext{queue.get(), master.get(), cat.get(), appInfo.get(), tier});
         editor->resize(1100, 680);

@@ -516,3 +516,22 @@ TEST_F(RegEditor, OnlyInteractiveRequestsBringUpTheCommunicationPrompt)
     sim->ClearFaults();
     SetAccessQueueUi(std::move(previous));
 }
+
+TEST_F(RegEditor, WithoutMapTabsTheEditorOpensOnAllMaps)
+{
+    startEditor(BundleDatFile(), true, [&] {
+        appInfo->WriteBool("Advanced", "ShowModbusMapTabs", false);
+        appInfo->WriteBool("Advanced", "HexAddresses", true);
+        appInfo->WriteInteger("Advanced", "PollingInterval", 30);
+    });
+    EXPECT_FALSE(editor->tbcListSelect->isVisible());
+    EXPECT_TRUE(editor->OnAllTab());
+    EXPECT_EQ(editor->windowTitle(), "Modbus Registers - All Register Maps");
+    EXPECT_TRUE(editor->actExpandAll->isEnabled());
+    EXPECT_EQ(editor->spnPollingInterval->value(), 30);
+    EXPECT_EQ(editor->tmrPolling->interval(), 30000);
+    EXPECT_TRUE(editor->dbgSelectMainTree->header()->isSectionHidden(T::colAddress));
+    EXPECT_FALSE(editor->dbgSelectMainTree->header()->isSectionHidden(T::colHexAddr));
+    EXPECT_EQ(editor->GridKit().GroupingProxy()->index(0, 0).data().toString(),
+              "01: 100 Identity and System (17 Items)");
+}

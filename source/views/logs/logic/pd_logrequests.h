@@ -1,0 +1,136 @@
+#pragma once
+// The log pages' device work without widgets: the download and marking sequences as requests of
+// the access queue, the queued callbacks over the middle tier's log tables, the trends they
+// rebuild, and the exports and autosaves. The widgets of the log pages implement
+// ILogPagesHost (grid binding, chart redraw, focus, the Excel export of a grid) and forward the
+// view's handlers here.
+#include "pd_logexport.h"
+#include "pd_trendmodel.h"
+#include "pd_viewrequests.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class TAppInfo;
+class TdmAccessQueue;
+class TLogTable;
+class TMiddleTier;
+
+class ILogPagesHost
+{
+  public:
+    virtual ~ILogPagesHost() = default;
+    // The grid of that log lets go of its table while a callback changes it...
+    virtual void DetachGrid(TLogKind kind) = 0;
+    // ...and shows it again (with its updates suspended meanwhile).
+    virtual void BindGrid(TLogKind kind) = 0;
+    // The trend model of that flow log was rebuilt.
+    virtual void TrendRebuilt(TLogKind kind) = 0;
+    // The watchdogs: the flow page focuses and refreshes the log grid on show, the event page
+    // its grid.
+    virtual void FlowLogsDownloadDone() = 0;
+    virtual void EventLogsDownloadDone() = 0;
+    // "HA" of the main screen: the hourly log grid comes to the front.
+    virtual void ShowHourlyLogs() = 0;
+    // The log's grid as an Excel sheet with the header lines above it (EInOutError when the
+    // file cannot be written).
+    virtual void ExportGridToExcelFile(TLogKind kind, const QString& fileName,
+                                       const QStringList& headerLines) = 0;
+};
+
+class TLogRequests : public QObject
+{
+    Q_OBJECT
+  public:
+    // owner: the form the queue calls back (its callbacks are dropped once it is gone).
+    TLogRequests(TdmAccessQueue& queue, TMiddleTier& tier, TAppInfo* settings, ILogPagesHost& host,
+                 QObject* owner);
+
+    // The request table of the log pages (every request on "MAIN"), and one of its requests
+    // queued as its row says (the device view's autorun queues the downloads and markings).
+    const TViewRequestTable& Requests() const { return FTable; }
+    void QueueRequest(const QString& operation) { FTable.Queue(QStringLiteral("MAIN"), operation); }
+
+    // --- Actions ---
+    // Empties the tables at once and queues the downloads of the flow logs (flowPage) or of
+    // the event log, the markings when [Archive] AlwaysMarkAsRead, then the watchdog.
+    void DownloadLogs(bool flowPage, bool newOnly);
+    // Queues the marking of one log as read (after the user confirmed).
+    void QueueMarkAsRead(TLogKind kind);
+
+    // --- Queued callbacks ---
+    void Queued_DownloadAllDailyLogs();
+    void Queued_DownloadNewDailyLogs();
+    void Queued_DownloadAllHourlyLogs();
+    void Queued_DownloadNewHourlyLogs();
+    void Queued_DownloadAllEventLogs();
+    void Queued_DownloadNewEventLogs();
+    void Queued_MarkAllDailyAsRead();
+    void Queued_MarkAllHourlyAsRead();
+    void Queued_MarkAllEventsAsRead();
+    void Queued_FlowLogsDownloadDone();
+    void Queued_EventLogsDownloadDone();
+    void Queued_AutosaveDailyLogs();
+    void Queued_AutosaveHourlyLogs();
+    void Queued_AutosaveEventLogs();
+    void Queued_ShowHourlyLogs();
+
+    // --- Exports ---
+    // The log as a comma-separated file (EInOutError naming the file and the reason).
+    void ExportLogsToText(TLogKind kind, const QString& fileName);
+    // The log's grid as an Excel sheet, through the host.
+    void ExportLogsToXLS(TLogKind kind, const QString& fileName);
+    // The ten lines of device and site data as of now.
+    QStringList BuildExportHeader() const;
+    // The export folder: the well's folder (created), kept in FPathname.
+    QString SetExportFolder();
+    QString FPathname;
+
+    // --- State of the last flow download ---
+    // The volume-unit code read at the last flow download (-1 before the first).
+    int VolumeCodeAtDownload() const { return FVolumeCodeAtDownload; }
+    int FVolUnitsAtDownload() const
+    {
+        return FVolumeCodeAtDownload < 0 ? -1 : FVolumeCodeAtDownload & 0x0F;
+    }
+    bool Fx1000AtDownload() const
+    {
+        return FVolumeCodeAtDownload >= 0 && (FVolumeCodeAtDownload & 0x10);
+    }
+    bool FStdAtDownload() const
+    {
+        return FVolumeCodeAtDownload >= 0 && (FVolumeCodeAtDownload & 0x20);
+    }
+    // The flow column's caption: currentCaption before the first flow download, else "Flow
+    // Volume (...)" of the unit code at download.
+    QString FlowCaption(const QString& currentCaption) const;
+    // The unit inside that caption ("x1000 Std m³"), for the trend readout.
+    QString FlowUnitText() const;
+
+    TLogTable& Table(TLogKind kind) const;
+    TMiddleTier& Tier() const { return FTier; }
+    TTrendModel& Trend(TLogKind kind)
+    {
+        return kind == TLogKind::Daily ? FDailyTrend : FHourlyTrend;
+    }
+    // The caption the flow columns show before the first download.
+    static QString InitialFlowCaption();
+
+  private:
+    void queue(const char* operation);
+    void flowDownload(TLogKind kind, bool newOnly);
+    void eventDownload(bool newOnly);
+    void afterDownload(TLogKind kind);
+    void markAsRead(TLogKind kind);
+    void autosave(TLogKind kind);
+
+    TdmAccessQueue& FQueue;
+    TMiddleTier& FTier;
+    TAppInfo* FSettings;
+    ILogPagesHost& FHost;
+    TViewRequestTable FTable;
+    int FVolumeCodeAtDownload = -1;
+    TTrendModel FDailyTrend{TTrendKind::Daily};
+    TTrendModel FHourlyTrend{TTrendKind::Hourly};
+};

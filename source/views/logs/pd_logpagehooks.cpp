@@ -1,0 +1,76 @@
+#include "pd_logpagehooks.h"
+
+#include "Exceptions.h"
+#include "dlg_HelpingHint.h"
+#include "frm_SelectRV5.h"
+#include "pd_loggrid.h"
+
+namespace {
+
+// The view's hooks of one log page, for as long as the pages live.
+class TLogPageHooks : public TRv5PageHooks
+{
+  public:
+    TLogPageHooks(TLogPages& pages, TUIDialogPage page) : FPages(&pages), FPage(page) {}
+    void SetupDialog() override
+    {
+        if (!FPages)
+            return;
+        FPages->SetCurrentPage(FPage);
+        FPages->SetupDialog(FPage);
+    }
+    void GetDeviceData() override
+    {
+        if (FPages)
+            FPages->GetDeviceData(FPage);
+    }
+    void PutUIData() override
+    {
+        if (FPages)
+            FPages->PutUIData(FPage);
+    }
+    void FocusPageControl() override
+    {
+        if (!FPages)
+            return;
+        if (FPage == dpUserEvents)
+            FPages->dbgUserChanges()->setFocus();
+        else if (!FPages->TrendTabShowing())
+            FPages->Grid(FPages->CurrentLog())->setFocus();
+    }
+    // The frame's idle update while the page shows: the actions follow the page and tab.
+    void UpdatePageControls() override
+    {
+        if (!FPages)
+            return;
+        if (FPages->CurrentPage() != FPage)
+            FPages->SetCurrentPage(FPage);
+        else
+            FPages->UpdateActions();
+    }
+
+  private:
+    QPointer<TLogPages> FPages;
+    TUIDialogPage FPage;
+};
+
+} // namespace
+
+TLogPages& InstallLogPages(TfrmSelectRV5& view)
+{
+    const TInstrumentServices& s = view.Services();
+    if (!s.Queue || !s.Tier)
+        throw Exception(QStringLiteral("The log pages need the access queue and the middle tier"));
+    auto* pages = new TLogPages(*s.Queue, *s.Tier, s.Settings, &view, view.PageTab(dpFlowArchive),
+                                view.PageTab(dpUserEvents));
+    pages->setObjectName(QStringLiteral("LogPages"));
+    pages->OnLogHelp = [] { dlgHelpingHint()->Execute(); };
+    view.SetPageHooks(dpFlowArchive, std::make_unique<TLogPageHooks>(*pages, dpFlowArchive));
+    view.SetPageHooks(dpUserEvents, std::make_unique<TLogPageHooks>(*pages, dpUserEvents));
+    return *pages;
+}
+
+TLogPages* LogPagesOf(const TfrmSelectRV5& view)
+{
+    return view.findChild<TLogPages*>(QStringLiteral("LogPages"), Qt::FindDirectChildrenOnly);
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The K-factor page without widgets: the multipoint table (2 to 12 frequency/factor points) with
+// its sort and its validation, the factor type the device holds, the change detection that
+// offers a backup before new settings go out, and the date and time of that backup in the
+// device (floats holding MMDDYY and HHNNSS).
+#include <QDateTime>
+#include <QString>
+#include <array>
+#include <optional>
+
+class TValueAccessors;
+
+constexpr int KFactorRowCount = 12;
+
+// Register variables of the K-factor settings (map 201) and of their backup (maps 1002, 1003).
+namespace KFactorVars {
+constexpr int Map = 201;
+constexpr int FactorType = 1037; // 1 linear, 2..12 points
+constexpr int FactorUnits = 1038;
+constexpr int FactorDecimal = 1039;
+constexpr int Frequency1 = 1040; // ..1051
+constexpr int Factor1 = 1052;    // ..1063; factor 1 is also the linear factor
+constexpr int CorrectionFactor = 1064;
+constexpr int BackupMap = 1002;
+constexpr int BackupFactorType = 1305; // 1306 units, 1307 decimals
+constexpr int BackupFrequency1 = 1308; // ..1319
+constexpr int BackupFactor1 = 1320;    // ..1331
+constexpr int BackupDateMap = 1003;
+constexpr int BackupDate = 1333;
+constexpr int BackupTime = 1334;
+} // namespace KFactorVars
+
+// One row of the table; NaN stands for a blank cell.
+struct TKFactorPoint
+{
+    double Frequency = 0;
+    double Factor = 0;
+};
+using TKFactorRows = std::array<TKFactorPoint, KFactorRowCount>;
+
+// The highest frequency whose sort key, round(frequency x 1000000), fits a 64-bit integer.
+constexpr double MaxMultipointFrequency = 9.2e12;
+
+// The first points rows sorted by frequency (by the key round(frequency x 1000000), so frequencies
+// less than half a millionth of a hertz apart keep their order); rows points to 11 become 0.
+// points is clamped to 2..12.
+TKFactorRows SortMultipointEntries(const TKFactorRows& rows, int points);
+
+inline const QString LinearFactorMsg =
+    QStringLiteral("Invalid Data Value!\rK-factor must greater than zero.");
+inline const QString MultipointFactorMsg = QStringLiteral(
+    "Invalid Data Value!\rAll K-factors in multipoint mode must be greater than zero.");
+inline const QString MultipointFrequencyMsg =
+    QStringLiteral("Invalid Data Value!\rAll frequencies in multipoint mode must be unique.");
+// A blank frequency, or one whose sort key would not fit: not a frequency the table can sort.
+inline const QString FrequencyRangeMsg =
+    QStringLiteral("Invalid Data Value!\rAll frequencies in multipoint mode must lie between 0 and "
+                   "9200000000000 Hz.");
+// A factor the device's single cannot hold.
+inline const QString FactorRangeMsg =
+    QStringLiteral("Invalid Data Value!\rK-factor is too large for the device.");
+inline const QString FactorTypeMsg = QStringLiteral(
+    "Invalid Data Value!\rThe device holds the K-factor type %1; it must be 1 to 12.");
+
+// Which cell a failed rule focuses.
+struct TKFactorFault
+{
+    enum TCell { Linear, Frequency, Factor };
+    QString Message;
+    TCell Cell = Linear;
+    int Row = 0;
+};
+
+// The page's K-factor rules in their order. Linear: the factor > 0. Multipoint, for each row i of
+// the first points rows: its factor > 0 (and finite as a single), its frequency a number from 0
+// to MaxMultipointFrequency, then no other row j with the same frequency (as the device stores
+// it, a single), which focuses row j's frequency.
+std::optional<TKFactorFault> CheckKFactors(bool linear, double linearFactor,
+                                           const TKFactorRows& rows, int points);
+
+// The number of rows in use of a factor type: 1 for linear, 2..12 for multipoint; nullopt for
+// a type the page cannot show (outside 1 to 12, NaN).
+std::optional<int> KFactorPointCount(std::optional<double> factorType);
+
+// True when the K-factor settings of map 201 (type, units, then the linear factor, or the first
+// points frequency/factor pairs) differ from what the device holds (a NaN on either side counts
+// as equal). The first difference is traced "K-factor diff - Addr:%d, Old:%s, New:%s".
+bool DetectKFactorChanges(const TValueAccessors& values, int points);
+
+// --- Backup date ---
+struct TKFactorBackupStamp
+{
+    int Date = 0; // MMDDYY
+    int Time = 0; // HHNNSS, 24-hour
+};
+TKFactorBackupStamp KFactorBackupStamp(const QDateTime& now);
+// "mm/dd/yyyy hh:nn AM/PM".
+QString KFactorBackupTimeText(const QDateTime& moment);
+inline const QString NoBackupText = QStringLiteral("< none >");
+// The label's text of the stored date and time; "< none >" when the date is NaN or the pair is
+// not a moment (traced).
+QString KFactorBackupText(float date, float time);

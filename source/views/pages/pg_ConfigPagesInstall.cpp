@@ -1,0 +1,70 @@
+#include "pg_ConfigPagesInstall.h"
+
+#include "frm_SelectRV5.h"
+#include "pd_rv5requests.h"
+#include "pd_valueaccessors.h"
+#include "pd_viewrequests.h"
+#include "pg_AnalogOutput.h"
+#include "pg_ModbusConfig.h"
+#include "pg_PulseOutput.h"
+#include "pg_SystemConfig.h"
+#include "pg_TurbineConfig.h"
+#include "pg_WellsiteInfo.h"
+
+#include <QPointer>
+
+namespace {
+
+// The pages' value accessors, kept as long as the view lives (the view's children go in the
+// order they came, so the accessors outlive the pages in the panel built before them).
+class TConfigPagesValues : public QObject
+{
+  public:
+    TConfigPagesValues(TMiddleTier& tier, QObject* parent) : QObject(parent), Values(tier) {}
+    TValueAccessors Values;
+};
+
+template <class TPage>
+TPage* install(TfrmSelectRV5& view, TUIDialogPage page, TValueAccessors& values)
+{
+    if (!view.PageTab(page))
+        return nullptr;
+    auto* p = new TPage(values);
+    // The tab carries the sheet's name; the page inside it is named after its class.
+    p->setObjectName(QStringLiteral("pg") + p->objectName().mid(2));
+    view.SetPage(page, p);
+    return p;
+}
+
+} // namespace
+
+void InstallConfigPages(TfrmSelectRV5& view)
+{
+    TMiddleTier* tier = view.Services().Tier;
+    if (!tier)
+        return;
+    TValueAccessors& values = (new TConfigPagesValues(*tier, &view))->Values;
+
+    if (auto* system = install<TpgSystemConfig>(view, dpSystemConfig, values)) {
+        system->SetSyncTimeQueuer([v = QPointer<TfrmSelectRV5>(&view)](TQueueCallback callback) {
+            if (!v || !v->Services().Queue)
+                return;
+            const TRv5RequestRow& row = RequestRow(TRv5Request::SyncTime);
+            const TViewRequest request{QString::fromLatin1(row.Source),
+                                       QString::fromLatin1(row.Operation),
+                                       std::move(callback),
+                                       row.PromptOnError,
+                                       row.NeedsSession,
+                                       row.How,
+                                       row.First};
+            SubmitViewRequest(*v->Services().Queue, v.data(), request,
+                              TQueueArgument(row.Argument));
+        });
+    }
+    if (auto* modbus = install<TpgModbusConfig>(view, dpModbusConfig, values))
+        modbus->SetCommSettingsFields(view.FNewSlaveAddress, view.FNewBaudRate, view.FNewPowerMode);
+    install<TpgWellsiteInfo>(view, dpWellsiteInfo, values);
+    install<TpgTurbineConfig>(view, dpTurbineConfig, values);
+    install<TpgAnalogOutput>(view, dpAnalogOutput, values);
+    install<TpgPulseOutput>(view, dpPulseOutput, values);
+}

@@ -1,0 +1,140 @@
+#pragma once
+// The output test pages (tsTestAnalogOutput and tsTestPulseOutput). The Test button of the
+// output's page takes the output away from the flow calculation (its source written 0 when it
+// was 1) and opens the test page; Set Output drives the output to a test current or pulse count;
+// the view's clock reads the output back once a second; Done gives the output back to its source.
+// Every other way out (OK, Cancel, another page, the welcome screen, advanced mode, closing the
+// program) runs ExitTest, which gives it back as well.
+//
+// Queue rules: Test and Done abort the running request and empty the queue first; Set Output and
+// the live poll are appended.
+#include "pd_DevicePage.h"
+#include "pd_viewrequests.h"
+#include "pg_PageHost.h"
+
+class QBoxLayout;
+class QDoubleSpinBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class TQueueArgument;
+class TpgAnalogOutput;
+class TpgPulseOutput;
+
+class TpgOutputTest : public TDevicePage
+{
+    Q_OBJECT
+  public:
+    // What tells the two tests apart.
+    struct TKind
+    {
+        TUIDialogPage Page;                  // dpTestAnalogOutput
+        TUIDialogPage OutputPage;            // dpAnalogOutput
+        QString Sheet;                       // "tsTestAnalogOutput"
+        QString Prefix;                      // "AO": the controls' names (btnAO_DoTest, ...)
+        QString Test, Set, Done, Poll, Exit; // queued operations ("TESTANALOGOUTPUT", ...)
+        QString OpenMovie, CloseMovie;       // "AOTest", "AOTest_Close"
+        int SourceMap, SourceVar;            // 301;1073
+    };
+
+    // --- The buttons ---
+    // The Test button of the output's page.
+    void btnTestOutputClick();
+    void btnDoTestClick();
+    void btnDoneTestingClick();
+    // The view's clock, each tick while this page shows: queues the live read-back.
+    void QueueLivePoll();
+
+    // --- Queued callbacks ---
+    void Queued_Test(QObject* Sender, TQueueArgument& Arg);
+    void Queued_Set(QObject* Sender, TQueueArgument& Arg);
+    void Queued_Done(QObject* Sender, TQueueArgument& Arg);
+    // The live read-back; does nothing unless the test is open.
+    void Queued_PollLive(QObject* Sender, TQueueArgument& Arg);
+
+    // Every way out but Done: drops this page's waiting requests and gives the output back to
+    // its source when the test took it away (performed at once through the queue). Never
+    // raises: a failure is traced and the test stays open, so a later way out tries again.
+    void ExitTest();
+
+    // The test page is open (the output under test).
+    bool Testing() const { return FTesting; }
+    // The output's source was 1 when the test opened (FAOWasEnabled, FPOWasEnabled).
+    bool WasEnabled() const { return FWasEnabled; }
+    const TKind& Kind() const { return FKind; }
+
+    QGroupBox* grpTestOutput;
+    QLabel* lblExplanation;
+    QLineEdit* edtLiveTestValue;
+    QPushButton* btnDoTest;
+    QPushButton* btnDoneTesting;
+
+  protected:
+    TpgOutputTest(TKind kind, TValueAccessors& values, TdmAccessQueue& queue, TPageHost host,
+                  QWidget* parent);
+    // The steps that differ.
+    virtual void setSource(bool enabled) = 0;
+    virtual void showOpened() = 0;     // the device's value into the test field and live field
+    virtual bool checkTestValue() = 0; // refuses a bad test value (warns, focuses)
+    virtual void setOutput() = 0;      // writes the test value, shows it as live value
+    virtual void showLive() = 0;       // reads the output back into the live field
+    virtual QWidget* testField() const = 0;
+    // Builds the group around the test field.
+    void buildPage(const QString& caption, const QString& fieldLabel, QWidget* field,
+                   const QString& explanation);
+
+  private:
+    TKind FKind;
+    TPageHost FHost;
+    TViewRequestTable FRequests;
+    bool FTesting = false;
+    bool FWasEnabled = false;
+    void Queued_Exit(QObject* Sender, TQueueArgument& Arg);
+};
+
+class TpgTestAnalogOutput : public TpgOutputTest
+{
+    Q_OBJECT
+  public:
+    TpgTestAnalogOutput(TValueAccessors& values, TdmAccessQueue& queue, TPageHost host,
+                        QWidget* parent = nullptr);
+    QDoubleSpinBox* spnAO_TestCurrent;
+
+  protected:
+    void OnPutUIData() override;
+    void setSource(bool enabled) override;
+    void showOpened() override;
+    bool checkTestValue() override;
+    void setOutput() override;
+    void showLive() override;
+    QWidget* testField() const override;
+};
+
+class TpgTestPulseOutput : public TpgOutputTest
+{
+    Q_OBJECT
+  public:
+    TpgTestPulseOutput(TValueAccessors& values, TdmAccessQueue& queue, TPageHost host,
+                       QWidget* parent = nullptr);
+    QLineEdit* edtPO_TestPulseCount;
+
+  protected:
+    void OnPutUIData() override;
+    void setSource(bool enabled) override;
+    void showOpened() override;
+    bool checkTestValue() override;
+    void setOutput() override;
+    void showLive() override;
+    QWidget* testField() const override;
+};
+
+// The Test button of an output page ("Test 4-20 mA Output", "Test Pulse Output"), wired to the
+// test page.
+QToolButton* MakeOutputTestButton(TpgOutputTest& test, QWidget* parent);
+// The same, put into the output page's place for it (layAO_TestButton, layPO_TestButton).
+QToolButton* AddOutputTestButton(QBoxLayout* place, TpgOutputTest& test);
+// The Test buttons of the analog-output and the pulse-output page.
+QToolButton* AddOutputTestButton(TpgAnalogOutput& page, TpgTestAnalogOutput& test);
+QToolButton* AddOutputTestButton(TpgPulseOutput& page, TpgTestPulseOutput& test);

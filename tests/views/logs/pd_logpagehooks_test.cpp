@@ -1,0 +1,45 @@
+// The log pages inside the device view: installed in its page tabs, reached through its page
+// hooks, downloading through its queue.
+#include "LogPagesFixture.h"
+#include "dm_Main.h"
+#include "frm_SelectRV5.h"
+#include "pd_logpagehooks.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QResource>
+#include <gtest/gtest.h>
+
+TEST_F(TLogPagesTest, InstalledInTheDeviceViewThroughItsPageHooks)
+{
+    begin(0x02, 2); // bbl
+    const QString bundle = QCoreApplication::applicationDirPath() + "/rvdeskr.rcc";
+    ASSERT_TRUE(QResource::registerResource(bundle));
+    auto view = std::make_unique<TfrmSelectRV5>(
+        TInstrumentServices{queue.get(), tier, nullptr, logs.get(), appInfo.get()});
+    view->FormCreate();
+    TLogPages& installed = InstallLogPages(*view);
+    EXPECT_EQ(LogPagesOf(*view), &installed);
+    EXPECT_EQ(installed.tsFlowArchive(), view->PageTab(dpFlowArchive));
+    EXPECT_NE(view->PageTab(dpUserEvents)->findChild<TLogGrid*>("dbgUserChanges"), nullptr);
+
+    sim->WithDevice(
+        [&](TSimDevice& d) { d.Registers().Set(tier->FDataStore.Find(102, 1019)->Address, 13); });
+    fillRing(TSimRing::Daily, 0, 4, 4, 2);
+    view->SetupDialog(dpFlowArchive);
+    view->GetDeviceData(dpFlowArchive);
+    view->PutUIData(dpFlowArchive);
+    view->UpdatePageControls(dpFlowArchive);
+    EXPECT_EQ(installed.lblFA_ContractHour()->text(), "Contract Hour: 1:00 PM");
+    EXPECT_EQ(installed.actDownloadAllLogs->text(), "Download All Flow Logs");
+    installed.actDownloadNewLogs->trigger();
+    runQueue();
+    EXPECT_EQ(installed.dbgDailyLogs()->model()->rowCount(), 2);
+    EXPECT_EQ(installed.dbgDailyLogs()->FlowCaption(), "Flow Volume (bbl)");
+    view->SetupDialog(dpUserEvents);
+    EXPECT_EQ(installed.actDownloadAllLogs->text(), "Download All Event Logs");
+    view->FormDestroy();
+    view.reset();
+    dmMain = nullptr;
+    QResource::unregisterResource(bundle);
+}

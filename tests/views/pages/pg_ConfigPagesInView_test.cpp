@@ -1,0 +1,143 @@
+// The configuration pages inside the device view on the simulated RV-500: the view's page hooks
+// reach them in their panel tabs, the communications page leaves the new link settings in the
+// view's fields, and a screenshot of each page in the slide-in panel.
+#include "Screenshot.h"
+#include "device/DeviceFixture.h"
+#include "frm_SelectRV5.h"
+#include "header.h"
+#include "pd_slidepanel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QResource>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+using K = TSimJournalEntry::TKind;
+
+class ConfigPagesInView : public TDeviceFixture
+{
+  protected:
+    const QString bundle = QCoreApplication::applicationDirPath() + "/rvdeskr.rcc";
+    std::unique_ptr<TfrmSelectRV5> view;
+    TInstrumentTimings savedTimings = InstrumentTimings();
+
+    void startView()
+    {
+        start();
+        ASSERT_TRUE(QResource::registerResource(bundle));
+        InstrumentTimings().PanelPauseMs = 1;
+        TInstrumentServices services;
+        services.Tier = tier;
+        view = std::make_unique<TfrmSelectRV5>(services);
+        view->FormCreate();
+        view->resize(MovieDesignSize);
+        view->show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        if (view) {
+            view->FormDestroy();
+            view.reset();
+            QResource::unregisterResource(bundle);
+        }
+        InstrumentTimings() = savedTimings;
+        TDeviceFixture::TearDown();
+    }
+    template <class T> T* control(const char* name)
+    {
+        return view->findChild<T*>(QString::fromLatin1(name));
+    }
+    // The frame's opening steps for a page.
+    void open(TUIDialogPage page)
+    {
+        view->SetupDialog(page); // shows the page's sheet
+        EXPECT_EQ(view->pgcUIDialog->currentWidget(), view->PageTab(page));
+        view->GetDeviceData(page);
+        view->PutUIData(page);
+        view->UpdatePageControls(page);
+        view->FocusPageControl(page);
+    }
+    void apply(TUIDialogPage page)
+    {
+        view->ValidateDialog(page);
+        view->GetUIData(page);
+        view->PutDeviceData(page);
+    }
+    int presetCount()
+    {
+        int n = 0;
+        for (const auto& e : sim->Journal(K::Request))
+            n += std::uint8_t(e.Bytes[1]) == 0x10;
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_F(ConfigPagesInView, EachPageServesItsHooksInItsTab)
+{
+    startView();
+    struct Case
+    {
+        TUIDialogPage page;
+        const char* control;
+        const char* text;
+    } cases[] = {
+        {dpSystemConfig, "edtSC_SerialNo", "123456"},
+        {dpModbusConfig, "edtMC_SlaveAddress", "1"},
+        {dpWellsiteInfo, "edtWI_WellName", "Sim Well 7"},
+        {dpTurbineConfig, "edtTI_LowFlowCutoff", "0.5"},
+        {dpAnalogOutput, "edtAO_HighFlowRate", "500.0"},
+        {dpPulseOutput, "edtPO_ScaleFactor", "10.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        open(c.page);
+        QLineEdit* edit = control<QLineEdit>(c.control);
+        ASSERT_TRUE(edit);
+        EXPECT_TRUE(view->PageTab(c.page)->isAncestorOf(edit));
+        EXPECT_EQ(edit->text(), c.text);
+        // An Apply without a change writes nothing.
+        sim->ClearJournal();
+        apply(c.page);
+        EXPECT_EQ(presetCount(), 0);
+    }
+}
+
+TEST_F(ConfigPagesInView, CommunicationsPageLeavesTheNewLinkSettingsInTheView)
+{
+    startView();
+    DeviceFirmwareVersion = 1.23;
+    open(dpModbusConfig);
+    control<QSlider>("trkMC_BaudRate")->setValue(7); // 19200 baud, high power mode
+    control<QSpinBox>("spnMC_BusDelay")->setValue(20);
+    apply(dpModbusConfig);
+    EXPECT_EQ(view->FNewSlaveAddress, 1);
+    EXPECT_EQ(view->FNewBaudRate, 19200);
+    EXPECT_EQ(view->FNewPowerMode, 0);
+    EXPECT_EQ(BusDelay, 20);
+    EXPECT_EQ(reg(10011), 6);
+    EXPECT_EQ(reg(10012), 2);
+}
+
+TEST_F(ConfigPagesInView, ScreenshotsInThePanel)
+{
+    SKIP_UNLESS_SCREENSHOTS();
+    startView();
+    const std::pair<TUIDialogPage, const char*> pages[] = {
+        {dpSystemConfig, "panel_01_SystemConfig"}, {dpModbusConfig, "panel_02_ModbusConfig"},
+        {dpWellsiteInfo, "panel_03_WellsiteInfo"}, {dpTurbineConfig, "panel_06_TurbineConfig"},
+        {dpAnalogOutput, "panel_09_AnalogOutput"}, {dpPulseOutput, "panel_10_PulseOutput"},
+    };
+    for (const auto& [page, name] : pages) {
+        open(page);
+        view->OpenUIPanel();
+        EXPECT_TRUE(SaveScreenshot(*view, QString::fromLatin1(name)));
+    }
+}
