@@ -150,8 +150,8 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     bool LiveUpdatesSetting() const;
     // How a web address is opened (the desktop's browser; tests replace it).
     std::function<void(const QUrl&)> OnOpenUrl;
-    // The configuration wizard (its unit sets it; the action stays disabled otherwise): runs it
-    // on the view and tells whether it completed.
+    // The configuration wizard (the program's; tests replace it; the action stays disabled
+    // without one): runs it on the view and tells whether it completed.
     using TWizardRunner = std::function<bool(TfrmSelectRV5& view)>;
     static TWizardRunner& ConfigWizardRunner();
     // The log downloads of the autorun start pages (the log pages' unit sets it): queues one

@@ -11,6 +11,7 @@
 #include "WaitBoxes.h"
 #include "app_info.h"
 #include "dlg_ProgramOptions.h"
+#include "dlg_QuickConfigRV5.h"
 #include "dm_AccessQueue.h"
 #include "dm_Logs.h"
 #include "frm_SelectModbusRegisters.h"
@@ -103,7 +104,7 @@ struct THideWait
 
 TfrmSelectRV5::TWizardRunner& TfrmSelectRV5::ConfigWizardRunner()
 {
-    static TWizardRunner runner;
+    static TWizardRunner runner = [](TfrmSelectRV5&) { return GetQuickConfigDialog().Execute(); };
     return runner;
 }
 

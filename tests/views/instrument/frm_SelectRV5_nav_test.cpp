@@ -299,6 +299,31 @@ TEST_F(TNavigationTest, AdvancedModeInAndOutResumesLiveUpdatesAndReadsTheSerialN
     dmMain = nullptr;
 }
 
+// ---- wizard ----
+
+TEST_F(TNavigationTest, TheWizardRunsWithLiveUpdatesPausedAndRefreshesTheCaptionWhenDone)
+{
+    const TfrmSelectRV5::TWizardRunner saved = TfrmSelectRV5::ConfigWizardRunner();
+    startView();
+    TfrmSelectRV5* v = rv5();
+    QStringList seen;
+    bool completed = true;
+    TfrmSelectRV5::ConfigWizardRunner() = [&](TfrmSelectRV5&) {
+        seen = movieLog();
+        return completed;
+    };
+    ASSERT_TRUE(waitFor([&] { return v->actQuickConfig->isEnabled() && idle(); }));
+    v->actQuickConfig->trigger();
+    ASSERT_TRUE(waitFor([&] { return !seen.isEmpty() && idle(); }));
+    EXPECT_EQ(seen.last(), "ToggleLiveUpdates(FALSE)");
+    EXPECT_EQ(movieLog().last(), "ToggleLiveUpdates(TRUE)");
+    EXPECT_TRUE(waitFor([&] {
+        const QString log = dailyLog();
+        return log.lastIndexOf("MAIN, REFRESHAPPCAPTION") > log.indexOf("MAIN, CONFIGWIZARD");
+    })) << dailyLog().right(800).toStdString();
+    TfrmSelectRV5::ConfigWizardRunner() = saved;
+}
+
 // ---- web site ----
 
 TEST_F(TNavigationTest, TheWebSiteOpensOnlyHttpAndHttps)
