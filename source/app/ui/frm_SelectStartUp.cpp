@@ -7,6 +7,7 @@
 #include "UiService.h"
 #include "app_info.h"
 #include "dlg_ProgramOptions.h"
+#include "dlg_QuickConfigRV5.h"
 #include "dlg_SelectCOMPort.h"
 #include "dm_AccessQueue.h"
 #include "frm_MainForm.h"
@@ -15,6 +16,7 @@
 #include "movie_welcome.h"
 #include "pd_dailylog.h"
 #include "pd_modbus.h"
+#include "pd_rv5navigation.h"
 #include "pd_suimsg.h"
 #include "pd_utils.h"
 
@@ -43,7 +45,7 @@ void processMessages()
 
 std::function<bool()>& ConfigWizardRunner()
 {
-    static std::function<bool()> runner;
+    static std::function<bool()> runner = [] { return GetQuickConfigDialog().Execute(); };
     return runner;
 }
 
@@ -742,17 +744,8 @@ std::optional<QUrl> TfrmSelectStartUp::CompanyWebsiteUrl()
     QString address = AppInfo ? AppInfo->ReadString(QStringLiteral("Application"),
                                                     QStringLiteral("WebsiteURL"), QString())
                               : QString();
-    address = address.trimmed();
-    if (address.isEmpty())
-        return std::nullopt;
-    // Only an address without a scheme gets one.
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
-    if (!scheme.match(address).hasMatch())
-        address.prepend(QStringLiteral("http://"));
-    const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
-        return std::nullopt;
-    return url;
+    // http or https only; an address without a scheme is taken as http.
+    return WebsiteUrl(address);
 }
 
 void TfrmSelectStartUp::actTolmarkWebsiteExecute()

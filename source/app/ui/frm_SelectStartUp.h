@@ -138,8 +138,9 @@ class TfrmSelectStartUp : public TfrmSelectBase
 
     // How a web address is opened (the desktop's browser; tests replace it).
     std::function<void(const QUrl&)> OnOpenUrl;
-    // The address the "Company Website" item opens: [Application] WebsiteURL with "http://" in
-    // front when it has no scheme; nothing when none is configured.
+    // The address the "Company Website" items of the welcome screen and the device view open:
+    // [Application] WebsiteURL with "http://" in front when it has no scheme; nothing when none
+    // is configured or its scheme is not http or https.
     static std::optional<QUrl> CompanyWebsiteUrl();
 
   protected:
@@ -201,6 +202,6 @@ TViewClass SelectStartUpClass();
 // Makes the middle tier of a newly connected device (the RV-500's).
 std::function<std::unique_ptr<TMiddleTier>(int SlaveAddress)>& MiddleTierFactory();
 
-// What start-up action 0 runs: the configuration wizard (true when it was completed). Until the
-// wizard is part of the program, the screen hands over to the device view's main screen.
+// What start-up action 0 runs: the configuration wizard (true when it was completed); tests may
+// put another runner in its place.
 std::function<bool()>& ConfigWizardRunner();
