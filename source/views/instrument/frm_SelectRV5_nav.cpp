@@ -359,6 +359,10 @@ void TfrmSelectRV5::Queued_ExitAdvancedMode(QObject*, TQueueArgument&)
     if (FServices.Queue)
         FServices.Queue->FlushQueue();
     Request(TRv5Request::RefreshAppCaptionLater, &TfrmSelectRV5::Queued_RefreshAppCaption);
+    // The register editor may have changed any setting the summary shows, and a real-time
+    // update reads none of the configuration maps: the next update must be a full one.
+    FFirstUpdatePending = true;
+    NavRequest(TRv5NavRequest::AdvancedExitFullUpdate, &TfrmSelectRV5::Queued_UpdateSummaryFull);
     // The movie's live updates were switched off on the way in.
     if (LiveUpdatesSetting())
         SendMovieCommand(QStringLiteral("ToggleLiveUpdates(TRUE)"));
@@ -460,8 +464,10 @@ void TfrmSelectRV5::Queued_ConfigWizard(QObject*, TQueueArgument&)
     if (completed) {
         LogLinkSettings();
         Request(TRv5Request::RefreshAppCaptionLater, &TfrmSelectRV5::Queued_RefreshAppCaption);
-        if (!LiveUpdatesSetting())
-            NavRequest(TRv5NavRequest::WizardFullUpdate, &TfrmSelectRV5::Queued_UpdateSummaryFull);
+        // The wizard wrote settings the summary shows; with live updates on, the movie's ticks
+        // would only ask for real-time updates, which read none of the configuration maps.
+        FFirstUpdatePending = true;
+        NavRequest(TRv5NavRequest::WizardFullUpdate, &TfrmSelectRV5::Queued_UpdateSummaryFull);
     } else if (!LiveUpdatesSetting()) {
         QueueSummaryUpdate(TRv5NavRequest::WizardCancelledFullUpdate,
                            TRv5NavRequest::WizardCancelledRealTimeUpdate);

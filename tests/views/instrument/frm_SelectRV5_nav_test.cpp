@@ -328,6 +328,53 @@ TEST_F(TNavigationTest, TheWizardRunsWithLiveUpdatesPausedAndRefreshesTheCaption
     TfrmSelectRV5::ConfigWizardRunner() = saved;
 }
 
+// Settings the program itself changed on the device show on the main screen at once, whether
+// live updates run or not: the wizard's K-factor and the register editor's contract hour.
+TEST_F(TNavigationTest, TheMainScreenShowsWhatTheWizardAndTheRegisterEditorWrote)
+{
+    const TfrmSelectRV5::TWizardRunner saved = TfrmSelectRV5::ConfigWizardRunner();
+    TdmMain catalogue;
+    dmMain = &catalogue;
+    ASSERT_NO_FATAL_FAILURE(startView());
+    DatFile0Path = QStringLiteral(":/RT_RCDATA/DATFILE_0");
+    G_RegisterTableVer = 0;
+    TfrmSelectRV5* v = rv5();
+    ASSERT_TRUE(waitFor([&] { return movieWasSent("FullUpdate(") && idle(); }));
+    ASSERT_TRUE(v->FSummaryData[1].startsWith("850.250")) << v->FSummaryData[1].toStdString();
+    ASSERT_EQ(v->FSummaryData[0], "8:00 AM");
+    const int kFactor = address(204, 1052);
+    const int contractHour = address(102, 1019);
+    for (const bool live : {true, false}) {
+        SCOPED_TRACE(live ? "live updates on" : "live updates off");
+        info->WriteBool("Application", "LiveUpdates", live);
+        const float factor = live ? 900.0f : 950.0f;
+        TfrmSelectRV5::ConfigWizardRunner() = [&](TfrmSelectRV5&) {
+            sim->WithDevice([&](TSimDevice& d) { SimSetFloat(d.Registers(), kFactor, factor); });
+            return true;
+        };
+        v->ShockwaveFlashEx->ClearCommandLog();
+        ASSERT_TRUE(waitFor([&] { return v->actQuickConfig->isEnabled() && idle(); }));
+        v->actQuickConfig->trigger();
+        EXPECT_TRUE(waitFor([&] { return movieWasSent("FullUpdate(") && idle(); }));
+        EXPECT_TRUE(v->FSummaryData[1].startsWith(QString::number(factor, 'f', 3)))
+            << v->FSummaryData[1].toStdString();
+
+        const int hour = live ? 10 : 11;
+        v->actModbusRegistersMenu->trigger();
+        ASSERT_TRUE(
+            waitFor([&] { return v->pgcMain->currentWidget() == v->tsConfigReg && idle(); }));
+        sim->SetRegisters(contractHour, {std::uint16_t(hour)});
+        v->ShockwaveFlashEx->ClearCommandLog();
+        v->actExitAdvancedMode->trigger();
+        ASSERT_TRUE(waitFor([&] { return v->pgcMain->currentWidget() == v->tsIdentification; }));
+        EXPECT_TRUE(waitFor([&] { return movieWasSent("FullUpdate(") && idle(); }));
+        EXPECT_EQ(v->FSummaryData[0], QStringLiteral("%1:00 AM").arg(hour));
+    }
+    EXPECT_TRUE(ui->boxes.empty()) << boxTexts().join(" | ").toStdString();
+    TfrmSelectRV5::ConfigWizardRunner() = saved;
+    dmMain = nullptr;
+}
+
 // ---- web site ----
 
 TEST_F(TNavigationTest, TheWebSiteOpensOnlyHttpAndHttps)

@@ -64,7 +64,7 @@ std::vector<TQueuedOperation> AutorunLogOperations(bool AllLogs, bool AlwaysMark
 // ---- the view's summary requests after its own actions ----
 
 // The summary updates the navigation queues after the clock, the flow total, the wizard, a
-// configuration load and the sample data, each with its own prompt and argument.
+// configuration load, the sample data and advanced mode, each with its own prompt and argument.
 enum class TRv5NavRequest {
     ClockFullUpdate,
     ClockRealTimeUpdate,
@@ -76,6 +76,7 @@ enum class TRv5NavRequest {
     LoadFullUpdate,
     SampleFullUpdate,
     SampleRealTimeUpdate,
+    AdvancedExitFullUpdate,
 };
 struct TRv5NavRequestSpec
 {
