@@ -17,7 +17,9 @@
 #include "pd_rv5moviebridge.h"
 #include "pd_rv5session.h"
 #include "pd_suimsg.h"
+#include "pd_logpagehooks.h"
 #include "pg_ConfigPagesInstall.h"
+#include "pg_KFactorPagesInstall.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -102,6 +104,9 @@ TfrmSelectRV5::TfrmSelectRV5(TInstrumentServices services) : TfrmSelectCustomIns
 
     BuildPageTabs();
     InstallConfigPages(*this);
+    InstallKFactorPages(*this);
+    if (FServices.Queue && FServices.Tier)
+        InstallLogPages(*this);
     BuildActions();
     BuildMenus();
     FBridge = std::make_unique<TRv5MovieBridge>(*this);
@@ -632,6 +637,7 @@ void TfrmSelectRV5::actFileReturnToSplashExecute()
 void TfrmSelectRV5::Queued_ReturnToWelcome(QObject*, TQueueArgument&)
 {
     TRACE_METHOD("TfrmSelectRV5.Queued_ReturnToWelcome");
+    ExitOutputTests(*this); // gives an output under test back while the link is open
     UI().PlaySound(QStringLiteral("wavDisconnect"));
     if (auto* editor = qobject_cast<Tfrmselectmodbusregisters*>(FRegisterEditor.data()))
         editor->FDeviceConnected = false;

@@ -93,15 +93,15 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     // Navigation, page buttons, logs and output tests are served by their own units; until
     // then these callbacks do nothing.
     virtual void Queued_LaunchDialog(QObject*, TQueueArgument&) {}
-    virtual void Queued_ShowHourlyLogs(QObject*, TQueueArgument&) {}
+    virtual void Queued_ShowHourlyLogs(QObject* Sender, TQueueArgument& Arg);
     virtual void Queued_ResetFlowTotal(QObject*, TQueueArgument&) {}
     virtual void Queued_SynchronizeClock(QObject*, TQueueArgument&) {}
     virtual void Queued_DialogOK(QObject*, TQueueArgument&) {}
     virtual void Queued_DialogApply(QObject*, TQueueArgument&) {}
     virtual void Queued_DialogCancel(QObject*, TQueueArgument&) {}
     virtual void Queued_DialogRefresh(QObject*, TQueueArgument&) {}
-    virtual void Queued_PollAnalogLive(QObject*, TQueueArgument&) {}
-    virtual void Queued_PollPulseLive(QObject*, TQueueArgument&) {}
+    virtual void Queued_PollAnalogLive(QObject* Sender, TQueueArgument& Arg);
+    virtual void Queued_PollPulseLive(QObject* Sender, TQueueArgument& Arg);
 
     // Queues one request of the view's table: the queue aborted, cancelled or flushed first as
     // the row says, then the request appended, put at the head or performed at once. Source

@@ -1,0 +1,133 @@
+#include "pg_KFactorPagesInstall.h"
+
+#include "Guarded.h"
+#include "dm_AccessQueue.h"
+#include "frm_SelectRV5.h"
+#include "pd_valueaccessors.h"
+#include "pg_AnalogOutput.h"
+#include "pg_GasComposition.h"
+#include "pg_KFactor.h"
+#include "pg_OutputTest.h"
+#include "pg_PulseOutput.h"
+
+#include <QPointer>
+#include <QTabWidget>
+
+namespace {
+
+// The pages' value accessors, kept as long as the view lives (the view's children go in the
+// order they came, so the accessors outlive the pages in the panel built before them).
+class TKFactorPagesValues : public QObject
+{
+  public:
+    TKFactorPagesValues(TMiddleTier& tier, QObject* parent) : QObject(parent), Values(tier) {}
+    TValueAccessors Values;
+};
+
+// The view's movie, sheets and current page as the pages ask for them; nothing once the view
+// is gone.
+TPageHost viewHost(TfrmSelectRV5& view)
+{
+    const QPointer<TfrmSelectRV5> v(&view);
+    TPageHost host;
+    host.SendMovieCommand = [v](const QString& command) {
+        if (v)
+            v->SendMovieCommand(command);
+    };
+    host.ShowSheet = [v](TUIDialogPage page) {
+        if (v && v->PageTab(page))
+            v->pgcUIDialog->setCurrentWidget(v->PageTab(page));
+    };
+    host.SetCurrentPage = [v](TUIDialogPage page) {
+        if (v)
+            v->FCurrentPage = page;
+    };
+    return host;
+}
+
+// Puts a page into its tab; the tab carries the sheet's name, the page inside it is named after
+// its class.
+template <class TPage> TPage* place(TfrmSelectRV5& view, TUIDialogPage page, TPage* p)
+{
+    p->setObjectName(QStringLiteral("pg") + p->objectName().mid(2));
+    view.SetPage(page, p);
+    return p;
+}
+
+template <class TPage> TPage* pageOf(const TfrmSelectRV5& view, TUIDialogPage page)
+{
+    QWidget* tab = view.PageTab(page);
+    return tab ? tab->findChild<TPage*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+} // namespace
+
+void InstallKFactorPages(TfrmSelectRV5& view)
+{
+    const TInstrumentServices& s = view.Services();
+    if (!s.Tier || !s.Queue)
+        return;
+    for (TUIDialogPage page : {dpKFactor, dpGasComposition, dpTestAnalogOutput, dpTestPulseOutput})
+        if (!view.PageTab(page))
+            return;
+    TValueAccessors& values = (new TKFactorPagesValues(*s.Tier, &view))->Values;
+    TdmAccessQueue& queue = *s.Queue;
+
+    auto* kfactor = place(view, dpKFactor, new TpgKFactor(values, queue, viewHost(view)));
+    auto* composition = place(view, dpGasComposition, new TpgGasComposition(values, *kfactor));
+    kfactor->SetGasComposition(composition);
+
+    auto* analogTest =
+        place(view, dpTestAnalogOutput, new TpgTestAnalogOutput(values, queue, viewHost(view)));
+    auto* pulseTest =
+        place(view, dpTestPulseOutput, new TpgTestPulseOutput(values, queue, viewHost(view)));
+    if (auto* analog = pageOf<TpgAnalogOutput>(view, dpAnalogOutput))
+        AddOutputTestButton(*analog, *analogTest);
+    if (auto* pulse = pageOf<TpgPulseOutput>(view, dpPulseOutput))
+        AddOutputTestButton(*pulse, *pulseTest);
+
+    // Closing the program or changing to another view leaves the test first.
+    const QPointer<TfrmSelectRV5> v(&view);
+    auto closeQuery = std::move(view.OnViewCloseQuery);
+    view.OnViewCloseQuery = [v, closeQuery](QObject* sender, bool& canClose) {
+        if (closeQuery)
+            closeQuery(sender, canClose);
+        if (canClose && v)
+            ExitOutputTests(*v);
+    };
+    // Advanced mode: the register editor's tab takes the view.
+    QObject::connect(view.pgcMain, &QTabWidget::currentChanged, &view, [v] {
+        guarded([&] {
+            if (v && v->pgcMain->currentWidget() == v->tsConfigReg)
+                ExitOutputTests(*v);
+        });
+    });
+}
+
+TpgKFactor* KFactorPageOf(const TfrmSelectRV5& view)
+{
+    return pageOf<TpgKFactor>(view, dpKFactor);
+}
+
+TpgGasComposition* GasCompositionPageOf(const TfrmSelectRV5& view)
+{
+    return pageOf<TpgGasComposition>(view, dpGasComposition);
+}
+
+TpgTestAnalogOutput* AnalogOutputTestOf(const TfrmSelectRV5& view)
+{
+    return pageOf<TpgTestAnalogOutput>(view, dpTestAnalogOutput);
+}
+
+TpgTestPulseOutput* PulseOutputTestOf(const TfrmSelectRV5& view)
+{
+    return pageOf<TpgTestPulseOutput>(view, dpTestPulseOutput);
+}
+
+void ExitOutputTests(TfrmSelectRV5& view)
+{
+    if (auto* analog = AnalogOutputTestOf(view))
+        analog->ExitTest();
+    if (auto* pulse = PulseOutputTestOf(view))
+        pulse->ExitTest();
+}
