@@ -10,7 +10,9 @@
 #include "pg_OutputTest.h"
 #include "pg_PulseOutput.h"
 
+#include <QLayout>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTabWidget>
 
 namespace {
@@ -46,18 +48,27 @@ TPageHost viewHost(TfrmSelectRV5& view)
 }
 
 // Puts a page into its tab; the tab carries the sheet's name, the page inside it is named after
-// its class.
+// its class. The K-factor page is taller than the slide-in panel, so the pages scroll in their
+// tabs rather than being squeezed over each other.
 template <class TPage> TPage* place(TfrmSelectRV5& view, TUIDialogPage page, TPage* p)
 {
     p->setObjectName(QStringLiteral("pg") + p->objectName().mid(2));
     view.SetPage(page, p);
+    QWidget* tab = view.PageTab(page);
+    tab->layout()->removeWidget(p);
+    auto* scroll = new QScrollArea(tab);
+    scroll->setObjectName(QStringLiteral("scr") + p->objectName().mid(2));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(p);
+    tab->layout()->addWidget(scroll);
     return p;
 }
 
 template <class TPage> TPage* pageOf(const TfrmSelectRV5& view, TUIDialogPage page)
 {
     QWidget* tab = view.PageTab(page);
-    return tab ? tab->findChild<TPage*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    return tab ? tab->findChild<TPage*>() : nullptr;
 }
 
 } // namespace

@@ -122,7 +122,7 @@ TEST_F(KFactorPagesInView, ThePagesSitInTheirTabsAndServeTheViewsHooks)
         {dpTestPulseOutput, PulseOutputTestOf(*view)},
     };
     for (const auto& [page, widget] : pages) {
-        EXPECT_EQ(widget->parentWidget(), view->PageTab(page));
+        EXPECT_TRUE(view->PageTab(page)->isAncestorOf(widget));
         EXPECT_TRUE(widget->objectName().startsWith(u"pg"_s)) << "the tab keeps the sheet's name";
         EXPECT_NE(view->PageHooks(page), nullptr);
     }
@@ -235,6 +235,8 @@ TEST_F(KFactorPagesInView, ScreenshotsInThePanel)
     startView();
     const std::pair<TUIDialogPage, const char*> pages[] = {
         {dpKFactor, "panel_07_KFactor"},
+        {dpGasComposition, "panel_08_GasComposition"},
+        {dpTestAnalogOutput, "panel_09_TestAnalogOutput"},
         {dpFlowArchive, "panel_13_FlowArchive"},
     };
     for (const auto& [page, name] : pages) {
