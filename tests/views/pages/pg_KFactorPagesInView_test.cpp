@@ -202,7 +202,7 @@ TEST_F(KFactorPagesInView, AnOutputTestRunsOnTheViewsClockAndEveryWayOutGivesThe
 
             // The clock's tick reads the output back while the test page shows.
             setFloat(o.ValueRegister, o.LiveValue);
-            view->UpdateClockDisplay();
+            view->tmrClockUpdateTimer();
             EXPECT_TRUE(queue->PendingKeys().join(u' ').contains(u"POLL"_s));
             runQueue();
             EXPECT_EQ(o.Test->edtLiveTestValue->text(), QString::fromLatin1(o.LiveText));
