@@ -138,11 +138,15 @@ bool TdmPortBase::SendModbus(const QByteArray& Frame, bool Force)
     if (newExchange) {
         if (FLateOwed > 0 && com.Baud() != FLateBaud)
             FLateOwed = 0; // answers at another rate never form a frame here
-        if (FLateOwed > 0) {
+        if (FLateOwed > 0 && FLateHeard) {
             drainLateReplies();
             if (FState != mpSend)
                 return false; // an abort ended the wait
         }
+        // A request that was never answered at all (a device absent, or one that paused) is
+        // not waited for, or a scan of many nodes would crawl; its late answers, should they
+        // come, are refused instead.
+        FLateArmed = FLateOwed > 0;
         // Nothing received before this frame goes out can be its answer.
         FLateAssembler.Clear();
         com.FlushInBuffer();
@@ -203,6 +207,7 @@ bool TdmPortBase::SendModbus(const QByteArray& Frame, bool Force)
         if (newExchange) {
             FSendsByRate.clear();
             FRefused = 0;
+            FHeard = false;
         }
         ++FSendsByRate[SendBaud];
         ++FExchange;
@@ -242,8 +247,10 @@ void TdmPortBase::comModbusTriggerAvail(int Count)
     FTimer.stop();
     const QByteArray batch = FComModbus->ReadAll();
     (void)Count;
-    if (!batch.isEmpty())
+    if (!batch.isEmpty()) {
         FLineClock.restart();
+        FHeard = FHeard || FState == mpReceive;
+    }
     bool overflow = false;
     for (qsizetype i = 0; i < batch.size(); ++i) {
         ++BytesIn;
@@ -455,6 +462,7 @@ void TdmPortBase::settleExchange(bool answered)
         FLateA16 = UseA16;
         FLateBaud = FComModbus->Baud();
         FLateTimeout = FBlockingTimeout;
+        FLateHeard = FHeard;
         Trace::Send(
             Format(QStringLiteral("%d answer(s) to the last request may still come"), owed));
     }
@@ -470,19 +478,21 @@ void TdmPortBase::drainLateReplies()
     const qint64 quietMs =
         qint64(FLateTimeout) + qint64(std::ceil(2 * frameMs)) + kLateAnswerMarginMs;
     Trace::Send(Format(QStringLiteral("Waiting for %d late answer(s) before sending"), FLateOwed));
+    // A line that never falls quiet still ends the wait: one quiet span for each answer owed.
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 limitMs = quietMs * (FLateOwed + 1);
     while (FLateOwed > 0 && FState == mpSend && !Wait::ShutdownRequested()) {
-        const qint64 left = quietMs - FLineClock.elapsed();
+        const qint64 left = std::min(quietMs - FLineClock.elapsed(), limitMs - clock.elapsed());
         if (left <= 0)
             break;
         Wait::WaitUntil([this] { return FLateOwed == 0 || FState != mpSend; },
                         int(std::min<qint64>(left, INT_MAX)));
     }
-    if (FLateOwed > 0) {
-        FLateArmed = true;
+    if (FLateOwed > 0)
         Trace::Send(Format(QStringLiteral("%d late answer(s) still owed: look-alike replies are "
                                           "refused"),
                            FLateOwed));
-    }
 }
 
 void TdmPortBase::drainByte(std::uint8_t b)

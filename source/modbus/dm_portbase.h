@@ -10,10 +10,11 @@
 //
 // A request that went out more than once may be answered more than once, and a slow device's
 // answers arrive after the exchange has ended. Such answers never pass for the answer to a later
-// request: the module counts the answers an exchange still owes, keeps listening before the next
-// send until they have come or the line has been quiet for the response time-out (and a little
-// more), flushes the input, and if answers are still owed then, refuses during the next exchange
-// a reply that could be one of them unless the new request is the same frame.
+// request: the module counts the answers an exchange still owes; when the device answered it at
+// all, it keeps listening before the next send until they have come or the line has been quiet
+// for the response time-out (and a little more); it flushes the input; and while answers are
+// still owed, it refuses during the next exchange a reply that could be one of them unless the
+// new request is the same frame.
 #include "SerialComponent.h"
 #include "hdr_modbus.h"
 #include "pd_modbusframes.h"
@@ -135,6 +136,7 @@ class TdmPortBase : public QObject
     // The exchange in flight: sends of its frame, and replies refused as an earlier request's.
     std::map<int, int> FSendsByRate; // baud rate -> frames sent at it
     int FRefused = 0;
+    bool FHeard = false; // a byte came while it was awaited
     // Answers an earlier exchange still owes, its frame and address form.
     int FLateOwed = 0;
     bool FLateArmed = false; // the drain ended with answers owed: refuse look-alikes
@@ -142,6 +144,7 @@ class TdmPortBase : public QObject
     bool FLateA16 = false;
     int FLateBaud = 0;              // the rate its answers come at
     std::uint32_t FLateTimeout = 0; // the silence limit it ran with
+    bool FLateHeard = false;        // it was answered at all: its remaining answers are waited for
     TResponseAssembler FLateAssembler;
     QElapsedTimer FLineClock; // since the last byte received or the last frame sent
 };

@@ -7,6 +7,7 @@
 #include "UiService.h"
 #include "app_info.h"
 #include "dlg_ProgramOptions.h"
+#include "dlg_QuickConfigRV5.h"
 #include "dlg_SelectCOMPort.h"
 #include "dm_AccessQueue.h"
 #include "frm_MainForm.h"
@@ -43,7 +44,7 @@ void processMessages()
 
 std::function<bool()>& ConfigWizardRunner()
 {
-    static std::function<bool()> runner;
+    static std::function<bool()> runner = [] { return GetQuickConfigDialog().Execute(); };
     return runner;
 }
 

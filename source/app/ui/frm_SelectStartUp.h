@@ -201,6 +201,6 @@ TViewClass SelectStartUpClass();
 // Makes the middle tier of a newly connected device (the RV-500's).
 std::function<std::unique_ptr<TMiddleTier>(int SlaveAddress)>& MiddleTierFactory();
 
-// What start-up action 0 runs: the configuration wizard (true when it was completed). Until the
-// wizard is part of the program, the screen hands over to the device view's main screen.
+// What start-up action 0 runs: the configuration wizard (true when it was completed); tests may
+// put another runner in its place.
 std::function<bool()>& ConfigWizardRunner();

@@ -1,0 +1,399 @@
+#include "QuickConfigDevice.h"
+
+#include "Trace.h"
+#include "WaitBoxes.h"
+#include "app_info.h"
+#include "dm_AccessQueue.h"
+#include "header.h"
+#include "pd_dailylog.h"
+#include "pd_middle_rv5.h"
+#include "pd_modbus.h"
+#include "pd_modbusutils.h"
+#include "pd_portsettings.h"
+#include "pd_suimsg.h"
+#include "pd_utils.h"
+#include "pd_viewrules.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+const QString kWizard = QStringLiteral("WIZARD");
+const QString kBackupFolder = QStringLiteral("Config Backup Files/");
+
+TpdModbus& master()
+{
+    if (!Modbus)
+        throw EModbusError(QStringLiteral("<TdlgQuickConfigRV5> No Modbus master"));
+    return *Modbus;
+}
+
+TMiddleTier& tier()
+{
+    if (!MiddleTier)
+        throw EModbusError(QStringLiteral("<TdlgQuickConfigRV5> No device connected"));
+    return *MiddleTier;
+}
+
+bool quietAddressWrites()
+{
+    return QuietAddressWrites(DeviceFirmwareVersion, ExtAddressingEnabled);
+}
+
+// The master's retry count for one write, restored on every way out.
+class TRetriesScope
+{
+  public:
+    TRetriesScope(TpdModbus& m, int retries) : FMaster(m), FSaved(m.Retries())
+    {
+        FMaster.SetRetries(retries);
+    }
+    ~TRetriesScope() { FMaster.SetRetries(FSaved); }
+    TRetriesScope(const TRetriesScope&) = delete;
+    TRetriesScope& operator=(const TRetriesScope&) = delete;
+
+  private:
+    TpdModbus& FMaster;
+    int FSaved;
+};
+
+// A write that firmware 1.06 with extended addressing may answer at its new settings or not at
+// all: without retries, its failure traced and dropped.
+template <class F> void quietWrite(const char* what, F&& write)
+{
+    if (!quietAddressWrites()) {
+        write();
+        return;
+    }
+    TRetriesScope retries(master(), 0);
+    try {
+        write();
+    } catch (const EModbusError& e) {
+        Trace::Send(QStringLiteral("%1 (no answer expected): %2")
+                        .arg(QString::fromLatin1(what), e.message()));
+    }
+}
+
+// The wait box shows for the scope's life.
+class TWaitScope
+{
+  public:
+    TWaitScope(TWaitBox2aDialog& box, const QString& msg) : FBox(box) { FBox.ShowWait(msg); }
+    ~TWaitScope() { FBox.HideWait(); }
+    TWaitScope(const TWaitScope&) = delete;
+    TWaitScope& operator=(const TWaitScope&) = delete;
+
+  private:
+    TWaitBox2aDialog& FBox;
+};
+
+// The response time-out for a baud rate by the program's time-out settings.
+int responseTimeout(int baud)
+{
+    return OptimalTimeout
+               ? OptimalResponseTimeout(BaudRateToIndex(baud), BusDelay, PowerMode, TimeoutExtend)
+               : FixedTimeout;
+}
+
+void readRanges(std::initializer_list<int> maps)
+{
+    bool first = true;
+    for (const int map : maps) {
+        if (!first)
+            QCoreApplication::processEvents();
+        first = false;
+        tier().Read_MapRange(map);
+    }
+}
+
+} // namespace
+
+const std::vector<TQuickConfigPlanStep>& QuickConfigApplyPlan()
+{
+    static const std::vector<TQuickConfigPlanStep> plan{
+        {TQuickConfigStep::ConfigBackup, QStringLiteral("CONFIGBACKUP"), true},
+        {TQuickConfigStep::LoadDefaults, QStringLiteral("LOADDEFAULTS"), true},
+        {TQuickConfigStep::ApplyWizard, QStringLiteral("APPLYWIZARD"), true},
+        {TQuickConfigStep::WizardDone, QStringLiteral("WIZARDDONE"), false},
+    };
+    return plan;
+}
+
+QString ConfigBackupFileName(const QDateTime& when)
+{
+    return QStringLiteral("config%1.rv5").arg(when.toString(QStringLiteral("yyMMddHHmmss")));
+}
+
+TQuickConfigDevice::TQuickConfigDevice() : FWaitBox(std::make_unique<TWaitBox2aDialog>()) {}
+
+TQuickConfigDevice::~TQuickConfigDevice()
+{
+    EndRun();
+}
+
+void TQuickConfigDevice::BeginRun()
+{
+    DiskLog(QStringLiteral("Launch Config Wizard"));
+    FNew = {};
+    // Any baud session of the device ends, so that the wizard talks at the device's own rate.
+    master().CloseSessionAuto(kExpressNode, CommandRegister, kCmdCloseBaudSession);
+    EndRun();
+    FQueue = std::make_unique<TdmAccessQueue>();
+    FQueue->QueueName = kWizard;
+    FQueue->SessionsSuspended = true;
+}
+
+void TQuickConfigDevice::EndRun()
+{
+    if (!FQueue)
+        return;
+    FQueue->ShutdownQueue();
+    // A nested loop may still be inside one of its requests.
+    FQueue.release()->deleteLater();
+}
+
+bool TQuickConfigDevice::performStep(const QString& operation, bool needsSession,
+                                     const std::function<void()>& body)
+{
+    if (!FQueue)
+        return false;
+    bool done = false;
+    FQueue->PerformAccess(
+        this, kWizard, operation,
+        [&](QObject*, TQueueArgument&) {
+            done = false;
+            body();
+            done = true;
+        },
+        1, 0, needsSession);
+    return done;
+}
+
+std::optional<TQuickConfigValues>
+TQuickConfigDevice::ReadDeviceConfiguration(const TQuickConfigValues& defaults)
+{
+    bool done = false;
+    {
+        TWaitScope wait(*FWaitBox, QStringLiteral("Reading Device Configuration"));
+        done = performStep(QStringLiteral("SYNCWIZARD"), true, [this] { Queued_ReadWizardData(); });
+    }
+    if (!done)
+        return std::nullopt;
+    return FillWizardValues(tier(), defaults);
+}
+
+void TQuickConfigDevice::Queued_ReadWizardData()
+{
+    THourGlass hourGlass;
+    tier().FSlaveAddress = ConnectedSlaveAddress;
+    readRanges({100, 200, 201, 300, 301, 1007});
+}
+
+void TQuickConfigDevice::QueueSyncTime()
+{
+    if (!FQueue || FApplying)
+        return;
+    FQueue->AddToDeviceAccessQueue(
+        this, kWizard, QStringLiteral("SYNCTIME"),
+        [this](QObject*, TQueueArgument&) { Queued_SyncToComputerTime(); }, 1, 0, true);
+}
+
+void TQuickConfigDevice::Queued_SyncToComputerTime()
+{
+    tier().SyncToComputerTime();
+    UI().PlaySound(QStringLiteral("wavSendData"));
+}
+
+QString TQuickConfigDevice::BackupFilePath() const
+{
+    const QString folder = (AppInfo ? AppInfo->DataDir : QDir::homePath() + u'/') + kBackupFolder;
+    return folder + ConfigBackupFileName(Now());
+}
+
+void TQuickConfigDevice::Queued_MakeConfigBackup(const QString& file)
+{
+    TWaitScope wait(*FWaitBox, QStringLiteral("Making Configuration Backup"));
+    TAppInfo::ForceFolder(QFileInfo(file).path() + u'/');
+    auto* device = dynamic_cast<TMiddle_RVDESK*>(&tier());
+    if (!device)
+        throw EInOutError(QStringLiteral("The connected device keeps no configuration file."));
+    device->SaveConfigFile(file, false);
+}
+
+void TQuickConfigDevice::Queued_LoadFactoryDefaults()
+{
+    TWaitScope wait(*FWaitBox, QStringLiteral("Loading Defaults"));
+    TpdModbus& m = master();
+    const int linkBaud = std::min(NegotiatedBaud, DeviceBaud) > 0
+                             ? std::min(NegotiatedBaud, DeviceBaud)
+                             : DeviceBaud;
+    const int t = responseTimeout(linkBaud);
+    bool loaded = true;
+    if (quietAddressWrites() && ConnectedSlaveAddress > 255)
+        loaded = m.LoadDefaultConfigNoResponse(ConnectedSlaveAddress, CommandRegister,
+                                               kCmdLoadDefaultConfig, t + 500);
+    else
+        loaded = m.LoadDefaultConfigWithTimeout(ConnectedSlaveAddress, CommandRegister,
+                                                kCmdLoadDefaultConfig, kDefaultConfigBaud, t + 500,
+                                                m.Retries());
+    if (!loaded)
+        throw EModbusError(
+            QStringLiteral("<TdlgQuickConfigRV5> The device did not confirm loading its defaults"));
+    DelayWithMessages(500);
+    DiskLog(QStringLiteral("Load Factory Defaults"));
+    Trace::Send(QStringLiteral("Reload slave addr and baud rate"));
+    // The device's defaults.
+    PowerMode = 1;
+    BusDelay = 10;
+    m.SetTimeout(responseTimeout(kDefaultConfigBaud));
+    // The device now answers as node 1 at 9600 baud: give it back the link's address and rate.
+    const std::array<std::uint16_t, 2> words{
+        std::uint16_t(ConnectedSlaveAddress),
+        std::uint16_t(std::max(0, BaudRateToIndex(DeviceBaud)))};
+    m.SetBaud(kDefaultConfigBaud);
+    quietWrite("Slave address restore",
+               [&] { m.WriteWordValues(1, SlaveAddressRegister, words, 1, true); });
+    DelayWithMessages(250);
+    if (FQueue)
+        FQueue->AgeLastAccess();
+    m.SetBaud(DeviceBaud);
+    // The table now holds the device's defaults.
+    readRanges({100, 200, 201, 300, 301});
+}
+
+void TQuickConfigDevice::Queued_ApplyWizardSettings(const TQuickConfigValues& values)
+{
+    TWaitScope wait(*FWaitBox, QStringLiteral("Applying Settings"));
+    DiskLog(QStringLiteral("Apply Wizard Settings"));
+    TMiddleTier& t = tier();
+    FNew = StoreWizardValues(t, values);
+    for (const int map : {200, 201, 300, 301}) {
+        t.Write_MapRange(map);
+        DelayWithMessages(100);
+    }
+    t.Write_MapRangeEEPROM(1007);
+    DelayWithMessages(100);
+    quietWrite("Map 100 write", [&] { t.Write_MapRange(100); });
+    DelayWithMessages(100);
+    if (AccessQueue)
+        AccessQueue->StampLastAccess();
+}
+
+void TQuickConfigDevice::applyNewCommSettings()
+{
+    if (FNew.SlaveAddress > 0) {
+        Trace::Send(QStringLiteral("FNewSlaveAddress"));
+        ConnectedSlaveAddress = FNew.SlaveAddress;
+        if (MiddleTier)
+            MiddleTier->FSlaveAddress = FNew.SlaveAddress;
+        FNew.SlaveAddress = -1;
+    }
+    if (FNew.Baud > 0) {
+        Trace::Send(QStringLiteral("FNewBaudRate"));
+        DeviceBaud = FNew.Baud;
+        NegotiatedBaud = std::max(NegotiatedBaud, FNew.Baud);
+        FNew.Baud = -1;
+    }
+    if (FNew.PowerMode >= 0) {
+        Trace::Send(QStringLiteral("FNewPowerMode"));
+        PowerMode = FNew.PowerMode;
+        FNew.PowerMode = -1;
+    }
+    DiskLogFmt(QStringLiteral("Slave Addr: %d, Baud: %d, Power: %d"), ConnectedSlaveAddress,
+               DeviceBaud, PowerMode);
+    QCoreApplication::processEvents();
+}
+
+void TQuickConfigDevice::Queued_WizardDone()
+{
+    applyNewCommSettings();
+    DiskLog(QStringLiteral("Apply Config Wizard"));
+    MsgInformation(QStringLiteral("Device successfully configured"));
+}
+
+TQuickConfigApplyResult TQuickConfigDevice::RunApplySequence(const TQuickConfigValues& values)
+{
+    TQuickConfigApplyResult result;
+    if (FApplying || !FQueue)
+        return result;
+    struct TApplyingScope
+    {
+        bool& flag;
+        explicit TApplyingScope(bool& f) : flag(f) { flag = true; }
+        ~TApplyingScope() { flag = false; }
+    } applying(FApplying);
+
+    QString backup;
+    for (const TQuickConfigPlanStep& step : QuickConfigApplyPlan()) {
+        result.FailedStep = step.Step;
+        if (OnStep)
+            OnStep(step.Step);
+        QString reason;
+        bool done = false;
+        try {
+            done = performStep(step.Operation, step.NeedsSession, [&] {
+                switch (step.Step) {
+                case TQuickConfigStep::ConfigBackup:
+                    backup = BackupFilePath();
+                    Queued_MakeConfigBackup(backup);
+                    result.BackupFile = backup;
+                    break;
+                case TQuickConfigStep::LoadDefaults:
+                    Queued_LoadFactoryDefaults();
+                    break;
+                case TQuickConfigStep::ApplyWizard:
+                    Queued_ApplyWizardSettings(values);
+                    break;
+                case TQuickConfigStep::WizardDone:
+                    Queued_WizardDone();
+                    break;
+                }
+            });
+        } catch (const std::exception& e) {
+            if (const auto* ex = dynamic_cast<const Exception*>(&e); ex && ex->isSilentAbort())
+                reason.clear(); // the user answered Abort to the communication problem
+            else
+                reason = ExceptionMessage(e);
+        }
+        if (done)
+            continue;
+        Trace::Send(QStringLiteral("Config Wizard stopped at %1").arg(step.Operation));
+        DiskLogFmt(QStringLiteral("Config Wizard stopped at %s"), step.Operation);
+        switch (step.Step) {
+        case TQuickConfigStep::ConfigBackup:
+            MsgError(Format(QStringLiteral("The configuration backup could not be saved to\r%s%s"
+                                           "\r\rThe device was not changed."),
+                            QDir::toNativeSeparators(backup),
+                            reason.isEmpty() ? QString() : QStringLiteral("\r\r") + reason));
+            break;
+        case TQuickConfigStep::LoadDefaults:
+            MsgError(Format(
+                QStringLiteral("Loading the factory defaults did not complete%s.\r\rThe device may "
+                               "now hold its factory defaults (slave address 1 at 9600 baud) or "
+                               "its earlier configuration.\r\rIts earlier configuration is saved "
+                               "in\r%s\rLoad that file into the device to restore it, or run the "
+                               "wizard again."),
+                reason.isEmpty() ? QString() : QStringLiteral(":\r") + reason,
+                QDir::toNativeSeparators(result.BackupFile)));
+            break;
+        case TQuickConfigStep::ApplyWizard:
+        case TQuickConfigStep::WizardDone:
+            MsgError(Format(
+                QStringLiteral("Writing the new settings did not complete%s.\r\rThe device holds "
+                               "its factory defaults and may hold only part of the new settings."
+                               "\r\rIts earlier configuration is saved in\r%s\rLoad that file "
+                               "into the device to restore it, or run the wizard again."),
+                reason.isEmpty() ? QString() : QStringLiteral(":\r") + reason,
+                QDir::toNativeSeparators(result.BackupFile)));
+            break;
+        }
+        return result;
+    }
+    result.Done = true;
+    return result;
+}

@@ -1,0 +1,99 @@
+#pragma once
+// The configuration wizard's device work, without widgets: the private access queue "WIZARD"
+// (sessions suspended) that lives for one run, reading the device's configuration, and Apply as
+// four steps on that queue, each started only after the one before succeeded: the configuration
+// backup, the factory defaults with the link's address and baud rate restored, the wizard's
+// settings, and taking over the new link settings. A step that fails ends Apply with a message
+// that says what state the device is in.
+#include "QuickConfigModel.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class TdmAccessQueue;
+class TWaitBox2aDialog;
+
+// The Apply steps, in order, with their queue operations.
+enum class TQuickConfigStep { ConfigBackup, LoadDefaults, ApplyWizard, WizardDone };
+struct TQuickConfigPlanStep
+{
+    TQuickConfigStep Step;
+    QString Operation;
+    bool NeedsSession;
+};
+const std::vector<TQuickConfigPlanStep>& QuickConfigApplyPlan();
+
+// "config" + yymmddhhnnss + ".rv5".
+QString ConfigBackupFileName(const QDateTime& when);
+
+// How an Apply ended.
+struct TQuickConfigApplyResult
+{
+    bool Done = false;
+    // The step that did not complete (meaningful when not Done).
+    TQuickConfigStep FailedStep = TQuickConfigStep::ConfigBackup;
+    // The backup file written (empty when none was).
+    QString BackupFile;
+};
+
+class TQuickConfigDevice : public QObject
+{
+    Q_OBJECT
+  public:
+    TQuickConfigDevice();
+    ~TQuickConfigDevice() override;
+
+    // The start of a run: the daily-log line, the new link settings cleared, every baud session
+    // on the line closed, and the private queue made.
+    void BeginRun();
+    // The private queue shut down and freed (every way out of a run).
+    void EndRun();
+    TdmAccessQueue* Queue() const { return FQueue.get(); }
+
+    // "SYNCWIZARD", performed at once under the wait box "Reading Device Configuration"; the
+    // values from the table afterwards. Raises what the queue raises (EHMI_Abort on Abort).
+    // Nothing when the read did not complete (the user cancelled the communication problem).
+    std::optional<TQuickConfigValues> ReadDeviceConfiguration(const TQuickConfigValues& defaults);
+    // "SYNCTIME", queued.
+    void QueueSyncTime();
+
+    // Apply: the four steps in turn; stops at the first that does not complete and tells the
+    // user (naming the backup file and the device's state).
+    TQuickConfigApplyResult RunApplySequence(const TQuickConfigValues& values);
+    // True while RunApplySequence runs.
+    bool Applying() const { return FApplying; }
+
+    // --- The callbacks ---
+    void Queued_ReadWizardData();
+    void Queued_SyncToComputerTime();
+    // The backup's full path: "Config Backup Files/" of the data folder, then the name by Now.
+    QString BackupFilePath() const;
+    // Raises when the file could not be written (nothing is left behind).
+    void Queued_MakeConfigBackup(const QString& file);
+    void Queued_LoadFactoryDefaults();
+    void Queued_ApplyWizardSettings(const TQuickConfigValues& values);
+    void Queued_WizardDone();
+
+    // The new link settings of the last stored values (-1: none).
+    TQuickConfigCommSettings FNew;
+
+    // The clock of the backup's name (tests set a fixed one).
+    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
+    // Called on every step start (tests look at the dialog meanwhile).
+    std::function<void(TQuickConfigStep)> OnStep;
+    // The wait box of the run (dlgWaitbox).
+    TWaitBox2aDialog& WaitBox() { return *FWaitBox; }
+
+  private:
+    // One step on the queue, performed at once; true when its callback ran to its end.
+    bool performStep(const QString& operation, bool needsSession,
+                     const std::function<void()>& body);
+    void applyNewCommSettings();
+
+    std::unique_ptr<TdmAccessQueue> FQueue;
+    std::unique_ptr<TWaitBox2aDialog> FWaitBox;
+    bool FApplying = false;
+};

@@ -1,0 +1,414 @@
+#include "QuickConfigModel.h"
+
+#include "Exceptions.h"
+#include "Format.h"
+#include "header.h"
+#include "pd_devchars.h"
+#include "pd_modbusutils.h"
+#include "pd_valueaccessors.h"
+#include "pd_viewlists.h"
+#include "pd_viewrules.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace {
+
+const QString kInvalid = QStringLiteral("Invalid Data Value!\r");
+
+int intOf(const TValueAccessors& values, int map, int var, int fallback)
+{
+    return values.TryGetIntValue(map, var).value_or(fallback);
+}
+
+// An erased register (NaN) or a missing one leaves the default.
+double floatOf(const TValueAccessors& values, int map, int var, double fallback)
+{
+    const float v = values.GetFloatValue(map, var);
+    return std::isfinite(v) ? double(v) : fallback;
+}
+
+// An index that the list has, else the fallback.
+int itemOf(int index, int count, int fallback)
+{
+    return index >= 0 && index < count ? index : fallback;
+}
+
+// 0 to 4 decimals, as the value-entry dialog holds them.
+int decimalsOf(const TValueAccessors& values, int map, int var, int fallback)
+{
+    return itemOf(intOf(values, map, var, fallback), 5, fallback);
+}
+
+bool inList(int index, const QStringList& list)
+{
+    return index >= 0 && index < list.size();
+}
+
+QString itemText(const QStringList& list, int index)
+{
+    return inList(index, list) ? list[index] : QString();
+}
+
+} // namespace
+
+const QStringList& VolumeDecimalTexts()
+{
+    static const QStringList texts{QStringLiteral("0000.0000"), QStringLiteral("00000.000"),
+                                   QStringLiteral("000000.00"), QStringLiteral("0000000.0")};
+    return texts;
+}
+
+const QStringList& RateDecimalTexts()
+{
+    static const QStringList texts{QStringLiteral("000.000"), QStringLiteral("0000.00"),
+                                   QStringLiteral("00000.0"), QStringLiteral("000000.")};
+    return texts;
+}
+
+const QStringList& PulseVolumeUnitTexts()
+{
+    static const QStringList texts{QStringLiteral("units/pulse"), QStringLiteral("gal/pulse"),
+                                   QStringLiteral("bbl/pulse"),   QStringLiteral("m³/pulse"),
+                                   QStringLiteral("cf/pulse"),    QStringLiteral("L/pulse")};
+    return texts;
+}
+
+const QStringList& WizardBaudTexts()
+{
+    static const QStringList texts{QStringLiteral("300 baud"),   QStringLiteral("600 baud"),
+                                   QStringLiteral("1200 baud"),  QStringLiteral("2400 baud"),
+                                   QStringLiteral("4800 baud"),  QStringLiteral("9600 baud"),
+                                   QStringLiteral("19.2 Kbaud"), QStringLiteral("38.4 Kbaud"),
+                                   QStringLiteral("57.6 Kbaud"), QStringLiteral("115.2 Kbaud")};
+    return texts;
+}
+
+const QStringList& InputSourceTexts()
+{
+    static const QStringList texts{QStringLiteral("Turbine"), QStringLiteral("Pulse")};
+    return texts;
+}
+
+const QStringList& HostConnectionTexts()
+{
+    static const QStringList texts{QStringLiteral("Direct to host"),
+                                   QStringLiteral("Radio link to host")};
+    return texts;
+}
+
+QString TQuickConfigValues::KFactorText() const
+{
+    return FormatFloatDecimals(KFactor, KFactorDecimals);
+}
+QString TQuickConfigValues::LowFlowText() const
+{
+    return FormatFloatDecimals(LowFlow, FlowDecimals);
+}
+QString TQuickConfigValues::HighFlowText() const
+{
+    return FormatFloatDecimals(HighFlow, FlowDecimals);
+}
+QString TQuickConfigValues::OutputPulseVolumeText() const
+{
+    return FormatFloatDecimals(OutputPulseVolume, OutputPulseDecimals);
+}
+QString TQuickConfigValues::FlowRateUnitsText() const
+{
+    return itemText(ViewLists::VolumeUnits(), FlowRateUnits) +
+           itemText(ViewLists::TimeBases(), FlowRateTimeBase);
+}
+QString TQuickConfigValues::FlowTotalUnitText() const
+{
+    return itemText(ViewLists::VolumeUnits(), FlowTotalUnits);
+}
+
+// --- Navigation ---
+
+int QuickConfigNextSheet(int sheet, bool pulseInput)
+{
+    switch (sheet) {
+    case qsInputSource:
+        return pulseInput ? qsPulseVolume : qsKFactor;
+    case qsKFactor:
+    case qsPulseVolume:
+        return qsDisplay;
+    case qsSummary:
+        return qsSummary;
+    default:
+        return sheet + 1;
+    }
+}
+
+int QuickConfigBackSheet(int sheet, bool pulseInput)
+{
+    switch (sheet) {
+    case qsWelcome:
+        return -1;
+    case qsKFactor:
+    case qsPulseVolume:
+        return qsInputSource;
+    case qsDisplay:
+        return pulseInput ? qsPulseVolume : qsKFactor;
+    default:
+        return sheet - 1;
+    }
+}
+
+QString QuickConfigNextCaption(int sheet)
+{
+    return sheet == qsSummary ? QStringLiteral("&Apply") : QStringLiteral("&Next >");
+}
+
+QString QuickConfigSheetTitle(int sheet)
+{
+    static const QStringList titles{QStringLiteral("Welcome to the RV-500 Configuration Wizard"),
+                                    QStringLiteral("Reset to Factory Defaults Warning"),
+                                    QStringLiteral("STEP 1 of 9:  Assign well name"),
+                                    QStringLiteral("STEP 2 of 9:  Set system time"),
+                                    QStringLiteral("STEP 3 of 9:  Select type of input signal"),
+                                    QStringLiteral("STEP 4 of 9:  Enter turbine K-factor"),
+                                    QStringLiteral("STEP 4 of 9:  Enter volume per input pulse"),
+                                    QStringLiteral("STEP 5 of 9:  Configure display units"),
+                                    QStringLiteral("STEP 6 of 9:  Configure 4-20 mA output"),
+                                    QStringLiteral("STEP 7 of 9:  Configure scaled pulse output"),
+                                    QStringLiteral("STEP 8 of 9:  Configure MODBUS® parameters"),
+                                    QStringLiteral("STEP 9 of 9:  Configuration Summary")};
+    return itemText(titles, sheet);
+}
+
+// --- The register variable table ---
+
+QString PulseVolumeTextForFactor(double factor)
+{
+    if (factor == 0 || !std::isfinite(factor))
+        return QStringLiteral("0");
+    // "0.######": at most six decimals, no trailing zeros.
+    QString text = QString::number(1.0 / factor, 'f', 6);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text == u"-0" ? QStringLiteral("0") : text;
+}
+
+TQuickConfigValues FillWizardValues(TMiddleTier& tier, const TQuickConfigValues& defaults)
+{
+    const TValueAccessors table(tier);
+    TQuickConfigValues v = defaults;
+    const auto high = table.TryGetIntValue(100, 1005);
+    const auto low = table.TryGetIntValue(100, 1006);
+    if (high && low)
+        v.SerialNo =
+            QString::number(std::uint32_t(*high & 0xFFFF) << 16 | std::uint32_t(*low & 0xFFFF));
+    if (tier.FDataStore.LookupStrValue(1007, 1347))
+        v.WellName = DeviceFieldFromBytes(table.ReadConfigText(1007, 1347, WellNameWidth));
+    v.ContractHour = itemOf(intOf(table, 100, 1019, v.ContractHour),
+                            ViewLists::ContractHours().size(), v.ContractHour);
+    v.PulseInput = intOf(table, 200, 1036, v.PulseInput ? 0 : 1) == 0;
+    v.KFactor = floatOf(table, 201, 1052, v.KFactor);
+    v.KFactorDecimals = decimalsOf(table, 201, 1039, v.KFactorDecimals);
+    v.PulseVolumeText = PulseVolumeTextForFactor(v.KFactor);
+    const int factorUnits = itemOf(intOf(table, 201, 1038, v.KFactorUnits),
+                                   ViewLists::FactorUnits().size(), v.KFactorUnits);
+    v.KFactorUnits = factorUnits;
+    v.PulseVolumeUnits = factorUnits;
+    v.FlowTotalUnits = itemOf(intOf(table, 200, 1030, v.FlowTotalUnits) & 0x0F,
+                              ViewLists::VolumeUnits().size(), v.FlowTotalUnits);
+    v.FlowTotalDecimals = itemOf(std::min(3, 4 - intOf(table, 200, 1031, 4 - v.FlowTotalDecimals)),
+                                 VolumeDecimalTexts().size(), v.FlowTotalDecimals);
+    v.FlowRateUnits = itemOf(intOf(table, 200, 1032, v.FlowRateUnits) & 0x0F,
+                             ViewLists::VolumeUnits().size(), v.FlowRateUnits);
+    v.FlowRateTimeBase = itemOf(intOf(table, 200, 1033, v.FlowRateTimeBase),
+                                ViewLists::TimeBases().size(), v.FlowRateTimeBase);
+    v.FlowRateDecimals = itemOf(3 - intOf(table, 200, 1034, 3 - v.FlowRateDecimals),
+                                RateDecimalTexts().size(), v.FlowRateDecimals);
+    v.AnalogOutputEnabled = intOf(table, 301, 1073, v.AnalogOutputEnabled ? 1 : 0) == 1;
+    v.LowFlow = floatOf(table, 301, 1075, v.LowFlow);
+    v.HighFlow = floatOf(table, 301, 1076, v.HighFlow);
+    v.FlowDecimals = decimalsOf(table, 301, 1074, v.FlowDecimals);
+    v.PulseOutputEnabled = intOf(table, 300, 1065, v.PulseOutputEnabled ? 1 : 0) == 1;
+    const int tens = intOf(table, 300, 1066, v.PulseDurationMs / 10);
+    v.PulseDurationMs = std::clamp(tens * 10, PulseDurationMinMs, PulseDurationMaxMs);
+    v.OutputPulseVolume = floatOf(table, 300, 1068, v.OutputPulseVolume);
+    v.OutputPulseDecimals = decimalsOf(table, 300, 1067, v.OutputPulseDecimals);
+    const int address = intOf(table, 100, 1009, v.ModbusAddress);
+    v.ModbusAddress = address >= SlaveAddressMin && address <= SlaveAddressMax
+                          ? address
+                          : std::clamp(ConnectedSlaveAddress, SlaveAddressMin, SlaveAddressMax);
+    const int linkIndex = BaudRateToIndex(DeviceBaud);
+    v.BaudIndex = itemOf(intOf(table, 100, 1010, -1), WizardBaudTexts().size(),
+                         linkIndex >= 0 ? linkIndex : v.BaudIndex);
+    return v;
+}
+
+std::optional<double> ParsePulseVolume(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^[0-9]*\\.?[0-9]*$"));
+    const QString t = text.trimmed();
+    if (!number.match(t).hasMatch() || !t.contains(QRegularExpression(QStringLiteral("[0-9]"))))
+        return std::nullopt;
+    bool ok = false;
+    const double v = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+TQuickConfigCommSettings StoreWizardValues(TMiddleTier& tier, const TQuickConfigValues& values)
+{
+    if (const auto problem = ValidateWizardValues(values))
+        throw ERangeError(problem->Message);
+    TValueAccessors table(tier);
+    tier.FDataStore.SetStrValue(
+        1007, 1347, DeviceTextFromBytes(PaddedDeviceField(values.WellName, WellNameWidth)));
+    table.PutIntValue(100, 1019, values.ContractHour);
+    table.PutIntValue(200, 1036, values.PulseInput ? 0 : 1);
+    if (values.PulseInput) {
+        table.PutFloatValue(201, 1052, float(1.0 / *ParsePulseVolume(values.PulseVolumeText)));
+        table.PutIntValue(201, 1038, values.PulseVolumeUnits);
+    } else {
+        table.PutFloatValue(201, 1052, float(values.KFactor));
+        table.PutIntValue(201, 1038, values.KFactorUnits);
+        table.PutIntValue(201, 1039, values.KFactorDecimals);
+    }
+    table.PutIntValue(201, 1037, 1); // linear
+    table.PutIntValue(200, 1030, values.FlowTotalUnits);
+    table.PutIntValue(200, 1031, 4 - values.FlowTotalDecimals);
+    table.PutIntValue(200, 1032, values.FlowRateUnits);
+    table.PutIntValue(200, 1033, values.FlowRateTimeBase);
+    table.PutIntValue(200, 1034, 3 - values.FlowRateDecimals);
+    table.PutIntValue(301, 1073, values.AnalogOutputEnabled ? 1 : 0);
+    table.PutIntValue(301, 1074, values.FlowDecimals);
+    table.PutFloatValue(301, 1075, float(values.LowFlow));
+    table.PutFloatValue(301, 1076, float(values.HighFlow));
+    table.PutIntValue(300, 1065, values.PulseOutputEnabled ? 1 : 0);
+    table.PutIntValue(300, 1066, values.PulseDurationMs / 10);
+    table.PutIntValue(300, 1067, values.OutputPulseDecimals);
+    table.PutFloatValue(300, 1068, float(values.OutputPulseVolume));
+    TQuickConfigCommSettings comm;
+    const int powerMode = values.BaudIndex < 6 ? 1 : 0;
+    if (table.PutIntValue(100, 1007, powerMode))
+        comm.PowerMode = powerMode;
+    if (table.PutIntValue(100, 1009, values.ModbusAddress))
+        comm.SlaveAddress = values.ModbusAddress;
+    if (table.PutIntValue(100, 1010, values.BaudIndex))
+        comm.Baud = BaudRateTable[size_t(values.BaudIndex)];
+    return comm;
+}
+
+// --- Checks before Apply ---
+
+std::optional<TQuickConfigProblem> ValidateWizardValues(const TQuickConfigValues& v)
+{
+    if (v.PulseInput) {
+        const auto volume = ParsePulseVolume(v.PulseVolumeText);
+        if (!volume || !(*volume > 0))
+            return TQuickConfigProblem{
+                kInvalid + QStringLiteral("Volume per input pulse must be greater than 0."),
+                QStringLiteral("edtPulseVolume"), qsPulseVolume};
+    } else if (!(v.KFactor > 0)) {
+        return TQuickConfigProblem{kInvalid + QStringLiteral("K-Factor must be greater than 0."),
+                                   QStringLiteral("edtKFactor"), qsKFactor};
+    }
+    if (v.AnalogOutputEnabled && !(v.LowFlow != v.HighFlow))
+        return TQuickConfigProblem{
+            kInvalid +
+                QStringLiteral("Analog output low flow and high flow rates must be different."),
+            QStringLiteral("edtHighFlow"), qsAnalogOutput};
+    if (v.PulseOutputEnabled && !(v.OutputPulseVolume > 0))
+        return TQuickConfigProblem{
+            kInvalid + QStringLiteral("Scaled pulse volume per pulse must be greater than 0."),
+            QStringLiteral("edtOutputPulseVolume"), qsPulseOutput};
+    if (!IsDeviceFieldText(v.WellName, WellNameWidth))
+        return TQuickConfigProblem{kInvalid + WellNameRuleText, QStringLiteral("edtWellname"),
+                                   qsIdentification};
+    if (v.ModbusAddress < SlaveAddressMin || v.ModbusAddress > SlaveAddressMax)
+        return TQuickConfigProblem{
+            kInvalid + QStringLiteral("Slave address out of range. Address must be between 1 and "
+                                      "65535."),
+            QStringLiteral("edtModbusAddress"), qsModbus};
+    if (const auto problem =
+            SlaveAddressError(v.ModbusAddress, DeviceFirmwareVersion, ExtAddressingEnabled))
+        return TQuickConfigProblem{*problem, QStringLiteral("edtModbusAddress"), qsModbus};
+    // Every list has one of its items chosen; the fill and the dialog keep it so.
+    const struct
+    {
+        int index;
+        const QStringList& list;
+        const char* control;
+        int sheet;
+    } choices[] = {
+        {v.ContractHour, ViewLists::ContractHours(), "cbxContractHour", qsTime},
+        {v.PulseInput ? v.PulseVolumeUnits : v.KFactorUnits, ViewLists::FactorUnits(),
+         v.PulseInput ? "cbxPulseVolumeUnits" : "cbxKFactorUnits",
+         v.PulseInput ? qsPulseVolume : qsKFactor},
+        {v.FlowTotalUnits, ViewLists::VolumeUnits(), "cbxFlowTotalUnits", qsDisplay},
+        {v.FlowTotalDecimals, VolumeDecimalTexts(), "cbxFlowTotalDecimals", qsDisplay},
+        {v.FlowRateUnits, ViewLists::VolumeUnits(), "cbxFlowRateUnits", qsDisplay},
+        {v.FlowRateTimeBase, ViewLists::TimeBases(), "cbxFlowRateTimeBase", qsDisplay},
+        {v.FlowRateDecimals, RateDecimalTexts(), "cbxFlowRateDecimals", qsDisplay},
+        {v.BaudIndex, WizardBaudTexts(), "cbxBaudRate", qsModbus},
+    };
+    for (const auto& c : choices)
+        if (!inList(c.index, c.list))
+            return TQuickConfigProblem{kInvalid +
+                                           QStringLiteral("Please choose an item of the list."),
+                                       QString::fromLatin1(c.control), c.sheet};
+    if (v.PulseDurationMs < PulseDurationMinMs || v.PulseDurationMs > PulseDurationMaxMs)
+        return TQuickConfigProblem{
+            kInvalid + QStringLiteral("Pulse duration must be between 10 and 655350 ms."),
+            QStringLiteral("spnPulseDuration"), qsPulseOutput};
+    return std::nullopt;
+}
+
+// --- Summary ---
+
+std::vector<TQuickConfigSummaryRow> BuildWizardSummary(const TQuickConfigValues& v)
+{
+    const QString rateUnits = v.FlowRateUnitsText().toLower();
+    const QString totalUnit = v.FlowTotalUnitText().toLower();
+    const auto group = [](const char* name) {
+        return TQuickConfigSummaryRow{true, QString::fromLatin1(name), {}};
+    };
+    const auto row = [](const char* name, const QString& value) {
+        return TQuickConfigSummaryRow{false, QString::fromLatin1(name), value};
+    };
+    const auto yesNo = [](bool on) { return on ? QStringLiteral("YES") : QStringLiteral("NO"); };
+    std::vector<TQuickConfigSummaryRow> rows;
+    rows.push_back(group("Identification"));
+    rows.push_back(row("Well Name", QString(v.WellName).replace(u'<', u'_')));
+    rows.push_back(group("Time"));
+    rows.push_back(row("Contract Hour", itemText(ViewLists::ContractHours(), v.ContractHour)));
+    rows.push_back(group("Input"));
+    rows.push_back(row("Input Source", InputSourceTexts()[v.PulseInput ? 1 : 0]));
+    if (v.PulseInput)
+        rows.push_back(row("Pulse Volume",
+                           Format(QStringLiteral("%s %s"), v.PulseVolumeText,
+                                  itemText(PulseVolumeUnitTexts(), v.PulseVolumeUnits).toLower())));
+    else
+        rows.push_back(
+            row("K-Factor", Format(QStringLiteral("%s %s"), v.KFactorText(),
+                                   itemText(ViewLists::FactorUnits(), v.KFactorUnits).toLower())));
+    rows.push_back(group("Display"));
+    rows.push_back(row("Flow Total Decimals", itemText(VolumeDecimalTexts(), v.FlowTotalDecimals)));
+    rows.push_back(row("Flow Total Units", totalUnit));
+    rows.push_back(row("Flow Rate Decimals", itemText(RateDecimalTexts(), v.FlowRateDecimals)));
+    rows.push_back(row("Flow Rate Units", rateUnits));
+    rows.push_back(group("4-20 mA Output"));
+    rows.push_back(row("Enabled", yesNo(v.AnalogOutputEnabled)));
+    rows.push_back(
+        row("Low Flow Rate", Format(QStringLiteral("%s %s"), v.LowFlowText(), rateUnits)));
+    rows.push_back(
+        row("High Flow Rate", Format(QStringLiteral("%s %s"), v.HighFlowText(), rateUnits)));
+    rows.push_back(group("Scaled Pulse Output"));
+    rows.push_back(row("Enabled", yesNo(v.PulseOutputEnabled)));
+    rows.push_back(row("Pulse Duration", Format(QStringLiteral("%d msec"), v.PulseDurationMs)));
+    rows.push_back(row("Volume Per Pulse",
+                       Format(QStringLiteral("%s %s"), v.OutputPulseVolumeText(), totalUnit)));
+    rows.push_back(group("Modbus Settings"));
+    rows.push_back(row("Slave Address", QString::number(v.ModbusAddress)));
+    rows.push_back(row("Baud Rate", itemText(WizardBaudTexts(), v.BaudIndex)));
+    return rows;
+}

@@ -1,0 +1,375 @@
+// The configuration wizard as a user meets it, against the simulated RV-500 on a real serial
+// port: whole runs for turbine and pulse input, refused input, a failed backup, the buttons while
+// Apply runs, the welcome screen's hook, and pictures of the sheets.
+#include "dlg_QuickConfigRV5.h"
+#include "views/wizard/logic/QuickConfigSimFixture.h"
+
+#include "Screenshot.h"
+#include "frm_SelectStartUp.h"
+#include "pd_valueentry.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDateTime kBackupTime(QDate(2010, 7, 3), QTime(14, 5, 9));
+
+// Keys as typed into a focused edit.
+void typeInto(QWidget* w, const QString& text)
+{
+    for (QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+    }
+}
+
+// The value entry as a user answers it: opened on a value, OK with the next answer.
+class TScriptedValueEntry : public IValueEntry
+{
+  public:
+    double answer = 250.5;
+    int answerDecimals = 1;
+    std::vector<std::pair<double, int>> opened;
+    bool Execute(int Decimals, double Value) override
+    {
+        opened.emplace_back(Value, Decimals);
+        return true;
+    }
+    int Decimals() const override { return answerDecimals; }
+    double Value() const override { return answer; }
+};
+
+class QuickConfigDialogTest : public TQuickConfigSimTest
+{
+  protected:
+    TScriptedValueEntry entry;
+    TdlgQuickConfigRV5* dlg = nullptr;
+    std::vector<QString> failures; // checks made inside the modal run
+
+    void TearDown() override
+    {
+        FreeQuickConfigDialog();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TQuickConfigSimTest::TearDown();
+    }
+    void open(int address = 1, int baud = 9600)
+    {
+        startDevice(address, baud);
+        dlg = &GetQuickConfigDialog();
+        dlg->Device().Now = [] { return kBackupTime; };
+        dlg->ValueEntry = &entry;
+    }
+    // Runs the wizard; script acts on it once it shows modally (the read before runs its own
+    // event loops), then the wizard is closed if it is still open.
+    bool run(std::function<void()> script)
+    {
+        auto* poll = new QTimer(dlg);
+        QObject::connect(poll, &QTimer::timeout, dlg, [this, poll, script] {
+            if (!dlg->isVisible())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            script();
+            if (dlg->isVisible())
+                dlg->reject();
+        });
+        poll->start(5);
+        return dlg->Execute();
+    }
+    // Acts on the next modal window other than the wizard once it shows.
+    void onModal(std::function<void(QDialog&)> act)
+    {
+        auto* poll = new QTimer(dlg);
+        QObject::connect(poll, &QTimer::timeout, dlg, [poll, act] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d || d->objectName() == "dlgQuickConfigRV5" || !d->isVisible())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            act(*d);
+        });
+        poll->start(5);
+    }
+    void next() { dlg->btnNext->click(); }
+    void back() { dlg->btnBack->click(); }
+    void expect(bool ok, const QString& what)
+    {
+        if (!ok)
+            failures.push_back(what);
+    }
+    void expectSheet(int sheet)
+    {
+        expect(dlg->CurrentSheet() == sheet,
+               QString("sheet %1, expected %2").arg(dlg->CurrentSheet()).arg(sheet));
+    }
+    QString summaryValue(const QString& setting)
+    {
+        for (int g = 0; g < dlg->tlstSummary->topLevelItemCount(); ++g) {
+            QTreeWidgetItem* group = dlg->tlstSummary->topLevelItem(g);
+            for (int i = 0; i < group->childCount(); ++i)
+                if (group->child(i)->text(0) == setting)
+                    return group->child(i)->text(1);
+        }
+        return {};
+    }
+    QString lastBox() { return ui->boxes.empty() ? QString() : ui->boxes.back().request.text; }
+};
+
+TEST_F(QuickConfigDialogTest, TurbineRunFromWelcomeToApply)
+{
+    open();
+    std::vector<bool> liveWhileApplying; // Back, Next, Cancel enabled at each step
+    bool closedWhileApplying = false;
+    dlg->Device().OnStep = [&](TQuickConfigStep) {
+        liveWhileApplying.push_back(dlg->btnBack->isEnabled() || dlg->btnNext->isEnabled() ||
+                                    dlg->btnCancel->isEnabled());
+        dlg->reject();
+        dlg->close();
+        closedWhileApplying = closedWhileApplying || !dlg->isVisible();
+    };
+    const bool done = run([&] {
+        expectSheet(qsWelcome);
+        expect(!dlg->btnBack->isEnabled(), "Back on the first sheet");
+        next();
+        next();
+        expectSheet(qsIdentification);
+        expect(dlg->lblSerialNo->text() == "123456", "serial " + dlg->lblSerialNo->text());
+        expect(dlg->edtWellname->text() == "Sim Well 7", "well name " + dlg->edtWellname->text());
+        dlg->edtWellname->setText("A<B");
+        next();
+        dlg->cbxContractHour->setCurrentIndex(8);
+        expect(QDate::fromString(dlg->edtRealDate->text(), "MM/dd/yyyy").isValid(),
+               "date " + dlg->edtRealDate->text());
+        dlg->btnSyncToComputerTime->click(); // queued on the wizard's queue
+        expect(WaitForSim([&] {
+                   return std::count(ui->sounds.begin(), ui->sounds.end(), "wavSendData") > 0;
+               }),
+               "the clock was not set");
+        next();
+        expectSheet(qsInputSource);
+        next();
+        expectSheet(qsKFactor);
+        dlg->cbxKFactorUnits->setCurrentIndex(2);
+        // The typical factors: OK on the row it shows first (3/8", 924000.00 pulses/bbl).
+        onModal([&](QDialog& d) {
+            if (auto* box = d.findChild<QDialogButtonBox*>("dbtnDialog"))
+                box->button(QDialogButtonBox::Ok)->click();
+        });
+        dlg->btnKFactorList->click();
+        expect(dlg->edtKFactor->text() == "924000.00", "typical " + dlg->edtKFactor->text());
+        dlg->btnEditKFactor->click();
+        expect(entry.opened.size() == 1 && entry.opened.back() == std::make_pair(924000.0, 2),
+               "value entry opened on another value");
+        expect(dlg->edtKFactor->text() == "250.5", "K-factor " + dlg->edtKFactor->text());
+        dlg->cbxKFactorUnits->setCurrentIndex(1);
+        next();
+        expectSheet(qsDisplay);
+        dlg->cbxFlowTotalDecimals->setCurrentIndex(1);
+        dlg->cbxFlowRateUnits->setCurrentIndex(1);
+        dlg->cbxFlowRateTimeBase->setCurrentIndex(0);
+        next();
+        expect(dlg->lblLowFlowUnits->text() == "gal/sec", "units " + dlg->lblLowFlowUnits->text());
+        // A digit typed into a flow rate opens the value entry; both rates share its format.
+        dlg->chkEnableAnalogOutput->setChecked(true);
+        entry.answer = 75;
+        entry.answerDecimals = 3;
+        QKeyEvent digit(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, "7");
+        QApplication::sendEvent(dlg->edtHighFlow, &digit);
+        expect(dlg->edtHighFlow->text() == "75.000" && dlg->edtLowFlow->text().endsWith(".000"),
+               "flows " + dlg->edtLowFlow->text() + " " + dlg->edtHighFlow->text());
+        dlg->chkEnableAnalogOutput->setChecked(false);
+        expect(!dlg->edtLowFlow->isEnabled(), "low flow enabled with the output off");
+        next();
+        dlg->chkEnablePulseOutput->setChecked(false);
+        next();
+        expectSheet(qsModbus);
+        dlg->cbxBaudRate->setCurrentIndex(5);
+        next();
+        expectSheet(qsSummary);
+        expect(dlg->btnNext->text() == "&Apply", "caption " + dlg->btnNext->text());
+        expect(summaryValue("Well Name") == "A_B", "summary " + summaryValue("Well Name"));
+        expect(summaryValue("K-Factor") == "250.5 pulses/gal", summaryValue("K-Factor"));
+        next(); // Apply
+    });
+    for (const QString& f : failures)
+        ADD_FAILURE() << f.toStdString();
+    ASSERT_TRUE(done) << lastBox().toStdString();
+    EXPECT_EQ(liveWhileApplying, std::vector<bool>(4, false));
+    EXPECT_FALSE(closedWhileApplying);
+    EXPECT_EQ(lastBox(), "Device successfully configured");
+
+    const QStringList have = requests();
+    EXPECT_EQ(MissingInOrder(have, {"252@9600 10 20001=60002", "1@9600 03 10001", "1@9600 03 32938",
+                                    "1@9600 03 32800", "1@9600 10 20001=40000", "1@9600 10 10010",
+                                    "1@9600 03 10001", "1@9600 03 13006", "1@9600 10 12001",
+                                    "1@9600 10 12009", "1@9600 10 13001", "1@9600 10 13006",
+                                    QString("1@9600 10 20001=%1").arg(EEPROMGuardWord),
+                                    "1@9600 10 32938", "1@9600 10 10001"}),
+              "")
+        << have.join("\n").toStdString();
+    QFile backup(AppInfo->DataDir + "Config Backup Files/config100703140509.rv5");
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(backup.readAll().startsWith("RV-500 HDT 001"));
+    std::vector<std::uint16_t> name;
+    sim->WithDevice([&](TSimDevice& d) { name = SimWords(d.Registers(), 32938, 2); });
+    EXPECT_EQ(name, (std::vector<std::uint16_t>{0x413C, 0x42FF}));
+    EXPECT_EQ(sim->Register(10014), 8); // contract hour
+    EXPECT_EQ(sim->Register(12002), 3); // 4 - item
+    EXPECT_EQ(sim->Register(13006), 0); // analog output off
+    EXPECT_EQ(sim->Register(12011), 1); // the K-factor's decimals
+    EXPECT_TRUE(dailyLog().contains("Apply Config Wizard"));
+    EXPECT_EQ(sim->Register(11001), QDate::currentDate().year() % 100); // the clock was set
+}
+
+TEST_F(QuickConfigDialogTest, PulseInputSkipsTheKFactorBothWaysAndRefusesBadVolumes)
+{
+    open(7, 19200);
+    const bool done = run([&] {
+        for (int i = 0; i < 4; ++i)
+            next();
+        expectSheet(qsInputSource);
+        dlg->FInputSource->button(1)->click();
+        next();
+        expectSheet(qsPulseVolume);
+        back();
+        expectSheet(qsInputSource);
+        next();
+        for (const char* bad : {".", "0.", "0", ""}) {
+            const size_t boxes = ui->boxes.size();
+            dlg->edtPulseVolume->setText(bad);
+            next();
+            expectSheet(qsPulseVolume);
+            expect(ui->boxes.size() == boxes + 1 &&
+                       lastBox() == "Invalid Data Value!\rVolume per input pulse must be greater "
+                                    "than 0.",
+                   QString("no warning for \"%1\"").arg(bad));
+        }
+        // The field takes digits and points only.
+        dlg->edtPulseVolume->setText("");
+        typeInto(dlg->edtPulseVolume, "-0x,25");
+        expect(dlg->edtPulseVolume->text() == "025", "typed " + dlg->edtPulseVolume->text());
+        dlg->edtPulseVolume->setText("1.2.3");
+        next();
+        expectSheet(qsPulseVolume);
+        dlg->edtPulseVolume->setText("0.25");
+        dlg->cbxPulseVolumeUnits->setCurrentIndex(2);
+        next();
+        expectSheet(qsDisplay);
+        back();
+        expectSheet(qsPulseVolume);
+        next();
+        next();
+        next();
+        next();
+        expectSheet(qsModbus);
+        dlg->edtModbusAddress->setValue(252);
+        next();
+        next(); // Apply: the reserved address is refused, its field shown
+        expectSheet(qsModbus);
+        expect(lastBox() == "Invalid Data Value!\rReserved slave address. Please use a "
+                            "different address.",
+               lastBox());
+        dlg->edtModbusAddress->setValue(9);
+        dlg->cbxBaudRate->setCurrentIndex(7);
+        next();
+        expect(summaryValue("Pulse Volume") == "0.25 bbl/pulse", summaryValue("Pulse Volume"));
+        next();
+    });
+    for (const QString& f : failures)
+        ADD_FAILURE() << f.toStdString();
+    ASSERT_TRUE(done) << lastBox().toStdString();
+    float factor = 0;
+    sim->WithDevice([&](TSimDevice& d) { factor = SimGetFloat(d.Registers(), 12036); });
+    EXPECT_EQ(factor, 4.0f);
+    EXPECT_EQ(sim->Register(12007), 0);
+    EXPECT_EQ(ConnectedSlaveAddress, 9);
+    EXPECT_EQ(DeviceBaud, 38400);
+    EXPECT_EQ(PowerMode, 0);
+    EXPECT_EQ(MissingInOrder(requests(), {"7@19200 10 20001=40000", "1@9600 10 10010",
+                                          "7@19200 10 12001", "7@19200 10 10001"}),
+              "");
+}
+
+TEST_F(QuickConfigDialogTest, AFailedBackupKeepsTheWizardOpenAndTheDeviceUntouched)
+{
+    open();
+    QDir().mkpath(AppInfo->DataDir);
+    writeFile(QString(AppInfo->DataDir + "Config Backup Files").mid(path("").size()), "x");
+    const bool done = run([&] {
+        for (int i = 0; i < 11; ++i)
+            next();
+        expectSheet(qsSummary);
+        next(); // Apply
+        expectSheet(qsSummary);
+        expect(dlg->isVisible(), "the wizard closed");
+        expect(dlg->btnNext->isEnabled() && dlg->btnBack->isEnabled() &&
+                   dlg->btnCancel->isEnabled(),
+               "buttons stay disabled");
+        expect(lastBox().contains("Config Backup Files/config100703140509.rv5"), lastBox());
+        expect(lastBox().endsWith("The device was not changed."), lastBox());
+        dlg->btnCancel->click();
+    });
+    for (const QString& f : failures)
+        ADD_FAILURE() << f.toStdString();
+    EXPECT_FALSE(done);
+    EXPECT_EQ(device().DefaultLoads, 0);
+    EXPECT_FALSE(requests().join("\n").contains("=40000"));
+    EXPECT_TRUE(dailyLog().contains("Cancel Config Wizard"));
+}
+
+TEST_F(QuickConfigDialogTest, TheWelcomeScreenStartsTheWizard)
+{
+    open();
+    ASSERT_TRUE(ConfigWizardRunner());
+    bool shown = false;
+    auto* poll = new QTimer(dlg);
+    QObject::connect(poll, &QTimer::timeout, dlg, [&] {
+        if (!dlg->isVisible())
+            return;
+        poll->stop();
+        shown = QApplication::activeModalWidget() == dlg &&
+                dlg->windowTitle() == "Configuration Wizard";
+        dlg->btnCancel->click();
+    });
+    poll->start(5);
+    EXPECT_FALSE(ConfigWizardRunner()());
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(dailyLog().contains("Launch Config Wizard"));
+}
+
+TEST_F(QuickConfigDialogTest, Screenshot)
+{
+    SKIP_UNLESS_SCREENSHOTS();
+    open();
+    run([&] {
+        next();
+        next();
+        dlg->edtWellname->setText("North <Field> 12");
+        SaveScreenshot(*dlg, "wizard_identification");
+        next();
+        next();
+        next();
+        SaveScreenshot(*dlg, "wizard_kfactor");
+        next();
+        SaveScreenshot(*dlg, "wizard_display");
+        for (int i = 0; i < 4; ++i)
+            next();
+        SaveScreenshot(*dlg, "wizard_summary");
+    });
+}
+
+} // namespace

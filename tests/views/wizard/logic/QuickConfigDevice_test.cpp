@@ -1,0 +1,253 @@
+// The wizard's device work against the simulated RV-500: reading, the Apply steps in order, the
+// backup file, the stops when a step fails, and taking over the new link settings.
+#include "QuickConfigDevice.h"
+#include "QuickConfigSimFixture.h"
+
+#include "dm_AccessQueue.h"
+#include "pd_configfile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+TSimFault silence()
+{
+    TSimFault f;
+    f.Kind = TSimFault::TKind::Silence;
+    f.Requests = -1;
+    return f;
+}
+
+const QDateTime kBackupTime(QDate(2010, 7, 3), QTime(14, 5, 9));
+
+class QuickConfigDeviceTest : public TQuickConfigSimTest
+{
+  protected:
+    std::unique_ptr<TQuickConfigDevice> wizard;
+
+    void TearDown() override
+    {
+        wizard.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TQuickConfigSimTest::TearDown();
+    }
+    TQuickConfigValues begin(int address = 1, int baud = 9600)
+    {
+        startDevice(address, baud);
+        wizard = std::make_unique<TQuickConfigDevice>();
+        wizard->Now = [] { return kBackupTime; };
+        wizard->BeginRun();
+        const auto values = wizard->ReadDeviceConfiguration({});
+        EXPECT_TRUE(values);
+        return values.value_or(TQuickConfigValues{});
+    }
+    QString backupPath() const
+    {
+        return AppInfo->DataDir + "Config Backup Files/config100703140509.rv5";
+    }
+    QString lastBox() { return ui->boxes.empty() ? QString() : ui->boxes.back().request.text; }
+    int defaultLoads() { return device().DefaultLoads; }
+};
+
+TEST_F(QuickConfigDeviceTest, TurbineRunWritesInOrderAfterTheBackupAndTheDefaults)
+{
+    TQuickConfigValues v = begin();
+    EXPECT_EQ(v.WellName, "Sim Well 7");
+    v.WellName = "A<B";
+    v.PulseInput = false;
+    v.KFactor = 250.5;
+    v.KFactorDecimals = 1;
+    v.FlowTotalDecimals = 1;
+    v.FlowRateDecimals = 2;
+    v.PulseDurationMs = 120;
+    v.BaudIndex = 5;
+    // The program's queue "MAIN" learns that the device was just spoken to.
+    TdmAccessQueue mainQueue(master.get());
+    mainQueue.Clock = [] { return qint64(987654); };
+    AccessQueue = &mainQueue;
+    const TQuickConfigApplyResult result = wizard->RunApplySequence(v);
+    AccessQueue = nullptr;
+    EXPECT_EQ(mainQueue.LastAccess, 987654);
+    ASSERT_TRUE(result.Done) << lastBox().toStdString();
+    EXPECT_EQ(result.BackupFile, backupPath());
+
+    // The device's journal: the close of any session, the reads, the backup, the defaults, the
+    // link settings to node 1 at 9600 baud, the re-read, the writes, the guarded EEPROM write of
+    // the well name, map 100 last.
+    const QStringList want{"252@9600 10 20001=60002",
+                           "1@9600 03 10001",
+                           "1@9600 03 12001",
+                           "1@9600 03 12009",
+                           "1@9600 03 13001",
+                           "1@9600 03 13006",
+                           "1@9600 03 32938",
+                           "1@9600 03 32779",
+                           "1@9600 03 32800",
+                           "1@9600 10 20001=40000",
+                           "1@9600 10 10010",
+                           "1@9600 03 10001",
+                           "1@9600 03 12001",
+                           "1@9600 03 12009",
+                           "1@9600 03 13001",
+                           "1@9600 03 13006",
+                           "1@9600 10 12001",
+                           "1@9600 10 12009",
+                           "1@9600 10 13001",
+                           "1@9600 10 13006",
+                           QString("1@9600 10 20001=%1").arg(EEPROMGuardWord),
+                           "1@9600 10 32938",
+                           "1@9600 10 10001"};
+    const QStringList have = requests();
+    EXPECT_EQ(MissingInOrder(have, want), "") << have.join("\n").toStdString();
+    EXPECT_EQ(defaultLoads(), 1);
+    EXPECT_TRUE(device().Violations.empty());
+
+    // The stored values as the device holds them.
+    EXPECT_EQ(sim->Register(12002), 3);  // 200;1031 = 4 - item
+    EXPECT_EQ(sim->Register(12005), 1);  // 200;1034 = 3 - item
+    EXPECT_EQ(sim->Register(13002), 12); // 300;1066 = ms div 10
+    EXPECT_EQ(sim->Register(10008), 1);  // 100;1007: 9600 baud is low power
+    EXPECT_EQ(sim->Register(12009), 1);  // 201;1037 linear
+    EXPECT_EQ(sim->Register(12007), 1);  // 200;1036 turbine
+    float k = 0;
+    sim->WithDevice([&](TSimDevice& d) { k = SimGetFloat(d.Registers(), 12036); });
+    EXPECT_EQ(k, 250.5f);
+    std::vector<std::uint16_t> name;
+    sim->WithDevice([&](TSimDevice& d) { name = SimWords(d.Registers(), 32938, 10); });
+    EXPECT_EQ(name, (std::vector<std::uint16_t>{0x413C, 0x42FF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+                                                0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}));
+
+    // The backup holds the configuration from before the defaults.
+    QFile backup(backupPath());
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(backup.readAll().startsWith("RV-500 HDT 001"));
+
+    EXPECT_EQ(lastBox(), "Device successfully configured");
+    EXPECT_EQ(PowerMode, 1);
+    EXPECT_EQ(DeviceBaud, 9600);
+    const QString log = dailyLog();
+    qsizetype at = 0;
+    for (const char* line :
+         {"Launch Config Wizard", "Load Factory Defaults", "Apply Wizard Settings",
+          "Slave Addr: 1, Baud: 9600, Power: 1", "Apply Config Wizard"}) {
+        const qsizetype found = log.indexOf(line, at);
+        EXPECT_GE(found, 0) << line;
+        at = std::max(at, found);
+    }
+}
+
+TEST_F(QuickConfigDeviceTest, PulseRunKeepsTheLinkThroughTheDefaultsAndTakesTheNewOneOver)
+{
+    TQuickConfigValues v = begin(7, 19200);
+    EXPECT_EQ(v.ModbusAddress, 7);
+    v.PulseInput = true;
+    v.PulseVolumeText = "0.25";
+    v.PulseVolumeUnits = 2;
+    v.ModbusAddress = 9;
+    v.BaudIndex = 7; // 38400: high power
+    ASSERT_TRUE(wizard->RunApplySequence(v).Done) << lastBox().toStdString();
+
+    const QStringList have = requests();
+    EXPECT_EQ(MissingInOrder(have, {"7@19200 10 20001=40000", "1@9600 10 10010", "7@19200 03 10001",
+                                    "7@19200 10 12001", "7@19200 10 10001"}),
+              "")
+        << have.join("\n").toStdString();
+    float factor = 0;
+    sim->WithDevice([&](TSimDevice& d) { factor = SimGetFloat(d.Registers(), 12036); });
+    EXPECT_EQ(factor, 4.0f);
+    EXPECT_EQ(sim->Register(12007), 0); // pulse input
+    EXPECT_EQ(sim->Register(12010), 2); // the pulse list's unit
+    EXPECT_EQ(sim->Register(10008), 0); // high power
+
+    // The program now talks to the device at its new address and rate.
+    EXPECT_EQ(ConnectedSlaveAddress, 9);
+    EXPECT_EQ(tier->FSlaveAddress, 9);
+    EXPECT_EQ(DeviceBaud, 38400);
+    EXPECT_EQ(NegotiatedBaud, 38400);
+    EXPECT_EQ(PowerMode, 0);
+    EXPECT_EQ(deviceBaud(), 38400);
+    master->SetBaud(DeviceBaud);
+    EXPECT_NO_THROW(tier->Read_MapRange(100));
+    EXPECT_TRUE(dailyLog().contains("Slave Addr: 9, Baud: 38400, Power: 0"));
+}
+
+TEST_F(QuickConfigDeviceTest, AFailedBackupLeavesTheDeviceUntouched)
+{
+    TQuickConfigValues v = begin();
+    // A file where the backup folder should be.
+    QDir().mkpath(AppInfo->DataDir);
+    writeFile(QString(AppInfo->DataDir + "Config Backup Files").mid(path("").size()), "x");
+    const TQuickConfigApplyResult result = wizard->RunApplySequence(v);
+    EXPECT_FALSE(result.Done);
+    EXPECT_EQ(result.FailedStep, TQuickConfigStep::ConfigBackup);
+    EXPECT_EQ(defaultLoads(), 0);
+    EXPECT_FALSE(requests().join("\n").contains("=40000"));
+    EXPECT_TRUE(lastBox().startsWith("The configuration backup could not be saved to\r" +
+                                     QDir::toNativeSeparators(backupPath())))
+        << lastBox().toStdString();
+    EXPECT_TRUE(lastBox().contains("Config Backup Files")); // the reason names the folder
+    EXPECT_TRUE(lastBox().endsWith("The device was not changed."));
+    EXPECT_FALSE(wizard->Applying());
+
+    // The device stops answering while the backup reads it: the prompt is cancelled.
+    QFile::remove(AppInfo->DataDir + "Config Backup Files");
+    wizard->OnStep = [&](TQuickConfigStep step) {
+        if (step == TQuickConfigStep::ConfigBackup)
+            sim->InjectFault(silence());
+    };
+    EXPECT_FALSE(wizard->RunApplySequence(v).Done);
+    EXPECT_EQ(queueUi->shown.size(), 1u);
+    EXPECT_EQ(defaultLoads(), 0);
+    EXPECT_FALSE(QFile::exists(backupPath()));
+    EXPECT_TRUE(lastBox().endsWith("The device was not changed."));
+}
+
+TEST_F(QuickConfigDeviceTest, AFailureAfterTheResetNamesTheDeviceStateAndTheBackup)
+{
+    TQuickConfigValues v = begin();
+    wizard->OnStep = [&](TQuickConfigStep step) {
+        if (step == TQuickConfigStep::ApplyWizard)
+            sim->InjectFault(silence());
+    };
+    queueUi->answers = {mrAbort};
+    const TQuickConfigApplyResult result = wizard->RunApplySequence(v);
+    EXPECT_FALSE(result.Done);
+    EXPECT_EQ(result.FailedStep, TQuickConfigStep::ApplyWizard);
+    EXPECT_EQ(defaultLoads(), 1);
+    EXPECT_TRUE(QFile::exists(backupPath()));
+    EXPECT_TRUE(lastBox().contains("factory defaults")) << lastBox().toStdString();
+    EXPECT_TRUE(lastBox().contains(QDir::toNativeSeparators(backupPath())));
+    EXPECT_NE(lastBox(), "Device successfully configured");
+}
+
+TEST_F(QuickConfigDeviceTest, Firmware106WithExtendedAddressingExpectsNoAnswers)
+{
+    startDevice(300, 9600);
+    DeviceFirmwareVersion = 1.06;
+    ExtAddressingEnabled = true;
+    master->SetRetries(2);
+    wizard = std::make_unique<TQuickConfigDevice>();
+    wizard->Now = [] { return kBackupTime; };
+    wizard->BeginRun();
+    auto v = wizard->ReadDeviceConfiguration({});
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->ModbusAddress, 300);
+    // The device answers none of the link-setting writes.
+    sim->WithDevice([](TSimDevice& d) {
+        d.AddWriteHook([](TSimDevice&, const TSimRequest&, int start,
+                          const std::vector<std::uint16_t>&) -> std::optional<TSimReply> {
+            if (start <= 10010 && start >= 10001)
+                return TSimReply::Silent();
+            return std::nullopt;
+        });
+    });
+    ASSERT_TRUE(wizard->RunApplySequence(*v).Done) << lastBox().toStdString();
+    EXPECT_EQ(defaultLoads(), 1);
+    EXPECT_EQ(master->Retries(), 2);
+    EXPECT_TRUE(queueUi->shown.empty());
+}
+
+} // namespace

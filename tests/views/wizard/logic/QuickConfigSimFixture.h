@@ -1,0 +1,156 @@
+#pragma once
+// The configuration wizard's device work against the simulated RV-500 on a real serial port: the
+// program's master, the middle tier of the connected device, the data and log folders in the
+// test's own folder, scripted message boxes and communication-problem answers. The simulated
+// device also behaves as a device at its factory defaults does: it answers node 1, and a write
+// of its slave-address and baud-rate registers moves it to the new address and rate once it has
+// answered.
+#include "ScriptedUi.h"
+#include "app_info.h"
+#include "dm_AccessQueue.h"
+#include "dm_Logs.h"
+#include "header.h"
+#include "modbus/ScriptedQueueUi.h"
+#include "modbus/SimMaster.h"
+#include "pd_dailylog.h"
+#include "pd_middle_rv5.h"
+#include "pd_modbusutils.h"
+#include "sim_memory.h"
+
+#include <QFile>
+#include <QStringList>
+#include <memory>
+
+class TQuickConfigSimTest : public TSimMasterTest
+{
+  protected:
+    TScopedScriptedUi ui;
+    TScriptedQueueUi* queueUi = nullptr;
+    std::unique_ptr<IAccessQueueUi> savedQueueUi;
+    std::unique_ptr<TAppInfo> appInfo;
+    std::unique_ptr<TdmLogs> logs;
+    TMiddle_RVDESK* tier = nullptr;
+
+    void TearDown() override
+    {
+        FreeMiddleTier();
+        Modbus = nullptr;
+        TSimMasterTest::TearDown();
+        logs.reset();
+        AppInfo = nullptr;
+        appInfo.reset();
+        if (savedQueueUi)
+            SetAccessQueueUi(std::move(savedQueueUi));
+        ResetSharedDeclarations();
+    }
+
+    void startDevice(int address = 1, int baud = 9600)
+    {
+        ResetSharedDeclarations();
+        G_RegisterTableVer = 0;
+        SetRegisterAddresses(0);
+        PresetSegSize = 100;
+        ConnectedSlaveAddress = address;
+        DeviceBaud = NegotiatedBaud = baud;
+        DeviceFirmwareVersion = 1.23;
+        OptimalTimeout = false;
+        FixedTimeout = 500;
+        BusDelay = 10;
+        appInfo = std::make_unique<TAppInfo>(path("bin/rvdesk"), path("home"));
+        AppInfo = appInfo.get();
+        logs = std::make_unique<TdmLogs>();
+        auto scripted = std::make_unique<TScriptedQueueUi>();
+        queueUi = scripted.get();
+        savedQueueUi = SetAccessQueueUi(std::move(scripted));
+        TSimMasterTest::start(address, baud, 0);
+        sim->WithDevice([&](TSimDevice& d) {
+            d.Rv500.ConfiguredBaud = baud;
+            InstallRv500Memory(d);
+            d.Registers().Set(10010, std::uint16_t(address));
+            d.Registers().Set(10011, std::uint16_t(BaudRateToIndex(baud)));
+            if (address != 1)
+                d.ExtraNodes.push_back(1);
+            d.AddWriteHook(&linkSettingsWrite);
+        });
+        Modbus = master.get();
+        tier = &CreateMiddleTier_RVDESK(address);
+        tier->Pauses.BeforeClockSync = 0;
+        tier->Pauses.AfterReset = 0;
+    }
+
+    // A write over the slave-address register (and the baud register after it) takes effect
+    // after the device has answered at its present rate.
+    static std::optional<TSimReply> linkSettingsWrite(TSimDevice& d, const TSimRequest& request,
+                                                      int start,
+                                                      const std::vector<std::uint16_t>& values)
+    {
+        constexpr int addressReg = 10010;
+        const int end = start + int(values.size());
+        if (start > addressReg || end <= addressReg)
+            return std::nullopt;
+        for (size_t i = 0; i < values.size(); ++i)
+            d.Registers().Set(start + int(i), values[i]);
+        d.SlaveAddress = values[size_t(addressReg - start)];
+        if (end > addressReg + 1) {
+            const int index = values[size_t(addressReg + 1 - start)];
+            if (index >= 0 && index < int(BaudRateTable.size()))
+                d.Rv500.ConfiguredBaud = BaudRateTable[size_t(index)];
+        }
+        TSimReply reply = TSimReply::Data(request.Pdu.left(5));
+        reply.Baud = d.ListenBaud;
+        d.ListenBaud = d.Rv500.ConfiguredBaud;
+        return reply;
+    }
+
+    // The requests the device received, as "node@baud fn start" ("1@9600 10 10010"), a command
+    // word with "=word".
+    QStringList requests() const
+    {
+        QStringList out;
+        for (const TSimJournalEntry& e : sim->Journal()) {
+            if (e.Kind != TSimJournalEntry::TKind::Request &&
+                e.Kind != TSimJournalEntry::TKind::Broadcast)
+                continue;
+            const QByteArray& b = e.Bytes;
+            if (b.size() < 6)
+                continue;
+            const int node = std::uint8_t(b[0]);
+            const int fn = std::uint8_t(b[1]);
+            const int start = std::uint8_t(b[2]) << 8 | std::uint8_t(b[3]);
+            QString line = QStringLiteral("%1@%2 %3 %4")
+                               .arg(node)
+                               .arg(e.Baud)
+                               .arg(fn, 2, 16, QChar('0'))
+                               .arg(start);
+            if (fn == 0x10 && start == 20001 && b.size() >= 9)
+                line += QStringLiteral("=%1").arg(std::uint8_t(b[7]) << 8 | std::uint8_t(b[8]));
+            out << line;
+        }
+        return out;
+    }
+
+    QString dailyLog() const
+    {
+        QFile f(DailyLogFileName(AppInfo->LogDir, QDate::currentDate()));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+};
+
+// Whether want appears in have in this order (other lines between them allowed); the first
+// line of want that is missing, or empty.
+inline QString MissingInOrder(const QStringList& have, const QStringList& want)
+{
+    qsizetype at = 0;
+    for (const QString& w : want) {
+        bool found = false;
+        for (; at < have.size(); ++at)
+            if (have[at].startsWith(w)) {
+                found = true;
+                ++at;
+                break;
+            }
+        if (!found)
+            return w;
+    }
+    return {};
+}
