@@ -13,11 +13,11 @@
 #include "movie_interface.h"
 #include "pd_DevicePage.h"
 #include "pd_dailylog.h"
+#include "pd_logpagehooks.h"
 #include "pd_middletier.h"
 #include "pd_rv5moviebridge.h"
 #include "pd_rv5session.h"
 #include "pd_suimsg.h"
-#include "pd_logpagehooks.h"
 #include "pg_ConfigPagesInstall.h"
 #include "pg_KFactorPagesInstall.h"
 
