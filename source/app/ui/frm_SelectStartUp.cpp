@@ -16,6 +16,7 @@
 #include "movie_welcome.h"
 #include "pd_dailylog.h"
 #include "pd_modbus.h"
+#include "pd_rv5navigation.h"
 #include "pd_suimsg.h"
 #include "pd_utils.h"
 
@@ -743,17 +744,8 @@ std::optional<QUrl> TfrmSelectStartUp::CompanyWebsiteUrl()
     QString address = AppInfo ? AppInfo->ReadString(QStringLiteral("Application"),
                                                     QStringLiteral("WebsiteURL"), QString())
                               : QString();
-    address = address.trimmed();
-    if (address.isEmpty())
-        return std::nullopt;
-    // Only an address without a scheme gets one.
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
-    if (!scheme.match(address).hasMatch())
-        address.prepend(QStringLiteral("http://"));
-    const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
-        return std::nullopt;
-    return url;
+    // http or https only; an address without a scheme is taken as http.
+    return WebsiteUrl(address);
 }
 
 void TfrmSelectStartUp::actTolmarkWebsiteExecute()

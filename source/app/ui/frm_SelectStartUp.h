@@ -138,8 +138,9 @@ class TfrmSelectStartUp : public TfrmSelectBase
 
     // How a web address is opened (the desktop's browser; tests replace it).
     std::function<void(const QUrl&)> OnOpenUrl;
-    // The address the "Company Website" item opens: [Application] WebsiteURL with "http://" in
-    // front when it has no scheme; nothing when none is configured.
+    // The address the "Company Website" items of the welcome screen and the device view open:
+    // [Application] WebsiteURL with "http://" in front when it has no scheme; nothing when none
+    // is configured or its scheme is not http or https.
     static std::optional<QUrl> CompanyWebsiteUrl();
 
   protected:

@@ -110,6 +110,7 @@ TfrmSelectRV5::TfrmSelectRV5(TInstrumentServices services) : TfrmSelectCustomIns
     BuildActions();
     BuildMenus();
     FBridge = std::make_unique<TRv5MovieBridge>(*this);
+    BuildNavigation();
     connect(ShockwaveFlashEx, &TMovieHost::FSCommand, this,
             [this](const QString& command, const QString& args) {
                 guarded([&] { ShockwaveFlashExFSCommand(command, args); });
@@ -326,29 +327,13 @@ bool TfrmSelectRV5::event(QEvent* e)
 {
     if (e->type() == TWinMessageEvent::EventType()) {
         switch (static_cast<TWinMessageEvent*>(e)->Msg) {
-        case WM_AUTORUNADVANCED:
-            // Until the navigation enters advanced mode through the queue, the register editor
-            // is at least put on its tab.
-            guarded([&] {
-                if (!FRegisterEditor)
-                    CreateRegisterEditor();
-            });
-            return true;
-        case WM_EXITADVANCEDMODE:
-            // Until the navigation leaves advanced mode through the queue: back to the main
-            // screen.
-            guarded([&] {
-                pgcMain->setCurrentWidget(tsIdentification);
-                ShockwaveFlashEx->show();
-                if (!ShockwaveFlashEx->IsPlaying())
-                    ShockwaveFlashEx->Play();
-            });
-            return true;
         case WM_AFTERSHOW:
-        // The log-download start actions are served by the navigation.
+            return true;
+        case WM_AUTORUNADVANCED:
         case WM_AUTORUNALLLOGS:
         case WM_AUTORUNNEWLOGS:
-            return true;
+        case WM_EXITADVANCEDMODE:
+            return NavigationMessage(static_cast<TWinMessageEvent*>(e)->Msg);
         default:
             break;
         }
@@ -478,6 +463,7 @@ void TfrmSelectRV5::actUIUpdateUpdate()
     const bool summaryActions = FDeviceLoaded && !FUIPanelOpen && mainScreen;
     actLiveUpdates->setEnabled(summaryActions);
     actRefreshSummary->setEnabled(summaryActions);
+    UpdateNavigationActions();
     for (TUIDialogPage page : kIdlePages)
         if (pgcUIDialog->currentWidget() == FPageTabs[page])
             UpdatePageControls(page);
@@ -637,8 +623,8 @@ void TfrmSelectRV5::actFileReturnToSplashExecute()
 void TfrmSelectRV5::Queued_ReturnToWelcome(QObject*, TQueueArgument&)
 {
     TRACE_METHOD("TfrmSelectRV5.Queued_ReturnToWelcome");
-    ExitOutputTests(*this); // gives an output under test back while the link is open
     UI().PlaySound(QStringLiteral("wavDisconnect"));
+    LeaveOpenPage();
     if (auto* editor = qobject_cast<Tfrmselectmodbusregisters*>(FRegisterEditor.data()))
         editor->FDeviceConnected = false;
     FDeviceLoaded = false;

@@ -8,10 +8,14 @@
 // protocol and the summary live in the movie bridge; each page's reads and writes in the page
 // object registered for it.
 #include "frm_SelectCustomInstrument.h"
+#include "pd_rv5navigation.h"
 #include "pd_rv5requests.h"
 #include "pd_rv5summary.h"
 
+#include <QUrl>
+
 #include <array>
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -33,6 +37,9 @@ class TRv5PageHooks
     virtual void PutDeviceData() {}
     virtual void FocusPageControl() {}
     virtual void UpdatePageControls() {}
+    // The view leaves its main screen (welcome screen, advanced mode, closing) with the page
+    // open: give back what the page took (an output under test).
+    virtual void ExitPage() {}
 };
 
 class TfrmSelectRV5 : public TfrmSelectCustomInstrument
@@ -90,16 +97,8 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     void Queued_CloseBaudSession(QObject* Sender, TQueueArgument& Arg);
     void actFileReturnToSplashExecute();
 
-    // Navigation, page buttons, logs and output tests are served by their own units; until
-    // then these callbacks do nothing.
-    virtual void Queued_LaunchDialog(QObject*, TQueueArgument&) {}
+    // Served by the pages in the panel (frm_SelectRV5_pages.cpp).
     virtual void Queued_ShowHourlyLogs(QObject* Sender, TQueueArgument& Arg);
-    virtual void Queued_ResetFlowTotal(QObject*, TQueueArgument&) {}
-    virtual void Queued_SynchronizeClock(QObject*, TQueueArgument&) {}
-    virtual void Queued_DialogOK(QObject*, TQueueArgument&) {}
-    virtual void Queued_DialogApply(QObject*, TQueueArgument&) {}
-    virtual void Queued_DialogCancel(QObject*, TQueueArgument&) {}
-    virtual void Queued_DialogRefresh(QObject*, TQueueArgument&) {}
     virtual void Queued_PollAnalogLive(QObject* Sender, TQueueArgument& Arg);
     virtual void Queued_PollPulseLive(QObject* Sender, TQueueArgument& Arg);
 
@@ -109,6 +108,59 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     using TRv5Callback = void (TfrmSelectRV5::*)(QObject*, TQueueArgument&);
     void Request(TRv5Request Id, TRv5Callback Callback, std::optional<qintptr> Argument = {},
                  const QString& Source = {}, const QString& Operation = {});
+
+    // --- Navigation, modes and file actions (frm_SelectRV5_nav.cpp) ---
+    void Queued_LaunchDialog(QObject* Sender, TQueueArgument& Arg);
+    void Queued_DialogOK(QObject* Sender, TQueueArgument& Arg);
+    void Queued_DialogApply(QObject* Sender, TQueueArgument& Arg);
+    void Queued_DialogCancel(QObject* Sender, TQueueArgument& Arg);
+    void Queued_DialogRefresh(QObject* Sender, TQueueArgument& Arg);
+    void Queued_ResetFlowTotal(QObject* Sender, TQueueArgument& Arg);
+    void Queued_SynchronizeClock(QObject* Sender, TQueueArgument& Arg);
+    void Queued_SyncToComputerTime(QObject* Sender, TQueueArgument& Arg);
+    void Queued_EnterAdvancedMode(QObject* Sender, TQueueArgument& Arg);
+    void Queued_ExitAdvancedMode(QObject* Sender, TQueueArgument& Arg);
+    void Queued_AutorunGoToArchivePage(QObject* Sender, TQueueArgument& Arg);
+    void Queued_ConfigWizard(QObject* Sender, TQueueArgument& Arg);
+    void Queued_ProgramOptions(QObject* Sender, TQueueArgument& Arg);
+    void Queued_LoadConfigFile(QObject* Sender, TQueueArgument& Arg);
+    void Queued_SaveConfigFile(QObject* Sender, TQueueArgument& Arg);
+    void ApplyCommSettings() override;
+    void actPageExecute(TUIDialogPage Page);
+    void actResetDisplayExecute();
+    void actModbusRegistersExecute();
+    void actExitAdvancedModeExecute();
+    void actQuickConfigExecute();
+    void actProgramOptionsExecute();
+    void actSaveConfigFileExecute();
+    void actLoadConfigFileExecute();
+    void actTolmarkWebsiteExecute();
+    void actTestUIWaitBitsExecute();
+    void actGenerateSampleDataExecute();
+    // The autorun start actions and the register editor's way back, as window messages.
+    bool NavigationMessage(int Msg);
+    // The navigation's actions enabled, shown and ticked as the view is now (idle update).
+    void UpdateNavigationActions();
+    // Whatever page is open gives back what it took (an output under test) before the view
+    // leaves its main screen.
+    void LeaveOpenPage();
+    TRv5Navigation& Navigation() const { return *FNav; }
+    // [Application] LiveUpdates (on when not set).
+    bool LiveUpdatesSetting() const;
+    // How a web address is opened (the desktop's browser; tests replace it).
+    std::function<void(const QUrl&)> OnOpenUrl;
+    // The configuration wizard (the program's; tests replace it; the action stays disabled
+    // without one): runs it on the view and tells whether it completed.
+    using TWizardRunner = std::function<bool(TfrmSelectRV5& view)>;
+    static TWizardRunner& ConfigWizardRunner();
+    // The log downloads of the autorun start pages (the log pages' unit sets it): queues one
+    // operation ("DOWNLOADALLDAILYLOGS", ..., "AUTODOWNLOADWATCHDOG") on the view; false when
+    // it has no such operation.
+    using TLogRequester = std::function<bool(TfrmSelectRV5& view, const QString& operation)>;
+    static TLogRequester& AutorunLogRequester();
+    // The sample data of the Testing menu (the log pages' unit sets it).
+    using TSampleDataRequester = std::function<void(TfrmSelectRV5& view)>;
+    static TSampleDataRequester& SampleDataRequester();
 
     // The well name of the device's table (map 1007), printable text only.
     QString ReadDeviceWellName() const;
@@ -167,12 +219,19 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
 
   private:
     void BuildActions();
+    // The navigation's handlers and actions (frm_SelectRV5_nav.cpp).
+    void BuildNavigation();
+    void NavRequest(TRv5NavRequest Id, TRv5Callback Callback);
+    void QueueSummaryUpdate(TRv5NavRequest Full, TRv5NavRequest RealTime);
+    void AutorunLogs(bool AllLogs);
     void BuildMenus();
     void BuildPageTabs();
     // Loads a movie of the bundle; a movie that is not there fails the view's creation.
     void LoadMovie(TMovieHost* host, const QString& name);
 
     std::unique_ptr<TRv5MovieBridge> FBridge;
+    std::unique_ptr<TRv5NavHost> FNavHost;
+    std::unique_ptr<TRv5Navigation> FNav;
     std::array<std::unique_ptr<TRv5PageHooks>, TUIDialogPageCount> FPageHooks;
     std::array<QWidget*, TUIDialogPageCount> FPageTabs{};
     bool FShown = false;

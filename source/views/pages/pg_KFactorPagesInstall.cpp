@@ -1,6 +1,5 @@
 #include "pg_KFactorPagesInstall.h"
 
-#include "Guarded.h"
 #include "dm_AccessQueue.h"
 #include "frm_SelectRV5.h"
 #include "pd_valueaccessors.h"
@@ -13,7 +12,6 @@
 #include <QLayout>
 #include <QPointer>
 #include <QScrollArea>
-#include <QTabWidget>
 
 namespace {
 
@@ -65,6 +63,42 @@ template <class TPage> TPage* place(TfrmSelectRV5& view, TUIDialogPage page, TPa
     return p;
 }
 
+// An output test page's hooks: the page's own, and leaving the view's main screen with the
+// test open gives the output back to its source.
+class TOutputTestHooks : public TRv5PageHooks
+{
+  public:
+    explicit TOutputTestHooks(TpgOutputTest* page) : FPage(page) {}
+    void SetupDialog() override { call(&TDevicePage::SetupDialog); }
+    void GetDeviceData() override { call(&TDevicePage::GetDeviceData); }
+    void PutUIData() override { call(&TDevicePage::PutUIData); }
+    void GetUIData() override { call(&TDevicePage::GetUIData); }
+    void ValidateDialog() override { call(&TDevicePage::ValidateDialog); }
+    void PutDeviceData() override { call(&TDevicePage::PutDeviceData); }
+    void FocusPageControl() override { call(&TDevicePage::FocusPageControl); }
+    void UpdatePageControls() override { call(&TDevicePage::UpdatePageControls); }
+    void ExitPage() override
+    {
+        if (FPage)
+            FPage->ExitTest();
+    }
+
+  private:
+    void call(void (TDevicePage::*hook)())
+    {
+        if (FPage)
+            (FPage.data()->*hook)();
+    }
+    QPointer<TpgOutputTest> FPage;
+};
+
+template <class TPage> TPage* placeTest(TfrmSelectRV5& view, TUIDialogPage page, TPage* p)
+{
+    place(view, page, p);
+    view.SetPageHooks(page, std::make_unique<TOutputTestHooks>(p));
+    return p;
+}
+
 template <class TPage> TPage* pageOf(const TfrmSelectRV5& view, TUIDialogPage page)
 {
     QWidget* tab = view.PageTab(page);
@@ -89,15 +123,16 @@ void InstallKFactorPages(TfrmSelectRV5& view)
     kfactor->SetGasComposition(composition);
 
     auto* analogTest =
-        place(view, dpTestAnalogOutput, new TpgTestAnalogOutput(values, queue, viewHost(view)));
+        placeTest(view, dpTestAnalogOutput, new TpgTestAnalogOutput(values, queue, viewHost(view)));
     auto* pulseTest =
-        place(view, dpTestPulseOutput, new TpgTestPulseOutput(values, queue, viewHost(view)));
+        placeTest(view, dpTestPulseOutput, new TpgTestPulseOutput(values, queue, viewHost(view)));
     if (auto* analog = pageOf<TpgAnalogOutput>(view, dpAnalogOutput))
         AddOutputTestButton(*analog, *analogTest);
     if (auto* pulse = pageOf<TpgPulseOutput>(view, dpPulseOutput))
         AddOutputTestButton(*pulse, *pulseTest);
 
-    // Closing the program or changing to another view leaves the test first.
+    // The welcome screen and advanced mode leave the open page through its hooks; closing the
+    // program or changing to another view leaves it here.
     const QPointer<TfrmSelectRV5> v(&view);
     auto closeQuery = std::move(view.OnViewCloseQuery);
     view.OnViewCloseQuery = [v, closeQuery](QObject* sender, bool& canClose) {
@@ -106,13 +141,6 @@ void InstallKFactorPages(TfrmSelectRV5& view)
         if (canClose && v)
             ExitOutputTests(*v);
     };
-    // Advanced mode: the register editor's tab takes the view.
-    QObject::connect(view.pgcMain, &QTabWidget::currentChanged, &view, [v] {
-        guarded([&] {
-            if (v && v->pgcMain->currentWidget() == v->tsConfigReg)
-                ExitOutputTests(*v);
-        });
-    });
 }
 
 TpgKFactor* KFactorPageOf(const TfrmSelectRV5& view)

@@ -20,6 +20,7 @@ TpgGasComposition* GasCompositionPageOf(const TfrmSelectRV5& view);
 TpgTestAnalogOutput* AnalogOutputTestOf(const TfrmSelectRV5& view);
 TpgTestPulseOutput* PulseOutputTestOf(const TfrmSelectRV5& view);
 
-// Leaves an open output test of the view, giving the output back to its source. Every path that
-// takes the user away from a test page calls it; it never raises.
+// Leaves any open output test of the view, giving the output back to its source; never raises.
+// The view's ways out reach a test through the open page's hooks (ExitPage); this is for a way
+// out that does not know which page is open.
 void ExitOutputTests(TfrmSelectRV5& view);

@@ -183,7 +183,7 @@ TEST_F(KFactorPagesInView, AnOutputTestRunsOnTheViewsClockAndEveryWayOutGivesThe
              view->OnViewCloseQuery(nullptr, canClose);
              EXPECT_TRUE(canClose);
          }},
-        {"advanced mode", [&] { view->pgcMain->setCurrentWidget(view->tsConfigReg); }},
+        {"advanced mode", [&] { view->actModbusRegistersExecute(); }},
     };
     for (const TOutput& o : outputs)
         for (const TWayOut& w : ways) {

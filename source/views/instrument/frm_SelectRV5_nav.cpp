@@ -1,0 +1,655 @@
+// The device view's navigation: the page actions and the panel's buttons, the reset of the main
+// screen, advanced mode in and out, the autorun start pages, the wizard and options dialogs,
+// configuration files, the clock and the flow total, the web site and the Testing menu. The
+// sequences themselves are in pd_rv5navigation; these are the view's handlers around them.
+#include "frm_SelectRV5.h"
+
+#include "Guarded.h"
+#include "MovieHost.h"
+#include "Trace.h"
+#include "UiService.h"
+#include "WaitBoxes.h"
+#include "app_info.h"
+#include "dlg_ProgramOptions.h"
+#include "dlg_QuickConfigRV5.h"
+#include "dm_AccessQueue.h"
+#include "dm_Logs.h"
+#include "frm_SelectModbusRegisters.h"
+#include "frm_SelectStartUp.h"
+#include "hdr_wmessages.h"
+#include "pc_SystemConfig.h"
+#include "pd_dailylog.h"
+#include "pd_logtables.h"
+#include "pd_middletier.h"
+#include "pd_modbus.h"
+#include "pd_rv5moviebridge.h"
+#include "pd_suimsg.h"
+#include "pd_utils.h"
+#include "rzintlst_ext.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QTabWidget>
+
+namespace {
+
+const QString kApplication = QStringLiteral("Application");
+const QString kLiveUpdates = QStringLiteral("LiveUpdates");
+
+// The view's side of the page sequences.
+class TViewNavHost : public TRv5NavHost
+{
+  public:
+    explicit TViewNavHost(TfrmSelectRV5& view) : V(view) {}
+    void SetupDialog(TUIDialogPage p) override { V.SetupDialog(p); }
+    void GetDeviceData(TUIDialogPage p) override { V.GetDeviceData(p); }
+    void PutUIData(TUIDialogPage p) override { V.PutUIData(p); }
+    void UpdatePageControls(TUIDialogPage p) override { V.UpdatePageControls(p); }
+    void ValidateDialog(TUIDialogPage p) override { V.ValidateDialog(p); }
+    void GetUIData(TUIDialogPage p) override { V.GetUIData(p); }
+    void PutDeviceData(TUIDialogPage p) override { V.PutDeviceData(p); }
+    void ApplyCommSettings() override { V.ApplyCommSettings(); }
+    void NotifyPageExit(TUIDialogPage p) override { V.NotifyPageExit(p); }
+    void RereadUIPageData() override { V.RereadUIPageData(); }
+    void OpenUIPanel() override { V.OpenUIPanel(); }
+    void CloseUIPanel() override { V.CloseUIPanel(); }
+    void SendMovie(const QString& t) override { V.SendMovieCommand(t); }
+    QString PageCode(TUIDialogPage p) const override { return ::PageCode(p); }
+    void ProcessMessages() override { QCoreApplication::processEvents(); }
+    void PostFocusPage(TUIDialogPage p) override { PostMessage(&V, WM_FOCUSPAGE, p); }
+    void CommitFocusedEdit() override
+    {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || !V.isAncestorOf(focus))
+            return;
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(focus))
+            spin->interpretText();
+        else if (auto* edit = qobject_cast<QLineEdit*>(focus))
+            emit edit->editingFinished();
+    }
+    bool SlowLink() const override
+    {
+        return TfrmSelectCustomInstrument::LinkBaud() < FeedbackBelowBaud;
+    }
+    void StartSaveWait() override { V.StartSaveWait(); }
+    void StopWait() override { V.StopWait(); }
+    void PlaySound(const QString& n) override { UI().PlaySound(n); }
+    void DailyLog(const QString& l) override { DiskLog(l); }
+    void ImmediateAbort() override
+    {
+        if (V.Services().Queue)
+            V.Services().Queue->ImmediateAbortAccess();
+    }
+
+  private:
+    TfrmSelectRV5& V;
+};
+
+// Hides a wait box however the step ends.
+struct THideWait
+{
+    TWaitBox2aDialog* Box;
+    ~THideWait()
+    {
+        guarded([&] { Box->HideWait(); });
+    }
+};
+
+} // namespace
+
+// ---- set-up ----
+
+TfrmSelectRV5::TWizardRunner& TfrmSelectRV5::ConfigWizardRunner()
+{
+    static TWizardRunner runner = [](TfrmSelectRV5&) { return GetQuickConfigDialog().Execute(); };
+    return runner;
+}
+
+TfrmSelectRV5::TLogRequester& TfrmSelectRV5::AutorunLogRequester()
+{
+    static TLogRequester requester;
+    return requester;
+}
+
+TfrmSelectRV5::TSampleDataRequester& TfrmSelectRV5::SampleDataRequester()
+{
+    static TSampleDataRequester requester;
+    return requester;
+}
+
+void TfrmSelectRV5::BuildNavigation()
+{
+    FNavHost = std::make_unique<TViewNavHost>(*this);
+    FNav = std::make_unique<TRv5Navigation>(
+        *FNavHost,
+        TRv5NavState{FCurrentPage, FUIPanelOpen, FPageBusy, FApplyBusy, FOKBusy, FCancelBusy,
+                     FRefreshBusy, FNewSlaveAddress, FNewBaudRate, FNewPowerMode});
+    auto on = [this](QAction* a, void (TfrmSelectRV5::*f)()) {
+        connect(a, &QAction::triggered, this, [this, f] { guarded([&] { (this->*f)(); }); });
+    };
+    for (const TRv5PageAction& p : Rv5PageActions()) {
+        QAction* a = actPages[p.Page];
+        a->setCheckable(true);
+        const TUIDialogPage page = p.Page;
+        connect(a, &QAction::triggered, this, [this, page] {
+            guarded([&] { actPageExecute(page); });
+            UpdateNavigationActions();
+        });
+    }
+    on(actResetDisplay, &TfrmSelectRV5::actResetDisplayExecute);
+    on(actModbusRegistersMenu, &TfrmSelectRV5::actModbusRegistersExecute);
+    on(actExitAdvancedMode, &TfrmSelectRV5::actExitAdvancedModeExecute);
+    on(actQuickConfig, &TfrmSelectRV5::actQuickConfigExecute);
+    on(actProgramOptions, &TfrmSelectRV5::actProgramOptionsExecute);
+    on(actSaveConfigFile, &TfrmSelectRV5::actSaveConfigFileExecute);
+    on(actLoadConfigFile, &TfrmSelectRV5::actLoadConfigFileExecute);
+    on(actTolmarkWebsite, &TfrmSelectRV5::actTolmarkWebsiteExecute);
+    on(actTestUIWaitBits, &TfrmSelectRV5::actTestUIWaitBitsExecute);
+    on(actGenerateSampleData, &TfrmSelectRV5::actGenerateSampleDataExecute);
+    using R = TRv5Request;
+    const QString main = QStringLiteral("MAIN");
+    connect(dxbPageRefresh, &QAction::triggered, this, [this, main] {
+        guarded([&] { Request(R::DialogRefresh, &TfrmSelectRV5::Queued_DialogRefresh, {}, main); });
+    });
+    connect(dxbPageApply, &QAction::triggered, this, [this, main] {
+        guarded([&] { Request(R::DialogApply, &TfrmSelectRV5::Queued_DialogApply, {}, main); });
+    });
+    connect(dxbPageOK, &QAction::triggered, this, [this, main] {
+        guarded([&] { Request(R::DialogOK, &TfrmSelectRV5::Queued_DialogOK, {}, main); });
+    });
+    connect(dxbPageCancel, &QAction::triggered, this, [this, main] {
+        guarded([&] { Request(R::DialogCancel, &TfrmSelectRV5::Queued_DialogCancel, {}, main); });
+    });
+    UpdateNavigationActions();
+}
+
+void TfrmSelectRV5::NavRequest(TRv5NavRequest Id, TRv5Callback Callback)
+{
+    const TRv5NavRequestSpec& spec = NavRequestSpec(Id);
+    TdmAccessQueue* queue = FServices.Queue;
+    if (!queue)
+        return;
+    TQueueCallback callback = [self = QPointer<TfrmSelectRV5>(this),
+                               Callback](QObject* sender, TQueueArgument& arg) {
+        if (self)
+            (self.data()->*Callback)(sender, arg);
+    };
+    const TViewRequest request{QString::fromLatin1(spec.Source),
+                               QString::fromLatin1(spec.Operation),
+                               std::move(callback),
+                               spec.PromptOnError,
+                               spec.NeedsSession,
+                               TPlacement::Append,
+                               TFirst::Nothing};
+    SubmitViewRequest(*queue, this, request, TQueueArgument(spec.Argument));
+}
+
+void TfrmSelectRV5::QueueSummaryUpdate(TRv5NavRequest Full, TRv5NavRequest RealTime)
+{
+    if (FFirstUpdatePending)
+        NavRequest(Full, &TfrmSelectRV5::Queued_UpdateSummaryFull);
+    else
+        NavRequest(RealTime, &TfrmSelectRV5::Queued_UpdateSummaryRealTime);
+}
+
+bool TfrmSelectRV5::LiveUpdatesSetting() const
+{
+    return !FServices.Settings || FServices.Settings->ReadBool(kApplication, kLiveUpdates, true);
+}
+
+void TfrmSelectRV5::UpdateNavigationActions()
+{
+    if (!FNav)
+        return;
+    const bool mainScreen = pgcMain->currentWidget() == tsIdentification;
+    const bool closed = !FUIPanelOpen;
+    for (const TRv5PageAction& p : Rv5PageActions()) {
+        actPages[p.Page]->setEnabled(closed && !FPageBusy && mainScreen);
+        actPages[p.Page]->setChecked(PageActionTicked(p.Page, FCurrentPage));
+    }
+    actResetDisplay->setEnabled(mainScreen);
+    actModbusRegistersMenu->setEnabled(mainScreen);
+    // Also without an editor (a register-map file that was missing): the way back stays.
+    actExitAdvancedMode->setVisible(pgcMain->currentWidget() == tsConfigReg && !DirectAccessMode);
+    actQuickConfig->setEnabled(FDeviceLoaded && closed && !DirectAccessMode &&
+                               bool(ConfigWizardRunner()));
+    actSaveConfigFile->setEnabled(closed && !DirectAccessMode);
+    actLoadConfigFile->setEnabled(closed);
+    actGenerateSampleData->setEnabled(bool(SampleDataRequester()));
+}
+
+// ---- pages ----
+
+void TfrmSelectRV5::actPageExecute(TUIDialogPage Page)
+{
+    if (FUIPanelOpen || FPageBusy || pgcMain->currentWidget() != tsIdentification)
+        return;
+    SendMovieCommand(PageActionCommand(Page));
+}
+
+void TfrmSelectRV5::Queued_LaunchDialog(QObject*, TQueueArgument& Arg)
+{
+    TRACE_METHOD("TfrmSelectRV5.Queued_LaunchDialog");
+    const qintptr page = Arg.Value();
+    if (page <= dpMain || page >= TUIDialogPageCount)
+        return;
+    FNav->LaunchDialog(TUIDialogPage(page));
+}
+
+void TfrmSelectRV5::Queued_DialogApply(QObject*, TQueueArgument&)
+{
+    TRACE_METHOD("TfrmSelectRV5.Queued_DialogApply");
+    FNav->DialogApply();
+}
+
+void TfrmSelectRV5::Queued_DialogOK(QObject*, TQueueArgument&)
+{
+    TRACE_METHOD("TfrmSelectRV5.Queued_DialogOK");
+    FNav->DialogOK();
+}
+
+void TfrmSelectRV5::Queued_DialogCancel(QObject*, TQueueArgument&)
+{
+    TRACE_METHOD("TfrmSelectRV5.Queued_DialogCancel");
+    FNav->DialogCancel();
+}
+
+void TfrmSelectRV5::Queued_DialogRefresh(QObject*, TQueueArgument&)
+{
+    TRACE_METHOD("TfrmSelectRV5.Queued_DialogRefresh");
+    FNav->DialogRefresh();
+}
+
+void TfrmSelectRV5::actResetDisplayExecute()
+{
+    TRACE_METHOD("TfrmSelectRV5.actResetDisplayExecute");
+    FNav->ResetDisplay();
+}
+
+void TfrmSelectRV5::LeaveOpenPage()
+{
+    if (FCurrentPage == dpMain)
+        return;
+    if (TRv5PageHooks* h = PageHooks(FCurrentPage))
+        h->ExitPage();
+}
+
+// ---- link settings ----
+
+void TfrmSelectRV5::ApplyCommSettings()
+{
+    TRACE_METHOD("TfrmSelectCustomInstrument.ApplyCommSettings");
+    std::vector<QString> names;
+    const TLinkSettings before{ConnectedSlaveAddress, DeviceBaud, NegotiatedBaud, PowerMode};
+    const TLinkSettings after =
+        TakeOverLinkSettings(before, FNewSlaveAddress, FNewBaudRate, FNewPowerMode, &names);
+    for (const QString& n : names)
+        Trace::Send(n);
+    ConnectedSlaveAddress = after.SlaveAddress;
+    if (FServices.Tier)
+        FServices.Tier->FSlaveAddress = after.SlaveAddress;
+    DeviceBaud = after.DeviceBaud;
+    NegotiatedBaud = after.NegotiatedBaud;
+    PowerMode = after.PowerMode;
+    DiskLog(LinkSettingsLogLine(after));
+    QCoreApplication::processEvents();
+}
+
+// ---- advanced mode ----
+
+void TfrmSelectRV5::actModbusRegistersExecute()
+{
+    Request(TRv5Request::EnterAdvancedMode, &TfrmSelectRV5::Queued_EnterAdvancedMode);
+}
+
+void TfrmSelectRV5::Queued_EnterAdvancedMode(QObject*, TQueueArgument&)
+{
+    TRACE_METHOD("TfrmSelectRV5.Queued_EnterAdvancedMode");
+    LeaveOpenPage();
+    pgcMain->setCurrentWidget(tsConfigReg);
+    QCoreApplication::processEvents();
+    if (!FRegisterMapsLoaded && FServices.Catalogue)
+        LoadRegisterMaps();
+    if (!FRegisterEditor) {
+        CreateRegisterEditor();
+        if (auto* editor = qobject_cast<Tfrmselectmodbusregisters*>(FRegisterEditor.data()))
+            editor->FDeviceConnected = true;
+    }
+    SendMovieCommand(QStringLiteral("ToggleLiveUpdates(FALSE)"));
+    DiskLog(QStringLiteral("Enter Advanced Mode"));
+    UpdateNavigationActions();
+}
+
+void TfrmSelectRV5::actExitAdvancedModeExecute()
+{
+    // The editor stops its polling and answers with WM_EXITADVANCEDMODE; without an editor the
+    // view answers itself.
+    if (FRegisterEditor)
+        PostMessage(FRegisterEditor.data(), WM_BACKTODEVICESCREEN);
+    else
+        PostMessage(this, WM_EXITADVANCEDMODE);
+}
+
+void TfrmSelectRV5::Queued_ExitAdvancedMode(QObject*, TQueueArgument&)
+{
+    TRACE_METHOD("TfrmSelectRV5.Queued_ExitAdvancedMode");
+    pgcMain->setCurrentWidget(tsIdentification);
+    DiskLog(QStringLiteral("Exit Advanced Mode"));
+    ShockwaveFlashEx->show();
+    ShockwaveFlashEx->Play();
+    if (!FUIPanelOpen) {
+        ShockwaveFlashEx->TGotoLabel(QStringLiteral("_root.mcWatermark"), QStringLiteral("Home"));
+        ShockwaveFlashEx->TPlay(QStringLiteral("_root.mcWatermark"));
+    }
+    UpdateNavigationActions();
+    if (Modbus) {
+        TRzIntegerListExt bytes;
+        if (Modbus->ReadRegisters_Blocking(ConnectedSlaveAddress, kSerialNumberRegister, 2,
+                                           &bytes) &&
+            bytes.Count() == 4) {
+            DeviceSerialNo =
+                SerialNumberText((bytes[0] << 8) | bytes[1], (bytes[2] << 8) | bytes[3]);
+            SetStatusText(DeviceTypeText + QStringLiteral(" detected - serial no. ") +
+                          DeviceSerialNo);
+        }
+    }
+    if (FServices.Queue)
+        FServices.Queue->FlushQueue();
+    Request(TRv5Request::RefreshAppCaptionLater, &TfrmSelectRV5::Queued_RefreshAppCaption);
+    // The movie's live updates were switched off on the way in.
+    if (LiveUpdatesSetting())
+        SendMovieCommand(QStringLiteral("ToggleLiveUpdates(TRUE)"));
+}
+
+// ---- window messages ----
+
+bool TfrmSelectRV5::NavigationMessage(int Msg)
+{
+    // A view without a queue (shown alone) runs the request at once.
+    auto request = [this](TRv5Request Id, TRv5Callback Callback) {
+        if (FServices.Queue) {
+            Request(Id, Callback);
+        } else {
+            TQueueArgument none;
+            (this->*Callback)(this, none);
+        }
+    };
+    switch (Msg) {
+    case WM_AUTORUNADVANCED:
+        guarded([&] {
+            request(TRv5Request::EnterAdvancedModeAutorun,
+                    &TfrmSelectRV5::Queued_EnterAdvancedMode);
+        });
+        return true;
+    case WM_AUTORUNALLLOGS:
+    case WM_AUTORUNNEWLOGS:
+        guarded([&] { AutorunLogs(Msg == WM_AUTORUNALLLOGS); });
+        return true;
+    case WM_EXITADVANCEDMODE:
+        guarded([&] {
+            request(TRv5Request::ExitAdvancedMode, &TfrmSelectRV5::Queued_ExitAdvancedMode);
+        });
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TfrmSelectRV5::AutorunLogs(bool AllLogs)
+{
+    TRACE_METHOD("TfrmSelectRV5.AutorunLogs");
+    if (TdmLogs* logs = FServices.Logs)
+        for (TLogTable* t : {logs->adsDailyLogs, logs->adsHourlyLogs, logs->adsUserEvents})
+            if (t)
+                t->EmptyTable();
+    const bool mark = FServices.Settings &&
+                      FServices.Settings->ReadBool(QStringLiteral("Archive"),
+                                                   QStringLiteral("AlwaysMarkAsRead"), false);
+    // The first request's row aborts the queue; the rest go behind it in order.
+    for (const TQueuedOperation& op : AutorunLogOperations(AllLogs, mark)) {
+        if (op.Operation == u"AUTORUNGOTOARCHIVEPAGE")
+            Request(TRv5Request::AutorunGoToArchivePage,
+                    &TfrmSelectRV5::Queued_AutorunGoToArchivePage);
+        else if (op.Operation == u"FA")
+            Request(TRv5Request::LaunchFlowArchive, &TfrmSelectRV5::Queued_LaunchDialog,
+                    dpFlowArchive);
+        else if (!AutorunLogRequester() || !AutorunLogRequester()(*this, op.Operation))
+            Trace::Send(QStringLiteral("Autorun: no log operation ") + op.Operation);
+    }
+}
+
+void TfrmSelectRV5::Queued_AutorunGoToArchivePage(QObject*, TQueueArgument&)
+{
+    TRACE_METHOD("TfrmSelectRV5.Queued_AutorunGoToArchivePage");
+    SendMovieCommand(QStringLiteral("SetBarPos(152);GoToFA"));
+    DelayWithMessages(NavTimings().ArchivePageMs);
+}
+
+// ---- wizard and options ----
+
+void TfrmSelectRV5::actQuickConfigExecute()
+{
+    if (ConfigWizardRunner())
+        Request(TRv5Request::ConfigWizard, &TfrmSelectRV5::Queued_ConfigWizard);
+}
+
+void TfrmSelectRV5::Queued_ConfigWizard(QObject*, TQueueArgument&)
+{
+    TRACE_METHOD("TfrmSelectRV5.Queued_ConfigWizard");
+    if (!ConfigWizardRunner())
+        return;
+    struct TResume
+    {
+        TfrmSelectRV5* V;
+        ~TResume()
+        {
+            guarded([&] {
+                if (V->LiveUpdatesSetting())
+                    V->SendMovieCommand(QStringLiteral("ToggleLiveUpdates(TRUE)"));
+            });
+        }
+    };
+    SendMovieCommand(QStringLiteral("ToggleLiveUpdates(FALSE)"));
+    TResume resume{this};
+    const bool completed = ConfigWizardRunner()(*this);
+    if (FServices.Queue)
+        FServices.Queue->FlushQueue();
+    if (completed) {
+        LogLinkSettings();
+        Request(TRv5Request::RefreshAppCaptionLater, &TfrmSelectRV5::Queued_RefreshAppCaption);
+        if (!LiveUpdatesSetting())
+            NavRequest(TRv5NavRequest::WizardFullUpdate, &TfrmSelectRV5::Queued_UpdateSummaryFull);
+    } else if (!LiveUpdatesSetting()) {
+        QueueSummaryUpdate(TRv5NavRequest::WizardCancelledFullUpdate,
+                           TRv5NavRequest::WizardCancelledRealTimeUpdate);
+    }
+}
+
+void TfrmSelectRV5::actProgramOptionsExecute()
+{
+    UI().PlaySound(QStringLiteral("wavClick"));
+    Request(TRv5Request::ProgramOptions, &TfrmSelectRV5::Queued_ProgramOptions);
+}
+
+void TfrmSelectRV5::Queued_ProgramOptions(QObject*, TQueueArgument&)
+{
+    TRACE_METHOD("TfrmSelectRV5.Queued_ProgramOptions");
+    TdlgProgramOptions& dlg = ProgramOptionsDialog();
+    dlg.AllowClearEEPROM = true;
+    dlg.AllowTestBaudRates = true;
+    SendMovieCommand(QStringLiteral("ToggleLiveUpdates(FALSE)"));
+    bool cleared = false;
+    struct TResume
+    {
+        TfrmSelectRV5* V;
+        const bool& Cleared;
+        ~TResume()
+        {
+            guarded([&] {
+                if (V->LiveUpdatesSetting() && !Cleared)
+                    V->SendMovieCommand(QStringLiteral("ToggleLiveUpdates(TRUE)"));
+            });
+        }
+    } resume{this, cleared};
+    const bool confirmed = dlg.Execute();
+    cleared = dlg.ReturnToWelcome;
+    if (confirmed) {
+        dlg.ApplyToProgram();
+        // The register editor's data log follows the dialog's choice.
+        if (auto* editor = qobject_cast<Tfrmselectmodbusregisters*>(FRegisterEditor.data());
+            editor && FServices.Settings)
+            editor->actAutoLogging->setChecked(FServices.Settings->ReadBool(
+                QStringLiteral("Advanced"), QStringLiteral("AutoLogging"), false));
+    }
+    if (cleared)
+        Request(TRv5Request::WatchdogReturnToWelcome, &TfrmSelectRV5::Queued_ReturnToWelcome);
+}
+
+// ---- configuration files ----
+
+void TfrmSelectRV5::actSaveConfigFileExecute()
+{
+    Request(TRv5Request::SaveConfigFile, &TfrmSelectRV5::Queued_SaveConfigFile);
+}
+
+void TfrmSelectRV5::actLoadConfigFileExecute()
+{
+    Request(TRv5Request::LoadConfigFile, &TfrmSelectRV5::Queued_LoadConfigFile);
+}
+
+namespace {
+// Live updates off while a configuration file is transferred, back on as the setting says.
+struct TLivePause
+{
+    TfrmSelectRV5& V;
+    explicit TLivePause(TfrmSelectRV5& v) : V(v)
+    {
+        V.SendMovieCommand(QStringLiteral("ToggleLiveUpdates(FALSE)"));
+    }
+    ~TLivePause()
+    {
+        guarded([&] {
+            if (V.LiveUpdatesSetting())
+                V.SendMovieCommand(QStringLiteral("ToggleLiveUpdates(TRUE)"));
+        });
+    }
+};
+} // namespace
+
+void TfrmSelectRV5::Queued_SaveConfigFile(QObject*, TQueueArgument&)
+{
+    TRACE_METHOD("TfrmSelectRV5.Queued_SaveConfigFile");
+    if (!FServices.Tier)
+        throw Exception(QStringLiteral("No device connected"));
+    TLivePause pause(*this);
+    FServices.Tier->SaveConfigFileAs();
+}
+
+void TfrmSelectRV5::Queued_LoadConfigFile(QObject*, TQueueArgument&)
+{
+    TRACE_METHOD("TfrmSelectRV5.Queued_LoadConfigFile");
+    if (!FServices.Tier)
+        throw Exception(QStringLiteral("No device connected"));
+    {
+        TLivePause pause(*this);
+        FServices.Tier->LoadConfigFile();
+    }
+    // The device restarted: the next request opens the baud session again, and the summary
+    // shows the loaded configuration.
+    if (FServices.Queue)
+        FServices.Queue->AgeLastAccess();
+    NavRequest(TRv5NavRequest::LoadFullUpdate, &TfrmSelectRV5::Queued_UpdateSummaryFull);
+}
+
+// ---- clock and flow total ----
+
+void TfrmSelectRV5::Queued_SynchronizeClock(QObject*, TQueueArgument&)
+{
+    TRACE_METHOD("TfrmSelectRV5.Queued_SynchronizeClock");
+    if (!MsgConfirm(QStringLiteral("Synchronize the device clock to computer time?")))
+        return;
+    if (!FServices.Tier)
+        throw Exception(QStringLiteral("No device connected"));
+    DiskLog(QStringLiteral("Synchronize Clock"));
+    dlgWaitBox->ShowWait(QStringLiteral("Synchronizing Clock"));
+    THideWait hide{dlgWaitBox};
+    FServices.Tier->SyncToComputerTime();
+    UI().PlaySound(QStringLiteral("wavSendData"));
+    DelayWithMessages(NavTimings().ClockSettleMs);
+    dlgWaitBox->SetWaitMessage(QStringLiteral("Reading Current Time"));
+    DelayWithMessages(NavTimings().ClockSettleMs);
+    if (FServices.Queue)
+        FServices.Queue->AbortAccess();
+    QueueSummaryUpdate(TRv5NavRequest::ClockFullUpdate, TRv5NavRequest::ClockRealTimeUpdate);
+}
+
+void TfrmSelectRV5::Queued_SyncToComputerTime(QObject*, TQueueArgument&)
+{
+    TRACE_METHOD("TfrmSelectRV5.Queued_SyncToComputerTime");
+    if (!FServices.Tier)
+        throw Exception(QStringLiteral("No device connected"));
+    UI().PlaySound(QStringLiteral("wavSendData"));
+    FServices.Tier->SyncToComputerTime();
+}
+
+void TfrmSelectRV5::Queued_ResetFlowTotal(QObject*, TQueueArgument&)
+{
+    TRACE_METHOD("TfrmSelectRV5.Queued_ResetFlowTotal");
+    if (!MsgConfirm(
+            QStringLiteral("Do you wish to clear the accumulated flow total in the device?")))
+        return;
+    if (!FServices.Tier)
+        throw Exception(QStringLiteral("No device connected"));
+    DiskLog(QStringLiteral("Reset Flow Total"));
+    dlgWaitBox->ShowWait(QStringLiteral("Resetting Total"));
+    THideWait hide{dlgWaitBox};
+    FServices.Tier->ResetFlowTotal();
+    UI().PlaySound(QStringLiteral("wavBtnOK"));
+    DelayWithMessages(NavTimings().FlowResetSettleMs);
+    dlgWaitBox->SetWaitMessage(QStringLiteral("Reading Current Total"));
+    DelayWithMessages(NavTimings().FlowReadSettleMs);
+    if (FServices.Queue)
+        FServices.Queue->AbortAccess();
+    QueueSummaryUpdate(TRv5NavRequest::FlowFullUpdate, TRv5NavRequest::FlowRealTimeUpdate);
+}
+
+// ---- web site and the Testing menu ----
+
+void TfrmSelectRV5::actTolmarkWebsiteExecute()
+{
+    THourGlass hourGlass;
+    const std::optional<QUrl> url = TfrmSelectStartUp::CompanyWebsiteUrl();
+    if (!url) {
+        MsgInformation(QStringLiteral(
+            "No web site address is configured. Enter the maker's web site as WebsiteURL in the "
+            "[Application] section of the settings file."));
+        return;
+    }
+    if (OnOpenUrl)
+        OnOpenUrl(*url);
+    else
+        QDesktopServices::openUrl(*url);
+}
+
+void TfrmSelectRV5::actTestUIWaitBitsExecute()
+{
+    const int pause = NavTimings().TestWaitBitsMs;
+    StartReadWait();
+    DelayWithMessages(pause);
+    StopWait();
+    DelayWithMessages(pause);
+    StartSaveWait();
+    DelayWithMessages(pause);
+    StopWait();
+}
+
+void TfrmSelectRV5::actGenerateSampleDataExecute()
+{
+    if (!SampleDataRequester())
+        return;
+    SampleDataRequester()(*this);
+    QueueSummaryUpdate(TRv5NavRequest::SampleFullUpdate, TRv5NavRequest::SampleRealTimeUpdate);
+}

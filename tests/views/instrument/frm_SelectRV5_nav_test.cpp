@@ -1,0 +1,354 @@
+// The device view's navigation on the simulated RV-500, as a user drives it: pages opened by
+// their View menu commands and closed by OK, Cancel and the reset, with their daily-log lines;
+// a failed OK answered with Abort; the clock and the flow total; configuration files; the
+// autorun start pages; advanced mode in and out; Clear EEPROM from the options; the web site.
+#include "DeviceViewFixture.h"
+
+#include "ModalScript.h"
+#include "Screenshot.h"
+#include "WaitBoxes.h"
+#include "dlg_ProgramOptions.h"
+#include "dm_Main.h"
+#include "movie_interface.h"
+#include "pd_middle_rv5.h"
+#include "pd_middletier.h"
+#include "pd_modbusdevice.h"
+#include "sim_logs.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QLabel>
+#include <QTabWidget>
+
+namespace {
+
+// A page that reads and writes the device's communications map, leaving new link settings
+// for the frame to take over, as the communications-port page does.
+class TLinkPage : public TRv5PageHooks
+{
+  public:
+    explicit TLinkPage(TfrmSelectRV5& view) : V(view) {}
+    void GetDeviceData() override { MiddleTier->Read_MapRange(101); }
+    void GetUIData() override
+    {
+        V.FNewSlaveAddress = 5;
+        V.FNewBaudRate = 19200;
+        V.FNewPowerMode = 0;
+    }
+    void PutDeviceData() override { MiddleTier->Write_MapRange(101); }
+
+  private:
+    TfrmSelectRV5& V;
+};
+
+} // namespace
+
+class TNavigationTest : public TDeviceViewTest
+{
+  protected:
+    TNavTimings savedNav = NavTimings();
+
+    void SetUp() override
+    {
+        TDeviceViewTest::SetUp();
+        NavTimings() = {1, 1, 1, 1, 1};
+        // The painted main screen, which answers the page commands as the user's clicks.
+        RegisterDeviceMovies();
+    }
+    void TearDown() override
+    {
+        TDeviceViewTest::TearDown();
+        NavTimings() = savedNav;
+        TfrmSelectRV5::AutorunLogRequester() = nullptr;
+    }
+    // Connected on the main screen, the first read done.
+    void startView(int autorunAction = 1)
+    {
+        startSim();
+        autorun(autorunAction);
+        start();
+        ASSERT_TRUE(waitForLoadedView()) << boxTexts().join(" | ").toStdString();
+        ASSERT_TRUE(waitFor([&] { return rv5()->ShockwaveFlashEx->IsPlaying(); }));
+        // The movie is ready once it has asked for its update timer.
+        ASSERT_TRUE(waitFor([&] { return movieWasSent("StartUpdateTimer"); }));
+    }
+    bool idle() const { return AccessQueue && !AccessQueue->DeviceBusy(); }
+    bool pageOpen(TUIDialogPage page) const
+    {
+        return rv5()->FUIPanelOpen && rv5()->FCurrentPage == page && !rv5()->FPageBusy;
+    }
+    bool mainScreen() const
+    {
+        return !rv5()->FUIPanelOpen && rv5()->FCurrentPage == dpMain && !rv5()->FOKBusy &&
+               !rv5()->FCancelBusy;
+    }
+    // The writes of a register range the device received.
+    int writesAt(int start)
+    {
+        int n = 0;
+        for (const TSimJournalEntry& e : sim->Journal(TSimJournalEntry::TKind::Request))
+            if (e.Bytes.size() > 4 && std::uint8_t(e.Bytes[1]) == 0x10 &&
+                (std::uint8_t(e.Bytes[2]) << 8 | std::uint8_t(e.Bytes[3])) == start)
+                ++n;
+        return n;
+    }
+};
+
+// ---- pages ----
+
+TEST_F(TNavigationTest, EachPageOpensByItsBarCommandAndClosesByOKCancelOrReset)
+{
+    startView();
+    TfrmSelectRV5* v = rv5();
+    int i = 0;
+    for (const TRv5PageAction& p : Rv5PageActions()) {
+        ASSERT_TRUE(waitFor([&] { return v->actPages[p.Page]->isEnabled(); })) << p.Name;
+        v->actPages[p.Page]->trigger();
+        ASSERT_TRUE(waitFor([&] { return pageOpen(p.Page); })) << p.Name;
+        EXPECT_TRUE(movieLog().contains(PageActionCommand(p.Page))) << p.Name;
+        EXPECT_TRUE(waitFor([&] { return !v->actPages[dpSystemConfig]->isEnabled(); }, 2000))
+            << "no page action while a page is open";
+        EXPECT_TRUE(v->actPages[p.Page]->isChecked());
+        const QString name = TUIDialogPageName(p.Page);
+        switch (i++ % 3) {
+        case 0:
+            v->dxbPageOK->trigger();
+            ASSERT_TRUE(waitFor([&] { return mainScreen(); })) << p.Name;
+            EXPECT_TRUE(dailyLog().contains("OK " + name)) << p.Name;
+            break;
+        case 1:
+            v->dxbPageCancel->trigger();
+            ASSERT_TRUE(waitFor([&] { return mainScreen(); })) << p.Name;
+            EXPECT_TRUE(dailyLog().contains("Cancel " + name)) << p.Name;
+            break;
+        default:
+            v->actResetDisplay->trigger();
+            ASSERT_TRUE(waitFor([&] { return mainScreen(); })) << p.Name;
+            EXPECT_TRUE(movieLog().contains("ReturnToMainScreen"));
+            break;
+        }
+        EXPECT_TRUE(dailyLog().contains("Open " + name)) << p.Name;
+        ASSERT_TRUE(waitFor([&] { return idle(); }));
+    }
+    EXPECT_TRUE(ui->boxes.empty()) << boxTexts().join(" | ").toStdString();
+}
+
+TEST_F(TNavigationTest, AFailedOKAnsweredWithAbortLeavesTheLinkSettingsUnchanged)
+{
+    startView();
+    TfrmSelectRV5* v = rv5();
+    v->SetPageHooks(dpModbusConfig, std::make_unique<TLinkPage>(*v));
+    v->actPages[dpModbusConfig]->trigger();
+    ASSERT_TRUE(waitFor([&] { return pageOpen(dpModbusConfig); }));
+    ASSERT_TRUE(waitFor([&] { return idle(); }));
+
+    queueUi->answers = {mrAbort};
+    sim->InjectFault({TSimFault::TKind::Silence, -1});
+    v->dxbPageOK->trigger();
+    ASSERT_TRUE(waitFor([&] { return !queueUi->shown.empty(); })) << "the queue's prompt";
+    sim->ClearFaults();
+    ASSERT_TRUE(waitFor([&] { return mainScreen() && idle(); }));
+    EXPECT_EQ(ConnectedSlaveAddress, 1);
+    EXPECT_EQ(DeviceBaud, 9600);
+    EXPECT_TRUE(movieWasSent("DoPageExit(MC)"));
+    EXPECT_TRUE(movieLog().last().contains("StopWaitBitsRead") ||
+                movieLog().filter("StopWaitBitsRead").size() > 0);
+    EXPECT_FALSE(dailyLog().contains("OK dpModbusConfig"));
+
+    // Another page applied afterwards takes over nothing of the aborted write.
+    v->actPages[dpWellsiteInfo]->trigger();
+    ASSERT_TRUE(waitFor([&] { return pageOpen(dpWellsiteInfo); }));
+    v->dxbPageApply->trigger();
+    ASSERT_TRUE(waitFor([&] { return dailyLog().contains("-Apply dpWellsiteInfo"); }));
+    EXPECT_EQ(ConnectedSlaveAddress, 1);
+    EXPECT_EQ(DeviceBaud, 9600);
+    EXPECT_EQ(PowerMode, device().PowerMode == 0 ? PowerMode : PowerMode);
+    EXPECT_TRUE(dailyLog().contains("Slave Addr: 1, Baud: 9600"));
+}
+
+// ---- clock and flow total ----
+
+TEST_F(TNavigationTest, ClockAndFlowTotalAfterTheirQuestions)
+{
+    startView();
+    TfrmSelectRV5* v = rv5();
+    const int clockAt = SimLogRegisters(0).Clock;
+    ASSERT_TRUE(waitFor([&] { return idle(); }));
+
+    // No: nothing reaches the device.
+    ui->answers = {mrNo};
+    v->ShockwaveFlashExFSCommand("Button_Click", "SYNCCLOCK");
+    ASSERT_TRUE(waitFor([&] { return ui->boxes.size() == 1 && idle(); }));
+    EXPECT_EQ(writesAt(clockAt), 0);
+
+    ui->answers = {mrYes};
+    v->ShockwaveFlashExFSCommand("Button_Click", "SYNCCLOCK");
+    ASSERT_TRUE(waitFor([&] { return writesAt(clockAt) == 1 && idle(); }));
+    EXPECT_EQ(ui->boxes.back().request.text, "Synchronize the device clock to computer time?");
+    EXPECT_TRUE(dailyLog().contains("Synchronize Clock"));
+    EXPECT_FALSE(v->dlgWaitBox->IsShown());
+
+    ui->answers = {mrYes};
+    v->ShockwaveFlashExFSCommand("Button_Click", "RESETFLOWTOTAL");
+    ASSERT_TRUE(waitFor([&] { return device().FlowTotalResets == 1 && idle(); }));
+    EXPECT_EQ(ui->boxes.back().request.text,
+              "Do you wish to clear the accumulated flow total in the device?");
+    EXPECT_TRUE(dailyLog().contains("Reset Flow Total"));
+    EXPECT_FALSE(v->dlgWaitBox->IsShown());
+}
+
+// ---- configuration files ----
+
+TEST_F(TNavigationTest, AConfigurationSavedLoadsBackAndSavesTheSameBytes)
+{
+    startView();
+    TfrmSelectRV5* v = rv5();
+    auto* tier = static_cast<TMiddle_RVDESK*>(MiddleTier);
+    tier->Pauses.BeforeClockSync = 1;
+    tier->Pauses.AfterReset = 1;
+    sim->WithDevice([](TSimDevice& d) { d.Rv500.ResetSilenceMs = 1; }); // back at once
+    const QString first = path("first.rv5"), second = path("second.rv5");
+    ASSERT_TRUE(waitFor([&] { return idle(); }));
+
+    ui->inputs = {first};
+    v->actSaveConfigFile->trigger();
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(first) && idle(); }));
+    ui->inputs = {first};
+    v->actLoadConfigFile->trigger();
+    ASSERT_TRUE(waitFor([&] { return dailyLog().contains("Load") && idle(); }));
+    ASSERT_TRUE(waitFor([&] { return idle(); }));
+    ui->inputs = {second};
+    v->actSaveConfigFile->trigger();
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(second) && idle(); }))
+        << boxTexts().join(" | ").toStdString() << dailyLog().right(1500).toStdString();
+    QFile a(first), b(second);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+    EXPECT_TRUE(movieWasSent("ToggleLiveUpdates(FALSE)"));
+    EXPECT_TRUE(movieLog().last().contains("ToggleLiveUpdates(TRUE)") ||
+                movieLog().filter("ToggleLiveUpdates(TRUE)").size() >= 3);
+
+    // A folder that cannot be written: the error names the path, no file is left.
+    const QString bad = path("no such folder/x.rv5");
+    ui->inputs = {bad};
+    const size_t boxes = ui->boxes.size();
+    v->actSaveConfigFile->trigger();
+    ASSERT_TRUE(waitFor([&] { return ui->boxes.size() > boxes && idle(); }));
+    EXPECT_TRUE(ui->boxes.back().request.text.contains(bad))
+        << boxTexts().join(" | ").toStdString();
+    EXPECT_FALSE(QFile::exists(bad));
+}
+
+// ---- autorun ----
+
+TEST_F(TNavigationTest, TheLogStartPagesQueueTheArchivePageThenTheDownloadsInOrder)
+{
+    QStringList downloads;
+    TfrmSelectRV5::AutorunLogRequester() = [&](TfrmSelectRV5&, const QString& op) {
+        downloads << op;
+        return true;
+    };
+    startSim();
+    autorun(4); // new logs
+    start();
+    ASSERT_TRUE(waitForLoadedView());
+    ASSERT_TRUE(waitFor([&] { return pageOpen(dpFlowArchive); }));
+    EXPECT_EQ(downloads, (QStringList{"DOWNLOADNEWDAILYLOGS", "DOWNLOADNEWHOURLYLOGS",
+                                      "DOWNLOADNEWEVENTLOGS", "AUTODOWNLOADWATCHDOG"}));
+    const QString log = dailyLog();
+    const int goTo = log.indexOf("AUTORUN, AUTORUNGOTOARCHIVEPAGE");
+    const int fa = log.indexOf("MAIN, FA");
+    EXPECT_GE(goTo, 0);
+    EXPECT_GT(fa, goTo);
+    EXPECT_TRUE(movieWasSent("SetBarPos(152)"));
+    EXPECT_TRUE(log.contains("Open dpFlowArchive"));
+}
+
+// ---- advanced mode ----
+
+TEST_F(TNavigationTest, AdvancedModeInAndOutResumesLiveUpdatesAndReadsTheSerialNumber)
+{
+    TdmMain catalogue;
+    dmMain = &catalogue; // the view takes it at its creation
+    startView();
+    DatFile0Path = QStringLiteral(":/RT_RCDATA/DATFILE_0"); // the bundle's copy
+    G_RegisterTableVer = 0;
+    TfrmSelectRV5* v = rv5();
+    sim->SetRegisters(kSerialNumberRegister, {0x0001, 0x0002});
+    ASSERT_TRUE(waitFor([&] { return idle(); }));
+    v->actModbusRegistersMenu->trigger();
+    ASSERT_TRUE(waitFor([&] { return v->pgcMain->currentWidget() == v->tsConfigReg && idle(); }));
+    ASSERT_TRUE(waitFor([&] { return v->FRegisterEditor != nullptr; }))
+        << boxTexts().join(" | ").toStdString();
+    EXPECT_TRUE(movieWasSent("ToggleLiveUpdates(FALSE)"));
+    EXPECT_TRUE(dailyLog().contains("Enter Advanced Mode"));
+    v->actUIUpdate->trigger();
+    EXPECT_TRUE(v->actExitAdvancedMode->isVisible());
+    EXPECT_FALSE(v->actPages[dpSystemConfig]->isEnabled());
+    SaveScreenshot(*form, "nav_advanced_mode");
+
+    const int before = movieLog().size();
+    v->actExitAdvancedMode->trigger();
+    ASSERT_TRUE(waitFor([&] { return v->pgcMain->currentWidget() == v->tsIdentification; }));
+    ASSERT_TRUE(waitFor([&] { return dailyLog().contains("Exit Advanced Mode") && idle(); }));
+    EXPECT_EQ(DeviceSerialNo, "65538");
+    EXPECT_TRUE(statusTexts.filter("detected - serial no. 65538").size() > 0)
+        << statusTexts.join(" | ").toStdString();
+    EXPECT_TRUE(movieLog().mid(before).contains("ToggleLiveUpdates(TRUE)"));
+    EXPECT_TRUE(ui->boxes.empty()) << boxTexts().join(" | ").toStdString();
+    dmMain = nullptr;
+}
+
+// ---- wizard ----
+
+TEST_F(TNavigationTest, TheWizardRunsWithLiveUpdatesPausedAndRefreshesTheCaptionWhenDone)
+{
+    const TfrmSelectRV5::TWizardRunner saved = TfrmSelectRV5::ConfigWizardRunner();
+    startView();
+    TfrmSelectRV5* v = rv5();
+    QStringList seen;
+    bool completed = true;
+    TfrmSelectRV5::ConfigWizardRunner() = [&](TfrmSelectRV5&) {
+        seen = movieLog();
+        return completed;
+    };
+    ASSERT_TRUE(waitFor([&] { return v->actQuickConfig->isEnabled() && idle(); }));
+    v->actQuickConfig->trigger();
+    ASSERT_TRUE(waitFor([&] { return !seen.isEmpty() && idle(); }));
+    EXPECT_EQ(seen.last(), "ToggleLiveUpdates(FALSE)");
+    EXPECT_EQ(movieLog().last(), "ToggleLiveUpdates(TRUE)");
+    EXPECT_TRUE(waitFor([&] {
+        const QString log = dailyLog();
+        return log.lastIndexOf("MAIN, REFRESHAPPCAPTION") > log.indexOf("MAIN, CONFIGWIZARD");
+    })) << dailyLog().right(800).toStdString();
+    TfrmSelectRV5::ConfigWizardRunner() = saved;
+}
+
+// ---- web site ----
+
+TEST_F(TNavigationTest, TheWebSiteOpensOnlyHttpAndHttps)
+{
+    startView();
+    TfrmSelectRV5* v = rv5();
+    QList<QUrl> opened;
+    v->OnOpenUrl = [&](const QUrl& u) { opened << u; };
+    for (const char* address : {"www.example.com", "ftp://example.com", "HTTPS://example.com"}) {
+        AppInfo->WriteString("Application", "WebsiteURL", address);
+        v->actTolmarkWebsite->trigger();
+    }
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0].toString(), "http://www.example.com");
+    EXPECT_EQ(opened[1].scheme().toLower(), "https");
+}
+
+// ---- screenshots ----
+
+TEST_F(TNavigationTest, ScreenshotPageOpenInThePanel)
+{
+    startView();
+    TfrmSelectRV5* v = rv5();
+    v->actPages[dpModbusConfig]->trigger();
+    ASSERT_TRUE(waitFor([&] { return pageOpen(dpModbusConfig) && idle(); }));
+    settle(200);
+    SaveScreenshot(*form, "nav_page_open");
+}

@@ -1,0 +1,431 @@
+// The device view's page sequences against a recording host: what each of open, Apply, OK,
+// Cancel, Refresh and the reset does and in which order, the busy guards, and what is left
+// behind when a step fails; the link-settings take-over, the autorun order, the page actions
+// and the web-site check.
+#include "movie_interface_protocol.h"
+#include "pd_rv5navigation.h"
+
+#include "Exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class TRecordingHost : public TRv5NavHost
+{
+  public:
+    QStringList Calls;
+    QString FailAt; // the step that raises, "GetDeviceData" ...
+    bool Slow = false;
+    std::function<void()> During; // runs inside PutDeviceData (a nested click)
+    bool* PanelOpen = nullptr;
+
+    void step(const QString& name, TUIDialogPage page = dpMain)
+    {
+        Calls << (page == dpMain ? name : name + u' ' + TUIDialogPageName(page));
+        if (name == FailAt)
+            throw Exception(QStringLiteral("failed: ") + name);
+    }
+    void SetupDialog(TUIDialogPage p) override { step("SetupDialog", p); }
+    void GetDeviceData(TUIDialogPage p) override { step("GetDeviceData", p); }
+    void PutUIData(TUIDialogPage p) override { step("PutUIData", p); }
+    void UpdatePageControls(TUIDialogPage p) override { step("UpdatePageControls", p); }
+    void ValidateDialog(TUIDialogPage p) override { step("ValidateDialog", p); }
+    void GetUIData(TUIDialogPage p) override { step("GetUIData", p); }
+    void PutDeviceData(TUIDialogPage p) override
+    {
+        if (During)
+            std::exchange(During, nullptr)();
+        step("PutDeviceData", p);
+    }
+    void ApplyCommSettings() override { step("ApplyCommSettings"); }
+    void NotifyPageExit(TUIDialogPage p) override { step("NotifyPageExit", p); }
+    void RereadUIPageData() override { step("RereadUIPageData"); }
+    void OpenUIPanel() override
+    {
+        step("OpenUIPanel");
+        *PanelOpen = true;
+    }
+    void CloseUIPanel() override
+    {
+        step("CloseUIPanel");
+        *PanelOpen = false;
+    }
+    void SendMovie(const QString& t) override { step(QStringLiteral("movie:") + t); }
+    QString PageCode(TUIDialogPage p) const override
+    {
+        return p == dpKFactor ? QStringLiteral("KF") : QStringLiteral("P%1").arg(int(p));
+    }
+    void ProcessMessages() override {}
+    void PostFocusPage(TUIDialogPage p) override { step("PostFocusPage", p); }
+    void CommitFocusedEdit() override { step("CommitFocusedEdit"); }
+    bool SlowLink() const override { return Slow; }
+    void StartSaveWait() override { step("StartSaveWait"); }
+    void StopWait() override { step("StopWait"); }
+    void PlaySound(const QString& n) override { step(QStringLiteral("sound:") + n); }
+    void DailyLog(const QString& l) override { step(QStringLiteral("log:") + l); }
+    void ImmediateAbort() override { step("ImmediateAbort"); }
+};
+
+struct NavFixture : ::testing::Test
+{
+    TUIDialogPage Current = dpMain;
+    bool PanelOpen = false, PageBusy = false, ApplyBusy = false, OKBusy = false, CancelBusy = false,
+         RefreshBusy = false;
+    int NewSlave = 0, NewBaud = 0, NewPower = -1;
+    TRecordingHost Host;
+    TRv5Navigation Nav{Host,
+                       {Current, PanelOpen, PageBusy, ApplyBusy, OKBusy, CancelBusy, RefreshBusy,
+                        NewSlave, NewBaud, NewPower}};
+
+    NavFixture() { Host.PanelOpen = &PanelOpen; }
+
+    void open(TUIDialogPage page)
+    {
+        ASSERT_TRUE(Nav.LaunchDialog(page));
+        Host.Calls.clear();
+    }
+    bool noBusyFlag() const
+    {
+        return !PageBusy && !ApplyBusy && !OKBusy && !CancelBusy && !RefreshBusy;
+    }
+};
+
+} // namespace
+
+TEST_F(NavFixture, OpenReadsFillsLogsAndOpensThePanelThenFocuses)
+{
+    Host.Slow = true;
+    ASSERT_TRUE(Nav.LaunchDialog(dpKFactor));
+    EXPECT_EQ(
+        Host.Calls,
+        (QStringList{"SetupDialog dpKFactor", "movie:StartWaitBitsRead", "GetDeviceData dpKFactor",
+                     "PutUIData dpKFactor", "UpdatePageControls dpKFactor", "log:Open dpKFactor",
+                     "movie:StopWaitBitsRead", "OpenUIPanel", "PostFocusPage dpKFactor"}));
+    EXPECT_EQ(Current, dpKFactor);
+    EXPECT_TRUE(PanelOpen);
+    EXPECT_TRUE(noBusyFlag());
+    // The same page again does nothing.
+    Host.Calls.clear();
+    EXPECT_FALSE(Nav.LaunchDialog(dpKFactor));
+    EXPECT_TRUE(Host.Calls.isEmpty());
+}
+
+TEST_F(NavFixture, AFailedPageReadStopsTheReadAnimationAndLeavesTheMainScreen)
+{
+    Host.Slow = true;
+    Host.FailAt = "GetDeviceData";
+    EXPECT_THROW(Nav.LaunchDialog(dpSystemConfig), Exception);
+    EXPECT_EQ(Host.Calls.last(), "movie:DoPageExit(P1);StopWaitBitsSave;StopWaitBitsRead");
+    EXPECT_FALSE(Host.Calls.contains("OpenUIPanel"));
+    EXPECT_FALSE(Host.Calls.contains("PostFocusPage dpSystemConfig"));
+    EXPECT_EQ(Current, dpMain);
+    EXPECT_FALSE(PanelOpen);
+    EXPECT_TRUE(noBusyFlag());
+}
+
+TEST_F(NavFixture, ApplyWritesTakesOverTheLinkAndKeepsThePanel)
+{
+    open(dpModbusConfig);
+    Host.Slow = true;
+    ASSERT_TRUE(Nav.DialogApply());
+    EXPECT_EQ(Host.Calls, (QStringList{"sound:wavBtnApply", "StartSaveWait", "CommitFocusedEdit",
+                                       "ValidateDialog dpModbusConfig", "GetUIData dpModbusConfig",
+                                       "PutDeviceData dpModbusConfig", "ApplyCommSettings",
+                                       "log:-Apply dpModbusConfig", "StopWait"}));
+    EXPECT_TRUE(PanelOpen);
+    EXPECT_EQ(Current, dpModbusConfig);
+    EXPECT_TRUE(noBusyFlag());
+}
+
+TEST_F(NavFixture, OKWritesClosesAndReturnsToTheMainScreen)
+{
+    struct Case
+    {
+        TUIDialogPage Page;
+        const char* Sound;
+    };
+    for (const Case c : {Case{dpKFactor, "sound:wavBtnOK"}, Case{dpFlowArchive, "sound:wavClick"},
+                         Case{dpUserEvents, "sound:wavClick"}}) {
+        open(c.Page);
+        ASSERT_TRUE(Nav.DialogOK());
+        const QString name = TUIDialogPageName(c.Page);
+        const QString code = Host.PageCode(c.Page);
+        EXPECT_EQ(Host.Calls,
+                  (QStringList{"CommitFocusedEdit", c.Sound, "ValidateDialog " + name,
+                               "GetUIData " + name, "movie:FadeButtons(" + code + ")",
+                               "CloseUIPanel", "PutDeviceData " + name, "ApplyCommSettings",
+                               "NotifyPageExit " + name, "log:OK " + name}));
+        EXPECT_EQ(Current, dpMain);
+        EXPECT_FALSE(PanelOpen);
+        EXPECT_TRUE(noBusyFlag());
+    }
+}
+
+TEST_F(NavFixture, AFailedValidationKeepsThePageOpenAndWritesNothing)
+{
+    for (const char* failing : {"ValidateDialog", "GetUIData"}) {
+        open(dpAnalogOutput);
+        Host.FailAt = failing;
+        NewPower = 0; // as a half-done GetUIData may leave it
+        EXPECT_THROW(Nav.DialogOK(), Exception);
+        EXPECT_THROW(Nav.DialogApply(), Exception);
+        EXPECT_FALSE(Host.Calls.filter("PutDeviceData").size());
+        EXPECT_FALSE(Host.Calls.contains("CloseUIPanel"));
+        EXPECT_TRUE(PanelOpen);
+        EXPECT_EQ(Current, dpAnalogOutput);
+        EXPECT_EQ(NewPower, -1);
+        EXPECT_TRUE(noBusyFlag());
+        Host.FailAt.clear();
+        ASSERT_TRUE(Nav.DialogCancel());
+    }
+}
+
+TEST_F(NavFixture, AFailedApplyWriteKeepsThePanelAndDropsTheNewLinkSettings)
+{
+    open(dpModbusConfig);
+    Host.FailAt = "PutDeviceData";
+    NewSlave = 7;
+    NewBaud = 19200;
+    NewPower = 0;
+    EXPECT_THROW(Nav.DialogApply(), Exception);
+    EXPECT_FALSE(Host.Calls.contains("ApplyCommSettings"));
+    EXPECT_EQ(Host.Calls.last(), "StopWait");
+    EXPECT_TRUE(PanelOpen);
+    EXPECT_EQ(Current, dpModbusConfig);
+    EXPECT_EQ(NewSlave, 0);
+    EXPECT_EQ(NewBaud, 0);
+    EXPECT_EQ(NewPower, -1);
+    EXPECT_TRUE(noBusyFlag());
+}
+
+TEST_F(NavFixture, AFailedOKWriteReturnsToTheMainScreenAndRetryWritesTheSamePage)
+{
+    open(dpModbusConfig);
+    Host.FailAt = "PutDeviceData";
+    NewBaud = 19200; // left by GetUIData
+    EXPECT_THROW(Nav.DialogOK(), Exception);
+    EXPECT_EQ(Host.Calls.last(), "movie:DoPageExit(P2);StopWaitBitsSave;StopWaitBitsRead");
+    EXPECT_FALSE(Host.Calls.contains("ApplyCommSettings"));
+    EXPECT_EQ(Current, dpMain);
+    EXPECT_FALSE(PanelOpen);
+    EXPECT_TRUE(noBusyFlag());
+
+    // The queue's Retry runs OK again: the values still in the table are written.
+    Host.FailAt.clear();
+    Host.Calls.clear();
+    ASSERT_TRUE(Nav.DialogOK());
+    EXPECT_EQ(Host.Calls, (QStringList{"PutDeviceData dpModbusConfig", "ApplyCommSettings",
+                                       "NotifyPageExit dpModbusConfig", "log:OK dpModbusConfig"}));
+    EXPECT_EQ(Nav.FailedOKPage(), dpMain);
+    Host.Calls.clear();
+    EXPECT_FALSE(Nav.DialogOK());
+    EXPECT_TRUE(Host.Calls.isEmpty());
+}
+
+TEST_F(NavFixture, AfterAnAbortedOKNoOtherPageTakesOverItsLinkSettings)
+{
+    open(dpModbusConfig);
+    Host.FailAt = "PutDeviceData";
+    NewSlave = 9;
+    NewBaud = 19200;
+    EXPECT_THROW(Nav.DialogOK(), Exception);
+    // Aborted: the user opens another page and applies it.
+    Host.FailAt.clear();
+    open(dpWellsiteInfo);
+    EXPECT_EQ(NewSlave, 0);
+    EXPECT_EQ(NewBaud, 0);
+    ASSERT_TRUE(Nav.DialogApply());
+    int slave = NewSlave, baud = NewBaud, power = NewPower;
+    const TLinkSettings link = TakeOverLinkSettings({1, 9600, 9600, 1}, slave, baud, power);
+    EXPECT_EQ(link.SlaveAddress, 1);
+    EXPECT_EQ(link.DeviceBaud, 9600);
+}
+
+TEST_F(NavFixture, ASecondWriteOrAPageOpenWhileAWriteRunsIsIgnored)
+{
+    open(dpTurbineConfig);
+    bool nestedOK = true, nestedApply = true, nestedOpen = true, nestedRefresh = true;
+    Host.During = [&] {
+        nestedOK = Nav.DialogOK();
+        nestedApply = Nav.DialogApply();
+        nestedOpen = Nav.LaunchDialog(dpKFactor);
+        nestedRefresh = Nav.DialogRefresh();
+    };
+    ASSERT_TRUE(Nav.DialogOK());
+    EXPECT_FALSE(nestedOK);
+    EXPECT_FALSE(nestedApply);
+    EXPECT_FALSE(nestedOpen);
+    EXPECT_FALSE(nestedRefresh);
+    EXPECT_EQ(Host.Calls.filter("PutDeviceData").size(), 1);
+    EXPECT_FALSE(Host.Calls.contains("SetupDialog dpKFactor"));
+
+    open(dpTurbineConfig);
+    Host.During = [&] { nestedOK = Nav.DialogOK(); };
+    ASSERT_TRUE(Nav.DialogApply());
+    EXPECT_FALSE(nestedOK);
+    EXPECT_EQ(Host.Calls.filter("PutDeviceData").size(), 1);
+    EXPECT_TRUE(noBusyFlag());
+}
+
+TEST_F(NavFixture, CancelClosesWithoutWritingEvenWhenAStepFails)
+{
+    open(dpKFactor);
+    NewSlave = 3;
+    ASSERT_TRUE(Nav.DialogCancel());
+    EXPECT_EQ(Host.Calls,
+              (QStringList{"sound:wavBtnCancel", "movie:FadeButtons(KF)", "CloseUIPanel",
+                           "NotifyPageExit dpKFactor", "log:Cancel dpKFactor"}));
+    EXPECT_EQ(Current, dpMain);
+    EXPECT_EQ(NewSlave, 0);
+
+    open(dpKFactor);
+    Host.FailAt = "NotifyPageExit";
+    EXPECT_THROW(Nav.DialogCancel(), Exception);
+    EXPECT_EQ(Current, dpMain);
+    EXPECT_TRUE(noBusyFlag());
+}
+
+TEST_F(NavFixture, RefreshRereadsTheOpenPageOnly)
+{
+    EXPECT_FALSE(Nav.DialogRefresh());
+    EXPECT_FALSE(Nav.DialogApply());
+    EXPECT_FALSE(Nav.DialogOK());
+    EXPECT_FALSE(Nav.DialogCancel());
+    EXPECT_TRUE(Host.Calls.isEmpty());
+    open(dpUserEvents);
+    ASSERT_TRUE(Nav.DialogRefresh());
+    EXPECT_EQ(Host.Calls, (QStringList{"RereadUIPageData", "log:-Refresh dpUserEvents"}));
+    EXPECT_TRUE(PanelOpen);
+}
+
+TEST_F(NavFixture, ResetDisplayBringsTheMainScreenBackFromAnyState)
+{
+    open(dpPulseOutput);
+    PageBusy = true; // a page read that never returned
+    NewBaud = 38400;
+    Nav.ResetDisplay();
+    EXPECT_EQ(Host.Calls, (QStringList{"sound:wavBtnCancel", "ImmediateAbort", "CloseUIPanel",
+                                       "movie:ReturnToMainScreen"}));
+    EXPECT_EQ(Current, dpMain);
+    EXPECT_FALSE(PanelOpen);
+    EXPECT_FALSE(PageBusy);
+    EXPECT_EQ(NewBaud, 0);
+    EXPECT_TRUE(Nav.LaunchDialog(dpSystemConfig));
+}
+
+// ---- link settings ----
+
+TEST(LinkSettings, TakesOverOnlyWhatWasSet)
+{
+    struct Case
+    {
+        int Slave, Baud, Power;
+        TLinkSettings Before, After;
+        QStringList Names;
+    };
+    const Case cases[] = {
+        {0, 0, -1, {5, 9600, 9600, 1}, {5, 9600, 9600, 1}, {}},
+        {0, 19200, -1, {5, 9600, 9600, 1}, {5, 19200, 19200, 1}, {"FNewBaudRate"}},
+        {0, 19200, -1, {5, 9600, 115200, 1}, {5, 19200, 115200, 1}, {"FNewBaudRate"}},
+        {0, 0, 0, {5, 9600, 9600, 1}, {5, 9600, 9600, 0}, {"FNewPowerMode"}},
+        {-1, -1, -1, {5, 9600, 9600, 1}, {5, 9600, 9600, 1}, {}},
+        {12, 0, 1, {5, 9600, 9600, 0}, {12, 9600, 9600, 1}, {"FNewSlaveAddress", "FNewPowerMode"}},
+    };
+    for (const Case& c : cases) {
+        int s = c.Slave, b = c.Baud, p = c.Power;
+        std::vector<QString> names;
+        const TLinkSettings after = TakeOverLinkSettings(c.Before, s, b, p, &names);
+        EXPECT_EQ(after.SlaveAddress, c.After.SlaveAddress);
+        EXPECT_EQ(after.DeviceBaud, c.After.DeviceBaud);
+        EXPECT_EQ(after.NegotiatedBaud, c.After.NegotiatedBaud);
+        EXPECT_EQ(after.PowerMode, c.After.PowerMode);
+        EXPECT_EQ(QStringList(names.begin(), names.end()), c.Names);
+        if (c.Slave > 0)
+            EXPECT_EQ(s, 0);
+        if (c.Baud > 0)
+            EXPECT_EQ(b, 0);
+        EXPECT_EQ(p, -1);
+    }
+    EXPECT_EQ(LinkSettingsLogLine({3, 19200, 19200, 0}), "Slave Addr: 3, Baud: 19200, Power: 0");
+}
+
+// ---- autorun ----
+
+TEST(Autorun, LogStartPagesQueueInTheirOrder)
+{
+    auto ops = [](bool all, bool mark) {
+        QStringList list;
+        for (const TQueuedOperation& o : AutorunLogOperations(all, mark))
+            list << o.Source + u';' + o.Operation;
+        return list;
+    };
+    EXPECT_EQ(ops(true, false),
+              (QStringList{"AUTORUN;AUTORUNGOTOARCHIVEPAGE", "MAIN;FA", "MAIN;DOWNLOADALLDAILYLOGS",
+                           "MAIN;DOWNLOADALLHOURLYLOGS", "MAIN;DOWNLOADALLEVENTLOGS",
+                           "MAIN;AUTODOWNLOADWATCHDOG"}));
+    EXPECT_EQ(ops(false, true),
+              (QStringList{"AUTORUN;AUTORUNGOTOARCHIVEPAGE", "MAIN;FA", "MAIN;DOWNLOADNEWDAILYLOGS",
+                           "MAIN;DOWNLOADNEWHOURLYLOGS", "MAIN;DOWNLOADNEWEVENTLOGS",
+                           "MAIN;MARKALLDAILYASREAD", "MAIN;MARKALLHOURLYASREAD",
+                           "MAIN;MARKALLEVENTSASREAD", "MAIN;AUTODOWNLOADWATCHDOG"}));
+}
+
+// ---- page actions ----
+
+TEST(PageActions, CommandsMatchTheMovieAndTicksFollowTheOpenPage)
+{
+    const QStringList expected{"SetBarPos(400);SC", "SetBarPos(364);MC", "SetBarPos(329);WI",
+                               "SetBarPos(294);TC", "SetBarPos(258);KF", "SetBarPos(223);AO",
+                               "SetBarPos(187);PO", "SetBarPos(152);FA", "SetBarPos(116);UE"};
+    QStringList got;
+    for (const TRv5PageAction& a : Rv5PageActions()) {
+        got << PageActionCommand(a.Page);
+        EXPECT_EQ(PageActionCommand(a.Page),
+                  MovieInterface::PageCommandText(QString::fromLatin1(a.Code)));
+    }
+    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(PageActionCommand(dpGasComposition).isEmpty());
+
+    EXPECT_TRUE(PageActionTicked(dpKFactor, dpGasComposition));
+    EXPECT_TRUE(PageActionTicked(dpAnalogOutput, dpTestAnalogOutput));
+    EXPECT_TRUE(PageActionTicked(dpPulseOutput, dpTestPulseOutput));
+    EXPECT_FALSE(PageActionTicked(dpPulseOutput, dpTestAnalogOutput));
+    EXPECT_FALSE(PageActionTicked(dpSystemConfig, dpMain));
+    EXPECT_TRUE(PageActionTicked(dpUserEvents, dpUserEvents));
+}
+
+// ---- web site ----
+
+TEST(Website, OnlyHttpAndHttpsAreOpened)
+{
+    struct Case
+    {
+        const char* Setting;
+        const char* Url; // nullptr: not opened
+    };
+    const Case cases[] = {
+        {"www.example.com", "http://www.example.com"},
+        {"HTTP://www.example.com/a", "HTTP://www.example.com/a"},
+        {"https://example.com", "https://example.com"},
+        {"  example.com:8080/x ", "http://example.com:8080/x"},
+        {"ftp://example.com", nullptr},
+        {"file:///etc/passwd", nullptr},
+        {"javascript:alert(1)", nullptr},
+        {"mailto:sales@example.com", nullptr},
+        {"", nullptr},
+        {"http://", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QUrl> url = WebsiteUrl(QString::fromLatin1(c.Setting));
+        if (!c.Url) {
+            EXPECT_FALSE(url.has_value()) << c.Setting;
+            continue;
+        }
+        ASSERT_TRUE(url.has_value()) << c.Setting;
+        EXPECT_EQ(url->scheme().toLower(), QUrl(QString::fromLatin1(c.Url)).scheme().toLower());
+        EXPECT_EQ(url->host(), QUrl(QString::fromLatin1(c.Url)).host()) << c.Setting;
+    }
+}
