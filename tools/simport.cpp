@@ -20,9 +20,11 @@ bool needsSimulator(const TIniFile& ini)
     const int port = ini.ReadInteger(kModbusPort, QStringLiteral("Port"), 0);
     if (port <= 0)
         return true;
-    // The simulator's port of an earlier run: its pseudo-terminal is gone.
-    return port == kSimCom &&
-           ini.ReadString(kComPorts, kSimKey, QString()).startsWith(QStringLiteral("/dev/pts/"));
+    // The simulator's port of an earlier run: its pseudo-terminal (or the simulator's link to
+    // it) is gone.
+    const QString path = ini.ReadString(kComPorts, kSimKey, QString());
+    return port == kSimCom && (path.startsWith(QStringLiteral("/dev/pts/")) ||
+                               path.contains(QStringLiteral("/rv500sim-")));
 }
 } // namespace
 

@@ -5,7 +5,9 @@
 #include "header.h"
 #include "pd_modbus.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 TLinkRate CurrentLinkRate()
 {
@@ -61,17 +63,38 @@ void ShowTransferProgress(TWaitBoxDialog& box, const TTransferProgress& progress
     box.SetProgress(TransferPercent(progress));
 }
 
+namespace {
+// The scopes alive now, outermost first (all masters: the program runs on one thread).
+std::vector<const TProgressHandlerScope*>& scopes()
+{
+    static std::vector<const TProgressHandlerScope*> stack;
+    return stack;
+}
+} // namespace
+
 TProgressHandlerScope::TProgressHandlerScope(TpdModbusCore& master,
                                              std::function<void(const TTransferProgress&)> handler)
     : FMaster(master)
 {
-    FMaster.OnProgress = [handler = std::move(handler)](QObject*, int segment, int total,
-                                                        int done) {
-        handler(TTransferProgress{segment, done, total});
-    };
+    scopes().push_back(this);
+    FListener = FMaster.OnProgress.Listen(
+        [this, handler = std::move(handler)](QObject*, int segment, int total, int done) {
+            if (innermost())
+                handler(TTransferProgress{segment, done, total});
+        });
 }
 
 TProgressHandlerScope::~TProgressHandlerScope()
 {
-    FMaster.OnProgress = nullptr;
+    auto& stack = scopes();
+    stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
+}
+
+bool TProgressHandlerScope::innermost() const
+{
+    const auto& stack = scopes();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+        if (&(*it)->FMaster == &FMaster)
+            return *it == this;
+    return false;
 }

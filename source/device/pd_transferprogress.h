@@ -3,6 +3,8 @@
 // in its wait box: the bar at the share done, and a second line with either the remaining time
 // ("3 min 05 sec remaining (9600 baud)") or the time elapsed ("Elapsed time: 03 min:05 sec
 // (9600 baud)"), with "auto " and the negotiated rate while a baud-rate session is open.
+#include "Event.h"
+
 #include <QDateTime>
 #include <QString>
 #include <functional>
@@ -40,8 +42,11 @@ int TransferPercent(const TTransferProgress& progress);
 void ShowTransferProgress(TWaitBoxDialog& box, const TTransferProgress& progress,
                           const QDateTime& startTime);
 
-// Installs a progress handler on the Modbus master for its lifetime and removes it on every
-// path; the master's positional event arrives here as one TTransferProgress.
+// Listens to the Modbus master's progress for its lifetime and stops on every path; the
+// master's positional event arrives here as one TTransferProgress. Scopes nest: a transfer
+// inside a transfer shows its progress in its own box only, and the outer transfer's handler
+// hears the progress again once the inner scope ends. Other listeners of the master's event are
+// left alone.
 class TProgressHandlerScope
 {
   public:
@@ -52,5 +57,7 @@ class TProgressHandlerScope
     TProgressHandlerScope& operator=(const TProgressHandlerScope&) = delete;
 
   private:
+    bool innermost() const;
     TpdModbusCore& FMaster;
+    TListener FListener;
 };

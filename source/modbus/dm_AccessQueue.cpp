@@ -2,6 +2,7 @@
 
 #include "Format.h"
 #include "Guarded.h"
+#include "ReplaceableService.h"
 #include "Trace.h"
 #include "UiService.h"
 #include "app_info.h"
@@ -27,11 +28,7 @@ class THeadlessQueueUi : public IAccessQueueUi
     QObject* MainWindow() override { return nullptr; }
 };
 
-std::unique_ptr<IAccessQueueUi>& currentUi()
-{
-    static std::unique_ptr<IAccessQueueUi> ui = std::make_unique<THeadlessQueueUi>();
-    return ui;
-}
+using TQueueUiService = TReplaceableService<IAccessQueueUi, THeadlessQueueUi>;
 
 qint64 steadyMs()
 {
@@ -59,15 +56,12 @@ const char* classNameOf(const std::exception& e)
 
 IAccessQueueUi& AccessQueueUi()
 {
-    return *currentUi();
+    return TQueueUiService::Current();
 }
 
 std::unique_ptr<IAccessQueueUi> SetAccessQueueUi(std::unique_ptr<IAccessQueueUi> ui)
 {
-    if (!ui)
-        ui = std::make_unique<THeadlessQueueUi>();
-    std::swap(currentUi(), ui);
-    return ui;
+    return TQueueUiService::Replace(std::move(ui));
 }
 
 // ---------------------------------------------------------------------------------------------

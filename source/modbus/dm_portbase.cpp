@@ -140,8 +140,17 @@ bool TdmPortBase::SendModbus(const QByteArray& Frame, bool Force)
             FLateOwed = 0; // answers at another rate never form a frame here
         if (FLateOwed > 0 && FLateHeard) {
             drainLateReplies();
-            if (FState != mpSend)
-                return false; // an abort ended the wait
+            if (FState == mpSend && AbortRequested && AbortRequested()) {
+                FState = mpIdle;
+                throw EModbusAbort(QStringLiteral("<TdmPortBase> SendModbus aborted while waiting "
+                                                  "for late answers"));
+            }
+            if (FState != mpSend) {
+                // The port failed (or an abort ended the wait) before the frame went out.
+                if (auto failure = TakePortFailure())
+                    std::rethrow_exception(failure);
+                return false;
+            }
         }
         // A request that was never answered at all (a device absent, or one that paused) is
         // not waited for, or a scan of many nodes would crawl; its late answers, should they
@@ -482,12 +491,15 @@ void TdmPortBase::drainLateReplies()
     QElapsedTimer clock;
     clock.start();
     const qint64 limitMs = quietMs * (FLateOwed + 1);
-    while (FLateOwed > 0 && FState == mpSend && !Wait::ShutdownRequested()) {
+    // An abort ends the wait at once, as it ends the pre-send delay.
+    const auto done = [this] {
+        return FLateOwed == 0 || FState != mpSend || (AbortRequested && AbortRequested());
+    };
+    while (!done() && !Wait::ShutdownRequested()) {
         const qint64 left = std::min(quietMs - FLineClock.elapsed(), limitMs - clock.elapsed());
         if (left <= 0)
             break;
-        Wait::WaitUntil([this] { return FLateOwed == 0 || FState != mpSend; },
-                        int(std::min<qint64>(left, INT_MAX)));
+        Wait::WaitUntil(done, int(std::min<qint64>(left, INT_MAX)));
     }
     if (FLateOwed > 0)
         Trace::Send(Format(QStringLiteral("%d late answer(s) still owed: look-alike replies are "

@@ -121,18 +121,17 @@ TpdModbusCore::TExchangeScope::TExchangeScope(TpdModbusCore& master, TExchangeKi
     : FMaster(master), FKind(kind)
 {
     ++master.FExchangeDepth;
-    const TNotifyEvent& begin =
+    const TMasterNotifyEvent& begin =
         kind == TExchangeKind::Read ? master.OnBeginRead : master.OnBeginWrite;
-    if (begin)
-        begin(&master);
+    begin(&master);
 }
 
 TpdModbusCore::TExchangeScope::~TExchangeScope()
 {
     --FMaster.FExchangeDepth;
-    const TNotifyEvent& end = FKind == TExchangeKind::Read ? FMaster.OnEndRead : FMaster.OnEndWrite;
-    if (end)
-        end(&FMaster);
+    const TMasterNotifyEvent& end =
+        FKind == TExchangeKind::Read ? FMaster.OnEndRead : FMaster.OnEndWrite;
+    end(&FMaster);
 }
 
 TpdModbusCore::TTimeoutScope::TTimeoutScope(TpdModbusCore& master, int timeout, int retries)
@@ -262,8 +261,7 @@ bool TpdModbusCore::RunCheck(TModbusCheck check, const QByteArray& response,
     ++*counter;
     const QString message = ModbusCheckMessage(check, ModbusClassName(), operation, node, detail);
     Trace::SendError(message);
-    if (*hook)
-        (*hook)(this, response, node, operation);
+    (*hook)(this, response, node, operation);
     if (raise)
         RaiseModbusCheck(check, message);
     return false;
@@ -466,8 +464,7 @@ bool TpdModbusCore::ReadRegistersInSegments(int Node, int Start, int Count, TRzI
         List.AddList(scratch);
         addr += ByteAddressed ? 2 * segment : segment;
         done += segment;
-        if (OnProgress)
-            OnProgress(this, segment, Count, done);
+        OnProgress(this, segment, Count, done);
     }
     return true;
 }
@@ -491,8 +488,7 @@ bool TpdModbusCore::PresetRegistersInSegments(int Node, int Start, int Count,
             return false;
         addr += ByteAddressed ? 2 * segment : segment;
         done += segment;
-        if (OnProgress)
-            OnProgress(this, segment, Count, done);
+        OnProgress(this, segment, Count, done);
     }
     return true;
 }

@@ -6,6 +6,7 @@
 // of the serial settings and applies them to the port. TpdModbus adds the RV-500's own
 // operations. The program has one master; the access queue runs every device operation through
 // it, one at a time.
+#include "Event.h"
 #include "dm_portbase.h"
 #include "hdr_modbus.h"
 #include "pd_modbusdevice.h"
@@ -26,10 +27,14 @@ class TpdModbusCore : public QObject
     Q_OBJECT
   public:
     // A check failed: (Sender, Response, Node, OperationName), before the check decides to raise.
-    using TModbusErrorEvent = std::function<void(QObject* Sender, const QByteArray& Response,
-                                                 int Node, const QString& OperationName)>;
-    using TProgressEvent = std::function<void(QObject* Sender, int SegmentRegisters,
-                                              int TotalRegisters, int DoneRegisters)>;
+    // Each event of the master may have several listeners (TEvent::Listen): the status bar,
+    // a transfer's progress box and a test may listen at once, none displacing another.
+    using TModbusErrorEvent = TEvent<QObject* /*Sender*/, const QByteArray& /*Response*/,
+                                     int /*Node*/, const QString& /*OperationName*/>;
+    using TProgressEvent = TEvent<QObject* /*Sender*/, int /*SegmentRegisters*/,
+                                  int /*TotalRegisters*/, int /*DoneRegisters*/>;
+    using TMasterNotifyEvent = TEvent<QObject* /*Sender*/>;
+    using TMasterTxRxEvent = TEvent<QObject* /*Sender*/, const QByteArray& /*sByteStream*/>;
 
     // With a port data module of its own, on a real serial port.
     TpdModbusCore();
@@ -140,15 +145,16 @@ class TpdModbusCore : public QObject
     std::int32_t BadReturnSizePackets = 0;
     std::int32_t ResponseTimeouts = 0;
 
-    TNotifyEvent OnBeginRead;
-    TNotifyEvent OnEndRead;
-    TNotifyEvent OnBeginWrite;
-    TNotifyEvent OnEndWrite;
-    TTxRxEvent OnDataTransmitted;
-    TTxRxEvent OnDataReceived;
-    TTxRxEvent OnBytesTransmitted;
-    TTxRxEvent OnBytesReceived;
-    TNotifyEvent OnResponseTimeout;
+    TMasterNotifyEvent OnBeginRead;
+    TMasterNotifyEvent OnEndRead;
+    TMasterNotifyEvent OnBeginWrite;
+    TMasterNotifyEvent OnEndWrite;
+    // Handed on to the port data module at every send.
+    TMasterTxRxEvent OnDataTransmitted;
+    TMasterTxRxEvent OnDataReceived;
+    TMasterTxRxEvent OnBytesTransmitted;
+    TMasterTxRxEvent OnBytesReceived;
+    TMasterNotifyEvent OnResponseTimeout;
     TProgressEvent OnProgress;
     TModbusErrorEvent OnTimeoutError;
     TModbusErrorEvent OnShortResponse;

@@ -531,8 +531,7 @@ bool TpdModbus::PresetEEPROMRegistersPaged(int Node, int Start, int Count, int P
         if (!PresetEEPROMRegisters_Blocking(Node, first, n, CmdRegister, CmdValue, page))
             return false;
         done += n;
-        if (OnProgress)
-            OnProgress(this, n, Count, done);
+        OnProgress(this, n, Count, done);
     }
     return true;
 }

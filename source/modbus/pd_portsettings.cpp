@@ -259,11 +259,11 @@ bool TpdModbusCore::SendModbus(const QByteArray& Frame)
     FPort->SetBlockingRetries(FRetries);
     FPort->SendPreamble = FSendPreamble;
     FPort->Preamble = FPreamble;
-    FPort->OnBytesReceived = OnBytesReceived;
-    FPort->OnBytesTransmitted = OnBytesTransmitted;
-    FPort->OnDataReceived = OnDataReceived;
-    FPort->OnDataTransmitted = OnDataTransmitted;
-    FPort->OnResponseTimeout = OnResponseTimeout;
+    FPort->OnBytesReceived = OnBytesReceived.AsHandler();
+    FPort->OnBytesTransmitted = OnBytesTransmitted.AsHandler();
+    FPort->OnDataReceived = OnDataReceived.AsHandler();
+    FPort->OnDataTransmitted = OnDataTransmitted.AsHandler();
+    FPort->OnResponseTimeout = OnResponseTimeout.AsHandler();
     ++PacketsSent;
     return TransmitRequest(Frame);
 }

@@ -4,7 +4,9 @@
 // to the application's handler ("Application Error: " and its message).
 #include "Exceptions.h"
 
+#include <QObject>
 #include <functional>
+#include <type_traits>
 
 using TApplicationExceptionHandler = std::function<void(const std::exception&)>;
 
@@ -24,4 +26,23 @@ template <class F> void guarded(F&& f) noexcept
     } catch (...) {
         HandleApplicationException(Exception(QStringLiteral("Unknown exception")));
     }
+}
+
+// Connects a signal to f through guarded(), so that no exception leaves the slot. f takes the
+// signal's arguments or none. The connection goes with context, as QObject::connect's does.
+template <class Sender, class Signal, class F>
+QMetaObject::Connection connectGuarded(const Sender* sender, Signal signal, const QObject* context,
+                                       F f)
+{
+    return QObject::connect(
+        sender, signal, context,
+        [f = std::move(f)]<class... A>(const A&... args) requires(
+            std::is_invocable_v<const F&, const A&...> || std::is_invocable_v<const F&>) {
+            guarded([&] {
+                if constexpr (std::is_invocable_v<const F&, const A&...>)
+                    f(args...);
+                else
+                    f();
+            });
+        });
 }

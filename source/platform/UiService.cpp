@@ -1,5 +1,6 @@
 #include "UiService.h"
 
+#include "ReplaceableService.h"
 #include "Trace.h"
 
 namespace {
@@ -41,23 +42,16 @@ class THeadlessUi : public IUiService
     TCursorKind FCursor = TCursorKind::Default;
 };
 
-std::unique_ptr<IUiService>& current()
-{
-    static std::unique_ptr<IUiService> service = std::make_unique<THeadlessUi>();
-    return service;
-}
+using TService = TReplaceableService<IUiService, THeadlessUi>;
 
 } // namespace
 
 IUiService& UI()
 {
-    return *current();
+    return TService::Current();
 }
 
 std::unique_ptr<IUiService> SetUiService(std::unique_ptr<IUiService> service)
 {
-    if (!service)
-        service = std::make_unique<THeadlessUi>();
-    std::swap(current(), service);
-    return service;
+    return TService::Replace(std::move(service));
 }

@@ -1,5 +1,6 @@
 #include "WaitBoxes.h"
 
+#include "ReplaceableService.h"
 #include "UiService.h"
 
 #include <QCoreApplication>
@@ -40,11 +41,7 @@ class THeadlessPlatform : public IWaitBoxPlatform
     void ProcessMessages() override { QCoreApplication::processEvents(); }
 };
 
-std::unique_ptr<IWaitBoxPlatform>& current()
-{
-    static std::unique_ptr<IWaitBoxPlatform> p = std::make_unique<THeadlessPlatform>();
-    return p;
-}
+using TPlatformService = TReplaceableService<IWaitBoxPlatform, THeadlessPlatform>;
 
 QString joinTrimmed(const QString& a, const QString& b)
 {
@@ -55,15 +52,12 @@ QString joinTrimmed(const QString& a, const QString& b)
 
 IWaitBoxPlatform& WaitBoxPlatform()
 {
-    return *current();
+    return TPlatformService::Current();
 }
 
 std::unique_ptr<IWaitBoxPlatform> SetWaitBoxPlatform(std::unique_ptr<IWaitBoxPlatform> platform)
 {
-    if (!platform)
-        platform = std::make_unique<THeadlessPlatform>();
-    std::swap(current(), platform);
-    return platform;
+    return TPlatformService::Replace(std::move(platform));
 }
 
 // ---- base ----

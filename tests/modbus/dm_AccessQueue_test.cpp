@@ -58,6 +58,7 @@ class AccessQueue : public TTempDirTest
     TScriptedQueueUi* ui = nullptr;
     std::unique_ptr<IAccessQueueUi> previousUi;
     QObject owner;
+    TListener stamp;
 
     void SetUp() override
     {
@@ -71,9 +72,8 @@ class AccessQueue : public TTempDirTest
         device.Attach(*link);
         queue = newQueue("MAIN");
         // Every frame the master sends keeps the session fresh, as the main window wires it.
-        master->OnDataTransmitted = [this](QObject*, const QByteArray&) {
-            queue->StampLastAccess();
-        };
+        stamp = master->OnDataTransmitted.Listen(
+            [this](QObject*, const QByteArray&) { queue->StampLastAccess(); });
         auto scripted = std::make_unique<TScriptedQueueUi>();
         ui = scripted.get();
         ui->log = &log;

@@ -56,8 +56,8 @@ TEST_F(Master, ReadsRegistersWithEventsAndCounters)
 {
     device.Registers = {{100, 0x0102}, {101, 0x0304}, {102, 0x0506}};
     QStringList events;
-    master->OnBeginRead = [&](QObject*) { events << "begin read"; };
-    master->OnEndRead = [&](QObject*) { events << "end read"; };
+    const TListener begin = master->OnBeginRead.Listen([&](QObject*) { events << "begin read"; });
+    const TListener end = master->OnEndRead.Listen([&](QObject*) { events << "end read"; });
     TRzIntegerListExt list{99};
     EXPECT_TRUE(master->ReadRegisters_Blocking(1, 100, 3, &list));
     EXPECT_EQ(list, (TRzIntegerListExt{1, 2, 3, 4, 5, 6}));
@@ -145,8 +145,10 @@ TEST_F(Master, EveryCheckWithItsCounterHookAndMessage)
                 hookOp = op;
                 EXPECT_EQ(node, 1);
             };
-            master->OnTimeoutError = master->OnShortResponse = master->OnByteCountError =
-                master->OnReturnByteCountError = master->OnCRCError = hook;
+            const TListener hooks[] = {
+                master->OnTimeoutError.Listen(hook), master->OnShortResponse.Listen(hook),
+                master->OnByteCountError.Listen(hook), master->OnReturnByteCountError.Listen(hook),
+                master->OnCRCError.Listen(hook)};
             auto run = [&] {
                 return c.preset ? master->PresetRegisters_Blocking(1, 100, 3, data)
                                 : master->ReadRegisters_Blocking(1, 100, 3, nullptr);
@@ -254,11 +256,12 @@ TEST_F(Master, SegmentedReadAndPresetWithProgress)
     for (bool byteAddressed : {false, true}) {
         device.Requests.clear();
         std::vector<int> done;
-        master->OnProgress = [&](QObject*, int seg, int total, int d) {
-            EXPECT_EQ(total, 250);
-            EXPECT_LE(seg, 120);
-            done.push_back(d);
-        };
+        const TListener progress =
+            master->OnProgress.Listen([&](QObject*, int seg, int total, int d) {
+                EXPECT_EQ(total, 250);
+                EXPECT_LE(seg, 120);
+                done.push_back(d);
+            });
         master->SetPresendDelay(3);
         TRzIntegerListExt list{7};
         EXPECT_TRUE(master->ReadRegistersInSegments(1, 1000, 250, list, 0, 120, byteAddressed));
@@ -274,7 +277,8 @@ TEST_F(Master, SegmentedReadAndPresetWithProgress)
     for (int i = 0; i < 6; ++i)
         bytes.Add(i);
     std::vector<int> done;
-    master->OnProgress = [&](QObject*, int, int, int d) { done.push_back(d); };
+    const TListener progress =
+        master->OnProgress.Listen([&](QObject*, int, int, int d) { done.push_back(d); });
     EXPECT_TRUE(master->PresetRegistersInSegments(1, 50, 3, bytes, 2, 0, false));
     EXPECT_EQ(requests(), (std::vector<std::pair<int, int>>{{50, 2}, {52, 1}}));
     EXPECT_EQ(device.Registers[52], 0x0405);

@@ -238,9 +238,10 @@ TEST_F(DeviceFunctions, EEPROMPagesGoBehindTheGuardWord)
     for (int i = 0; i < 70; ++i)
         AddWordBE(bytes, std::uint16_t(1000 + i));
     std::vector<std::array<int, 3>> progress;
-    master->OnProgress = [&](QObject*, int seg, int total, int done) {
-        progress.push_back({seg, total, done});
-    };
+    const TListener listener =
+        master->OnProgress.Listen([&](QObject*, int seg, int total, int done) {
+            progress.push_back({seg, total, done});
+        });
     master->SetPresendDelay(3);
     ASSERT_TRUE(master->PresetEEPROMRegistersPaged(1, kConfigBlock, 70, kConfigBlock, 32, kCmdReg,
                                                    EEPROMGuardWord, bytes, 100));

@@ -6,6 +6,7 @@
 #include "pd_modbus.h"
 #include "rv500sim.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -282,12 +283,13 @@ TEST_F(SimLink, LostLineEndsTheWaitWithAPortError)
     start();
     master->SetTimeout(5000);
     sim->InjectFault(fault(F::Silence, -1));
+    const QString line = sim->DevicePath();
     QTimer::singleShot(30, [&] { sim.reset(); });
     try {
         master->ReadRegisters_Blocking(1, 100, 1, nullptr);
         ADD_FAILURE();
     } catch (const ESerialPortError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("/dev/pts/")));
+        EXPECT_TRUE(e.message().contains(line)) << e.what();
     } catch (const EModbusError& e) {
         ADD_FAILURE() << "took the whole time-out: " << e.what();
     }
@@ -348,7 +350,8 @@ TEST_F(SimLink, StandaloneCommandReadsTheLineSettings)
     proc.start(QStringLiteral(RV500SIM_PATH), {QStringLiteral("--address"), QStringLiteral("5")});
     ASSERT_TRUE(proc.waitForReadyRead(5000));
     const QString devicePath = QString::fromLocal8Bit(proc.readLine()).trimmed();
-    ASSERT_TRUE(devicePath.startsWith(QStringLiteral("/dev/")));
+    ASSERT_TRUE(QFileInfo(devicePath).canonicalFilePath().startsWith(QStringLiteral("/dev/pts/")))
+        << devicePath.toStdString();
     master = makeMaster(devicePath);
     EXPECT_TRUE(master->PresetRegisters_Blocking(5, 10, 1, {0x12, 0x34}));
     EXPECT_EQ(master->ReadWordValue(5, 10, 1), 0x1234);

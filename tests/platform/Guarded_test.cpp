@@ -2,6 +2,7 @@
 #include "Trace.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 TEST(Guarded, SilentAbortsNeverReachTheHandlerOthersDo)
 {
@@ -15,6 +16,25 @@ TEST(Guarded, SilentAbortsNeverReachTheHandlerOthersDo)
     SetApplicationExceptionHandler(previous);
     EXPECT_EQ(seen, QStringList({"Application Error: boom", "Application Error: std",
                                  "Application Error: Unknown exception"}));
+}
+
+TEST(Guarded, ConnectedSlotsTakeTheArgumentsOrNoneAndNeverLetAnExceptionOut)
+{
+    QStringList seen;
+    auto previous = SetApplicationExceptionHandler(
+        [&](const std::exception& e) { seen << ApplicationErrorText(e); });
+    QObject sender;
+    auto context = std::make_unique<QObject>();
+    connectGuarded(&sender, &QObject::objectNameChanged, context.get(), [&](const QString& name) {
+        seen << name;
+        throw Exception("slot");
+    });
+    connectGuarded(&sender, &QObject::objectNameChanged, context.get(), [&] { seen << "bare"; });
+    sender.setObjectName("one");
+    context.reset(); // the connections go with their context
+    sender.setObjectName("two");
+    SetApplicationExceptionHandler(previous);
+    EXPECT_EQ(seen, QStringList({"one", "Application Error: slot", "bare"}));
 }
 
 TEST(Trace, SinksSeeMethodsAndMessagesOnlyWhileInstalled)

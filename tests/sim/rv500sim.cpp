@@ -2,12 +2,17 @@
 
 #include "SerialPort.h"
 
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <stdexcept>
 #include <sys/eventfd.h>
 #include <sys/prctl.h>
@@ -48,6 +53,25 @@ int baudOf(speed_t speed)
     return 0;
 }
 
+constexpr auto kLinkRoot = "/tmp";
+
+// Removes the link folders of processes that are gone.
+void sweepLinkFolders()
+{
+    static const QRegularExpression name(QStringLiteral("^rv500sim-(\\d+)-"));
+    const QDir root(QString::fromLatin1(kLinkRoot));
+    for (const QString& entry :
+         root.entryList({QStringLiteral("rv500sim-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const auto m = name.match(entry);
+        if (!m.hasMatch())
+            continue;
+        const pid_t pid = pid_t(m.captured(1).toLongLong());
+        if (pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        QDir(root.filePath(entry)).removeRecursively();
+    }
+}
+
 // Bytes that the device's chatter consists of: never a slave address the tests use, nor $03
 // or $10.
 constexpr char kNoise[] = {char(0xFF), char(0xFE), char(0xFD), char(0xFB)};
@@ -68,7 +92,22 @@ TRv500Sim::TRv500Sim(const TOptions& options)
     ::cfmakeraw(&t);
     ::cfsetspeed(&t, speedOf(options.Baud));
     ::tcsetattr(FSlave, TCSANOW, &t);
-    FSlavePath = QString::fromLocal8Bit(name);
+    FPtsPath = QString::fromLocal8Bit(name);
+    // The port is opened through a link of the simulator's own. The serial library locks a
+    // port by a file named after the path opened, in a folder the whole machine shares; pty
+    // numbers are given out again at once, so a lock named after "/dev/pts/N" may still be
+    // held by another test process for its own, just closed, line of that number.
+    // The folder carries the process id, so that the folders of processes that ended without
+    // cleaning up (a crash, a kill on time-out) are swept by the next simulator.
+    sweepLinkFolders();
+    QByteArray folder =
+        QStringLiteral("%1/rv500sim-%2-XXXXXX").arg(kLinkRoot).arg(::getpid()).toLocal8Bit();
+    if (!::mkdtemp(folder.data()))
+        throw std::runtime_error("mkdtemp failed");
+    FLinkFolder = QString::fromLocal8Bit(folder);
+    FSlavePath = FLinkFolder + QStringLiteral("/line");
+    if (::symlink(name, QFile::encodeName(FSlavePath).constData()) != 0)
+        throw std::runtime_error("symlink failed");
     FWake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     FDevice.SlaveAddress = options.SlaveAddress;
     FDevice.ListenBaud = options.Baud;
@@ -77,7 +116,7 @@ TRv500Sim::TRv500Sim(const TOptions& options)
     FPace = options.Pace;
     FObserver = TSerialPort::AddWriteObserver(
         [this](const QString& path, const QByteArray& bytes, const TLineSettings& line) {
-            if (path != FSlavePath)
+            if (path != FSlavePath && path != FPtsPath)
                 return;
             std::lock_guard lock(FMutex);
             FTxSegments.push_back({int(bytes.size()), line.Baud, line.BitsPerChar(), nowNs()});
@@ -93,6 +132,8 @@ TRv500Sim::~TRv500Sim()
     wake();
     FThread.join();
     ::close(FWake);
+    ::unlink(QFile::encodeName(FSlavePath).constData());
+    ::rmdir(QFile::encodeName(FLinkFolder).constData());
     ::close(FSlave);
     ::close(FMaster);
 }

@@ -81,7 +81,8 @@ class TRv500Sim
     TRv500Sim(const TRv500Sim&) = delete;
     TRv500Sim& operator=(const TRv500Sim&) = delete;
 
-    // The slave side, to be opened as a serial port ("/dev/pts/5").
+    // The slave side, to be opened as a serial port: a link of the simulator's own to the
+    // pseudo-terminal ("/tmp/rv500sim-x1Yz2w/line" to "/dev/pts/5"), gone with the simulator.
     QString DevicePath() const { return FSlavePath; }
 
     // The device, under the simulator's lock (it runs on the simulator's thread otherwise).
@@ -153,6 +154,8 @@ class TRv500Sim
     int FSlave = -1;
     int FWake = -1;
     QString FSlavePath;
+    QString FPtsPath;
+    QString FLinkFolder;
     int FObserver = 0;
 
     mutable std::mutex FMutex;

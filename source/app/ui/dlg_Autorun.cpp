@@ -326,22 +326,18 @@ TdlgAutorun::TdlgAutorun(QWidget* parent)
     layout->addWidget(bar);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(tvAutorun, &QTreeWidget::itemSelectionChanged, this,
-            [this] { guarded([&] { TreeSelectionChanged(); }); });
-    connect(tvAutorun, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) {
-        guarded([&] {
-            SaveSelection();
-            AcceptSelection();
-        });
+    connectGuarded(tvAutorun, &QTreeWidget::itemSelectionChanged, this,
+                   [this] { TreeSelectionChanged(); });
+    connectGuarded(tvAutorun, &QTreeWidget::itemDoubleClicked, this, [this] {
+        SaveSelection();
+        AcceptSelection();
     });
-    connect(btnOk, &QPushButton::clicked, this, [this] {
-        guarded([&] {
-            Trace::Send(QStringLiteral("[OK Autorun]"));
-            SaveSelection();
-            AcceptSelection();
-        });
+    connectGuarded(btnOk, &QPushButton::clicked, this, [this] {
+        Trace::Send(QStringLiteral("[OK Autorun]"));
+        SaveSelection();
+        AcceptSelection();
     });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { guarded([&] { reject(); }); });
+    connectGuarded(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
     UpdateButtons();
 }
 

@@ -56,8 +56,8 @@ TdlgCloseApp::TdlgCloseApp()
     }
     setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
 
-    connect(btnYes, &QPushButton::clicked, this, [this] { guarded([&] { btnYesClick(); }); });
-    connect(btnNo, &QPushButton::clicked, this, [this] { guarded([&] { done(mrNo); }); });
+    connectGuarded(btnYes, &QPushButton::clicked, this, [this] { btnYesClick(); });
+    connectGuarded(btnNo, &QPushButton::clicked, this, [this] { done(mrNo); });
 }
 
 void TdlgCloseApp::btnYesClick()

@@ -59,12 +59,10 @@ TfrmdxPSPreview::TfrmdxPSPreview(TReportLink* link, QWidget* parent)
         toolBar->insertAction(first, FFileSave);
         toolBar->insertSeparator(first);
     }
-    connect(FFileSave, &QAction::triggered, this, [this] { guarded([this] { FileSaveClick(); }); });
-    connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
-        guarded([&] {
-            if (FLink)
-                FLink->RenderReport(*printer);
-        });
+    connectGuarded(FFileSave, &QAction::triggered, this, [this] { FileSaveClick(); });
+    connectGuarded(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
+        if (FLink)
+            FLink->RenderReport(*printer);
     });
 }
 

@@ -125,7 +125,7 @@ TMovieWelcome::TMovieWelcome()
     setAttribute(Qt::WA_OpaquePaintEvent);
     FTimer = new QTimer(this);
     FTimer->setInterval(40);
-    connect(FTimer, &QTimer::timeout, this, [this] { guarded([&] { Tick(); }); });
+    connectGuarded(FTimer, &QTimer::timeout, this, [this] { Tick(); });
     FClock.start();
 }
 

@@ -4,6 +4,8 @@
 #include "header.h"
 #include "pd_modbus.h"
 
+#include <vector>
+
 TLinkHooks& LinkHooks()
 {
     static TLinkHooks hooks;
@@ -74,7 +76,11 @@ bool RequestRunning()
 void ConnectLinkHooks()
 {
     TLinkHooks& hooks = LinkHooks();
+    // The main window's listeners: a new window replaces those of the one before, and
+    // whoever else listens to the master keeps listening.
     hooks.HookStatusEvents = [](const TLinkStatusEvents& events) {
+        static std::vector<TListener> listeners;
+        listeners.clear();
         if (!Modbus)
             return;
         auto notify = [](std::function<void()> f) {
@@ -83,14 +89,15 @@ void ConnectLinkHooks()
                     f();
             };
         };
-        Modbus->OnBeginWrite = notify(events.BeginWrite);
-        Modbus->OnBeginRead = notify(events.BeginRead);
-        Modbus->OnEndWrite = notify(events.End);
-        Modbus->OnEndRead = notify(events.End);
-        Modbus->OnDataTransmitted = [f = events.DataTransmitted](QObject*, const QByteArray&) {
-            if (f)
-                f();
-        };
+        listeners.push_back(Modbus->OnBeginWrite.Listen(notify(events.BeginWrite)));
+        listeners.push_back(Modbus->OnBeginRead.Listen(notify(events.BeginRead)));
+        listeners.push_back(Modbus->OnEndWrite.Listen(notify(events.End)));
+        listeners.push_back(Modbus->OnEndRead.Listen(notify(events.End)));
+        listeners.push_back(Modbus->OnDataTransmitted.Listen(
+            [f = events.DataTransmitted](QObject*, const QByteArray&) {
+                if (f)
+                    f();
+            }));
     };
     hooks.ImmediateAbortAccess = [] {
         if (AccessQueue)

@@ -62,11 +62,9 @@ class TQtWaitBoxForm : public IWaitBoxForm
             strip->addWidget(cancel);
             strip->addStretch();
             layout->addWidget(FStrip);
-            QObject::connect(cancel, &QPushButton::clicked, FDialog, [this] {
-                guarded([this] {
-                    if (OnCancel)
-                        OnCancel();
-                });
+            connectGuarded(cancel, &QPushButton::clicked, FDialog, [this] {
+                if (OnCancel)
+                    OnCancel();
             });
             FStrip->setVisible(false);
         }

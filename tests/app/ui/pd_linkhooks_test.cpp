@@ -95,6 +95,30 @@ TEST_F(LinkHooksTest, TheStatusBarFollowsTheMasterAndEveryFrameStampsTheSession)
     EXPECT_EQ(Link::PortNumber(), 1);
 }
 
+TEST_F(LinkHooksTest, TheStatusBarListensBesideOthersAndANewWindowReplacesOnlyItsOwn)
+{
+    // Someone listened before the window came, someone after.
+    int before = 0, after = 0;
+    form.reset();
+    const TListener early =
+        master->OnDataTransmitted.Listen([&](QObject*, const QByteArray&) { ++before; });
+    form = std::make_unique<TfrmMainForm>();
+    const TListener late =
+        master->OnDataTransmitted.Listen([&](QObject*, const QByteArray&) { ++after; });
+    queue->LastAccess = -1;
+    EXPECT_TRUE(master->ReadRegisters_Blocking(1, 100, 1, nullptr));
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(after, 1);
+    EXPECT_GE(queue->LastAccess, 0);
+    // A second window takes the first one's place on the master, not the others'.
+    const size_t listening = master->OnDataTransmitted.size();
+    form = std::make_unique<TfrmMainForm>();
+    EXPECT_EQ(master->OnDataTransmitted.size(), listening);
+    EXPECT_TRUE(master->ReadRegisters_Blocking(1, 100, 1, nullptr));
+    EXPECT_EQ(before, 2);
+    EXPECT_EQ(after, 2);
+}
+
 TEST_F(LinkHooksTest, ACloseDuringARequestWaitsUntilTheRequestHasUnwound)
 {
     startSlowRead(1500);

@@ -98,7 +98,7 @@ class TNavigationTest : public TDeviceViewTest
 
 TEST_F(TNavigationTest, EachPageOpensByItsBarCommandAndClosesByOKCancelOrReset)
 {
-    startView();
+    ASSERT_NO_FATAL_FAILURE(startView());
     TfrmSelectRV5* v = rv5();
     int i = 0;
     for (const TRv5PageAction& p : Rv5PageActions()) {
@@ -106,9 +106,13 @@ TEST_F(TNavigationTest, EachPageOpensByItsBarCommandAndClosesByOKCancelOrReset)
         v->actPages[p.Page]->trigger();
         ASSERT_TRUE(waitFor([&] { return pageOpen(p.Page); })) << p.Name;
         EXPECT_TRUE(movieLog().contains(PageActionCommand(p.Page))) << p.Name;
-        EXPECT_TRUE(waitFor([&] { return !v->actPages[dpSystemConfig]->isEnabled(); }, 2000))
-            << "no page action while a page is open";
-        EXPECT_TRUE(v->actPages[p.Page]->isChecked());
+        EXPECT_TRUE(waitFor(
+            [&] {
+                return !v->actPages[dpSystemConfig]->isEnabled() &&
+                       v->actPages[p.Page]->isChecked();
+            },
+            2000))
+            << "no page action while a page is open; the open page's action ticked";
         const QString name = TUIDialogPageName(p.Page);
         switch (i++ % 3) {
         case 0:
@@ -135,7 +139,7 @@ TEST_F(TNavigationTest, EachPageOpensByItsBarCommandAndClosesByOKCancelOrReset)
 
 TEST_F(TNavigationTest, AFailedOKAnsweredWithAbortLeavesTheLinkSettingsUnchanged)
 {
-    startView();
+    ASSERT_NO_FATAL_FAILURE(startView());
     TfrmSelectRV5* v = rv5();
     v->SetPageHooks(dpModbusConfig, std::make_unique<TLinkPage>(*v));
     v->actPages[dpModbusConfig]->trigger();
@@ -170,7 +174,7 @@ TEST_F(TNavigationTest, AFailedOKAnsweredWithAbortLeavesTheLinkSettingsUnchanged
 
 TEST_F(TNavigationTest, ClockAndFlowTotalAfterTheirQuestions)
 {
-    startView();
+    ASSERT_NO_FATAL_FAILURE(startView());
     TfrmSelectRV5* v = rv5();
     const int clockAt = SimLogRegisters(0).Clock;
     ASSERT_TRUE(waitFor([&] { return idle(); }));
@@ -201,7 +205,7 @@ TEST_F(TNavigationTest, ClockAndFlowTotalAfterTheirQuestions)
 
 TEST_F(TNavigationTest, AConfigurationSavedLoadsBackAndSavesTheSameBytes)
 {
-    startView();
+    ASSERT_NO_FATAL_FAILURE(startView());
     TfrmSelectRV5* v = rv5();
     auto* tier = static_cast<TMiddle_RVDESK*>(MiddleTier);
     tier->Pauses.BeforeClockSync = 1;
@@ -270,7 +274,7 @@ TEST_F(TNavigationTest, AdvancedModeInAndOutResumesLiveUpdatesAndReadsTheSerialN
 {
     TdmMain catalogue;
     dmMain = &catalogue; // the view takes it at its creation
-    startView();
+    ASSERT_NO_FATAL_FAILURE(startView());
     DatFile0Path = QStringLiteral(":/RT_RCDATA/DATFILE_0"); // the bundle's copy
     G_RegisterTableVer = 0;
     TfrmSelectRV5* v = rv5();
@@ -304,7 +308,7 @@ TEST_F(TNavigationTest, AdvancedModeInAndOutResumesLiveUpdatesAndReadsTheSerialN
 TEST_F(TNavigationTest, TheWizardRunsWithLiveUpdatesPausedAndRefreshesTheCaptionWhenDone)
 {
     const TfrmSelectRV5::TWizardRunner saved = TfrmSelectRV5::ConfigWizardRunner();
-    startView();
+    ASSERT_NO_FATAL_FAILURE(startView());
     TfrmSelectRV5* v = rv5();
     QStringList seen;
     bool completed = true;
@@ -328,7 +332,7 @@ TEST_F(TNavigationTest, TheWizardRunsWithLiveUpdatesPausedAndRefreshesTheCaption
 
 TEST_F(TNavigationTest, TheWebSiteOpensOnlyHttpAndHttps)
 {
-    startView();
+    ASSERT_NO_FATAL_FAILURE(startView());
     TfrmSelectRV5* v = rv5();
     QList<QUrl> opened;
     v->OnOpenUrl = [&](const QUrl& u) { opened << u; };
@@ -345,7 +349,7 @@ TEST_F(TNavigationTest, TheWebSiteOpensOnlyHttpAndHttps)
 
 TEST_F(TNavigationTest, ScreenshotPageOpenInThePanel)
 {
-    startView();
+    ASSERT_NO_FATAL_FAILURE(startView());
     TfrmSelectRV5* v = rv5();
     v->actPages[dpModbusConfig]->trigger();
     ASSERT_TRUE(waitFor([&] { return pageOpen(dpModbusConfig) && idle(); }));

@@ -45,8 +45,8 @@ TdlgEditorBase::TdlgEditorBase(QWidget* parent)
         strip->addWidget(b);
     }
     layout->addWidget(pnlBottom);
-    connect(btnOk, &QPushButton::clicked, this, [this] { guarded([&] { accept(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { guarded([&] { reject(); }); });
+    connectGuarded(btnOk, &QPushButton::clicked, this, [this] { accept(); });
+    connectGuarded(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
     dlgWaitBox = new TWaitBox2aDialog(this);
 }
 
