@@ -13,11 +13,13 @@
 #include "movie_interface.h"
 #include "pd_DevicePage.h"
 #include "pd_dailylog.h"
+#include "pd_logpagehooks.h"
 #include "pd_middletier.h"
 #include "pd_rv5moviebridge.h"
 #include "pd_rv5session.h"
 #include "pd_suimsg.h"
 #include "pg_ConfigPagesInstall.h"
+#include "pg_KFactorPagesInstall.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -102,6 +104,9 @@ TfrmSelectRV5::TfrmSelectRV5(TInstrumentServices services) : TfrmSelectCustomIns
 
     BuildPageTabs();
     InstallConfigPages(*this);
+    InstallKFactorPages(*this);
+    if (FServices.Queue && FServices.Tier)
+        InstallLogPages(*this);
     BuildActions();
     BuildMenus();
     FBridge = std::make_unique<TRv5MovieBridge>(*this);

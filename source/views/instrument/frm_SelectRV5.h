@@ -97,11 +97,10 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     void Queued_CloseBaudSession(QObject* Sender, TQueueArgument& Arg);
     void actFileReturnToSplashExecute();
 
-    // Navigation, page buttons, logs and output tests are served by their own units; until
-    // then these callbacks do nothing.
-    virtual void Queued_ShowHourlyLogs(QObject*, TQueueArgument&) {}
-    virtual void Queued_PollAnalogLive(QObject*, TQueueArgument&) {}
-    virtual void Queued_PollPulseLive(QObject*, TQueueArgument&) {}
+    // Served by the pages in the panel (frm_SelectRV5_pages.cpp).
+    virtual void Queued_ShowHourlyLogs(QObject* Sender, TQueueArgument& Arg);
+    virtual void Queued_PollAnalogLive(QObject* Sender, TQueueArgument& Arg);
+    virtual void Queued_PollPulseLive(QObject* Sender, TQueueArgument& Arg);
 
     // Queues one request of the view's table: the queue aborted, cancelled or flushed first as
     // the row says, then the request appended, put at the head or performed at once. Source

@@ -58,6 +58,9 @@ class TLogPageHooks : public TRv5PageHooks
 
 TLogPages& InstallLogPages(TfrmSelectRV5& view)
 {
+    // The view installs them when it is built; a second call finds them there.
+    if (TLogPages* installed = LogPagesOf(view))
+        return *installed;
     const TInstrumentServices& s = view.Services();
     if (!s.Queue || !s.Tier)
         throw Exception(QStringLiteral("The log pages need the access queue and the middle tier"));
