@@ -2,6 +2,7 @@
 
 #include "pd_modbusdevice.h"
 #include "sim_device.h"
+#include "sim_memory.h"
 
 #include <array>
 #include <utility>
@@ -122,6 +123,41 @@ std::optional<TSimReply> command(TSimDevice& device, const TSimRequest& request,
     }
 }
 
+// Port 0's address and rate, when a write sets them: they take effect once the write is
+// answered, so the answer still leaves from the old address (the reply repeats the request's
+// address) at the old rate. A value the device cannot take is refused and changes nothing.
+std::optional<TSimReply> portSettings(TSimDevice& device, const TSimRequest& request, int start,
+                                      int count)
+{
+    const int addressRegister = SimRamAddress(device.RegisterTableVersion, kSimPortAddressRegister);
+    const int baudRegister = addressRegister + 1;
+    const bool address = start <= addressRegister && addressRegister < start + count;
+    const bool baud = start <= baudRegister && baudRegister < start + count;
+    if ((!address && !baud) || request.Pdu.size() != 6 + 2 * count)
+        return std::nullopt;
+    const auto value = [&](int reg) { return word(request.Pdu, 6 + 2 * (reg - start)); };
+    if (address && (value(addressRegister) < 1 || value(addressRegister) == kExpressNode ||
+                    value(addressRegister) == kExpressNodeA16))
+        return TSimReply::Exception(0x10, kIllegalDataValue);
+    if (baud && (value(baudRegister) >= int(kRates.size())))
+        return TSimReply::Exception(0x10, kIllegalDataValue);
+    for (int i = 0; i < count; ++i)
+        device.Registers().Set(start + i, std::uint16_t(word(request.Pdu, 6 + 2 * i)));
+    TSimRv500& s = device.Rv500;
+    const int answerBaud = device.ListenBaud;
+    if (address)
+        device.SlaveAddress = value(addressRegister);
+    if (baud) {
+        s.ConfiguredBaud = kRates[size_t(value(baudRegister))];
+        if (!s.InSession)
+            device.ListenBaud = s.ConfiguredBaud;
+    }
+    TSimReply reply = echo(request, answerBaud);
+    if (answerBaud == device.ListenBaud)
+        reply.Baud = 0;
+    return reply;
+}
+
 } // namespace
 
 int SimCommandRegister(int registerTableVersion)
@@ -185,5 +221,5 @@ std::optional<TSimReply> Rv500Execute(TSimDevice& device, const TSimRequest& req
         return std::nullopt;
     }
     s.GuardArmed = false;
-    return std::nullopt;
+    return portSettings(device, request, start, count);
 }

@@ -3,7 +3,8 @@
 // and configuration registers, the Express Connect answer on node 252 (sent at the Express
 // response rate), the command words of the command register (baud test, baud-rate session that
 // falls back to the configured rate when left idle, defaults, flow-total reset, reset followed by
-// silence) and EEPROM writes that only go through right after the guard word. Everything it did
+// silence), a new port address and baud rate that take effect once their write is answered,
+// and EEPROM writes that only go through right after the guard word. Everything it did
 // is recorded, so tests can hold the program to the device's rules.
 #include "hdr_modbus.h"
 
@@ -20,6 +21,7 @@ struct TSimReply;
 constexpr int kSimEEPROMStart = 32768;
 constexpr int kSimDeviceIdRegister = 32783;
 constexpr int kSimConfigBlockRegister = 32800;
+constexpr int kSimPortAddressRegister = 10010;    // version 0; the baud-rate index follows it
 int SimCommandRegister(int registerTableVersion); // 20001, or 70 in version 1
 
 struct TSimGuardViolation

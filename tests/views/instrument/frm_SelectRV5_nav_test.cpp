@@ -41,6 +41,24 @@ class TLinkPage : public TRv5PageHooks
     TfrmSelectRV5& V;
 };
 
+// The communications page as the user fills it in: a new slave address, written with the map.
+class TAddressPage : public TRv5PageHooks
+{
+  public:
+    TAddressPage(TfrmSelectRV5& view, int address) : V(view), Address(address) {}
+    void GetDeviceData() override { MiddleTier->Read_MapRange(101); }
+    void GetUIData() override
+    {
+        MiddleTier->FDataStore.SetValue(101, 1009, Address);
+        V.FNewSlaveAddress = Address;
+    }
+    void PutDeviceData() override { MiddleTier->Write_MapRange(101); }
+
+  private:
+    TfrmSelectRV5& V;
+    int Address;
+};
+
 } // namespace
 
 class TNavigationTest : public TDeviceViewTest
@@ -168,6 +186,35 @@ TEST_F(TNavigationTest, AFailedOKAnsweredWithAbortLeavesTheLinkSettingsUnchanged
     EXPECT_EQ(DeviceBaud, 9600);
     EXPECT_EQ(PowerMode, device().PowerMode == 0 ? PowerMode : PowerMode);
     EXPECT_TRUE(dailyLog().contains("Slave Addr: 1, Baud: 9600"));
+}
+
+// A new slave address answers from the next request on, two-byte ones included, and the
+// device is reached there to set the old one back.
+TEST_F(TNavigationTest, ANewSlaveAddressIsTakenOverAndCanBeSetBack)
+{
+    ASSERT_NO_FATAL_FAILURE(startView());
+    TfrmSelectRV5* v = rv5();
+    for (const int address : {999, 1}) {
+        SCOPED_TRACE(address);
+        v->SetPageHooks(dpModbusConfig, std::make_unique<TAddressPage>(*v, address));
+        ASSERT_TRUE(waitFor([&] { return mainScreen() && idle(); }));
+        v->actPages[dpModbusConfig]->trigger();
+        ASSERT_TRUE(waitFor([&] { return pageOpen(dpModbusConfig) && idle(); }));
+        v->dxbPageOK->trigger();
+        ASSERT_TRUE(waitFor([&] { return mainScreen() && idle(); }));
+        EXPECT_TRUE(queueUi->shown.empty());
+        EXPECT_EQ(ConnectedSlaveAddress, address);
+        int node = 0;
+        sim->WithDevice([&](TSimDevice& d) { node = d.SlaveAddress; });
+        EXPECT_EQ(node, address);
+        // The main screen reads the device at its new address.
+        v->ShockwaveFlashEx->ClearCommandLog();
+        v->actRefreshSummary->trigger();
+        EXPECT_TRUE(waitFor([&] { return movieWasSent("FullUpdate(") && idle(); }));
+        EXPECT_TRUE(queueUi->shown.empty());
+    }
+    EXPECT_TRUE(dailyLog().contains("Slave Addr: 999, Baud: 9600"));
+    EXPECT_TRUE(ui->boxes.empty()) << boxTexts().join(" | ").toStdString();
 }
 
 // ---- clock and flow total ----
