@@ -67,6 +67,11 @@ TSimReply TSimDevice::Execute(const TSimRequest& request)
 {
     if (auto reply = Rv500Execute(*this, request))
         return *reply;
+    return PlainExecute(request);
+}
+
+TSimReply TSimDevice::PlainExecute(const TSimRequest& request)
+{
     const auto it = FHandlers.find(request.Function);
     if (it == FHandlers.end())
         return TSimReply::Exception(request.Function, kIllegalFunction);

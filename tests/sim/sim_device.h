@@ -20,9 +20,9 @@ struct TSimRequest
     int Node = 0;
     bool A16 = false;
     std::uint8_t Function = 0;
-    QByteArray Pdu;      // function code and data
-    QByteArray Preamble; // an accepted preamble that came just before the frame
-    int Baud = 0;        // the rate the frame was sent at
+    QByteArray Pdu;          // function code and data
+    QByteArray Preamble;     // an accepted preamble that came just before the frame
+    int Baud = 0;            // the rate the frame was sent at
     std::int64_t TimeMs = 0; // when it was received, on the simulator's clock
 };
 
@@ -98,6 +98,8 @@ class TSimDevice
     void AddReadHook(TReadHook hook) { FReadHooks.push_back(std::move(hook)); }
 
     TSimReply Execute(const TSimRequest& request);
+    // The plain Modbus function alone, without the RV-500's own behaviour.
+    TSimReply PlainExecute(const TSimRequest& request);
 
   private:
     TSimReply readRegisters(const TSimRequest& request);

@@ -22,6 +22,26 @@ constexpr TRamBlock kRamBlocks[] = {
     {20010, 20015, -10010}, // log ring pointers
 };
 
+// Where the image keeps the RAM settings (version-0 addresses).
+struct TImageBlock
+{
+    int First, Last, Word;
+};
+constexpr TImageBlock kImageBlocks[] = {
+    {10001, 10017, 0},
+    {12001, 12063, 17},
+    {13001, 13011, 80},
+};
+constexpr int kPortAddress = 10010, kPortBaud = 10011;
+
+// Calls f(ram address, image address) for every settings register.
+template <typename F> void forEachSetting(int version, F f)
+{
+    for (const TImageBlock& b : kImageBlocks)
+        for (int a = b.First; a <= b.Last; ++a)
+            f(a, SimRamAddress(version, a), kSimConfigImageStart + b.Word + a - b.First);
+}
+
 void fillRam(TSimRegisterSpace& r, int version)
 {
     const auto word = [&](int ver0, std::uint16_t value) {
@@ -158,7 +178,32 @@ void InstallRv500Memory(TSimDevice& device, const TSimMemoryOptions& options)
         TSimRegisterSpace& space = device.Registers(version);
         fillRam(space, version);
         fillEEPROM(space, version, options);
+        // The image holds the settings the RAM starts with; its identity words stay its own.
+        forEachSetting(version, [&](int ver0, int ram, int image) {
+            if (ver0 > 10007 && image < kSimConfigImageStart + SimConfigRegisters(options))
+                space.Set(image, space.Get(ram));
+        });
     }
+}
+
+void SimSaveSettings(TSimDevice& device, int start, int count)
+{
+    TSimRegisterSpace& space = device.Registers();
+    forEachSetting(device.RegisterTableVersion, [&](int ver0, int ram, int image) {
+        if (ver0 > 10007 && ram >= start && ram < start + count)
+            space.Set(image, space.Get(ram));
+    });
+}
+
+void SimReloadSettings(TSimDevice& device)
+{
+    TSimRegisterSpace& space = device.Registers();
+    const int end = kSimConfigImageStart +
+                    (space.Get(kSimConfigSizeRegister) / 2 - 32); // the image's own length
+    forEachSetting(device.RegisterTableVersion, [&](int ver0, int ram, int image) {
+        if (ver0 > 10007 && ver0 != kPortAddress && ver0 != kPortBaud && image < end)
+            space.Set(ram, space.Get(image));
+    });
 }
 
 void InstallPlausibleLiveValues(TSimDevice& device)

@@ -31,6 +31,14 @@ void InstallRv500Memory(TSimDevice& device, const TSimMemoryOptions& options = {
 // a battery and a supply voltage, the room's temperature) in place of the test pattern.
 void InstallPlausibleLiveValues(TSimDevice& device);
 
+// The device keeps its settings in the configuration image and works from a copy in RAM: the
+// system block (10001-10017) at words 0-16, the turbine input and K-factor block (12001-12063)
+// from word 17, the output block (13001-13011) after it. A settings write goes to both; a reset
+// loads the RAM copy from the image again (the port's address and rate excepted: the device
+// keeps those it runs at).
+void SimSaveSettings(TSimDevice& device, int start, int count);
+void SimReloadSettings(TSimDevice& device);
+
 // A RAM register's address in the given version, from its version-0 address (EEPROM registers
 // are the same in both).
 int SimRamAddress(int registerTableVersion, int ver0Address);

@@ -115,6 +115,7 @@ std::optional<TSimReply> command(TSimDevice& device, const TSimRequest& request,
     case kCmdResetDevice:
         // The device restarts: nothing is answered until it is up again, at its configured rate.
         ++s.Resets;
+        SimReloadSettings(device);
         s.SilentUntilMs = request.TimeMs + s.ResetSilenceMs;
         endSession(device);
         return TSimReply::Silent();
@@ -221,5 +222,12 @@ std::optional<TSimReply> Rv500Execute(TSimDevice& device, const TSimRequest& req
         return std::nullopt;
     }
     s.GuardArmed = false;
-    return portSettings(device, request, start, count);
+    std::optional<TSimReply> reply = portSettings(device, request, start, count);
+    if (!reply) {
+        // The plain write stores the values; the device keeps its settings in the image too.
+        reply = device.PlainExecute(request);
+    }
+    if (reply->Kind != TSimReply::TKind::Exception)
+        SimSaveSettings(device, start, count);
+    return reply;
 }

@@ -2,10 +2,11 @@
 // The RV-500's own behaviour on top of the Modbus functions of TSimDevice: its identification
 // and configuration registers, the Express Connect answer on node 252 (sent at the Express
 // response rate), the command words of the command register (baud test, baud-rate session that
-// falls back to the configured rate when left idle, defaults, flow-total reset, reset followed by
-// silence), a new port address and baud rate that take effect once their write is answered,
-// and EEPROM writes that only go through right after the guard word. Everything it did
-// is recorded, so tests can hold the program to the device's rules.
+// falls back to the configured rate when left idle, defaults, flow-total reset, reset that reloads
+// the settings from the configuration image, followed by silence), a new port address and baud rate
+// that take effect once their write is answered, and EEPROM writes that only go through right after
+// the guard word. Everything it did is recorded, so tests can hold the program to the device's
+// rules.
 #include "hdr_modbus.h"
 
 #include <QByteArray>

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTabWidget>
+#include <bit>
 
 namespace {
 
@@ -288,6 +289,54 @@ TEST_F(TNavigationTest, AConfigurationSavedLoadsBackAndSavesTheSameBytes)
     EXPECT_TRUE(ui->boxes.back().request.text.contains(bad))
         << boxTexts().join(" | ").toStdString();
     EXPECT_FALSE(QFile::exists(bad));
+}
+
+// A loaded configuration is what the device runs with after its reset, and the main screen
+// shows it: contract hour and K-factor taken from the file.
+TEST_F(TNavigationTest, ALoadedConfigurationShowsOnTheMainScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(startView());
+    TfrmSelectRV5* v = rv5();
+    auto* tier = static_cast<TMiddle_RVDESK*>(MiddleTier);
+    tier->Pauses.BeforeClockSync = 1;
+    tier->Pauses.AfterReset = 1;
+    sim->WithDevice([](TSimDevice& d) { d.Rv500.ResetSilenceMs = 1; });
+    const QString file = path("edited.rv5");
+    ASSERT_TRUE(waitFor([&] { return movieWasSent("FullUpdate(") && idle(); }));
+    ASSERT_EQ(v->FSummaryData[0], "8:00 AM");
+    ui->inputs = {file};
+    v->actSaveConfigFile->trigger();
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(file) && idle(); }));
+
+    // The image after the 14-byte header, a register in two bytes, high byte first.
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    const auto put = [&](int imageWord, std::uint16_t value) {
+        bytes[14 + 2 * imageWord] = char(value >> 8);
+        bytes[15 + 2 * imageWord] = char(value & 0xFF);
+    };
+    // Where the device keeps them in its image: the system block from word 0, the turbine
+    // input and K-factor block from word 17.
+    const int hourWord = 10014 - 10001, factorWord = 17 + 12036 - 12001;
+    ASSERT_EQ(std::uint8_t(bytes[15 + 2 * hourWord]), 8);
+    put(hourWord, 11);
+    const std::uint32_t factor = std::bit_cast<std::uint32_t>(912.5f);
+    put(factorWord, std::uint16_t(factor >> 16));
+    put(factorWord + 1, std::uint16_t(factor));
+    f.seek(0);
+    f.write(bytes);
+    f.close();
+
+    v->ShockwaveFlashEx->ClearCommandLog();
+    ui->inputs = {file};
+    v->actLoadConfigFile->trigger();
+    ASSERT_TRUE(waitFor([&] { return dailyLog().contains("Load") && idle(); }));
+    EXPECT_TRUE(waitFor([&] { return movieWasSent("FullUpdate(") && idle(); }));
+    EXPECT_EQ(device().Resets, 1);
+    EXPECT_EQ(v->FSummaryData[0], "11:00 AM");
+    EXPECT_TRUE(v->FSummaryData[1].startsWith("912.500")) << v->FSummaryData[1].toStdString();
+    EXPECT_TRUE(queueUi->shown.empty());
 }
 
 // ---- autorun ----
