@@ -570,6 +570,10 @@ void TfrmSelectRV5::UpdateClockDisplay()
 }
 void TfrmSelectRV5::NotifyPageExit(TUIDialogPage Page)
 {
+    // A page left by OK or Cancel gives back what it holds (an output under test returns to
+    // its source), as every other way out does.
+    if (TRv5PageHooks* h = PageHooks(Page))
+        h->ExitPage();
     FBridge->NotifyPageExit(Page);
 }
 void TfrmSelectRV5::StartReadWait()
