@@ -185,7 +185,7 @@ TEST_F(KFactorPagesInView, AnOutputTestRunsOnTheViewsClockAndEveryWayOutGivesThe
          }},
         {"advanced mode", [&] { view->actModbusRegistersExecute(); }},
         {"Cancel", [&] { view->dxbPageCancel->trigger(); }},
-        {"Reset Display", [&] { view->actResetDisplay->trigger(); }},
+        {"Reset Display", [&] { view->actResetDisplayExecute(); }},
     };
     for (const TOutput& o : outputs)
         for (const TWayOut& w : ways) {
