@@ -63,33 +63,17 @@ template <class TPage> TPage* place(TfrmSelectRV5& view, TUIDialogPage page, TPa
     return p;
 }
 
-// An output test page's hooks: the page's own, and leaving the view's main screen with the
-// test open gives the output back to its source.
-class TOutputTestHooks : public TRv5PageHooks
+// An output test page's hooks: the page's own, and leaving the page or the view's main screen
+// with the test open gives the output back to its source.
+class TOutputTestHooks : public TDevicePageHooks
 {
   public:
-    explicit TOutputTestHooks(TpgOutputTest* page) : FPage(page) {}
-    void SetupDialog() override { call(&TDevicePage::SetupDialog); }
-    void GetDeviceData() override { call(&TDevicePage::GetDeviceData); }
-    void PutUIData() override { call(&TDevicePage::PutUIData); }
-    void GetUIData() override { call(&TDevicePage::GetUIData); }
-    void ValidateDialog() override { call(&TDevicePage::ValidateDialog); }
-    void PutDeviceData() override { call(&TDevicePage::PutDeviceData); }
-    void FocusPageControl() override { call(&TDevicePage::FocusPageControl); }
-    void UpdatePageControls() override { call(&TDevicePage::UpdatePageControls); }
+    explicit TOutputTestHooks(TpgOutputTest* page) : TDevicePageHooks(page) {}
     void ExitPage() override
     {
-        if (FPage)
-            FPage->ExitTest();
+        if (auto* test = static_cast<TpgOutputTest*>(Page()))
+            test->ExitTest();
     }
-
-  private:
-    void call(void (TDevicePage::*hook)())
-    {
-        if (FPage)
-            (FPage.data()->*hook)();
-    }
-    QPointer<TpgOutputTest> FPage;
 };
 
 template <class TPage> TPage* placeTest(TfrmSelectRV5& view, TUIDialogPage page, TPage* p)

@@ -184,10 +184,13 @@ TEST_F(KFactorPagesInView, AnOutputTestRunsOnTheViewsClockAndEveryWayOutGivesThe
              EXPECT_TRUE(canClose);
          }},
         {"advanced mode", [&] { view->actModbusRegistersExecute(); }},
+        {"Cancel", [&] { view->dxbPageCancel->trigger(); }},
+        {"Reset Display", [&] { view->actResetDisplayExecute(); }},
     };
     for (const TOutput& o : outputs)
         for (const TWayOut& w : ways) {
             SCOPED_TRACE(std::string(o.Name) + ", " + w.Name);
+            master->ClearAbortFlags(); // Reset Display aborts; the next request clears it
             view->pgcMain->setCurrentWidget(view->tsIdentification);
             sim->WithDevice([&](TSimDevice& d) { d.Registers().Set(o.SourceRegister, 1); });
             open(o.Page);
