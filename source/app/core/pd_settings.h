@@ -99,6 +99,13 @@ template <typename T> T SettingRead(const TIniFile& ini, const TSetting<T>& s)
 {
     return TSettingTraits<T>::Read(ini, s.Section, s.Key, s.Default);
 }
+// The declared key and default under another section: the port reads its keys from whichever
+// section its caller names.
+template <typename T>
+T SettingReadIn(const TIniFile& ini, const QString& section, const TSetting<T>& s)
+{
+    return TSettingTraits<T>::Read(ini, section, s.Key, s.Default);
+}
 template <typename T, typename V> bool SettingWrite(TIniFile& ini, const TSetting<T>& s, const V& v)
 {
     return TSettingTraits<T>::Write(ini, s.Section, s.Key, T(v));
