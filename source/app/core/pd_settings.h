@@ -183,6 +183,7 @@ inline const TSetting<int> PollingInterval{"Advanced", "PollingInterval", 4};
 inline const TSetting<bool> ReverseDecodeByteOrder{"Advanced", "ReverseDecodeByteOrder", false};
 inline const TSetting<bool> HexAddresses{"Advanced", "HexAddresses", false};
 inline const TSetting<bool> ShowModbusMapTabs{"Advanced", "ShowModbusMapTabs", true};
+// The register editor keeps the address it last talked to; nothing here reads it back.
 inline const TSetting<int> AdvancedSlaveAddress{"Advanced", "SlaveAddress", 1};
 
 // [Position]: where the main window was and how.
