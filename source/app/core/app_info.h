@@ -50,6 +50,10 @@ class TAppInfo
     {
         return SettingRead(FIniFile, setting);
     }
+    template <typename T> T ReadOr(const TSetting<T>& setting, const T& def) const
+    {
+        return SettingReadOr(FIniFile, setting, def);
+    }
     template <typename T, typename V> bool Write(const TSetting<T>& setting, const V& value)
     {
         return Reported(SettingWrite(FIniFile, setting, value));

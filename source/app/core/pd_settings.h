@@ -106,6 +106,11 @@ T SettingReadIn(const TIniFile& ini, const QString& section, const TSetting<T>& 
 {
     return TSettingTraits<T>::Read(ini, section, s.Key, s.Default);
 }
+// For a key whose default the caller computes (a time-out that follows the chosen rate).
+template <typename T> T SettingReadOr(const TIniFile& ini, const TSetting<T>& s, const T& def)
+{
+    return TSettingTraits<T>::Read(ini, s.Section, s.Key, def);
+}
 template <typename T, typename V> bool SettingWrite(TIniFile& ini, const TSetting<T>& s, const V& v)
 {
     return TSettingTraits<T>::Write(ini, s.Section, s.Key, T(v));
@@ -185,6 +190,24 @@ inline const TSetting<bool> HexAddresses{"Advanced", "HexAddresses", false};
 inline const TSetting<bool> ShowModbusMapTabs{"Advanced", "ShowModbusMapTabs", true};
 // The register editor keeps the address it last talked to; nothing here reads it back.
 inline const TSetting<int> AdvancedSlaveAddress{"Advanced", "SlaveAddress", 1};
+
+// [Connect At]: the address and rate last used by the connect-at and direct-access dialogs.
+inline const TSetting<int> ConnectAtSlaveAddress{"Connect At", "SlaveAddress", 1};
+// An index into the baud list; 5 is that list's default entry.
+inline const TSetting<int> ConnectAtBaudIndex{"Connect At", "BaudIndex", 5};
+// Absent, the dialog takes the chosen rate's own time-out (ReadOr); the 0 here is never shown.
+inline const TSetting<int> ConnectAtTimeout{"Connect At", "Timeout", 0};
+
+// [Discover]: the last slave search.
+inline const TSetting<int> DiscoverRangeStart{"Discover", "RangeStart", 1};
+inline const TSetting<int> DiscoverRangeEnd{"Discover", "RangeEnd", 255};
+inline const TSetting<int> DiscoverBaudIndex{"Discover", "BaudIndex", 5};
+// As ConnectAtTimeout: absent, the chosen rate's own time-out.
+inline const TSetting<int> DiscoverTimeout{"Discover", "Timeout", 0};
+
+// [Modbus Stats]: where the statistics box was; -1 for neither means none stored yet.
+inline const TSetting<int> ModbusStatsLeft{"Modbus Stats", "Left", -1};
+inline const TSetting<int> ModbusStatsTop{"Modbus Stats", "Top", -1};
 
 // [Position]: where the main window was and how.
 inline const TSetting<int> PositionTop{"Position", "Top", 0};
