@@ -13,11 +13,13 @@
 #include "movie_interface.h"
 #include "pd_DevicePage.h"
 #include "pd_dailylog.h"
+#include "pd_logpagehooks.h"
 #include "pd_middletier.h"
 #include "pd_rv5moviebridge.h"
 #include "pd_rv5session.h"
 #include "pd_suimsg.h"
 #include "pg_ConfigPagesInstall.h"
+#include "pg_KFactorPagesInstall.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -102,6 +104,9 @@ TfrmSelectRV5::TfrmSelectRV5(TInstrumentServices services) : TfrmSelectCustomIns
 
     BuildPageTabs();
     InstallConfigPages(*this);
+    InstallKFactorPages(*this);
+    if (FServices.Queue && FServices.Tier)
+        InstallLogPages(*this);
     BuildActions();
     BuildMenus();
     FBridge = std::make_unique<TRv5MovieBridge>(*this);
@@ -472,30 +477,48 @@ void TfrmSelectRV5::SetPageHooks(TUIDialogPage Page, std::unique_ptr<TRv5PageHoo
         FPageHooks[Page] = std::move(Hooks);
 }
 
-namespace {
-// A configuration page's own hooks, for as long as the page lives.
-class TDevicePageHooks : public TRv5PageHooks
+TDevicePageHooks::TDevicePageHooks(TDevicePage* page) : FPage(page) {}
+TDevicePage* TDevicePageHooks::Page() const
 {
-  public:
-    explicit TDevicePageHooks(TDevicePage* page) : FPage(page) {}
-    void SetupDialog() override { call(&TDevicePage::SetupDialog); }
-    void GetDeviceData() override { call(&TDevicePage::GetDeviceData); }
-    void PutUIData() override { call(&TDevicePage::PutUIData); }
-    void GetUIData() override { call(&TDevicePage::GetUIData); }
-    void ValidateDialog() override { call(&TDevicePage::ValidateDialog); }
-    void PutDeviceData() override { call(&TDevicePage::PutDeviceData); }
-    void FocusPageControl() override { call(&TDevicePage::FocusPageControl); }
-    void UpdatePageControls() override { call(&TDevicePage::UpdatePageControls); }
-
-  private:
-    void call(void (TDevicePage::*hook)())
-    {
-        if (FPage)
-            (FPage.data()->*hook)();
-    }
-    QPointer<TDevicePage> FPage;
-};
-} // namespace
+    return FPage.data();
+}
+void TDevicePageHooks::SetupDialog()
+{
+    call(&TDevicePage::SetupDialog);
+}
+void TDevicePageHooks::GetDeviceData()
+{
+    call(&TDevicePage::GetDeviceData);
+}
+void TDevicePageHooks::PutUIData()
+{
+    call(&TDevicePage::PutUIData);
+}
+void TDevicePageHooks::GetUIData()
+{
+    call(&TDevicePage::GetUIData);
+}
+void TDevicePageHooks::ValidateDialog()
+{
+    call(&TDevicePage::ValidateDialog);
+}
+void TDevicePageHooks::PutDeviceData()
+{
+    call(&TDevicePage::PutDeviceData);
+}
+void TDevicePageHooks::FocusPageControl()
+{
+    call(&TDevicePage::FocusPageControl);
+}
+void TDevicePageHooks::UpdatePageControls()
+{
+    call(&TDevicePage::UpdatePageControls);
+}
+void TDevicePageHooks::call(void (TDevicePage::*hook)())
+{
+    if (FPage)
+        (FPage.data()->*hook)();
+}
 
 void TfrmSelectRV5::SetPage(TUIDialogPage Page, TDevicePage* Widget)
 {
@@ -565,6 +588,10 @@ void TfrmSelectRV5::UpdateClockDisplay()
 }
 void TfrmSelectRV5::NotifyPageExit(TUIDialogPage Page)
 {
+    // A page left by OK or Cancel gives back what it holds (an output under test returns to
+    // its source), as every other way out does.
+    if (TRv5PageHooks* h = PageHooks(Page))
+        h->ExitPage();
     FBridge->NotifyPageExit(Page);
 }
 void TfrmSelectRV5::StartReadWait()

@@ -12,6 +12,7 @@
 #include "pd_rv5requests.h"
 #include "pd_rv5summary.h"
 
+#include <QPointer>
 #include <QUrl>
 
 #include <array>
@@ -40,6 +41,29 @@ class TRv5PageHooks
     // The view leaves its main screen (welcome screen, advanced mode, closing) with the page
     // open: give back what the page took (an output under test).
     virtual void ExitPage() {}
+};
+
+// The hooks of a page built on TDevicePage: each step calls the page's own, for as long as the
+// page lives.
+class TDevicePageHooks : public TRv5PageHooks
+{
+  public:
+    explicit TDevicePageHooks(TDevicePage* page);
+    void SetupDialog() override;
+    void GetDeviceData() override;
+    void PutUIData() override;
+    void GetUIData() override;
+    void ValidateDialog() override;
+    void PutDeviceData() override;
+    void FocusPageControl() override;
+    void UpdatePageControls() override;
+
+  protected:
+    TDevicePage* Page() const;
+
+  private:
+    void call(void (TDevicePage::*hook)());
+    QPointer<TDevicePage> FPage;
 };
 
 class TfrmSelectRV5 : public TfrmSelectCustomInstrument
@@ -97,11 +121,10 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     void Queued_CloseBaudSession(QObject* Sender, TQueueArgument& Arg);
     void actFileReturnToSplashExecute();
 
-    // Navigation, page buttons, logs and output tests are served by their own units; until
-    // then these callbacks do nothing.
-    virtual void Queued_ShowHourlyLogs(QObject*, TQueueArgument&) {}
-    virtual void Queued_PollAnalogLive(QObject*, TQueueArgument&) {}
-    virtual void Queued_PollPulseLive(QObject*, TQueueArgument&) {}
+    // Served by the pages in the panel (frm_SelectRV5_pages.cpp).
+    virtual void Queued_ShowHourlyLogs(QObject* Sender, TQueueArgument& Arg);
+    virtual void Queued_PollAnalogLive(QObject* Sender, TQueueArgument& Arg);
+    virtual void Queued_PollPulseLive(QObject* Sender, TQueueArgument& Arg);
 
     // Queues one request of the view's table: the queue aborted, cancelled or flushed first as
     // the row says, then the request appended, put at the head or performed at once. Source

@@ -266,6 +266,7 @@ void TfrmSelectRV5::Queued_DialogRefresh(QObject*, TQueueArgument&)
 void TfrmSelectRV5::actResetDisplayExecute()
 {
     TRACE_METHOD("TfrmSelectRV5.actResetDisplayExecute");
+    LeaveOpenPage(); // before the abort: an output under test goes back to its source
     FNav->ResetDisplay();
 }
 

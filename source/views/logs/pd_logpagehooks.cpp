@@ -4,6 +4,7 @@
 #include "dlg_HelpingHint.h"
 #include "frm_SelectRV5.h"
 #include "pd_loggrid.h"
+#include "pd_middletier.h"
 
 namespace {
 
@@ -54,10 +55,33 @@ class TLogPageHooks : public TRv5PageHooks
     TUIDialogPage FPage;
 };
 
+// The autorun start pages' downloads and the Testing menu's sample data go to the log pages
+// of the view that asks. The watchdog that ends an autorun download is the flow logs' own.
+void InstallLogRequesters()
+{
+    if (!TfrmSelectRV5::AutorunLogRequester())
+        TfrmSelectRV5::AutorunLogRequester() = [](TfrmSelectRV5& view, const QString& op) {
+            TLogPages* pages = LogPagesOf(view);
+            if (!pages)
+                return false;
+            pages->Requests().QueueRequest(
+                op == u"AUTODOWNLOADWATCHDOG" ? QStringLiteral("FLOWLOGSDOWNLOADWATCHDOG") : op);
+            return true;
+        };
+    if (!TfrmSelectRV5::SampleDataRequester())
+        TfrmSelectRV5::SampleDataRequester() = [](TfrmSelectRV5& view) {
+            if (TMiddleTier* tier = view.Services().Tier)
+                tier->GenerateSampleData();
+        };
+}
+
 } // namespace
 
 TLogPages& InstallLogPages(TfrmSelectRV5& view)
 {
+    // The view installs them when it is built; a second call finds them there.
+    if (TLogPages* installed = LogPagesOf(view))
+        return *installed;
     const TInstrumentServices& s = view.Services();
     if (!s.Queue || !s.Tier)
         throw Exception(QStringLiteral("The log pages need the access queue and the middle tier"));
@@ -67,6 +91,7 @@ TLogPages& InstallLogPages(TfrmSelectRV5& view)
     pages->OnLogHelp = [] { dlgHelpingHint()->Execute(); };
     view.SetPageHooks(dpFlowArchive, std::make_unique<TLogPageHooks>(*pages, dpFlowArchive));
     view.SetPageHooks(dpUserEvents, std::make_unique<TLogPageHooks>(*pages, dpUserEvents));
+    InstallLogRequesters();
     return *pages;
 }
 

@@ -7,7 +7,8 @@
 class TfrmSelectRV5;
 
 // Creates the log pages of the view from its services (queue, middle tier, settings) and
-// installs their page hooks; Exception when the view has no queue or middle tier.
+// installs their page hooks (the ones there when the view has them); Exception when the view has
+// no queue or middle tier.
 TLogPages& InstallLogPages(TfrmSelectRV5& view);
 // The log pages installed in the view, or null.
 TLogPages* LogPagesOf(const TfrmSelectRV5& view);

@@ -268,6 +268,24 @@ TEST_F(TNavigationTest, TheLogStartPagesQueueTheArchivePageThenTheDownloadsInOrd
     EXPECT_TRUE(log.contains("Open dpFlowArchive"));
 }
 
+TEST_F(TNavigationTest, TheLogStartPagesDownloadThroughTheViewsLogPages)
+{
+    startSim();
+    autorun(3); // all logs
+    start();
+    ASSERT_TRUE(waitForLoadedView());
+    ASSERT_TRUE(waitFor([&] { return pageOpen(dpFlowArchive) && idle(); }));
+    ASSERT_TRUE(waitFor([&] { return dailyLog().contains("MAIN, FLOWLOGSDOWNLOADWATCHDOG"); }));
+    const QString log = dailyLog();
+    int at = log.indexOf("MAIN, FA");
+    for (const char* op : {"MAIN, DOWNLOADALLDAILYLOGS", "MAIN, DOWNLOADALLHOURLYLOGS",
+                           "MAIN, DOWNLOADALLEVENTLOGS", "MAIN, FLOWLOGSDOWNLOADWATCHDOG"}) {
+        const int next = log.indexOf(op, at);
+        EXPECT_GT(next, at) << op;
+        at = next;
+    }
+}
+
 // ---- advanced mode ----
 
 TEST_F(TNavigationTest, AdvancedModeInAndOutResumesLiveUpdatesAndReadsTheSerialNumber)

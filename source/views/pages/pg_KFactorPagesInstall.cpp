@@ -1,0 +1,156 @@
+#include "pg_KFactorPagesInstall.h"
+
+#include "dm_AccessQueue.h"
+#include "frm_SelectRV5.h"
+#include "pd_valueaccessors.h"
+#include "pg_AnalogOutput.h"
+#include "pg_GasComposition.h"
+#include "pg_KFactor.h"
+#include "pg_OutputTest.h"
+#include "pg_PulseOutput.h"
+
+#include <QLayout>
+#include <QPointer>
+#include <QScrollArea>
+
+namespace {
+
+// The pages' value accessors, kept as long as the view lives (the view's children go in the
+// order they came, so the accessors outlive the pages in the panel built before them).
+class TKFactorPagesValues : public QObject
+{
+  public:
+    TKFactorPagesValues(TMiddleTier& tier, QObject* parent) : QObject(parent), Values(tier) {}
+    TValueAccessors Values;
+};
+
+// The view's movie, sheets and current page as the pages ask for them; nothing once the view
+// is gone.
+TPageHost viewHost(TfrmSelectRV5& view)
+{
+    const QPointer<TfrmSelectRV5> v(&view);
+    TPageHost host;
+    host.SendMovieCommand = [v](const QString& command) {
+        if (v)
+            v->SendMovieCommand(command);
+    };
+    host.ShowSheet = [v](TUIDialogPage page) {
+        if (v && v->PageTab(page))
+            v->pgcUIDialog->setCurrentWidget(v->PageTab(page));
+    };
+    host.SetCurrentPage = [v](TUIDialogPage page) {
+        if (v)
+            v->FCurrentPage = page;
+    };
+    return host;
+}
+
+// Puts a page into its tab; the tab carries the sheet's name, the page inside it is named after
+// its class. The K-factor page is taller than the slide-in panel, so the pages scroll in their
+// tabs rather than being squeezed over each other.
+template <class TPage> TPage* place(TfrmSelectRV5& view, TUIDialogPage page, TPage* p)
+{
+    p->setObjectName(QStringLiteral("pg") + p->objectName().mid(2));
+    view.SetPage(page, p);
+    QWidget* tab = view.PageTab(page);
+    tab->layout()->removeWidget(p);
+    auto* scroll = new QScrollArea(tab);
+    scroll->setObjectName(QStringLiteral("scr") + p->objectName().mid(2));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(p);
+    tab->layout()->addWidget(scroll);
+    return p;
+}
+
+// An output test page's hooks: the page's own, and leaving the page or the view's main screen
+// with the test open gives the output back to its source.
+class TOutputTestHooks : public TDevicePageHooks
+{
+  public:
+    explicit TOutputTestHooks(TpgOutputTest* page) : TDevicePageHooks(page) {}
+    void ExitPage() override
+    {
+        if (auto* test = static_cast<TpgOutputTest*>(Page()))
+            test->ExitTest();
+    }
+};
+
+template <class TPage> TPage* placeTest(TfrmSelectRV5& view, TUIDialogPage page, TPage* p)
+{
+    place(view, page, p);
+    view.SetPageHooks(page, std::make_unique<TOutputTestHooks>(p));
+    return p;
+}
+
+template <class TPage> TPage* pageOf(const TfrmSelectRV5& view, TUIDialogPage page)
+{
+    QWidget* tab = view.PageTab(page);
+    return tab ? tab->findChild<TPage*>() : nullptr;
+}
+
+} // namespace
+
+void InstallKFactorPages(TfrmSelectRV5& view)
+{
+    const TInstrumentServices& s = view.Services();
+    if (!s.Tier || !s.Queue)
+        return;
+    for (TUIDialogPage page : {dpKFactor, dpGasComposition, dpTestAnalogOutput, dpTestPulseOutput})
+        if (!view.PageTab(page))
+            return;
+    TValueAccessors& values = (new TKFactorPagesValues(*s.Tier, &view))->Values;
+    TdmAccessQueue& queue = *s.Queue;
+
+    auto* kfactor = place(view, dpKFactor, new TpgKFactor(values, queue, viewHost(view)));
+    auto* composition = place(view, dpGasComposition, new TpgGasComposition(values, *kfactor));
+    kfactor->SetGasComposition(composition);
+
+    auto* analogTest =
+        placeTest(view, dpTestAnalogOutput, new TpgTestAnalogOutput(values, queue, viewHost(view)));
+    auto* pulseTest =
+        placeTest(view, dpTestPulseOutput, new TpgTestPulseOutput(values, queue, viewHost(view)));
+    if (auto* analog = pageOf<TpgAnalogOutput>(view, dpAnalogOutput))
+        AddOutputTestButton(*analog, *analogTest);
+    if (auto* pulse = pageOf<TpgPulseOutput>(view, dpPulseOutput))
+        AddOutputTestButton(*pulse, *pulseTest);
+
+    // The welcome screen and advanced mode leave the open page through its hooks; closing the
+    // program or changing to another view leaves it here.
+    const QPointer<TfrmSelectRV5> v(&view);
+    auto closeQuery = std::move(view.OnViewCloseQuery);
+    view.OnViewCloseQuery = [v, closeQuery](QObject* sender, bool& canClose) {
+        if (closeQuery)
+            closeQuery(sender, canClose);
+        if (canClose && v)
+            ExitOutputTests(*v);
+    };
+}
+
+TpgKFactor* KFactorPageOf(const TfrmSelectRV5& view)
+{
+    return pageOf<TpgKFactor>(view, dpKFactor);
+}
+
+TpgGasComposition* GasCompositionPageOf(const TfrmSelectRV5& view)
+{
+    return pageOf<TpgGasComposition>(view, dpGasComposition);
+}
+
+TpgTestAnalogOutput* AnalogOutputTestOf(const TfrmSelectRV5& view)
+{
+    return pageOf<TpgTestAnalogOutput>(view, dpTestAnalogOutput);
+}
+
+TpgTestPulseOutput* PulseOutputTestOf(const TfrmSelectRV5& view)
+{
+    return pageOf<TpgTestPulseOutput>(view, dpTestPulseOutput);
+}
+
+void ExitOutputTests(TfrmSelectRV5& view)
+{
+    if (auto* analog = AnalogOutputTestOf(view))
+        analog->ExitTest();
+    if (auto* pulse = PulseOutputTestOf(view))
+        pulse->ExitTest();
+}

@@ -1,0 +1,250 @@
+// The K-factor, gas-composition and output test pages and the log pages inside the device view
+// on the simulated RV-500: built with the view into their panel tabs and reached by its page
+// hooks, the pages' host reaching the view's movie, sheets and current page, an output test read
+// back on the view's clock and given back to its source on each of the view's ways out, the main
+// screen's "HA" button opening the hourly logs, and screenshots of pages in the panel.
+#include "MovieHost.h"
+#include "Screenshot.h"
+#include "device/DeviceFixture.h"
+#include "device/LogSimFixture.h"
+#include "dm_AccessQueue.h"
+#include "frm_LogPages.h"
+#include "frm_SelectRV5.h"
+#include "pd_logpagehooks.h"
+#include "pd_slidepanel.h"
+#include "pg_GasComposition.h"
+#include "pg_KFactor.h"
+#include "pg_KFactorPagesInstall.h"
+#include "pg_OutputTest.h"
+#include "sim_memory.h"
+
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QResource>
+#include <QTabWidget>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int RegPulseSource = 13001, RegAnalogSource = 13006;
+constexpr int RegPulseCount = 17077, RegAnalogCurrent = 17079;
+
+class KFactorPagesInView : public TDeviceFixture
+{
+  protected:
+    const QString bundle = QCoreApplication::applicationDirPath() + "/rvdeskr.rcc";
+    TScopedLogSimBoxes scopedBoxes;
+    std::unique_ptr<TdmAccessQueue> queue;
+    std::unique_ptr<TfrmSelectRV5> view;
+    TInstrumentTimings savedTimings = InstrumentTimings();
+
+    void startView()
+    {
+        start();
+        FixedTimeout = 2000; // the queue sets the link's response time-out from it
+        queue = std::make_unique<TdmAccessQueue>(master.get());
+        queue->QueueName = "MAIN";
+        queue->tmrCheckQueue.stop();
+        ASSERT_TRUE(QResource::registerResource(bundle));
+        InstrumentTimings().PanelPauseMs = 1;
+        TInstrumentServices services;
+        services.Queue = queue.get();
+        services.Tier = tier;
+        services.Settings = appInfo.get();
+        view = std::make_unique<TfrmSelectRV5>(services);
+        view->FormCreate();
+        view->tmrClockUpdate->stop(); // the test ticks the clock
+        view->resize(MovieDesignSize);
+        view->show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        if (view) {
+            view->FormDestroy();
+            view.reset();
+            QResource::unregisterResource(bundle);
+        }
+        queue.reset();
+        InstrumentTimings() = savedTimings;
+        TDeviceFixture::TearDown();
+    }
+    void runQueue()
+    {
+        for (int i = 0; i < 50 && !queue->PendingKeys().isEmpty(); ++i)
+            queue->tmrCheckQueueTimer();
+    }
+    // The frame's opening steps for a page, on its sheet.
+    void open(TUIDialogPage page)
+    {
+        view->pgcUIDialog->setCurrentWidget(view->PageTab(page));
+        view->SetupDialog(page);
+        view->GetDeviceData(page);
+        view->PutUIData(page);
+        view->UpdatePageControls(page);
+        view->FocusPageControl(page);
+    }
+    QStringList movieLog() const { return view->ShockwaveFlashEx->CommandLog(); }
+    // Single-register writes and presets starting at one register, in order.
+    std::vector<int> writesTo(int address)
+    {
+        std::vector<int> out;
+        for (const TSimFrame& f : SimRequestFrames(*sim)) {
+            if (f.Function == 0x06 && f.Start == address)
+                out.push_back(f.Count);
+            if (f.Function == 0x10 && f.Start == address)
+                out.push_back(f.Values.at(0));
+        }
+        return out;
+    }
+    void setFloat(int address, float v)
+    {
+        sim->WithDevice([&](TSimDevice& d) { SimSetFloat(d.Registers(), address, v); });
+    }
+};
+
+} // namespace
+
+TEST_F(KFactorPagesInView, ThePagesSitInTheirTabsAndServeTheViewsHooks)
+{
+    startView();
+    TpgKFactor* kfactor = KFactorPageOf(*view);
+    TpgGasComposition* composition = GasCompositionPageOf(*view);
+    ASSERT_TRUE(kfactor && composition && AnalogOutputTestOf(*view) && PulseOutputTestOf(*view));
+    const std::pair<TUIDialogPage, QWidget*> pages[] = {
+        {dpKFactor, kfactor},
+        {dpGasComposition, composition},
+        {dpTestAnalogOutput, AnalogOutputTestOf(*view)},
+        {dpTestPulseOutput, PulseOutputTestOf(*view)},
+    };
+    for (const auto& [page, widget] : pages) {
+        EXPECT_TRUE(view->PageTab(page)->isAncestorOf(widget));
+        EXPECT_TRUE(widget->objectName().startsWith(u"pg"_s)) << "the tab keeps the sheet's name";
+        EXPECT_NE(view->PageHooks(page), nullptr);
+    }
+    // The Test buttons on the output pages.
+    EXPECT_TRUE(view->PageTab(dpAnalogOutput)->findChild<QToolButton*>("btnAO_TestAnalogOutput"));
+    EXPECT_TRUE(view->PageTab(dpPulseOutput)->findChild<QToolButton*>("btnPO_TestPulseOutput"));
+    // The log pages in theirs; a second install finds them.
+    TLogPages* logs = LogPagesOf(*view);
+    ASSERT_TRUE(logs);
+    EXPECT_EQ(&InstallLogPages(*view), logs);
+    EXPECT_EQ(logs->tsFlowArchive(), view->PageTab(dpFlowArchive));
+    EXPECT_NE(view->PageHooks(dpFlowArchive), nullptr);
+
+    // The view's hooks fill the K-factor page from the device.
+    open(dpKFactor);
+    EXPECT_EQ(kfactor->edtKF_LinearFactor->text(), u"850.250"_s);
+    EXPECT_EQ(kfactor->edtKF_AtmosphericPress->text(), u"14.73"_s);
+
+    // The composition opens through the view: its movie command and sheet, with the current
+    // page staying the K-factor page.
+    view->FCurrentPage = dpKFactor;
+    kfactor->btnKF_GasCompositionClick();
+    EXPECT_TRUE(movieLog().contains(u"GC"_s));
+    EXPECT_EQ(view->pgcUIDialog->currentWidget(), view->PageTab(dpGasComposition));
+    EXPECT_EQ(view->FCurrentPage, dpKFactor);
+    composition->btnGC_CancelClick();
+    EXPECT_TRUE(movieLog().contains(u"GC_Close"_s));
+    EXPECT_EQ(view->pgcUIDialog->currentWidget(), view->PageTab(dpKFactor));
+}
+
+TEST_F(KFactorPagesInView, AnOutputTestRunsOnTheViewsClockAndEveryWayOutGivesTheSourceBack)
+{
+    startView();
+    struct TOutput
+    {
+        const char* Name;
+        TUIDialogPage Page, TestPage;
+        const char* Button;
+        int SourceRegister, ValueRegister;
+        float LiveValue;
+        const char* LiveText;
+        TpgOutputTest* Test;
+    } outputs[] = {
+        {"analog", dpAnalogOutput, dpTestAnalogOutput, "btnAO_TestAnalogOutput", RegAnalogSource,
+         RegAnalogCurrent, 7.25f, "7.250", AnalogOutputTestOf(*view)},
+        {"pulse", dpPulseOutput, dpTestPulseOutput, "btnPO_TestPulseOutput", RegPulseSource,
+         RegPulseCount, 1234.0f, "1234", PulseOutputTestOf(*view)},
+    };
+    struct TWayOut
+    {
+        const char* Name;
+        std::function<void()> Leave;
+    } ways[] = {
+        {"welcome screen", [&] { view->actFileReturnToSplashExecute(); }},
+        {"closing",
+         [&] {
+             bool canClose = true;
+             view->OnViewCloseQuery(nullptr, canClose);
+             EXPECT_TRUE(canClose);
+         }},
+        {"advanced mode", [&] { view->actModbusRegistersExecute(); }},
+        {"Cancel", [&] { view->dxbPageCancel->trigger(); }},
+        {"Reset Display", [&] { view->actResetDisplayExecute(); }},
+    };
+    for (const TOutput& o : outputs)
+        for (const TWayOut& w : ways) {
+            SCOPED_TRACE(std::string(o.Name) + ", " + w.Name);
+            master->ClearAbortFlags(); // Reset Display aborts; the next request clears it
+            view->pgcMain->setCurrentWidget(view->tsIdentification);
+            sim->WithDevice([&](TSimDevice& d) { d.Registers().Set(o.SourceRegister, 1); });
+            open(o.Page);
+            view->FUIPanelOpen = true;
+
+            view->PageTab(o.Page)->findChild<QToolButton*>(o.Button)->click();
+            runQueue();
+            ASSERT_TRUE(o.Test->Testing());
+            EXPECT_EQ(reg(o.SourceRegister), 0);
+            EXPECT_EQ(view->pgcUIDialog->currentWidget(), view->PageTab(o.TestPage));
+            EXPECT_EQ(view->FCurrentPage, o.TestPage);
+
+            // The clock's tick reads the output back while the test page shows.
+            setFloat(o.ValueRegister, o.LiveValue);
+            view->tmrClockUpdateTimer();
+            EXPECT_TRUE(queue->PendingKeys().join(u' ').contains(u"POLL"_s));
+            runQueue();
+            EXPECT_EQ(o.Test->edtLiveTestValue->text(), QString::fromLatin1(o.LiveText));
+
+            sim->ClearJournal();
+            w.Leave();
+            runQueue();
+            EXPECT_EQ(writesTo(o.SourceRegister), std::vector<int>{1}) << "the source written back";
+            EXPECT_EQ(reg(o.SourceRegister), 1);
+            EXPECT_FALSE(o.Test->Testing());
+        }
+}
+
+TEST_F(KFactorPagesInView, TheMainScreensHourlyButtonShowsTheHourlyLogs)
+{
+    startView();
+    TLogPages* logs = LogPagesOf(*view);
+    ASSERT_TRUE(logs);
+    logs->pgcFA_Logs()->setCurrentIndex(0);
+    view->pgcMain->setCurrentWidget(view->tsIdentification);
+    view->ShockwaveFlashExFSCommand(u"Button_Click"_s, u"HA"_s);
+    EXPECT_EQ(queue->PendingKeys(), QStringList{u"FLASH;HA"_s});
+    runQueue();
+    EXPECT_EQ(logs->pgcFA_Logs()->currentIndex(), 1);
+}
+
+TEST_F(KFactorPagesInView, ScreenshotsInThePanel)
+{
+    SKIP_UNLESS_SCREENSHOTS();
+    startView();
+    const std::pair<TUIDialogPage, const char*> pages[] = {
+        {dpKFactor, "panel_07_KFactor"},
+        {dpGasComposition, "panel_08_GasComposition"},
+        {dpTestAnalogOutput, "panel_09_TestAnalogOutput"},
+        {dpFlowArchive, "panel_13_FlowArchive"},
+    };
+    for (const auto& [page, name] : pages) {
+        open(page);
+        view->OpenUIPanel();
+        EXPECT_TRUE(SaveScreenshot(*view, QString::fromLatin1(name)));
+    }
+}
