@@ -125,6 +125,8 @@ inline const TSetting<bool> CheckFonts{"Application", "CheckFonts", false};
 // Seconds the device clock may differ from the computer's before the user is asked to set it.
 inline const TSetting<int> ClockSyncThreshold{"Application", "ClockSyncThreshold", 60};
 inline const TSetting<int> FeedbackBelowBaud{"Application", "FeedbackBelowBaud", 9600};
+// Whether the device view's main screen keeps refreshing its live values.
+inline const TSetting<bool> LiveUpdates{"Application", "LiveUpdates", true};
 inline const TSetting<bool> ShowRemainingTime{"Application", "ShowRemainingTime", true};
 inline const TSetting<QString> WebsiteURL{"Application", "WebsiteURL", QString()};
 
