@@ -29,27 +29,23 @@ std::unique_ptr<TdmAccessQueue>& ownedQueue()
 void CreateModbus()
 {
     TRACE_METHOD("CreateModbus");
-    const QString port = QStringLiteral("Modbus Port");
     ownedModbus() = std::make_unique<TpdModbus>();
     Modbus = ownedModbus().get();
-    Modbus->LoadPortSettings(AppInfo->IniFileName(), port);
+    Modbus->LoadPortSettings(AppInfo->IniFileName(), Settings::ModbusPort.Section);
     if (AppInfo->HasDebugKey(kSwitchDispatchLogging)) {
         const QString log = (AppInfo->LogDir + QStringLiteral("APRO.LOG")).left(255);
         QFile::remove(log);
         Modbus->Port()->comModbus().DispatchLog().FileName = log;
     }
-    DeviceBaud = AppInfo->ReadInteger(port, QStringLiteral("Baud"), 9600);
+    DeviceBaud = AppInfo->Read(Settings::ModbusBaud);
     Modbus->SetBaud(DeviceBaud);
-    OptimalTimeout = AppInfo->ReadInteger(port, QStringLiteral("TimeoutType"), 0) == 0;
-    FixedTimeout = AppInfo->ReadInteger(port, QStringLiteral("Timeout"), 5000);
-    TimeoutExtend = AppInfo->ReadInteger(port, QStringLiteral("TimeoutExtend"), 0);
+    OptimalTimeout = AppInfo->Read(Settings::ModbusTimeoutType) == 0;
+    FixedTimeout = AppInfo->Read(Settings::ModbusTimeout);
+    TimeoutExtend = AppInfo->Read(Settings::ModbusTimeoutExtend);
     BusDelay = 10;
-    FeedbackBelowBaud = AppInfo->ReadInteger(QStringLiteral("Application"),
-                                             QStringLiteral("FeedbackBelowBaud"), 9600);
-    ExpressResponseBaud = AppInfo->ReadInteger(QStringLiteral("Express"),
-                                               QStringLiteral("ExpressResponseBaud"), 9600);
-    ExpressResponseTimeout = AppInfo->ReadInteger(QStringLiteral("Express"),
-                                                  QStringLiteral("ExpressResponseTimeout"), 5000);
+    FeedbackBelowBaud = AppInfo->Read(Settings::FeedbackBelowBaud);
+    ExpressResponseBaud = AppInfo->Read(Settings::ExpressResponseBaud);
+    ExpressResponseTimeout = AppInfo->Read(Settings::ExpressResponseTimeout);
     // Every communication failure reaches the caller as an exception.
     Modbus->RaiseOnTimeout = true;
     Modbus->RaiseOnShortResponse = true;
@@ -58,16 +54,14 @@ void CreateModbus()
     Modbus->RaiseOnCRCError = true;
     WelcomeFlashVersion = QStringLiteral("-");
     DeviceFlashVersion = QStringLiteral("-");
-    AutoLogFileName = AppInfo->DataLogFileName(AppInfo->ReadString(
-        QStringLiteral("Advanced"), QStringLiteral("LogFilename"), QStringLiteral("data.log")));
-    ExtAddressingEnabled = AppInfo->ReadBool(port, QStringLiteral("ExtAddressSupport"), false);
+    AutoLogFileName = AppInfo->DataLogFileName(AppInfo->Read(Settings::LogFilename));
+    ExtAddressingEnabled = AppInfo->Read(Settings::ModbusExtAddressSupport);
     QDir().mkpath(QFileInfo(AutoLogFileName).absolutePath());
     ownedQueue() = std::make_unique<TdmAccessQueue>(Modbus);
     ownedQueue()->QueueName = QStringLiteral("MAIN");
     AccessQueue = ownedQueue().get();
-    ShowRemainingTime =
-        AppInfo->ReadBool(QStringLiteral("Application"), QStringLiteral("ShowRemainingTime"), true);
-    PresetSegSize = AppInfo->ReadInteger(port, QStringLiteral("PresetSegSize"), 100);
+    ShowRemainingTime = AppInfo->Read(Settings::ShowRemainingTime);
+    PresetSegSize = AppInfo->Read(Settings::ModbusPresetSegSize);
 }
 
 void FreeModbus()

@@ -4,6 +4,7 @@
 #include "Trace.h"
 #include "pd_modbus.h"
 #include "pd_porterrors.h"
+#include "pd_settings.h"
 #include "pd_utils.h"
 
 #include <cmath>
@@ -25,22 +26,19 @@ QString ParityLetter(int parity)
 TModbusPortSettings ReadModbusPortSettings(const TIniFile& ini, const QString& section)
 {
     TModbusPortSettings s;
-    auto integer = [&](const char* key, int def) {
-        return ini.ReadInteger(section, QLatin1String(key), def);
-    };
-    s.ComPort = std::uint8_t(integer("Port", 0));
-    s.Baud = integer("Baud", 115200);
-    s.Parity = std::uint8_t(
-        ParityIndex(ini.ReadString(section, QStringLiteral("Parity"), QStringLiteral("N"))));
-    s.DataBits = std::uint8_t(integer("DataBits", 8));
-    s.StopBits = std::uint8_t(integer("StopBits", 1));
-    s.PresendDelay = std::uint32_t(std::max(0, integer("PresendDelay", 10)));
-    s.Timeout = integer("Timeout", 100);
-    s.Retries = integer("Retries", 2);
-    s.TotalTimeout = (s.Retries + 1) * integer("Timeout", 100);
-    s.OpenPortRetries = integer("OpenPortRetries", 20);
-    s.FlushBeforeRetries = ini.ReadBool(section, QStringLiteral("FlushBeforeRetries"), false);
-    s.UseRTSControl = ini.ReadBool(section, QStringLiteral("UseRTSControl"), true);
+    const auto read = [&](const auto& setting) { return SettingReadIn(ini, section, setting); };
+    s.ComPort = std::uint8_t(read(Settings::ModbusPort));
+    s.Baud = read(Settings::ModbusPortOpenBaud);
+    s.Parity = std::uint8_t(ParityIndex(read(Settings::ModbusParity)));
+    s.DataBits = std::uint8_t(read(Settings::ModbusDataBits));
+    s.StopBits = std::uint8_t(read(Settings::ModbusStopBits));
+    s.PresendDelay = std::uint32_t(std::max(0, read(Settings::ModbusPortPresendDelay)));
+    s.Timeout = read(Settings::ModbusPortTimeout);
+    s.Retries = read(Settings::ModbusRetries);
+    s.TotalTimeout = (s.Retries + 1) * s.Timeout;
+    s.OpenPortRetries = read(Settings::ModbusOpenPortRetries);
+    s.FlushBeforeRetries = read(Settings::ModbusFlushBeforeRetries);
+    s.UseRTSControl = read(Settings::ModbusUseRTSControl);
     return s;
 }
 

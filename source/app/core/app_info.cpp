@@ -48,7 +48,7 @@ TAppInfo::TAppInfo(const QString& programFile, const QString& homeDir)
 
 TAppInfo::~TAppInfo()
 {
-    WriteString(QStringLiteral("Application"), QStringLiteral("AppDir"), AppDir);
+    Write(Settings::AppDir, AppDir);
     if (AppInfo == this)
         AppInfo = nullptr;
 }
@@ -98,6 +98,11 @@ static bool reportWrite(bool ok, const TIniFile& ini)
     if (!ok)
         Trace::SendError(QStringLiteral("Settings not written: ") + ini.LastError());
     return ok;
+}
+
+bool TAppInfo::Reported(bool written) const
+{
+    return reportWrite(written, FIniFile);
 }
 
 bool TAppInfo::WriteBool(const QString& section, const QString& ident, bool value)
@@ -150,22 +155,20 @@ QString TAppInfo::DebugKeyStartingWith(const QString& prefix) const
 
 TWindowPosition TAppInfo::ReadPosition() const
 {
-    const QString s = QStringLiteral("Position");
     TWindowPosition p;
-    p.Top = ReadInteger(s, QStringLiteral("Top"), 0);
-    p.Left = ReadInteger(s, QStringLiteral("Left"), 0);
-    p.Width = ReadInteger(s, QStringLiteral("Width"), 1024);
-    p.Height = ReadInteger(s, QStringLiteral("Height"), 768);
-    p.State = ReadInteger(s, QStringLiteral("State"), 0);
+    p.Top = Read(Settings::PositionTop);
+    p.Left = Read(Settings::PositionLeft);
+    p.Width = Read(Settings::PositionWidth);
+    p.Height = Read(Settings::PositionHeight);
+    p.State = Read(Settings::PositionState);
     return p;
 }
 
 void TAppInfo::WritePosition(const TWindowPosition& p)
 {
-    const QString s = QStringLiteral("Position");
-    WriteInteger(s, QStringLiteral("Top"), p.Top);
-    WriteInteger(s, QStringLiteral("Left"), p.Left);
-    WriteInteger(s, QStringLiteral("Width"), p.Width);
-    WriteInteger(s, QStringLiteral("Height"), p.Height);
-    WriteInteger(s, QStringLiteral("State"), p.State);
+    Write(Settings::PositionTop, p.Top);
+    Write(Settings::PositionLeft, p.Left);
+    Write(Settings::PositionWidth, p.Width);
+    Write(Settings::PositionHeight, p.Height);
+    Write(Settings::PositionState, p.State);
 }

@@ -2,6 +2,7 @@
 // The program's one settings object: its three folders, the settings file, the diagnostic
 // switches of "debug.key" and typed reads and writes by (section, key, default).
 #include "IniFile.h"
+#include "pd_settings.h"
 
 #include <QString>
 #include <QStringList>
@@ -44,6 +45,19 @@ class TAppInfo
     bool WriteInteger(const QString& section, const QString& ident, int value);
     bool WriteString(const QString& section, const QString& ident, const QString& value);
     bool WriteFloat(const QString& section, const QString& ident, double value);
+    // Through the one declaration of a setting (pd_settings.h).
+    template <typename T> T Read(const TSetting<T>& setting) const
+    {
+        return SettingRead(FIniFile, setting);
+    }
+    template <typename T> T ReadOr(const TSetting<T>& setting, const T& def) const
+    {
+        return SettingReadOr(FIniFile, setting, def);
+    }
+    template <typename T, typename V> bool Write(const TSetting<T>& setting, const V& value)
+    {
+        return Reported(SettingWrite(FIniFile, setting, value));
+    }
 
     QString IniFileName() const;
     QString ConfigFileName() const; // the grid-layout file: the settings file with ".CFG"
@@ -64,6 +78,7 @@ class TAppInfo
     QString DefaultDataLogFileName() const { return DataLogFileName(QStringLiteral("data.log")); }
 
   private:
+    bool Reported(bool written) const;
     TIniFile FIniFile;
 };
 

@@ -22,9 +22,8 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("Autorun");
-const QString kSelectedAction = QStringLiteral("SelectedAction");
-const QString kAlwaysDoSelected = QStringLiteral("AlwaysDoSelected");
+const TSetting<int>& kSelectedAction = Settings::AutorunSelectedAction;
+const TSetting<bool>& kAlwaysDoSelected = Settings::AutorunAlwaysDoSelected;
 
 constexpr int kIconSize = 32;
 constexpr int kItemHeight = 46;
@@ -218,9 +217,9 @@ TAutorunSettings ReadAutorunSettings()
     TAutorunSettings s;
     if (!AppInfo)
         return s;
-    const int action = AppInfo->ReadInteger(kSection, kSelectedAction, 0);
+    const int action = AppInfo->Read(kSelectedAction);
     s.SelectedAction = action >= 0 && action < AutorunActionCount ? action : -1;
-    s.AlwaysDoSelected = AppInfo->ReadBool(kSection, kAlwaysDoSelected, false);
+    s.AlwaysDoSelected = AppInfo->Read(kAlwaysDoSelected);
     return s;
 }
 
@@ -357,8 +356,9 @@ bool TdlgAutorun::Execute()
     FStoredAction.reset();
     FStoredAlways.reset();
     if (AppInfo) {
-        FStoredAction = AppInfo->IniFile().ReadValue(kSection, kSelectedAction);
-        FStoredAlways = AppInfo->IniFile().ReadValue(kSection, kAlwaysDoSelected);
+        FStoredAction = AppInfo->IniFile().ReadValue(kSelectedAction.Section, kSelectedAction.Key);
+        FStoredAlways =
+            AppInfo->IniFile().ReadValue(kAlwaysDoSelected.Section, kAlwaysDoSelected.Key);
     }
     UpdateButtons();
     return exec() == QDialog::Accepted;
@@ -391,8 +391,8 @@ void TdlgAutorun::SaveSelection()
 {
     if (!AppInfo)
         return;
-    AppInfo->WriteBool(kSection, kAlwaysDoSelected, chkAlwaysDoSelectedAction->isChecked());
-    AppInfo->WriteInteger(kSection, kSelectedAction, SelectedIndex);
+    AppInfo->Write(kAlwaysDoSelected, chkAlwaysDoSelectedAction->isChecked());
+    AppInfo->Write(kSelectedAction, SelectedIndex);
 }
 
 void TdlgAutorun::AcceptSelection()
@@ -416,8 +416,10 @@ void TdlgAutorun::reject()
     chkAlwaysDoSelectedAction->setChecked(SavedChecked);
     if (AppInfo) {
         TIniFile& ini = AppInfo->IniFile();
-        const auto restore = [&](const QString& key, const std::optional<QString>& value) {
-            value ? ini.WriteString(kSection, key, *value) : ini.DeleteKey(kSection, key);
+        // The stored text goes back as it was, whatever its type.
+        const auto restore = [&](const auto& setting, const std::optional<QString>& value) {
+            value ? ini.WriteString(setting.Section, setting.Key, *value)
+                  : ini.DeleteKey(setting.Section, setting.Key);
         };
         restore(kSelectedAction, FStoredAction);
         restore(kAlwaysDoSelected, FStoredAlways);

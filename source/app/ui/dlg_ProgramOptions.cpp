@@ -45,16 +45,6 @@ QPointer<TdlgProgramOptions>& instance()
     return dialog;
 }
 
-const QString kApplication = QStringLiteral("Application");
-const QString kAutorun = QStringLiteral("Autorun");
-const QString kExpress = QStringLiteral("Express");
-const QString kModbusPort = QStringLiteral("Modbus Port");
-const QString kArchive = QStringLiteral("Archive");
-const QString kAdvanced = QStringLiteral("Advanced");
-
-constexpr int kDefaultRetries = 2;
-constexpr int kDefaultFixedTimeout = 5000;
-
 QSpinBox* newSpin(QWidget* parent, const char* name, int max)
 {
     auto* spin = new QSpinBox(parent);
@@ -459,44 +449,31 @@ void TdlgProgramOptions::LoadControls()
 {
     FLoading = true;
     const TAppInfo& info = *AppInfo;
-    edtTimeSyncThreshold->setValue(
-        info.ReadInteger(kApplication, QStringLiteral("ClockSyncThreshold"), 60));
-    const int action = info.ReadInteger(kAutorun, QStringLiteral("SelectedAction"), 0);
-    rgpAutorunOptions->SetItemIndex(action);
-    chkAlwaysDoAction->setChecked(
-        info.ReadBool(kAutorun, QStringLiteral("AlwaysDoSelected"), false));
-    chkAlwaysExpressConnect->setChecked(
-        info.ReadBool(kExpress, QStringLiteral("ExpressOnStartup"), true));
-    chkTurboCommMode->setChecked(
-        info.ReadBool(kExpress, QStringLiteral("AutoNegotiateOnConnect"), true));
-    chkToggleRTS->setChecked(info.ReadBool(kModbusPort, QStringLiteral("UseRTSControl"), true));
-    edtPresendDelay->setValue(info.ReadInteger(kModbusPort, QStringLiteral("PresendDelay"), 0));
-    edtRetryCount->setValue(
-        info.ReadInteger(kModbusPort, QStringLiteral("Retries"), kDefaultRetries));
-    chkEnableExtAddressSupport->setChecked(
-        info.ReadBool(kModbusPort, QStringLiteral("ExtAddressSupport"), false));
+    edtTimeSyncThreshold->setValue(info.Read(Settings::ClockSyncThreshold));
+    rgpAutorunOptions->SetItemIndex(info.Read(Settings::AutorunSelectedAction));
+    chkAlwaysDoAction->setChecked(info.Read(Settings::AutorunAlwaysDoSelected));
+    chkAlwaysExpressConnect->setChecked(info.Read(Settings::ExpressOnStartup));
+    chkTurboCommMode->setChecked(info.Read(Settings::AutoNegotiateOnConnect));
+    chkToggleRTS->setChecked(info.Read(Settings::ModbusUseRTSControl));
+    edtPresendDelay->setValue(info.Read(Settings::ModbusPresendDelay));
+    edtRetryCount->setValue(info.Read(Settings::ModbusRetries));
+    chkEnableExtAddressSupport->setChecked(info.Read(Settings::ModbusExtAddressSupport));
     // Any type but 0 is the fixed time-out, as the master reads it.
-    const bool optimal = info.ReadInteger(kModbusPort, QStringLiteral("TimeoutType"), 0) == 0;
+    const bool optimal = info.Read(Settings::ModbusTimeoutType) == 0;
     FShownTimeoutType = optimal ? 0 : 1;
     rgpTimeoutPeriodType->SetItemIndex(FShownTimeoutType);
-    EditTimeoutExtend = info.ReadInteger(kModbusPort, QStringLiteral("TimeoutExtend"), 0);
-    EditFixedTimeout =
-        info.ReadInteger(kModbusPort, QStringLiteral("Timeout"), kDefaultFixedTimeout);
+    EditTimeoutExtend = info.Read(Settings::ModbusTimeoutExtend);
+    EditFixedTimeout = info.Read(Settings::ModbusTimeout);
     edtTimeout->setValue(optimal ? EditTimeoutExtend : EditFixedTimeout);
-    rgpAutosaveLogFileType->SetItemIndex(
-        info.ReadInteger(kArchive, QStringLiteral("AutosaveFileType"), 0));
-    chkAlwaysMarkAsRead->setChecked(
-        info.ReadBool(kArchive, QStringLiteral("AlwaysMarkAsRead"), false));
-    chkUseQuoteDelimiter->setChecked(
-        info.ReadBool(kArchive, QStringLiteral("UseQuoteDelimiterForCSV"), false));
-    chkRoundFlowValues->setChecked(
-        info.ReadBool(kArchive, QStringLiteral("RoundFlowValues"), true));
+    rgpAutosaveLogFileType->SetItemIndex(info.Read(Settings::ArchiveAutosaveFileType));
+    chkAlwaysMarkAsRead->setChecked(info.Read(Settings::ArchiveAlwaysMarkAsRead));
+    chkUseQuoteDelimiter->setChecked(info.Read(Settings::ArchiveUseQuoteDelimiterForCSV));
+    chkRoundFlowValues->setChecked(info.Read(Settings::ArchiveRoundFlowValues));
     // A name without a folder is shown where the log really goes.
-    const QString logFile = info.DataLogFileName(
-        info.ReadString(kAdvanced, QStringLiteral("LogFilename"), QStringLiteral("data.log")));
+    const QString logFile = info.DataLogFileName(info.Read(Settings::LogFilename));
     edtDataLogFilename->setText(logFile);
     edtDataLogFilename->setToolTip(logFile);
-    chkAutoLogging->setChecked(info.ReadBool(kAdvanced, QStringLiteral("AutoLogging"), false));
+    chkAutoLogging->setChecked(info.Read(Settings::AutoLogging));
     chkUseBaudSessions->setChecked(SavedBaudSessionOpen);
     NegotiatedBaud = SavedNegotiatedBaud;
     FLoading = false;
@@ -507,40 +484,38 @@ void TdlgProgramOptions::SaveControls()
 {
     TAppInfo& info = *AppInfo;
     bool written = true;
-    const auto writeInt = [&](const QString& section, const QString& key, int value) {
-        written = info.WriteInteger(section, key, value) && written;
-        trace(key, QString::number(value));
+    const auto writeInt = [&](const TSetting<int>& setting, int value) {
+        written = info.Write(setting, value) && written;
+        trace(setting.Key, QString::number(value));
     };
-    const auto writeBool = [&](const QString& section, const QString& key, bool value) {
-        written = info.WriteBool(section, key, value) && written;
-        trace(key, boolText(value));
+    const auto writeBool = [&](const TSetting<bool>& setting, bool value) {
+        written = info.Write(setting, value) && written;
+        trace(setting.Key, boolText(value));
     };
-    writeInt(kApplication, QStringLiteral("ClockSyncThreshold"), edtTimeSyncThreshold->value());
+    writeInt(Settings::ClockSyncThreshold, edtTimeSyncThreshold->value());
     // With no action chosen (none stored that the group knows) the stored one stays.
     if (rgpAutorunOptions->ItemIndex() >= 0)
-        writeInt(kAutorun, QStringLiteral("SelectedAction"), rgpAutorunOptions->ItemIndex());
-    writeBool(kAutorun, QStringLiteral("AlwaysDoSelected"), chkAlwaysDoAction->isChecked());
-    writeBool(kExpress, QStringLiteral("ExpressOnStartup"), chkAlwaysExpressConnect->isChecked());
-    writeBool(kExpress, QStringLiteral("AutoNegotiateOnConnect"), chkTurboCommMode->isChecked());
-    writeBool(kModbusPort, QStringLiteral("UseRTSControl"), chkToggleRTS->isChecked());
-    writeInt(kModbusPort, QStringLiteral("PresendDelay"), edtPresendDelay->value());
-    writeInt(kModbusPort, QStringLiteral("Retries"), edtRetryCount->value());
-    writeBool(kModbusPort, QStringLiteral("ExtAddressSupport"),
-              chkEnableExtAddressSupport->isChecked());
-    writeInt(kModbusPort, QStringLiteral("TimeoutType"), rgpTimeoutPeriodType->ItemIndex());
-    writeInt(kModbusPort, QStringLiteral("TimeoutExtend"), EditTimeoutExtend);
-    writeInt(kModbusPort, QStringLiteral("Timeout"), EditFixedTimeout);
+        writeInt(Settings::AutorunSelectedAction, rgpAutorunOptions->ItemIndex());
+    writeBool(Settings::AutorunAlwaysDoSelected, chkAlwaysDoAction->isChecked());
+    writeBool(Settings::ExpressOnStartup, chkAlwaysExpressConnect->isChecked());
+    writeBool(Settings::AutoNegotiateOnConnect, chkTurboCommMode->isChecked());
+    writeBool(Settings::ModbusUseRTSControl, chkToggleRTS->isChecked());
+    writeInt(Settings::ModbusPresendDelay, edtPresendDelay->value());
+    writeInt(Settings::ModbusRetries, edtRetryCount->value());
+    writeBool(Settings::ModbusExtAddressSupport, chkEnableExtAddressSupport->isChecked());
+    writeInt(Settings::ModbusTimeoutType, rgpTimeoutPeriodType->ItemIndex());
+    writeInt(Settings::ModbusTimeoutExtend, EditTimeoutExtend);
+    writeInt(Settings::ModbusTimeout, EditFixedTimeout);
     if (rgpAutosaveLogFileType->ItemIndex() >= 0)
-        writeInt(kArchive, QStringLiteral("AutosaveFileType"), rgpAutosaveLogFileType->ItemIndex());
-    writeBool(kArchive, QStringLiteral("AlwaysMarkAsRead"), chkAlwaysMarkAsRead->isChecked());
-    writeBool(kArchive, QStringLiteral("UseQuoteDelimiterForCSV"),
-              chkUseQuoteDelimiter->isChecked());
-    writeBool(kArchive, QStringLiteral("RoundFlowValues"), chkRoundFlowValues->isChecked());
+        writeInt(Settings::ArchiveAutosaveFileType, rgpAutosaveLogFileType->ItemIndex());
+    writeBool(Settings::ArchiveAlwaysMarkAsRead, chkAlwaysMarkAsRead->isChecked());
+    writeBool(Settings::ArchiveUseQuoteDelimiterForCSV, chkUseQuoteDelimiter->isChecked());
+    writeBool(Settings::ArchiveRoundFlowValues, chkRoundFlowValues->isChecked());
     const QString logFile = info.DataLogFileName(edtDataLogFilename->text());
     edtDataLogFilename->setText(logFile);
-    written = info.WriteString(kAdvanced, QStringLiteral("LogFilename"), logFile) && written;
-    trace(QStringLiteral("LogFilename"), logFile);
-    writeBool(kAdvanced, QStringLiteral("AutoLogging"), chkAutoLogging->isChecked());
+    written = info.Write(Settings::LogFilename, logFile) && written;
+    trace(Settings::LogFilename.Key, logFile);
+    writeBool(Settings::AutoLogging, chkAutoLogging->isChecked());
     // The options still take effect for this session; the user learns they will not last.
     if (!written)
         MsgError(
@@ -609,13 +584,13 @@ void TdlgProgramOptions::ResetToDefaults()
 {
     UI().PlaySound(QStringLiteral("wavClick"));
     FLoading = true;
-    edtPresendDelay->setValue(0);
-    edtRetryCount->setValue(kDefaultRetries);
+    edtPresendDelay->setValue(Settings::ModbusPresendDelay.Default);
+    edtRetryCount->setValue(Settings::ModbusRetries.Default);
     FShownTimeoutType = 0;
     rgpTimeoutPeriodType->SetItemIndex(0);
     edtTimeout->setValue(0);
     EditTimeoutExtend = 0;
-    EditFixedTimeout = kDefaultFixedTimeout;
+    EditFixedTimeout = Settings::ModbusTimeout.Default;
     FLoading = false;
     FormUpdate();
 }

@@ -599,7 +599,7 @@ void TfrmMainForm::FormClose()
         if (state == 0)
             AppInfo->WritePosition({y(), x(), width(), height(), 0});
         else
-            AppInfo->WriteInteger(QStringLiteral("Position"), QStringLiteral("State"), state);
+            AppInfo->Write(Settings::PositionState, state);
     });
     if (BaudSessionOpen) {
         closeStep([] { Link::ImmediateAbortAccess(); });

@@ -114,9 +114,7 @@ void TfrmSelectStartUp::InitializeViewOnCreate()
     TfrmSelectBase::InitializeViewOnCreate();
     TRACE_METHOD("TfrmSelectStartUp.InitializeViewOnCreate");
     SetRegisterAddresses(0);
-    AutoNegotiateEnabled =
-        AppInfo && AppInfo->ReadBool(QStringLiteral("Express"),
-                                     QStringLiteral("AutoNegotiateOnConnect"), false);
+    AutoNegotiateEnabled = AppInfo && AppInfo->Read(Settings::AutoNegotiateOnConnectAtWelcome);
     BaudSessionOpen = false;
 
     Trace::Send(QStringLiteral("Before Load Flash"));
@@ -153,9 +151,7 @@ void TfrmSelectStartUp::InitializeViewOnCreate()
     for (QAction* a : mnuTesting->actions())
         a->setEnabled(AppInfo && AppInfo->DebugMode);
 
-    const bool expressOnStartup =
-        !AppInfo ||
-        AppInfo->ReadBool(QStringLiteral("Express"), QStringLiteral("ExpressOnStartup"), true);
+    const bool expressOnStartup = !AppInfo || AppInfo->Read(Settings::ExpressOnStartup);
     const bool returned = frmMainForm && frmMainForm->ReturnedFromView;
     ConnectionState = expressOnStartup && !returned ? csSearching : csReady;
     UpdateActions();
@@ -491,7 +487,7 @@ void TfrmSelectStartUp::InternalPromptForCOMPort()
     }
     Modbus->SetComPort(selected);
     if (AppInfo)
-        AppInfo->WriteInteger(QStringLiteral("Modbus Port"), QStringLiteral("Port"), selected);
+        AppInfo->Write(Settings::ModbusPort, selected);
     SetPortText(PortTextFor(selected));
     UpdateActions();
 }
@@ -741,9 +737,7 @@ void TfrmSelectStartUp::actFileExitExecute()
 
 std::optional<QUrl> TfrmSelectStartUp::CompanyWebsiteUrl()
 {
-    QString address = AppInfo ? AppInfo->ReadString(QStringLiteral("Application"),
-                                                    QStringLiteral("WebsiteURL"), QString())
-                              : QString();
+    QString address = AppInfo ? AppInfo->Read(Settings::WebsiteURL) : QString();
     // http or https only; an address without a scheme is taken as http.
     return WebsiteUrl(address);
 }

@@ -522,7 +522,7 @@ void TfrmSelectStartUp::InternalConnectDeviceAt(int SlaveAddress, int Baud, int 
         BaudSessionOpen = false;
     }
     if (AppInfo)
-        AppInfo->WriteInteger(QStringLiteral("Modbus Port"), QStringLiteral("Baud"), Baud);
+        AppInfo->Write(Settings::ModbusBaud, Baud);
 
     DeviceTypeCode = id.ProductCode;
     DeviceTypeText = DeviceTypeName(id.ProductCode);
@@ -559,9 +559,8 @@ void TfrmSelectStartUp::CheckDeviceClock()
 {
     THourGlass hourGlass;
     MiddleTier->SetRealTimeDelta();
-    const int threshold = AppInfo ? AppInfo->ReadInteger(QStringLiteral("Application"),
-                                                         QStringLiteral("ClockSyncThreshold"), 60)
-                                  : 60;
+    const int threshold = AppInfo ? AppInfo->Read(Settings::ClockSyncThreshold)
+                                  : Settings::ClockSyncThreshold.Default;
     const double difference = DeviceClockOffset * 86400.0;
     const qint64 waited = ConnectStartTick.isValid() ? ConnectStartTick.elapsed() : 1200;
     if (waited < 1200)

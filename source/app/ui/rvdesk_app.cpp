@@ -12,9 +12,9 @@
 #include "app_info.h"
 #include "dlg_CloseApp.h"
 #include "dlg_CommError.h"
+#include "dlg_ModbusStats.h"
 #include "dm_AccessQueue.h"
 #include "dm_Logs.h"
-#include "dlg_ModbusStats.h"
 #include "dm_Main.h"
 #include "dm_resource.h"
 #include "frm_MainForm.h"
@@ -120,8 +120,7 @@ int RunRvdesk(int argc, char** argv)
         // 9. Resources: data files, fonts, movie player code.
         AppTitle = splash.ApplicationName;
         LoadDataFiles();
-        LoadFonts(
-            appInfo->ReadBool(QStringLiteral("Application"), QStringLiteral("CheckFonts"), false));
+        LoadFonts(appInfo->Read(Settings::CheckFonts));
         Trace::Send(QStringLiteral("Before Load Flash OCX"));
         Trace::Send(QStringLiteral("After Load Flash OCX"));
         // 10. The Modbus master and the global access queue.

@@ -43,18 +43,16 @@ int TdlgConnectAtBase::SelectedBaud() const
 void TdlgConnectAtBase::FormShow()
 {
     TdlgEditorBase::FormShow();
-    spnSlaveAddress->setValue(ReadSettingInt(Section, QStringLiteral("SlaveAddress"), 1));
-    cbxBaudRate->setCurrentIndex(
-        ValidBaudIndex(ReadSettingInt(Section, QStringLiteral("BaudIndex"), DefaultBaudIndex)));
+    spnSlaveAddress->setValue(ReadSettingInt(Settings::ConnectAtSlaveAddress));
+    cbxBaudRate->setCurrentIndex(ValidBaudIndex(ReadSettingInt(Settings::ConnectAtBaudIndex)));
     spnSlaveAddress->setFocus();
     spnSlaveAddress->selectAll();
 }
 
 void TdlgConnectAtBase::StoreSettings()
 {
-    WriteSettingInt(Section, QStringLiteral("SlaveAddress"), spnSlaveAddress->value());
-    WriteSettingInt(Section, QStringLiteral("BaudIndex"),
-                    ValidBaudIndex(cbxBaudRate->currentIndex()));
+    WriteSettingInt(Settings::ConnectAtSlaveAddress, spnSlaveAddress->value());
+    WriteSettingInt(Settings::ConnectAtBaudIndex, ValidBaudIndex(cbxBaudRate->currentIndex()));
 }
 
 bool TdlgConnectAtBase::FieldsAreValid()

@@ -13,8 +13,6 @@ class TdlgConnectAtBase : public TdlgEditorBase
 {
     Q_OBJECT
   public:
-    inline static const QString Section = QStringLiteral("Connect At");
-
     TSpinEdit* spnSlaveAddress;
     QComboBox* cbxBaudRate;
     QLabel* lblTitle;

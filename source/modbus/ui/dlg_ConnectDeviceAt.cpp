@@ -32,12 +32,12 @@ int TdlgConnectDeviceAt::DefaultTimeout(int BaudIndex)
 void TdlgConnectDeviceAt::FormShow()
 {
     TdlgConnectAtBase::FormShow();
-    spnTimeout->setValue(ReadSettingInt(Section, QStringLiteral("Timeout"),
-                                        DefaultTimeout(cbxBaudRate->currentIndex())));
+    spnTimeout->setValue(
+        ReadSettingInt(Settings::ConnectAtTimeout, DefaultTimeout(cbxBaudRate->currentIndex())));
 }
 
 void TdlgConnectDeviceAt::StoreSettings()
 {
     TdlgConnectAtBase::StoreSettings();
-    WriteSettingInt(Section, QStringLiteral("Timeout"), spnTimeout->value());
+    WriteSettingInt(Settings::ConnectAtTimeout, spnTimeout->value());
 }

@@ -132,12 +132,11 @@ void TdlgDiscoverSlaves::showEvent(QShowEvent* e)
         return;
     CentreOnMainWindow(this);
     guarded([&] {
-        spnStart->setValue(ReadSettingInt(Section, QStringLiteral("RangeStart"), 1));
-        spnEnd->setValue(ReadSettingInt(Section, QStringLiteral("RangeEnd"), 255));
-        cbxBaudRate->setCurrentIndex(
-            ValidBaudIndex(ReadSettingInt(Section, QStringLiteral("BaudIndex"), DefaultBaudIndex)));
-        spnTimeout->setValue(ReadSettingInt(Section, QStringLiteral("Timeout"),
-                                            DefaultTimeout(cbxBaudRate->currentIndex())));
+        spnStart->setValue(ReadSettingInt(Settings::DiscoverRangeStart));
+        spnEnd->setValue(ReadSettingInt(Settings::DiscoverRangeEnd));
+        cbxBaudRate->setCurrentIndex(ValidBaudIndex(ReadSettingInt(Settings::DiscoverBaudIndex)));
+        spnTimeout->setValue(
+            ReadSettingInt(Settings::DiscoverTimeout, DefaultTimeout(cbxBaudRate->currentIndex())));
     });
 }
 
@@ -159,11 +158,10 @@ void TdlgDiscoverSlaves::done(int result)
         AbortPendingRead();
         for (TSpinEdit* s : {spnStart, spnEnd, spnTimeout})
             s->interpretText();
-        WriteSettingInt(Section, QStringLiteral("RangeStart"), spnStart->value());
-        WriteSettingInt(Section, QStringLiteral("RangeEnd"), spnEnd->value());
-        WriteSettingInt(Section, QStringLiteral("BaudIndex"),
-                        ValidBaudIndex(cbxBaudRate->currentIndex()));
-        WriteSettingInt(Section, QStringLiteral("Timeout"), spnTimeout->value());
+        WriteSettingInt(Settings::DiscoverRangeStart, spnStart->value());
+        WriteSettingInt(Settings::DiscoverRangeEnd, spnEnd->value());
+        WriteSettingInt(Settings::DiscoverBaudIndex, ValidBaudIndex(cbxBaudRate->currentIndex()));
+        WriteSettingInt(Settings::DiscoverTimeout, spnTimeout->value());
     });
     QDialog::done(result);
 }

@@ -18,7 +18,6 @@ class TdlgDiscoverSlaves : public QDialog
 {
     Q_OBJECT
   public:
-    inline static const QString Section = QStringLiteral("Discover");
     // Node of the Express Connect probes and broadcasts, and the two-byte address made of it:
     // never polled.
     static constexpr int ReservedAddress = 252;

@@ -139,8 +139,8 @@ QPoint TdlgModbusStats::DefaultPosition(const QRect& mainWindow, int desktopRigh
 
 void TdlgModbusStats::ComputePosition()
 {
-    const int left = ReadSettingInt(Section, QStringLiteral("Left"), -1);
-    const int top = ReadSettingInt(Section, QStringLiteral("Top"), -1);
+    const int left = ReadSettingInt(Settings::ModbusStatsLeft);
+    const int top = ReadSettingInt(Settings::ModbusStatsTop);
     QPoint p(left, top);
     if (left < 0 && top < 0) {
         p = pos();
@@ -178,8 +178,8 @@ void TdlgModbusStats::done(int result)
 {
     // The close box and Escape both end here.
     guarded([&] {
-        WriteSettingInt(Section, QStringLiteral("Left"), frameGeometry().x());
-        WriteSettingInt(Section, QStringLiteral("Top"), frameGeometry().y());
+        WriteSettingInt(Settings::ModbusStatsLeft, frameGeometry().x());
+        WriteSettingInt(Settings::ModbusStatsTop, frameGeometry().y());
     });
     QDialog::done(result);
 }

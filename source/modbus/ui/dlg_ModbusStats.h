@@ -13,8 +13,6 @@ class TdlgModbusStats : public QDialog
 {
     Q_OBJECT
   public:
-    inline static const QString Section = QStringLiteral("Modbus Stats");
-
     explicit TdlgModbusStats(QWidget* parent = nullptr);
 
     // Formats the eleven texts from the master's and the port's counters.

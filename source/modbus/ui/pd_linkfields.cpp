@@ -63,13 +63,18 @@ int SelectedBaudRate(const QComboBox* list)
     return BaudRateTable[size_t(ValidBaudIndex(list->currentIndex()))];
 }
 
-int ReadSettingInt(const QString& section, const QString& key, int def)
+int ReadSettingInt(const TSetting<int>& setting)
 {
-    return AppInfo ? AppInfo->ReadInteger(section, key, def) : def;
+    return AppInfo ? AppInfo->Read(setting) : setting.Default;
 }
 
-void WriteSettingInt(const QString& section, const QString& key, int value)
+int ReadSettingInt(const TSetting<int>& setting, int computedDefault)
+{
+    return AppInfo ? AppInfo->ReadOr(setting, computedDefault) : computedDefault;
+}
+
+void WriteSettingInt(const TSetting<int>& setting, int value)
 {
     if (AppInfo)
-        AppInfo->WriteInteger(section, key, value);
+        AppInfo->Write(setting, value);
 }

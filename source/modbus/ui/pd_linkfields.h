@@ -2,6 +2,7 @@
 // Fields the connection dialogs share: a spin edit with a page step that may accept only digits,
 // the baud-rate list whose item index is the baud index, and the settings reads and writes of
 // these dialogs.
+#include "pd_settings.h"
 #include <QSpinBox>
 #include <QString>
 
@@ -33,5 +34,6 @@ int ValidBaudIndex(int index);
 int SelectedBaudRate(const QComboBox* list);
 
 // The settings file through the program's settings object; defaults when there is none.
-int ReadSettingInt(const QString& section, const QString& key, int def);
-void WriteSettingInt(const QString& section, const QString& key, int value);
+int ReadSettingInt(const TSetting<int>& setting);
+int ReadSettingInt(const TSetting<int>& setting, int computedDefault);
+void WriteSettingInt(const TSetting<int>& setting, int value);

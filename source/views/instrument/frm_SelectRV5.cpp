@@ -165,8 +165,7 @@ void TfrmSelectRV5::BuildActions()
         NewViewAction("actLiveUpdates", QStringLiteral("&Live Updates on RV-500 Main Screen"));
     actLiveUpdates->setCheckable(true);
     actLiveUpdates->setChecked(!FServices.Settings ||
-                               FServices.Settings->ReadBool(QStringLiteral("Application"),
-                                                            QStringLiteral("LiveUpdates"), true));
+                               FServices.Settings->Read(Settings::LiveUpdates));
     connect(actLiveUpdates, &QAction::triggered, this,
             [this] { guarded([&] { actLiveUpdatesExecute(); }); });
     actRefreshSummary =

@@ -36,9 +36,6 @@
 
 namespace {
 
-const QString kApplication = QStringLiteral("Application");
-const QString kLiveUpdates = QStringLiteral("LiveUpdates");
-
 // The view's side of the page sequences.
 class TViewNavHost : public TRv5NavHost
 {
@@ -197,7 +194,7 @@ void TfrmSelectRV5::QueueSummaryUpdate(TRv5NavRequest Full, TRv5NavRequest RealT
 
 bool TfrmSelectRV5::LiveUpdatesSetting() const
 {
-    return !FServices.Settings || FServices.Settings->ReadBool(kApplication, kLiveUpdates, true);
+    return !FServices.Settings || FServices.Settings->Read(Settings::LiveUpdates);
 }
 
 void TfrmSelectRV5::UpdateNavigationActions()
@@ -410,9 +407,8 @@ void TfrmSelectRV5::AutorunLogs(bool AllLogs)
         for (TLogTable* t : {logs->adsDailyLogs, logs->adsHourlyLogs, logs->adsUserEvents})
             if (t)
                 t->EmptyTable();
-    const bool mark = FServices.Settings &&
-                      FServices.Settings->ReadBool(QStringLiteral("Archive"),
-                                                   QStringLiteral("AlwaysMarkAsRead"), false);
+    const bool mark =
+        FServices.Settings && FServices.Settings->Read(Settings::ArchiveAlwaysMarkAsRead);
     // The first request's row aborts the queue; the rest go behind it in order.
     for (const TQueuedOperation& op : AutorunLogOperations(AllLogs, mark)) {
         if (op.Operation == u"AUTORUNGOTOARCHIVEPAGE")
@@ -508,8 +504,7 @@ void TfrmSelectRV5::Queued_ProgramOptions(QObject*, TQueueArgument&)
         // The register editor's data log follows the dialog's choice.
         if (auto* editor = qobject_cast<Tfrmselectmodbusregisters*>(FRegisterEditor.data());
             editor && FServices.Settings)
-            editor->actAutoLogging->setChecked(FServices.Settings->ReadBool(
-                QStringLiteral("Advanced"), QStringLiteral("AutoLogging"), false));
+            editor->actAutoLogging->setChecked(FServices.Settings->Read(Settings::AutoLogging));
     }
     if (cleared)
         Request(TRv5Request::WatchdogReturnToWelcome, &TfrmSelectRV5::Queued_ReturnToWelcome);

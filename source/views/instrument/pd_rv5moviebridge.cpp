@@ -19,9 +19,6 @@
 
 namespace {
 
-const QString kApplication = QStringLiteral("Application");
-const QString kLiveUpdates = QStringLiteral("LiveUpdates");
-
 QDateTime deviceTime()
 {
     return QDateTime::currentDateTime().addMSecs(qint64(DeviceClockOffset * 86400000.0));
@@ -117,8 +114,8 @@ void TRv5MovieBridge::FlashUpdate(const QString& args)
     using R = TRv5Request;
     using F = TfrmSelectRV5;
     if (args == QLatin1String("GETLIVEUPDATES")) {
-        const bool on = !V.Services().Settings ||
-                        V.Services().Settings->ReadBool(kApplication, kLiveUpdates, true);
+        const bool on =
+            !V.Services().Settings || V.Services().Settings->Read(Settings::LiveUpdates);
         Send(on ? QStringLiteral("SetLiveUpdates(TRUE)") : QStringLiteral("SetLiveUpdates(FALSE)"));
         V.actLiveUpdates->setChecked(on);
         return;
@@ -159,7 +156,7 @@ void TRv5MovieBridge::ChangeSetting(const QString& args)
 void TRv5MovieBridge::SetLiveUpdatesSetting(bool on)
 {
     if (V.Services().Settings)
-        V.Services().Settings->WriteBool(kApplication, kLiveUpdates, on);
+        V.Services().Settings->Write(Settings::LiveUpdates, on);
     V.actLiveUpdates->setChecked(on);
 }
 
@@ -169,7 +166,7 @@ void TRv5MovieBridge::LiveUpdatesToggled()
     Send(on ? QStringLiteral("ToggleLiveUpdates(TRUE)")
             : QStringLiteral("ToggleLiveUpdates(FALSE)"));
     if (V.Services().Settings)
-        V.Services().Settings->WriteBool(kApplication, kLiveUpdates, on);
+        V.Services().Settings->Write(Settings::LiveUpdates, on);
 }
 
 void TRv5MovieBridge::RefreshSummary()

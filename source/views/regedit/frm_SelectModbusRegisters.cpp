@@ -36,7 +36,6 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("Advanced");
 const QString kAllTab = QStringLiteral("ALL");
 const QColor kValueText(0x00, 0x00, 0xC0);
 const QColor kValueBack(0xE6, 0xF0, 0xFF);
@@ -391,8 +390,7 @@ void Tfrmselectmodbusregisters::BuildForm()
     actHexAddresses->setCheckable(true);
     actAutoLogging = action("actAutoLogging", QStringLiteral("Auto Logging"), [this] {
         if (FContext.Settings)
-            FContext.Settings->WriteBool(kSection, QStringLiteral("AutoLogging"),
-                                         actAutoLogging->isChecked());
+            FContext.Settings->Write(Settings::AutoLogging, actAutoLogging->isChecked());
     });
     actAutoLogging->setCheckable(true);
     actExpandAll = action("actExpandAll", QStringLiteral("Expand All Maps"), [this] {
@@ -472,20 +470,17 @@ void Tfrmselectmodbusregisters::InitializeViewOnCreate()
         FContext.Catalogue->ClearChangedFlags();
     TAppInfo* s = FContext.Settings;
     if (s) {
-        chkAutoSetOnChange->setChecked(
-            s->ReadBool(kSection, QStringLiteral("AutoSetOnChange"), false));
-        spnPollingInterval->setValue(
-            s->ReadInteger(kSection, QStringLiteral("PollingInterval"), 4));
-        chkReverseByteOrder->setChecked(
-            s->ReadBool(kSection, QStringLiteral("ReverseDecodeByteOrder"), false));
-        actHexAddresses->setChecked(s->ReadBool(kSection, QStringLiteral("HexAddresses"), false));
-        actAutoLogging->setChecked(s->ReadBool(kSection, QStringLiteral("AutoLogging"), false));
+        chkAutoSetOnChange->setChecked(s->Read(Settings::AutoSetOnChange));
+        spnPollingInterval->setValue(s->Read(Settings::PollingInterval));
+        chkReverseByteOrder->setChecked(s->Read(Settings::ReverseDecodeByteOrder));
+        actHexAddresses->setChecked(s->Read(Settings::HexAddresses));
+        actAutoLogging->setChecked(s->Read(Settings::AutoLogging));
     }
     tmrPolling->setInterval(spnPollingInterval->value() * 1000);
     ApplyHexAddresses();
     lblAddressType->setText(QStringLiteral("addressing mode: ") + GetAddressingMode());
     BuildMapTabs();
-    const bool showTabs = !s || s->ReadBool(kSection, QStringLiteral("ShowModbusMapTabs"), true);
+    const bool showTabs = !s || s->Read(Settings::ShowModbusMapTabs);
     if (tbcListSelect->count() > 0) {
         const int first = showTabs ? 0 : tbcListSelect->count() - 1;
         if (tbcListSelect->currentIndex() == first)
@@ -502,12 +497,11 @@ void Tfrmselectmodbusregisters::FinalizeViewOnDestroy()
     tmrPolling->stop();
     TfrmSelectCustom::FinalizeViewOnDestroy();
     if (TAppInfo* s = FContext.Settings) {
-        s->WriteBool(kSection, QStringLiteral("AutoSetOnChange"), chkAutoSetOnChange->isChecked());
-        s->WriteInteger(kSection, QStringLiteral("PollingInterval"), spnPollingInterval->value());
-        s->WriteBool(kSection, QStringLiteral("ReverseDecodeByteOrder"),
-                     chkReverseByteOrder->isChecked());
-        s->WriteBool(kSection, QStringLiteral("HexAddresses"), actHexAddresses->isChecked());
-        s->WriteInteger(kSection, QStringLiteral("SlaveAddress"), ConnectedSlaveAddress);
+        s->Write(Settings::AutoSetOnChange, chkAutoSetOnChange->isChecked());
+        s->Write(Settings::PollingInterval, spnPollingInterval->value());
+        s->Write(Settings::ReverseDecodeByteOrder, chkReverseByteOrder->isChecked());
+        s->Write(Settings::HexAddresses, actHexAddresses->isChecked());
+        s->Write(Settings::AdvancedSlaveAddress, ConnectedSlaveAddress);
     }
 }
 

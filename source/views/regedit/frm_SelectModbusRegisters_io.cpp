@@ -463,8 +463,7 @@ void TForm::PollOnce(bool Interactive)
         // One warning naming the file; the polls go on without the log.
         actAutoLogging->setChecked(false);
         if (FContext.Settings)
-            FContext.Settings->WriteBool(QStringLiteral("Advanced"), QStringLiteral("AutoLogging"),
-                                         false);
+            FContext.Settings->Write(Settings::AutoLogging, false);
         MsgWarning(e.message() + QStringLiteral("\rAuto Logging is switched off."));
     }
 }

@@ -11,8 +11,6 @@
 
 namespace {
 
-const QString kArchive = QStringLiteral("Archive");
-
 const TRegisterVariable* find(const TDataStore* store, int mapId, int varId)
 {
     return store ? store->Find(mapId, varId) : nullptr;
@@ -201,11 +199,10 @@ TArchiveSettings TArchiveSettings::Read(const TAppInfo* info)
     TArchiveSettings s;
     if (!info)
         return s;
-    s.UseQuoteDelimiterForCSV =
-        info->ReadBool(kArchive, QStringLiteral("UseQuoteDelimiterForCSV"), false);
-    s.RoundFlowValues = info->ReadBool(kArchive, QStringLiteral("RoundFlowValues"), true);
-    s.AutosaveFileType = info->ReadInteger(kArchive, QStringLiteral("AutosaveFileType"), 0);
-    s.AlwaysMarkAsRead = info->ReadBool(kArchive, QStringLiteral("AlwaysMarkAsRead"), false);
+    s.UseQuoteDelimiterForCSV = info->Read(Settings::ArchiveUseQuoteDelimiterForCSV);
+    s.RoundFlowValues = info->Read(Settings::ArchiveRoundFlowValues);
+    s.AutosaveFileType = info->Read(Settings::ArchiveAutosaveFileType);
+    s.AlwaysMarkAsRead = info->Read(Settings::ArchiveAlwaysMarkAsRead);
     return s;
 }
 

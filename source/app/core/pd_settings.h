@@ -1,0 +1,221 @@
+#pragma once
+// Every key of the settings file, declared once: its section, its key, its type and the value
+// read when the key is absent. Callers read and write through these declarations
+// (TAppInfo::Read / Write, or SettingRead / SettingWrite on a bare settings file) so that the
+// spelling and the default of a key live in one place.
+//
+// A few keys are read by two callers with different defaults on purpose; the second default
+// is a declaration of its own made from the first (same section and key) and says why.
+#include "IniFile.h"
+
+#include <QString>
+#include <vector>
+
+enum class TSettingType { Bool, Integer, String };
+
+// What every declaration records about itself, for checks over the whole list.
+struct TSettingEntry
+{
+    QString Section;
+    QString Key;
+    TSettingType Type;
+    QString DefaultText;            // the default as the settings file would spell it
+    const void* SecondOf = nullptr; // the declaration whose key this one reads with another default
+    const void* Self = nullptr;
+};
+
+namespace Settings {
+// Every declaration, in the order they were made.
+const std::vector<TSettingEntry>& All();
+void Register(TSettingEntry entry);
+} // namespace Settings
+
+template <typename T> struct TSettingTraits;
+template <> struct TSettingTraits<bool>
+{
+    static constexpr TSettingType Type = TSettingType::Bool;
+    static QString Text(bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); }
+    static bool Read(const TIniFile& ini, const QString& s, const QString& k, bool def)
+    {
+        return ini.ReadBool(s, k, def);
+    }
+    static bool Write(TIniFile& ini, const QString& s, const QString& k, bool v)
+    {
+        return ini.WriteBool(s, k, v);
+    }
+};
+template <> struct TSettingTraits<int>
+{
+    static constexpr TSettingType Type = TSettingType::Integer;
+    static QString Text(int v) { return QString::number(v); }
+    static int Read(const TIniFile& ini, const QString& s, const QString& k, int def)
+    {
+        return ini.ReadInteger(s, k, def);
+    }
+    static bool Write(TIniFile& ini, const QString& s, const QString& k, int v)
+    {
+        return ini.WriteInteger(s, k, v);
+    }
+};
+template <> struct TSettingTraits<QString>
+{
+    static constexpr TSettingType Type = TSettingType::String;
+    static QString Text(const QString& v) { return v; }
+    static QString Read(const TIniFile& ini, const QString& s, const QString& k, const QString& def)
+    {
+        return ini.ReadString(s, k, def);
+    }
+    static bool Write(TIniFile& ini, const QString& s, const QString& k, const QString& v)
+    {
+        return ini.WriteString(s, k, v);
+    }
+};
+
+template <typename T> struct TSetting
+{
+    QString Section;
+    QString Key;
+    T Default;
+
+    TSetting(const char* section, const char* key, T def)
+        : Section(QString::fromLatin1(section)), Key(QString::fromLatin1(key)),
+          Default(std::move(def))
+    {
+        Settings::Register({Section, Key, TSettingTraits<T>::Type, TSettingTraits<T>::Text(Default),
+                            nullptr, this});
+    }
+    // The same key read with another default; why belongs in a comment at the declaration.
+    TSetting(const TSetting& first, T otherDefault)
+        : Section(first.Section), Key(first.Key), Default(std::move(otherDefault))
+    {
+        Settings::Register({Section, Key, TSettingTraits<T>::Type, TSettingTraits<T>::Text(Default),
+                            &first, this});
+    }
+    TSetting(const TSetting&) = delete;
+    TSetting& operator=(const TSetting&) = delete;
+};
+
+template <typename T> T SettingRead(const TIniFile& ini, const TSetting<T>& s)
+{
+    return TSettingTraits<T>::Read(ini, s.Section, s.Key, s.Default);
+}
+// The declared key and default under another section: the port reads its keys from whichever
+// section its caller names.
+template <typename T>
+T SettingReadIn(const TIniFile& ini, const QString& section, const TSetting<T>& s)
+{
+    return TSettingTraits<T>::Read(ini, section, s.Key, s.Default);
+}
+// For a key whose default the caller computes (a time-out that follows the chosen rate).
+template <typename T> T SettingReadOr(const TIniFile& ini, const TSetting<T>& s, const T& def)
+{
+    return TSettingTraits<T>::Read(ini, s.Section, s.Key, def);
+}
+template <typename T, typename V> bool SettingWrite(TIniFile& ini, const TSetting<T>& s, const V& v)
+{
+    return TSettingTraits<T>::Write(ini, s.Section, s.Key, T(v));
+}
+
+// The declarations. A name says section and key; the comment says what the value means where
+// that is not plain from the name.
+namespace Settings {
+// [Application]
+inline const TSetting<QString> AppDir{"Application", "AppDir", QString()};
+inline const TSetting<bool> CheckFonts{"Application", "CheckFonts", false};
+// Seconds the device clock may differ from the computer's before the user is asked to set it.
+inline const TSetting<int> ClockSyncThreshold{"Application", "ClockSyncThreshold", 60};
+inline const TSetting<int> FeedbackBelowBaud{"Application", "FeedbackBelowBaud", 9600};
+// Whether the device view's main screen keeps refreshing its live values.
+inline const TSetting<bool> LiveUpdates{"Application", "LiveUpdates", true};
+inline const TSetting<bool> ShowRemainingTime{"Application", "ShowRemainingTime", true};
+inline const TSetting<QString> WebsiteURL{"Application", "WebsiteURL", QString()};
+
+// [Autorun]
+inline const TSetting<int> AutorunSelectedAction{"Autorun", "SelectedAction", 0};
+inline const TSetting<bool> AutorunAlwaysDoSelected{"Autorun", "AlwaysDoSelected", false};
+
+// [Express]
+inline const TSetting<bool> ExpressOnStartup{"Express", "ExpressOnStartup", true};
+// The options dialog shows baud negotiation on when the key is absent...
+inline const TSetting<bool> AutoNegotiateOnConnect{"Express", "AutoNegotiateOnConnect", true};
+// ...while the welcome screen, reading the same absent key, does not negotiate. Once the
+// options are saved both agree.
+inline const TSetting<bool> AutoNegotiateOnConnectAtWelcome{AutoNegotiateOnConnect, false};
+inline const TSetting<int> ExpressResponseBaud{"Express", "ExpressResponseBaud", 9600};
+inline const TSetting<int> ExpressResponseTimeout{"Express", "ExpressResponseTimeout", 5000};
+
+// [Modbus Port]
+inline const TSetting<int> ModbusPort{"Modbus Port", "Port", 0};
+// The device's baud rate as the start-up code keeps it...
+inline const TSetting<int> ModbusBaud{"Modbus Port", "Baud", 9600};
+// ...and the port's own opening rate when the key is absent, before the start-up code sets it.
+inline const TSetting<int> ModbusPortOpenBaud{ModbusBaud, 115200};
+inline const TSetting<QString> ModbusParity{"Modbus Port", "Parity", QStringLiteral("N")};
+inline const TSetting<int> ModbusDataBits{"Modbus Port", "DataBits", 8};
+inline const TSetting<int> ModbusStopBits{"Modbus Port", "StopBits", 1};
+// Milliseconds of quiet before a request; the options dialog shows none when absent...
+inline const TSetting<int> ModbusPresendDelay{"Modbus Port", "PresendDelay", 0};
+// ...while the port, opened before any option was saved, waits 10 ms.
+inline const TSetting<int> ModbusPortPresendDelay{ModbusPresendDelay, 10};
+inline const TSetting<int> ModbusRetries{"Modbus Port", "Retries", 2};
+// 0: the response time-out follows the baud rate; otherwise Timeout below.
+inline const TSetting<int> ModbusTimeoutType{"Modbus Port", "TimeoutType", 0};
+// The fixed response time-out in ms, as the options and the start-up code read it...
+inline const TSetting<int> ModbusTimeout{"Modbus Port", "Timeout", 5000};
+// ...and the port's own per-request time-out when the key is absent.
+inline const TSetting<int> ModbusPortTimeout{ModbusTimeout, 100};
+// Percent added to the optimal response time-out.
+inline const TSetting<int> ModbusTimeoutExtend{"Modbus Port", "TimeoutExtend", 0};
+inline const TSetting<int> ModbusOpenPortRetries{"Modbus Port", "OpenPortRetries", 20};
+inline const TSetting<bool> ModbusFlushBeforeRetries{"Modbus Port", "FlushBeforeRetries", false};
+inline const TSetting<bool> ModbusUseRTSControl{"Modbus Port", "UseRTSControl", true};
+inline const TSetting<bool> ModbusExtAddressSupport{"Modbus Port", "ExtAddressSupport", false};
+inline const TSetting<int> ModbusPresetSegSize{"Modbus Port", "PresetSegSize", 100};
+
+// [Archive]
+inline const TSetting<int> ArchiveAutosaveFileType{"Archive", "AutosaveFileType", 0};
+inline const TSetting<bool> ArchiveAlwaysMarkAsRead{"Archive", "AlwaysMarkAsRead", false};
+inline const TSetting<bool> ArchiveUseQuoteDelimiterForCSV{"Archive", "UseQuoteDelimiterForCSV",
+                                                           false};
+inline const TSetting<bool> ArchiveRoundFlowValues{"Archive", "RoundFlowValues", true};
+
+// [Advanced]
+// The advanced-access data log. A name without a folder lies in the data folder's
+// "Auto-Logging Files" (TAppInfo::DataLogFileName): the options dialog shows the name so
+// resolved, the start-up code logs there.
+inline const TSetting<QString> LogFilename{"Advanced", "LogFilename", QStringLiteral("data.log")};
+inline const TSetting<bool> AutoLogging{"Advanced", "AutoLogging", false};
+inline const TSetting<bool> AutoSetOnChange{"Advanced", "AutoSetOnChange", false};
+inline const TSetting<int> PollingInterval{"Advanced", "PollingInterval", 4};
+inline const TSetting<bool> ReverseDecodeByteOrder{"Advanced", "ReverseDecodeByteOrder", false};
+inline const TSetting<bool> HexAddresses{"Advanced", "HexAddresses", false};
+inline const TSetting<bool> ShowModbusMapTabs{"Advanced", "ShowModbusMapTabs", true};
+// The register editor keeps the address it last talked to; nothing here reads it back.
+inline const TSetting<int> AdvancedSlaveAddress{"Advanced", "SlaveAddress", 1};
+
+// [Connect At]: the address and rate last used by the connect-at and direct-access dialogs.
+inline const TSetting<int> ConnectAtSlaveAddress{"Connect At", "SlaveAddress", 1};
+// An index into the baud list; 5 is that list's default entry.
+inline const TSetting<int> ConnectAtBaudIndex{"Connect At", "BaudIndex", 5};
+// Absent, the dialog takes the chosen rate's own time-out (ReadOr); the 0 here is never shown.
+inline const TSetting<int> ConnectAtTimeout{"Connect At", "Timeout", 0};
+
+// [Discover]: the last slave search.
+inline const TSetting<int> DiscoverRangeStart{"Discover", "RangeStart", 1};
+inline const TSetting<int> DiscoverRangeEnd{"Discover", "RangeEnd", 255};
+inline const TSetting<int> DiscoverBaudIndex{"Discover", "BaudIndex", 5};
+// As ConnectAtTimeout: absent, the chosen rate's own time-out.
+inline const TSetting<int> DiscoverTimeout{"Discover", "Timeout", 0};
+
+// [Modbus Stats]: where the statistics box was; -1 for neither means none stored yet.
+inline const TSetting<int> ModbusStatsLeft{"Modbus Stats", "Left", -1};
+inline const TSetting<int> ModbusStatsTop{"Modbus Stats", "Top", -1};
+
+// [Position]: where the main window was and how.
+inline const TSetting<int> PositionTop{"Position", "Top", 0};
+inline const TSetting<int> PositionLeft{"Position", "Left", 0};
+inline const TSetting<int> PositionWidth{"Position", "Width", 1024};
+inline const TSetting<int> PositionHeight{"Position", "Height", 768};
+// 0 normal, 1 minimized, 2 maximized.
+inline const TSetting<int> PositionState{"Position", "State", 0};
+} // namespace Settings
