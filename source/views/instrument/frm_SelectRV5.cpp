@@ -570,6 +570,9 @@ void TfrmSelectRV5::PutUIData(TUIDialogPage Page)
 }
 void TfrmSelectRV5::SetupDialog(TUIDialogPage Page)
 {
+    // The panel shows the page's own sheet whatever the page's hooks do.
+    if (QWidget* tab = PageTab(Page))
+        pgcUIDialog->setCurrentWidget(tab);
     if (TRv5PageHooks* h = PageHooks(Page))
         h->SetupDialog();
 }

@@ -124,6 +124,8 @@ TEST_F(TNavigationTest, EachPageOpensByItsBarCommandAndClosesByOKCancelOrReset)
         ASSERT_TRUE(waitFor([&] { return v->actPages[p.Page]->isEnabled(); })) << p.Name;
         v->actPages[p.Page]->trigger();
         ASSERT_TRUE(waitFor([&] { return pageOpen(p.Page); })) << p.Name;
+        EXPECT_EQ(v->pgcUIDialog->currentWidget(), v->PageTab(p.Page))
+            << p.Name << ": the panel shows the page's own sheet";
         EXPECT_TRUE(movieLog().contains(PageActionCommand(p.Page))) << p.Name;
         EXPECT_TRUE(waitFor(
             [&] {
