@@ -427,18 +427,7 @@ void TMovieWelcome::PaintInstrument(QPainter& p) const
     p.setPen(QPen(QColor(0x5f, 0x6a, 0x76), 1.2));
     p.setBrush(bezel);
     p.drawRoundedRect(kBezel, 12, 12);
-    QLinearGradient glass(kGlass.topLeft(), kGlass.bottomRight());
-    glass.setColorAt(0, QColor(0xc9, 0xd3, 0xb8));
-    glass.setColorAt(1, QColor(0xa4, 0xb0, 0x93));
-    p.setPen(Qt::NoPen);
-    p.setBrush(glass);
-    p.drawRoundedRect(kGlass, 4, 4);
-    // Inner shadow along the top and left of the glass.
-    QLinearGradient inner(kGlass.topLeft(), kGlass.topLeft() + QPointF(0, 10));
-    inner.setColorAt(0, QColor(0, 0, 0, 70));
-    inner.setColorAt(1, QColor(0, 0, 0, 0));
-    p.setBrush(inner);
-    p.drawRoundedRect(kGlass, 4, 4);
+    LcdSegments::DrawGlass(p, kGlass);
     // Annunciators, printed faintly on the glass; the lamp test shows them dark.
     drawAnnunciators(p, QColor(kSegment.red(), kSegment.green(), kSegment.blue(), 30));
     p.setFont(canvasFont(8, QFont::Bold, 0.4));

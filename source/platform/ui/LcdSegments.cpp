@@ -8,6 +8,21 @@
 
 namespace LcdSegments {
 
+void DrawGlass(QPainter& p, const QRectF& glass)
+{
+    QLinearGradient face(glass.topLeft(), glass.bottomRight());
+    face.setColorAt(0, QColor(0xc9, 0xd3, 0xb8));
+    face.setColorAt(1, QColor(0xa4, 0xb0, 0x93));
+    p.setPen(Qt::NoPen);
+    p.setBrush(face);
+    p.drawRoundedRect(glass, 4, 4);
+    QLinearGradient inner(glass.topLeft(), glass.topLeft() + QPointF(0, 10));
+    inner.setColorAt(0, QColor(0, 0, 0, 70));
+    inner.setColorAt(1, QColor(0, 0, 0, 0));
+    p.setBrush(inner);
+    p.drawRoundedRect(glass, 4, 4);
+}
+
 namespace {
 
 // The cell's design grid: 10 wide, 18 high, segments 1.7 thick with small gaps between them.

@@ -33,6 +33,9 @@ enum : std::uint16_t {
     segAll = 0x7FFF,
 };
 
+// The display's glass: the reflector's green-grey with an inner shadow along its top edge.
+void DrawGlass(QPainter& p, const QRectF& glass);
+
 // The segments of a character (letters without regard to case); 0 for a blank or a character
 // the display cannot show.
 std::uint16_t SegmentsOf(QChar c);

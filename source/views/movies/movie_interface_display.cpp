@@ -62,17 +62,7 @@ void TMovieInterface::PaintLcdBezel(QPainter& p) const
     p.setPen(QPen(QColor(0x0a, 0x0c, 0x0e), 3));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(kGlass.adjusted(-3, -3, 3, 3), 6, 6);
-    QLinearGradient glass(kGlass.topLeft(), kGlass.bottomRight());
-    glass.setColorAt(0, QColor(0xc9, 0xd3, 0xb8));
-    glass.setColorAt(1, QColor(0xa4, 0xb0, 0x93));
-    p.setPen(Qt::NoPen);
-    p.setBrush(glass);
-    p.drawRoundedRect(kGlass, 4, 4);
-    QLinearGradient inner(kGlass.topLeft(), kGlass.topLeft() + QPointF(0, 10));
-    inner.setColorAt(0, QColor(0, 0, 0, 70));
-    inner.setColorAt(1, QColor(0, 0, 0, 0));
-    p.setBrush(inner);
-    p.drawRoundedRect(kGlass, 4, 4);
+    LcdSegments::DrawGlass(p, kGlass);
 }
 
 void TMovieInterface::PaintLcd(QPainter& p, bool lampTest) const
