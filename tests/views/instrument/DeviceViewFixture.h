@@ -3,7 +3,7 @@
 // simulated RV-500, the autorun setting choosing the start action, and the hand-over to the
 // real device view. Records every window message the device view receives, so a test sees what
 // it posted to itself, and answers the communication-problem prompt from a script.
-#include "app/ui/WelcomeFixture.h"
+#include "app/welcome/WelcomeFixture.h"
 #include "frm_SelectRV5.h"
 #include "hdr_wmessages.h"
 #include "modbus/ScriptedQueueUi.h"

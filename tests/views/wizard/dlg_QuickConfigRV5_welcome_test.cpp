@@ -1,7 +1,7 @@
 // The configuration wizard started by the welcome screen's start-up action 0, on the program's
 // master and queue with the simulated RV-500: the device's baud session is closed before the
 // wizard reads, and a completed wizard hands over to the device view's main screen.
-#include "app/ui/WelcomeFixture.h"
+#include "app/welcome/WelcomeFixture.h"
 #include "dlg_QuickConfigRV5.h"
 #include "hdr_wmessages.h"
 

@@ -3,7 +3,7 @@
 // and access queue on a pseudo-terminal with the simulated RV-500 behind it (COM 9), the real
 // movie from the resource bundle (its intro shortened), scripted message boxes, and the
 // placeholder device view that records the start page it was loaded with.
-#include "ModalAnswer.h"
+#include "app/ui/ModalAnswer.h"
 #include "ScriptedUi.h"
 #include "TempDir.h"
 #include "Trace.h"
@@ -14,7 +14,7 @@
 #include "dm_AccessQueue.h"
 #include "frm_MainForm.h"
 #include "frm_SelectStartUp.h"
-#include "frm_ViewPlaceholder.h"
+#include "app/ui/frm_ViewPlaceholder.h"
 #include "header.h"
 #include "modbus_startup.h"
 #include "movie_welcome.h"

@@ -1,5 +1,5 @@
 // The program options on a real settings file, operated from inside the dialog's own loop.
-#include "ModalAnswer.h"
+#include "app/ui/ModalAnswer.h"
 #include "ScriptedUi.h"
 #include "TempDir.h"
 #include "app_info.h"
