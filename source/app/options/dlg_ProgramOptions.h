@@ -1,16 +1,17 @@
 #pragma once
 // The program options: every program setting on five pages, a test of the fastest baud rate the
-// connected device sustains, and the clearing of the device's EEPROM. Device work runs on the
+// connected device sustains, and the clearing of the device's EEPROM. The widget lays out the
+// pages and copies the values of the options (TProgramOptions, which binds them to the settings
+// file) into its controls and back; the device work runs through TOptionsRequests on the
 // dialog's own access queue "OPTIONS", which lives only while the dialog is open. The settings
 // file is written on OK; the caller then takes the new settings over (ApplyToProgram).
+#include "RadioGroup.h"
 #include "dlg_editorbase.h"
+#include "pc_ProgramOptions.h"
+#include "pd_optionsrequests.h"
 
-#include <QGroupBox>
 #include <QStyle>
-#include <functional>
-#include <memory>
 
-class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -20,25 +21,7 @@ class QTreeWidget;
 class QToolButton;
 class TdmAccessQueue;
 
-// A titled group of radio buttons with an item index (-1: none chosen).
-class TRadioGroup : public QGroupBox
-{
-    Q_OBJECT
-  public:
-    TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent,
-                Qt::Orientation orientation = Qt::Vertical);
-    int ItemIndex() const;
-    // Silent: only a user's click reports a change.
-    void SetItemIndex(int index);
-    int Count() const;
-  signals:
-    void Clicked(int index);
-
-  private:
-    QButtonGroup* FGroup;
-};
-
-class TdlgProgramOptions : public TdlgEditorBase
+class TdlgProgramOptions : public TdlgEditorBase, private IProgramOptionsHost
 {
     Q_OBJECT
   public:
@@ -54,25 +37,20 @@ class TdlgProgramOptions : public TdlgEditorBase
     // Runs the dialog modally; true when it was closed with OK (the settings are written then).
     bool Execute();
     // Takes the communication and logging settings of a confirmed run over into the running
-    // program: auto-negotiation on connect, the master's RTS control, presend delay, retries and
-    // time-out, the time-out kind and both values, the data-log file and extended addressing.
+    // program (TProgramOptions::ApplyToProgram).
     void ApplyToProgram() const;
 
     // The fastest link baud rate the device sustains, -1 when none, -2 when cancelled.
-    int NegotiateBestBaudRate();
+    int NegotiateBestBaudRate() { return FRequests.NegotiateBestBaudRate(); }
 
-    // What Clear EEPROM does to the device: the connected device's erase, raising on a failure.
-    // "Clear EEPROM" stays disabled while none is set.
-    std::function<void()> ClearEEPROMOperation;
+    // The options as the controls showed them when last loaded or saved.
+    const TProgramOptions& Options() const { return FOptions; }
+    // The device work; its ClearEEPROMOperation is what "Clear EEPROM" does.
+    TOptionsRequests& Requests() { return FRequests; }
+    // The private queue "OPTIONS" while the dialog runs, else none.
+    TdmAccessQueue* OptionsQueue() const { return FRequests.Queue(); }
 
-    int EditTimeoutExtend = 0; // % extension of the optimal time-out
-    int EditFixedTimeout = 0;  // ms
-    bool SavedBaudSessionOpen = false;
-    int SavedNegotiatedBaud = 0;
-    bool ClearEEPROMDone = false;
-    // The private queue "OPTIONS" while the dialog runs.
-    std::unique_ptr<TdmAccessQueue> OptionsQueue;
-
+    // The controls, by the names the pages give them.
     QTreeWidget* trvOptions;
     QStackedWidget* pgcOptions;
     QWidget* tsGeneral;
@@ -110,45 +88,44 @@ class TdlgProgramOptions : public TdlgEditorBase
     QToolButton* btnDataLogFilename;
     QCheckBox* chkAutoLogging;
 
-    // Queued callbacks of the options queue.
-    void Queued_TestBaudRates();
-    void Queued_ClearEEPROM();
-    void Queued_ClearEEPROMWatchdog();
-
-    // Every number field holds a number of its range; else a warning, and the field's page and
-    // the field take the focus.
-    bool NumberFieldsAreValid();
-
   public slots:
     void accept() override;
     void reject() override;
 
   private:
-    QWidget* NewPage(const QString& node, const QString& title, QStyle::StandardPixmap icon);
+    // The pages (dlg_ProgramOptionsPages.cpp).
+    QWidget* NewPage(const char* name, const QString& node, const QString& title,
+                     QStyle::StandardPixmap icon);
+    QSpinBox* NewNumberField(QWidget* parent, const char* name);
     void BuildGeneralPage();
     void BuildAutorunPage();
     void BuildCommunicationsPage();
     void BuildDownloadingPage();
     void BuildAdvancedPage();
 
+    // The options' values into the controls and back.
+    void PutControls();
+    void TakeControls();
+
     void LoadControls();
     void SaveControls();
     void FormUpdate();
-    void TimeoutTypeClicked(int index);
-    void StoreTimeoutBox();
+    // Every number field holds a number of its range; else a warning, and the field's page and
+    // the field take the focus.
+    bool NumberFieldsAreValid();
+    void TimeoutTypeClicked();
     void ResetToDefaults();
     void PageChanged();
     void ChooseDataLogFile();
-    void TestNowClick();
-    void ClearEEPROMClick();
-    void LogLinkSettings();
 
-    enum class TRequestPlace { Back, Front };
-    void Queue(const QString& operation, void (TdlgProgramOptions::*callback)(), bool promptOnError,
-               bool needsSession, TRequestPlace place = TRequestPlace::Back);
+    // IProgramOptionsHost
+    void NegotiatedBaudChanged() override;
+    void UseBaudSession(bool use) override;
+    void PostMainCaption(const QString& caption) override;
+    void EEPROMCleared() override;
 
-    bool FLoading = false;
-    int FShownTimeoutType = 0; // the type whose value the time-out box holds
+    TProgramOptions FOptions;
+    TOptionsRequests FRequests;
 };
 
 // The one options dialog, created without owner on first use.

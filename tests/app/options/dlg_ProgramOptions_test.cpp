@@ -1,7 +1,7 @@
 // The program options on a real settings file, operated from inside the dialog's own loop.
-#include "app/ui/ModalAnswer.h"
 #include "ScriptedUi.h"
 #include "TempDir.h"
+#include "app/ui/ModalAnswer.h"
 #include "app_info.h"
 #include "dlg_ProgramOptions.h"
 #include "dm_AccessQueue.h"
@@ -92,7 +92,7 @@ TEST_F(ProgramOptions, WithNoSettingsFileShowsTheDefaultsAndOkWritesThem)
         shown["ext"] = QString::number(d.chkEnableExtAddressSupport->isChecked());
         shown["type"] = QString::number(d.rgpTimeoutPeriodType->ItemIndex());
         shown["box"] = QString::number(d.edtTimeout->value());
-        shown["fixed"] = QString::number(d.EditFixedTimeout);
+        shown["fixed"] = QString::number(d.Options().Values.EditFixedTimeout);
         shown["autosave"] = QString::number(d.rgpAutosaveLogFileType->ItemIndex());
         shown["mark"] = QString::number(d.chkAlwaysMarkAsRead->isChecked());
         shown["quote"] = QString::number(d.chkUseQuoteDelimiter->isChecked());
@@ -349,7 +349,9 @@ class ProgramOptionsOnDevice : public TSimMasterTest
     static bool queueDone(TdlgProgramOptions& d)
     {
         return WaitForSim(
-            [&] { return !d.OptionsQueue->DeviceBusy() && d.OptionsQueue->PendingCount() == 0; },
+            [&] {
+                return !d.OptionsQueue()->DeviceBusy() && d.OptionsQueue()->PendingCount() == 0;
+            },
             20000);
     }
 };
@@ -379,7 +381,7 @@ TEST_F(ProgramOptionsOnDevice, TestNowFindsTheFastestRateAndOkUsesIt)
         "configured 9600 baud rate"));
     EXPECT_EQ(NegotiatedBaud, 57600);
     EXPECT_TRUE(BaudSessionOpen);
-    EXPECT_EQ(dialog.OptionsQueue, nullptr) << "the queue goes with the dialog";
+    EXPECT_EQ(dialog.OptionsQueue(), nullptr) << "the queue goes with the dialog";
     EXPECT_TRUE(prompts->shown.empty());
 }
 
@@ -429,7 +431,7 @@ TEST_F(ProgramOptionsOnDevice, ClearEEPROMRunsBehindItsWatchdog)
     // An erase whose device call fails and is abandoned with Abort: the watchdog tells, the
     // dialog stays open and does not send the caller back to the welcome screen.
     int erases = 0;
-    dialog.ClearEEPROMOperation = [&] {
+    dialog.Requests().ClearEEPROMOperation = [&] {
         ++erases;
         TRzIntegerListExt list;
         master->ReadRegisters_BlockingWithTimeout(99, 0, 1, &list, 50, 0); // nobody answers
@@ -455,7 +457,7 @@ TEST_F(ProgramOptionsOnDevice, ClearEEPROMRunsBehindItsWatchdog)
     EXPECT_FALSE(dialog.ReturnToWelcome);
 
     // A completed erase closes the dialog like Cancel and sends the caller to the welcome screen.
-    dialog.ClearEEPROMOperation = [&] { ++erases; };
+    dialog.Requests().ClearEEPROMOperation = [&] { ++erases; };
     ui->answers = {mrYes};
     AnswerNextModal([&](QWidget*) { dialog.btnClearEEPROM->click(); });
     EXPECT_FALSE(dialog.Execute());
