@@ -10,7 +10,6 @@
 #include "pd_modbus.h"
 #include "pd_suimsg.h"
 
-#include <iterator>
 
 namespace {
 
@@ -25,14 +24,7 @@ constexpr TOptionsRequestRow kRequests[] = {
     {TOptionsRequest::ClearEEPROMWatchdog, "CLEAREEPROMWATCHDOG", 1, false, TPlacement::Front},
 };
 
-constexpr bool inOrder()
-{
-    for (int i = 0; i < int(std::size(kRequests)); ++i)
-        if (int(kRequests[i].Id) != i)
-            return false;
-    return true;
-}
-static_assert(inOrder(), "the request table follows the enumeration");
+static_assert(RowsFollowEnumeration(kRequests), "the request table follows the enumeration");
 
 } // namespace
 
