@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <cstddef>
 #include <map>
 #include <utility>
 
@@ -60,6 +61,16 @@ class TBusyGuard
     bool& FFlag;
     bool FAcquired;
 };
+
+// Whether a view's table of request rows follows its enumeration (the row at i has the Id i), so
+// that a row is found by its Id as an index.
+template <class TRow, std::size_t N> constexpr bool RowsInEnumOrder(const TRow (&rows)[N])
+{
+    for (std::size_t i = 0; i < N; ++i)
+        if (std::size_t(rows[i].Id) != i)
+            return false;
+    return true;
+}
 
 // Puts one request on the queue as its row says.
 void SubmitViewRequest(TdmAccessQueue& queue, QObject* owner, const TViewRequest& request,

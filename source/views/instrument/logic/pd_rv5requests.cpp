@@ -47,14 +47,7 @@ constexpr TRv5RequestRow kRequests[] = {
     {R::GenerateSampleData, "MAIN", "GENERATESAMPLEDATA", 1, true, H::Append, F::Nothing, 0},
 };
 
-constexpr bool inOrder()
-{
-    for (int i = 0; i < int(std::size(kRequests)); ++i)
-        if (int(kRequests[i].Id) != i)
-            return false;
-    return true;
-}
-static_assert(inOrder(), "the request table follows the enumeration");
+static_assert(RowsInEnumOrder(kRequests), "the request table follows the enumeration");
 
 } // namespace
 
