@@ -3,6 +3,8 @@
 // start-up action, the ping loop, aborts during a connect, and its menus.
 #include "WelcomeFixture.h"
 
+#include "Screenshot.h"
+
 #include "dlg_Autorun.h"
 #include "dlg_CommError.h"
 #include "dlg_ConnectDeviceAt.h"
@@ -627,4 +629,17 @@ TEST_F(TWelcomeTest, TestingItemsCheckTheirInputAndReportErrors)
     action("actMakeError")->trigger();
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(boxTexts().first(), "Application Error: Division by zero.");
+}
+
+TEST_F(TWelcomeTest, ScreenshotReadyScreenAndItsMenus)
+{
+    SKIP_UNLESS_SCREENSHOTS();
+    startSim();
+    setting("Express", "ExpressOnStartup", "0");
+    start();
+    ASSERT_TRUE(waitForIntro());
+    ASSERT_TRUE(waitFor([&] { return welcome()->StatusText() == StateStatusText(csReady); }));
+    SaveScreenshot(*form, "welcome_ready");
+    for (const char* name : {"mnuFile", "mnuOptions", "mnuHelp"})
+        SaveScreenshot(*menu(name), QString("welcome_") + name);
 }
