@@ -34,96 +34,87 @@ int divide(int a, int b)
 
 void TfrmSelectStartUp::CreateActions()
 {
-    QStyle* st = style();
-    // An action of the screen, found by its name; icon text only for the tool buttons.
-    auto action = [this, st](const char* name, const QString& text, const QKeySequence& shortcut,
-                             auto handler, std::optional<QStyle::StandardPixmap> icon = {},
-                             const QString& iconText = {}) {
-        auto* a = new QAction(text, this);
-        a->setObjectName(QString::fromLatin1(name));
-        if (!shortcut.isEmpty())
-            a->setShortcut(shortcut);
-        if (icon)
-            a->setIcon(st->standardIcon(*icon));
-        if (!iconText.isEmpty())
-            a->setIconText(iconText);
-        connect(a, &QAction::triggered, this, [this, handler] { guarded([&] { handler(); }); });
-        addAction(a);
-        return a;
-    };
-    auto keys = [](const char* k) { return QKeySequence(QString::fromLatin1(k)); };
-    actExpressConnect = action(
-        "actExpressConnect", QStringLiteral("&Express Connect"), keys("Ctrl+Shift+E"),
-        [this] { actExpressConnectExecute(); }, QStyle::SP_MediaPlay,
-        QStringLiteral("Express Connect"));
-    actCancelExpressConnect = action(
-        "actCancelExpressConnect", QStringLiteral("&Cancel Express Connect"), keys("Ctrl+Shift+C"),
-        [this] { actCancelExpressConnectExecute(); }, QStyle::SP_MediaStop,
-        QStringLiteral("Cancel"));
-    actDiscoverSlaves = action(
-        "actDiscoverSlaves", QStringLiteral("&Discover Modbus Slaves..."), keys("Ctrl+Shift+D"),
-        [this] { actDiscoverSlavesExecute(); }, QStyle::SP_FileDialogContentsView,
-        QStringLiteral("Discover"));
-    actConnectDeviceAt = action(
-        "actConnectDeviceAt", QStringLiteral("Connect Device &At Address..."), keys("Ctrl+Shift+A"),
-        [this] { actConnectDeviceAtExecute(); }, QStyle::SP_DriveNetIcon,
-        QStringLiteral("Connect At"));
-    action("actGoOnline", QStringLiteral("&Go Online"), keys("Ctrl+Shift+R"),
-           [this] { actGoOnlineExecute(); });
-    // Reached by its shortcut only. It stays visible but out of the menus: Qt ignores the
-    // shortcut of a hidden action.
-    actBaseFileExit->setShortcut(keys("Ctrl+X"));
-    actBaseFileExit->setIcon(st->standardIcon(QStyle::SP_DialogCloseButton));
-    disconnect(actBaseFileExit, &QAction::triggered, nullptr, nullptr);
-    connect(actBaseFileExit, &QAction::triggered, this,
-            [this] { guarded([&] { actFileExitExecute(); }); });
-
-    action(
-        "actSelectCOMPort", QStringLiteral("Select CO&M Port..."), keys("Ctrl+Shift+M"),
-        [this] { actSelectCOMPortExecute(); }, QStyle::SP_ComputerIcon, QStringLiteral("COM Port"));
-    action(
-        "actProgramOptions", QStringLiteral("Program &Options..."), keys("Ctrl+Shift+O"),
-        [this] { actProgramOptionsExecute(); }, QStyle::SP_FileDialogDetailedView,
-        QStringLiteral("Options"));
-
-    action("actTolmarkWebsite", QStringLiteral("Company Website"), {},
-           [this] { actTolmarkWebsiteExecute(); });
-    action(
-        "actReadMe", QStringLiteral("&ReadMe File"), QKeySequence(Qt::Key_F1),
-        [this] { ShowReadMe(); }, QStyle::SP_FileDialogInfoView, QStringLiteral("Read Me"));
-    action("actQuickStartGuide", QStringLiteral("&RV-500 Quick Start Guide"),
-           QKeySequence(Qt::CTRL | Qt::Key_F1), [this] { ShowQuickStartGuide(false); });
-    action("actHDTUserManual", QStringLiteral("RV-500 HDT &User Manual"),
-           QKeySequence(Qt::SHIFT | Qt::Key_F1), [this] { ShowProductManual(false); });
-    action("actSWUserManual", QStringLiteral("RV-500 SW User &Manual"), {},
-           [this] { ShowProductManual(true); });
-    action("actCommHints", QStringLiteral("&Comm. Troubleshooting Tips"), {},
-           [this] { ShowCommHints(); });
-    action(
-        "actAbout", QStringLiteral("&About..."), {}, [this] { ShowAboutBox(); },
-        QStyle::SP_MessageBoxInformation);
-
     using R = TWelcomeRequest;
+    using P = QStyle::StandardPixmap;
+    auto test = [this](R request) { return [this, request] { QueueTest(request); }; };
+    const auto none = std::nullopt;
+    const QKeySequence noKeys;
+    // Every action of the screen, found by its name; the icon text only for tool buttons.
     const struct
     {
         const char* Name;
         const char* Text;
-        R Request;
-    } tests[] = {
-        {"actTest1", "Test 1 - Separate Express Connect", R::TestSeparateExpressConnect},
-        {"actTest2", "Test 2 - Auto Express Connect", R::TestAutoExpressConnect},
-        {"actTest3", "Test 3 - Test Baud", R::TestBaud},
-        {"actTest4", "Test 4 - Open Comm Session", R::TestOpenSession},
-        {"actTest5", "Test 5 - Close All Comm Sessions", R::TestCloseSessions},
+        QKeySequence Keys;
+        std::optional<P> Icon;
+        const char* IconText;
+        std::function<void()> Execute;
+    } actions[] = {
+        {"actExpressConnect", "&Express Connect", QKeySequence("Ctrl+Shift+E"), P::SP_MediaPlay,
+         "Express Connect", [this] { actExpressConnectExecute(); }},
+        {"actCancelExpressConnect", "&Cancel Express Connect", QKeySequence("Ctrl+Shift+C"),
+         P::SP_MediaStop, "Cancel", [this] { actCancelExpressConnectExecute(); }},
+        {"actDiscoverSlaves", "&Discover Modbus Slaves...", QKeySequence("Ctrl+Shift+D"),
+         P::SP_FileDialogContentsView, "Discover", [this] { actDiscoverSlavesExecute(); }},
+        {"actConnectDeviceAt", "Connect Device &At Address...", QKeySequence("Ctrl+Shift+A"),
+         P::SP_DriveNetIcon, "Connect At", [this] { actConnectDeviceAtExecute(); }},
+        // Reached by its shortcut only. It stays visible but out of the menus: Qt ignores the
+        // shortcut of a hidden action.
+        {"actGoOnline", "&Go Online", QKeySequence("Ctrl+Shift+R"), none, "",
+         [this] { actGoOnlineExecute(); }},
+        {"actSelectCOMPort", "Select CO&M Port...", QKeySequence("Ctrl+Shift+M"),
+         P::SP_ComputerIcon, "COM Port", [this] { actSelectCOMPortExecute(); }},
+        {"actProgramOptions", "Program &Options...", QKeySequence("Ctrl+Shift+O"),
+         P::SP_FileDialogDetailedView, "Options", [this] { actProgramOptionsExecute(); }},
+        {"actTolmarkWebsite", "Company Website", noKeys, none, "",
+         [this] { actTolmarkWebsiteExecute(); }},
+        {"actReadMe", "&ReadMe File", QKeySequence(Qt::Key_F1), P::SP_FileDialogInfoView, "Read Me",
+         [this] { ShowReadMe(); }},
+        {"actQuickStartGuide", "&RV-500 Quick Start Guide", QKeySequence(Qt::CTRL | Qt::Key_F1),
+         none, "", [this] { ShowQuickStartGuide(false); }},
+        {"actHDTUserManual", "RV-500 HDT &User Manual", QKeySequence(Qt::SHIFT | Qt::Key_F1), none,
+         "", [this] { ShowProductManual(false); }},
+        {"actSWUserManual", "RV-500 SW User &Manual", noKeys, none, "",
+         [this] { ShowProductManual(true); }},
+        {"actCommHints", "&Comm. Troubleshooting Tips", noKeys, none, "",
+         [this] { ShowCommHints(); }},
+        {"actAbout", "&About...", noKeys, P::SP_MessageBoxInformation, "",
+         [this] { ShowAboutBox(); }},
+        {"actTest1", "Test 1 - Separate Express Connect", noKeys, none, "",
+         test(R::TestSeparateExpressConnect)},
+        {"actTest2", "Test 2 - Auto Express Connect", noKeys, none, "",
+         test(R::TestAutoExpressConnect)},
+        {"actTest3", "Test 3 - Test Baud", noKeys, none, "", test(R::TestBaud)},
+        {"actTest4", "Test 4 - Open Comm Session", noKeys, none, "", test(R::TestOpenSession)},
+        {"actTest5", "Test 5 - Close All Comm Sessions", noKeys, none, "",
+         test(R::TestCloseSessions)},
+        {"actTestReadMeBat", "Test ReadMe.bat", noKeys, none, "",
+         [this] { actTestReadMeBatExecute(); }},
+        {"actCommErrorDialog", "Comm Error dialog", noKeys, none, "",
+         [this] { actCommErrorDialogExecute(); }},
+        {"actMakeError", "Make Error", noKeys, none, "", [this] { actMakeErrorExecute(); }},
     };
-    for (const auto& t : tests)
-        action(t.Name, QString::fromLatin1(t.Text), {},
-               [this, request = t.Request] { QueueTest(request); });
-    action("actTestReadMeBat", QStringLiteral("Test ReadMe.bat"), {},
-           [this] { actTestReadMeBatExecute(); });
-    action("actCommErrorDialog", QStringLiteral("Comm Error dialog"), {},
-           [this] { actCommErrorDialogExecute(); });
-    action("actMakeError", QStringLiteral("Make Error"), {}, [this] { actMakeErrorExecute(); });
+    for (const auto& row : actions) {
+        auto* a = new QAction(QString::fromLatin1(row.Text), this);
+        a->setObjectName(QString::fromLatin1(row.Name));
+        a->setShortcut(row.Keys);
+        if (row.Icon)
+            a->setIcon(style()->standardIcon(*row.Icon));
+        if (*row.IconText)
+            a->setIconText(QString::fromLatin1(row.IconText));
+        connect(a, &QAction::triggered, this,
+                [this, run = row.Execute] { guarded([&] { run(); }); });
+        addAction(a);
+    }
+    actExpressConnect = findChild<QAction*>(QStringLiteral("actExpressConnect"));
+    actCancelExpressConnect = findChild<QAction*>(QStringLiteral("actCancelExpressConnect"));
+    actDiscoverSlaves = findChild<QAction*>(QStringLiteral("actDiscoverSlaves"));
+    actConnectDeviceAt = findChild<QAction*>(QStringLiteral("actConnectDeviceAt"));
+
+    actBaseFileExit->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
+    actBaseFileExit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    disconnect(actBaseFileExit, &QAction::triggered, nullptr, nullptr);
+    connect(actBaseFileExit, &QAction::triggered, this,
+            [this] { guarded([&] { actFileExitExecute(); }); });
 }
 
 void TfrmSelectStartUp::CreateMenus()
