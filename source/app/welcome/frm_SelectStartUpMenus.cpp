@@ -5,7 +5,6 @@
 #include "Exceptions.h"
 #include "Guarded.h"
 #include "UiService.h"
-#include "app_info.h"
 #include "dlg_CommError.h"
 #include "dlg_ProgramOptions.h"
 #include "header.h"
