@@ -48,16 +48,16 @@ TfrmSelectStartUp::TfrmSelectStartUp()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ShockwaveFlashEx);
-    connect(ShockwaveFlashEx, &TMovieHost::FSCommand, this,
-            [this](const QString& command, const QString& args) {
-                guarded([&] { ShockwaveFlashExFSCommand(command, args); });
-            });
+    connectGuarded(ShockwaveFlashEx, &TMovieHost::FSCommand, this,
+                   [this](const QString& command, const QString& args) {
+                       ShockwaveFlashExFSCommand(command, args);
+                   });
 
     auto timer = [this](const char* name, int interval, void (TfrmSelectStartUp::*tick)()) {
         auto* t = new QTimer(this);
         t->setObjectName(QString::fromLatin1(name));
         t->setInterval(interval);
-        connect(t, &QTimer::timeout, this, [this, tick] { guarded([&] { (this->*tick)(); }); });
+        connectGuarded(t, &QTimer::timeout, this, [this, tick] { (this->*tick)(); });
         return t;
     };
     tmrExpressConnect = timer("tmrExpressConnect", 100, &TfrmSelectStartUp::tmrExpressConnectTimer);

@@ -100,8 +100,7 @@ void TfrmSelectStartUp::CreateActions()
             a->setIcon(style()->standardIcon(*row.Icon));
         if (*row.IconText)
             a->setIconText(QString::fromLatin1(row.IconText));
-        connect(a, &QAction::triggered, this,
-                [this, run = row.Execute] { guarded([&] { run(); }); });
+        connectGuarded(a, &QAction::triggered, this, [run = row.Execute] { run(); });
         addAction(a);
     }
     actExpressConnect = findChild<QAction*>(QStringLiteral("actExpressConnect"));
@@ -112,8 +111,7 @@ void TfrmSelectStartUp::CreateActions()
     actBaseFileExit->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
     actBaseFileExit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     disconnect(actBaseFileExit, &QAction::triggered, nullptr, nullptr);
-    connect(actBaseFileExit, &QAction::triggered, this,
-            [this] { guarded([&] { actFileExitExecute(); }); });
+    connectGuarded(actBaseFileExit, &QAction::triggered, this, [this] { actFileExitExecute(); });
 }
 
 void TfrmSelectStartUp::CreateMenus()
@@ -138,7 +136,7 @@ void TfrmSelectStartUp::CreateMenus()
     auto menu = [&](const char* name, const QString& title) {
         QMenu* m = bar->addMenu(title);
         m->setObjectName(QString::fromLatin1(name));
-        connect(m, &QMenu::aboutToShow, this, [this] { guarded([&] { UpdateActions(); }); });
+        connectGuarded(m, &QMenu::aboutToShow, this, [this] { UpdateActions(); });
         return m;
     };
     QMenu* file = menu("mnuFile", QStringLiteral("&File"));
