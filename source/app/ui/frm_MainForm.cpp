@@ -153,11 +153,11 @@ TfrmMainForm::TfrmMainForm(QWidget* parent)
     dlgWaitBox = new TWaitBox2aDialog(this);
     actViewRV5 = new QAction(QStringLiteral("RV-500"), this);
     actViewRV5->setObjectName(QStringLiteral("actViewRV5"));
-    connect(actViewRV5, &QAction::triggered, this,
-            [this] { guarded([&] { ShowView(ViewClasses().DeviceView, 2); }); });
+    connectGuarded(actViewRV5, &QAction::triggered, this,
+                   [this] { ShowView(ViewClasses().DeviceView, 2); });
     FClockTimer = new QTimer(this);
     FClockTimer->setInterval(1000);
-    connect(FClockTimer, &QTimer::timeout, this, [this] { guarded([&] { UpdateClock(); }); });
+    connectGuarded(FClockTimer, &QTimer::timeout, this, [this] { UpdateClock(); });
     FClockTimer->start();
     UpdateClock();
 

@@ -49,8 +49,7 @@ TfrmSelectBase::TfrmSelectBase(QWidget* parent) : QWidget(parent)
     dxSelectBarManager.SelectToolbar->hide();
     actBaseFileExit = new QAction(QStringLiteral("E&xit"), this);
     actBaseFileExit->setObjectName(QStringLiteral("actBaseFileExit"));
-    connect(actBaseFileExit, &QAction::triggered, this,
-            [this] { guarded([&] { ExitApplication(); }); });
+    connectGuarded(actBaseFileExit, &QAction::triggered, this, [this] { ExitApplication(); });
     dlgWaitBox = new TWaitBox2aDialog(this);
 }
 

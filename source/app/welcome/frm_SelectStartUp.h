@@ -7,32 +7,26 @@
 // access, identifies it, negotiates the link rate, checks the device clock, runs the start-up
 // action and hands over to the device view.
 //
-// The class is defined in three files: frm_SelectStartUp.cpp (the view, its states, menus and
-// movie), frm_SelectStartUpConnect.cpp (the connect paths) and frm_SelectStartUpTesting.cpp
-// (the diagnostic Testing menu).
+// What the screen shows and decides lives in pd_welcomestates, its device work in the
+// device-access object TWelcomeDevice (both in logic/); the class lays out and wires, in three
+// files: frm_SelectStartUp.cpp (the view, its states and movie), frm_SelectStartUpMenus.cpp (the
+// menus and their actions) and frm_SelectStartUpConnect.cpp (the queued requests, the connect
+// dialogs and the hand-over). The methods named after the screen's operations forward to the
+// logic.
 #include "frm_SelectBase.h"
+#include "pd_welcomedevice.h"
+#include "pd_welcomestates.h"
 
-#include <QElapsedTimer>
 #include <QUrl>
 
 #include <functional>
-#include <optional>
+#include <memory>
 
 class QAction;
 class QMenu;
 class QTimer;
-class TMiddleTier;
 class TMovieHost;
-struct TExpressInfo;
 struct TViewClass;
-
-// Connection states of the welcome screen (ConnectionState).
-enum TConnectionState : int {
-    csIdle = 0,
-    csReady = 1,
-    csSearching = 2,
-    csWaitingForDisconnect = 3,
-};
 
 class TfrmSelectStartUp : public TfrmSelectBase
 {
@@ -43,121 +37,83 @@ class TfrmSelectStartUp : public TfrmSelectBase
 
     void InitializeViewOnCreate() override;
     void FinalizeViewOnDestroy() override;
+    void CloseRefused() override;
 
-    // The start-up action a command-line parameter selects: "0".."6" exactly, or the words
-    // "wizard", "main", "advanced", "alllogs", "newlogs", "upload", "nothing" without regard to
-    // case; -1 for anything else.
-    static int StartActionFromParameter(const QString& parameter);
     // The program's parameters without the program itself (tests replace it).
     static std::function<QStringList()>& ProgramParameters();
     // Set once the command line's start-up action has served a connection: it serves the first
     // connection of the program run only, also when the screen is made anew after a device view.
     static inline bool CommandLineActionUsed = false;
 
-    // The display commands of the four states and of a missing COM port.
-    static QString StateLcdCommand(int state);
-    static QString StateStatusText(int state);
-    static inline const QString kSelectComPortCommand =
-        QStringLiteral("SetLCD1();ScrollLCD3(SELECT A COM PORT);");
-
     // --- Operations of the connect paths ---
     void ShowConnectionState();
-    void CloseRefused() override;
     void GoIdle();
     void StopExpressConnect();
     void SendMovieCommand(const QString& Command);
-    // The COM number names a USB serial adapter (the port kind of the COM port map).
-    bool IsUSBAdapterPort(int n) const;
+    bool IsUSBAdapterPort(int n) const { return ::IsUSBAdapterPort(n); }
     void InternalPromptForCOMPort();
-    // The port pane's text for the master's COM number: "---", "USB" or "COM<n>".
-    QString PortTextFor(int n) const;
-
-    void DeviceFoundViaExpress(const TExpressInfo& Info);
-    void InternalConnectDeviceAt(int SlaveAddress, int Baud, int BusDelayMs, int PowerModeValue);
-    int AutoNegotiateBestBaudRate();
-    void CheckDeviceClock();
+    void DeviceFoundViaExpress(const TExpressInfo& Info) { FDevice->DeviceFoundViaExpress(Info); }
+    void InternalConnectDeviceAt(int SlaveAddress, int Baud, int BusDelayMs, int PowerModeValue)
+    {
+        FDevice->InternalConnectDeviceAt(SlaveAddress, Baud, BusDelayMs, PowerModeValue);
+    }
+    int AutoNegotiateBestBaudRate() { return FDevice->AutoNegotiateBestBaudRate(); }
+    void CheckDeviceClock() { FDevice->CheckDeviceClock(); }
     void PerformAutorunAction(int Action);
     // Plays the movie's loading picture, waits 800 ms, then asks the main window for the device
     // view with the start page.
     void HandOverToDeviceView(int StartPage);
 
     // --- Queued callbacks ---
-    void Queued_PollExpressConnect();
-    void Queued_PollExpressConnectExt();
-    void Queued_ConnectDeviceAt();
-    void Queued_DiscoverSlaves();
-    void Queued_DirectAccess();
+    void Queued_PollExpressConnect() { FDevice->PollExpressConnect(false); }
+    void Queued_PollExpressConnectExt() { FDevice->PollExpressConnect(true); }
+    void Queued_ConnectDeviceAt() { FDevice->ConnectDeviceAt(); }
+    void Queued_DiscoverSlaves() { FDevice->DiscoverSlaves(); }
+    void Queued_DirectAccess() { FDevice->DirectAccess(); }
     void Queued_Autorun();
     void Queued_ConfigWizard();
     void Queued_LoadConfigFile();
-    void Queued_PingUntilDisconnect();
+    void Queued_PingUntilDisconnect() { FDevice->PingUntilDisconnect(); }
     void Queued_SelectCOMPort();
     void Queued_ProgramOptions();
-    void Queued_TestSeparateExpressConnect();
-    void Queued_TestAutoExpressConnect();
-    void Queued_TestBaud();
-    void Queued_TestOpenSession();
-    void Queued_TestCloseSessions();
+    void Queued_TestSeparateExpressConnect() { FDevice->TestSeparateExpressConnect(); }
+    void Queued_TestAutoExpressConnect() { FDevice->TestAutoExpressConnect(); }
+    void Queued_TestBaud() { FDevice->TestBaud(); }
+    void Queued_TestOpenSession() { FDevice->TestOpenSession(); }
+    void Queued_TestCloseSessions() { FDevice->TestCloseSessions(); }
 
-    // --- Fields ---
+    // The start-up action of the command line, -1 when none (used by the first connect).
     int StartAction = -1;
-    bool PollBusy = false;
-    QElapsedTimer ConnectStartTick; // started by InternalConnectDeviceAt
-    QString LastSerial;
-
+    // The movie control.
     TMovieHost* ShockwaveFlashEx;
-    QTimer* tmrExpressConnect;
-    QTimer* tmrPing;
-
-    QMenu* mnuFile;
-    QMenu* mnuOptions;
-    QMenu* mnuHelp;
-    QMenu* mnuTesting;
-    QAction* actExpressConnect;
-    QAction* actCancelExpressConnect;
-    QAction* actDiscoverSlaves;
-    QAction* actConnectDeviceAt;
-    QAction* actGoOnline;
-    QAction* actSelectCOMPort;
-    QAction* actProgramOptions;
-    QAction* actTolmarkWebsite;
-    QAction* actReadMe;
-    QAction* actQuickStartGuide;
-    QAction* actHDTUserManual;
-    QAction* actSWUserManual;
-    QAction* actCommHints;
-    QAction* actAbout;
-    QAction* actTest1;
-    QAction* actTest2;
-    QAction* actTest3;
-    QAction* actTest4;
-    QAction* actTest5;
-    QAction* actTestReadMeBat;
-    QAction* actCommErrorDialog;
-    QAction* actMakeError;
-
     // How a web address is opened (the desktop's browser; tests replace it).
     std::function<void(const QUrl&)> OnOpenUrl;
-    // The address the "Company Website" items of the welcome screen and the device view open:
-    // [Application] WebsiteURL with "http://" in front when it has no scheme; nothing when none
-    // is configured or its scheme is not http or https.
-    static std::optional<QUrl> CompanyWebsiteUrl();
 
   protected:
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
   private:
+    friend class TStartUpHost;
+
+    // The screen as its device-access object sees it.
+    std::unique_ptr<TWelcomeHost> MakeHost();
     void CreateActions();
+    void CreateMenus();
     void UpdateActions();
     void ShockwaveFlashExFSCommand(const QString& command, const QString& args);
     void WMAfterShow();
     void tmrExpressConnectTimer();
     void tmrPingTimer();
+    // Queues one of the screen's requests; the polls name their source.
+    void Queue(TWelcomeRequest request, const QString& source = kWelcomeSource);
+    void RunRequest(TWelcomeRequest request);
     void QueuePoll(const QString& source);
-    void ClosePortQuietly();
-    bool HasComPort() const;
     void NoComPortAssigned();
+    // The COM port dialog: the number chosen, 0 when cancelled or none was chosen.
+    int AskComPort(int current);
+    void EnterState(int state);
+    bool ExitRequested() const;
 
     // Menu actions.
     void actExpressConnectExecute();
@@ -169,38 +125,30 @@ class TfrmSelectStartUp : public TfrmSelectBase
     void actSelectCOMPortExecute();
     void actProgramOptionsExecute();
     void actTolmarkWebsiteExecute();
-    void QueueTest(const QString& operation, void (TfrmSelectStartUp::*callback)());
-    // The Testing items' result boxes: one "Ok" button, information or stop icon.
-    static void TestResult(const QString& title, const QString& text, bool success);
-    static std::optional<int> AskNumber(const QString& prompt, const QString& preset, int low,
-                                        int high);
+    void QueueTest(TWelcomeRequest request);
     void actTestReadMeBatExecute();
     void actCommErrorDialogExecute();
     void actMakeErrorExecute();
+    // Runs an action's handler when its update rule enables it, after the click sound.
+    bool ClickedEnabled(QAction* action);
 
-    // Puts a request of this screen on the global queue "MAIN".
-    void Queue(const QString& source, const QString& operation,
-               void (TfrmSelectStartUp::*callback)(), bool promptOnError, bool needsSession);
-
-    // The connect paths' shared steps.
-    void RunExpressPoll(bool extended);
-    template <class F> void ConnectAtAddress(int address, int baud, F&& steps);
-    void ReadBusDelay(int address, int timeout, int& busDelayMs);
-    void ConnectAndQueueAutorun(int address, int baud, int busDelayMs, int powerMode);
-    bool ExpressProbe(int node, bool preamble, TExpressInfo& info);
-    void ExpressPollFailed();
-    void ExpressPollAborted();
-    int IdentificationTimeout() const;
-
-    bool FShownOnce = false;
+    QTimer* tmrExpressConnect;
+    QTimer* tmrPing;
     QTimer* FActionUpdate;
+    // The actions whose enabling follows the state, and the menu shown with "debug.key".
+    QAction* actExpressConnect = nullptr;
+    QAction* actCancelExpressConnect = nullptr;
+    QAction* actDiscoverSlaves = nullptr;
+    QAction* actConnectDeviceAt = nullptr;
+    QMenu* mnuTesting = nullptr;
+    bool FShownOnce = false;
+
+    std::unique_ptr<TWelcomeHost> FHost;
+    std::unique_ptr<TWelcomeDevice> FDevice;
 };
 
 // The welcome screen's class for the main window.
 TViewClass SelectStartUpClass();
-
-// Makes the middle tier of a newly connected device (the RV-500's).
-std::function<std::unique_ptr<TMiddleTier>(int SlaveAddress)>& MiddleTierFactory();
 
 // What start-up action 0 runs: the configuration wizard (true when it was completed); tests may
 // put another runner in its place.

@@ -93,21 +93,17 @@ TdlgDiscoverSlaves::TdlgDiscoverSlaves(QWidget* parent)
     }
     layout->addLayout(bottom);
 
-    connect(btnSearch, &QPushButton::clicked, this,
-            [this] { guarded([&] { actStartExecute(); }); });
-    connect(btnCancel, &QPushButton::clicked, this,
-            [this] { guarded([&] { actCancelExecute(); }); });
-    connect(btnClose, &QPushButton::clicked, this, [this] { guarded([&] { reject(); }); });
-    connect(cbxBaudRate, &QComboBox::activated, this,
-            [this] { guarded([&] { cbxBaudRateChange(); }); });
-    connect(lbxDisplay, &QListWidget::itemPressed, this,
-            [this] { guarded([&] { lbxDisplayClick(); }); });
+    connectGuarded(btnSearch, &QPushButton::clicked, this, [this] { actStartExecute(); });
+    connectGuarded(btnCancel, &QPushButton::clicked, this, [this] { actCancelExecute(); });
+    connectGuarded(btnClose, &QPushButton::clicked, this, [this] { reject(); });
+    connectGuarded(cbxBaudRate, &QComboBox::activated, this, [this] { cbxBaudRateChange(); });
+    connectGuarded(lbxDisplay, &QListWidget::itemPressed, this, [this] { lbxDisplayClick(); });
     connect(lbxDisplay, &QListWidget::currentRowChanged, this, [this] {
         if (!FSelecting)
             guarded([&] { lbxDisplayClick(); });
     });
-    connect(lbxDisplay, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { guarded([&] { lbxDisplayDblClick(item); }); });
+    connectGuarded(lbxDisplay, &QListWidget::itemDoubleClicked, this,
+                   [this](QListWidgetItem* item) { lbxDisplayDblClick(item); });
 
     cbxBaudRate->setCurrentIndex(BaudRateToIndex(DeviceBaud));
     UpdateActions();

@@ -89,7 +89,7 @@ TdlgModbusStats::TdlgModbusStats(QWidget* parent)
         if (isVisible())
             guarded([&] { RefreshCounters(); });
     });
-    connect(btnReset, &QPushButton::clicked, this, [this] { guarded([&] { btnResetClick(); }); });
+    connectGuarded(btnReset, &QPushButton::clicked, this, [this] { btnResetClick(); });
 }
 
 void TdlgModbusStats::RefreshCounters()

@@ -69,10 +69,8 @@ TdlgSelectCOMPort::TdlgSelectCOMPort(QWidget* parent, TComPortSource source)
     dlgWaitProgress = new TWaitBoxDialog(this);
     dlgWaitProgress->setObjectName(QStringLiteral("dlgWaitProgress"));
 
-    connect(btnRefresh, &QPushButton::clicked, this,
-            [this] { guarded([&] { actRefreshExecute(); }); });
-    connect(lbComPorts, &QListWidget::itemDoubleClicked, this,
-            [this] { guarded([&] { accept(); }); });
+    connectGuarded(btnRefresh, &QPushButton::clicked, this, [this] { actRefreshExecute(); });
+    connectGuarded(lbComPorts, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
     FillFromRegistry();
 }
 

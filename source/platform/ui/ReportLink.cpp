@@ -59,8 +59,8 @@ void TReportLink::Preview(QWidget* parent)
     }
     QPrintPreviewDialog preview(parent);
     preview.printer()->setPageLayout(PageLayout);
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [this](QPrinter* printer) { guarded([&] { RenderReport(*printer); }); });
+    connectGuarded(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                   [this](QPrinter* printer) { RenderReport(*printer); });
     preview.exec();
 }
 

@@ -62,9 +62,9 @@ class TBusyGuard
     bool FAcquired;
 };
 
-// A view's table of request rows lists them in the order of its enumeration (row i has Id i), so
-// that a row is found by its Id as an index; for a static_assert.
-template <typename TRow, std::size_t N> constexpr bool RowsFollowEnumeration(const TRow (&rows)[N])
+// Whether a view's table of request rows follows its enumeration (the row at i has the Id i), so
+// that a row is found by its Id as an index.
+template <class TRow, std::size_t N> constexpr bool RowsInEnumOrder(const TRow (&rows)[N])
 {
     for (std::size_t i = 0; i < N; ++i)
         if (std::size_t(rows[i].Id) != i)

@@ -126,8 +126,7 @@ TfrmSelectCustomInstrument::TfrmSelectCustomInstrument(TInstrumentServices servi
     actUIUpdate = NewViewAction("actUIUpdate", QStringLiteral("actUIUpdate"));
     actModbusStats = NewViewAction("actModbusStats", QStringLiteral("Modbus &Stats"),
                                    QKeySequence("Ctrl+Shift+M"));
-    connect(actModbusStats, &QAction::triggered, this,
-            [this] { guarded([&] { actModbusStatsExecute(); }); });
+    connectGuarded(actModbusStats, &QAction::triggered, this, [this] { actModbusStatsExecute(); });
     actModbusRegisters =
         NewViewAction("actModbusRegisters", QStringLiteral("Show &Modbus Registers"),
                       QKeySequence("Ctrl+Shift+R"));
@@ -146,13 +145,12 @@ TfrmSelectCustomInstrument::TfrmSelectCustomInstrument(TInstrumentServices servi
     tmrClockUpdate = new QTimer(this);
     tmrClockUpdate->setObjectName(QStringLiteral("tmrClockUpdate"));
     tmrClockUpdate->setInterval(1000);
-    connect(tmrClockUpdate, &QTimer::timeout, this,
-            [this] { guarded([&] { tmrClockUpdateTimer(); }); });
+    connectGuarded(tmrClockUpdate, &QTimer::timeout, this, [this] { tmrClockUpdateTimer(); });
     tmrClockUpdate->start();
     // The idle update: often enough to follow the state, never a busy loop.
     tmrIdle = new QTimer(this);
     tmrIdle->setInterval(100);
-    connect(tmrIdle, &QTimer::timeout, this, [this] { guarded([&] { actUIUpdateUpdate(); }); });
+    connectGuarded(tmrIdle, &QTimer::timeout, this, [this] { actUIUpdateUpdate(); });
     tmrIdle->start();
 
     dlgWaitProgress = new TWaitBox3Dialog(this);

@@ -111,10 +111,10 @@ TfrmSelectRV5::TfrmSelectRV5(TInstrumentServices services) : TfrmSelectCustomIns
     BuildMenus();
     FBridge = std::make_unique<TRv5MovieBridge>(*this);
     BuildNavigation();
-    connect(ShockwaveFlashEx, &TMovieHost::FSCommand, this,
-            [this](const QString& command, const QString& args) {
-                guarded([&] { ShockwaveFlashExFSCommand(command, args); });
-            });
+    connectGuarded(ShockwaveFlashEx, &TMovieHost::FSCommand, this,
+                   [this](const QString& command, const QString& args) {
+                       ShockwaveFlashExFSCommand(command, args);
+                   });
 
     FExportHeader.clear();
     FLogVolumeUnit = -1;
@@ -151,8 +151,8 @@ void TfrmSelectRV5::BuildActions()
     actFileReturnToSplash->setShortcut(QKeySequence("Ctrl+Shift+Home"));
     actFileReturnToSplash->setShortcutContext(Qt::WindowShortcut);
     addAction(actFileReturnToSplash);
-    connect(actFileReturnToSplash, &QAction::triggered, this,
-            [this] { guarded([&] { actFileReturnToSplashExecute(); }); });
+    connectGuarded(actFileReturnToSplash, &QAction::triggered, this,
+                   [this] { actFileReturnToSplashExecute(); });
     actSaveConfigFile =
         NewViewAction("actSaveConfigFile", QStringLiteral("&Save Configuration File..."));
     actLoadConfigFile =
@@ -166,13 +166,12 @@ void TfrmSelectRV5::BuildActions()
     actLiveUpdates->setCheckable(true);
     actLiveUpdates->setChecked(!FServices.Settings ||
                                FServices.Settings->Read(Settings::LiveUpdates));
-    connect(actLiveUpdates, &QAction::triggered, this,
-            [this] { guarded([&] { actLiveUpdatesExecute(); }); });
+    connectGuarded(actLiveUpdates, &QAction::triggered, this, [this] { actLiveUpdatesExecute(); });
     actRefreshSummary =
         NewViewAction("actRefreshSummary", QStringLiteral("&Refresh RV-500 Main Screen"),
                       QKeySequence(Qt::Key_F5));
-    connect(actRefreshSummary, &QAction::triggered, this,
-            [this] { guarded([&] { actRefreshSummaryExecute(); }); });
+    connectGuarded(actRefreshSummary, &QAction::triggered, this,
+                   [this] { actRefreshSummaryExecute(); });
     actProgramOptions = NewViewAction("actProgramOptions", QStringLiteral("Program &Options..."),
                                       QKeySequence("Ctrl+Shift+O"));
     actResetDisplay = NewViewAction("actResetDisplay", QStringLiteral("&RV-500 Main Screen"));
@@ -193,18 +192,18 @@ void TfrmSelectRV5::BuildActions()
         NewViewAction("actProductManualWP", QStringLiteral("RV-500 S&W User Manual"));
     actHelpCommHints = NewViewAction("actHelpCommHints", QStringLiteral("&Comm. Troubleshooting"));
     auto forward = [this](QAction* a, void (TfrmSelectBase::*f)()) {
-        connect(a, &QAction::triggered, this, [this, f] { guarded([&] { (this->*f)(); }); });
+        connectGuarded(a, &QAction::triggered, this, [this, f] { (this->*f)(); });
     };
     forward(actHelpReadMe, &TfrmSelectBase::ShowReadMe);
     forward(actHelpCommHints, &TfrmSelectBase::ShowCommHints);
-    connect(actProductManual, &QAction::triggered, this,
-            [this] { guarded([&] { ShowProductManual(false); }); });
-    connect(actProductManualWP, &QAction::triggered, this,
-            [this] { guarded([&] { ShowProductManual(true); }); });
-    connect(actQuickStart, &QAction::triggered, this,
-            [this] { guarded([&] { ShowQuickStartGuide(false); }); });
-    connect(actQuickStartWP, &QAction::triggered, this,
-            [this] { guarded([&] { ShowQuickStartGuide(true); }); });
+    connectGuarded(actProductManual, &QAction::triggered, this,
+                   [this] { ShowProductManual(false); });
+    connectGuarded(actProductManualWP, &QAction::triggered, this,
+                   [this] { ShowProductManual(true); });
+    connectGuarded(actQuickStart, &QAction::triggered, this,
+                   [this] { ShowQuickStartGuide(false); });
+    connectGuarded(actQuickStartWP, &QAction::triggered, this,
+                   [this] { ShowQuickStartGuide(true); });
 
     dxbPageRefresh =
         NewViewAction("dxbPageRefresh", QStringLiteral("Refresh"), QKeySequence("Ctrl+Alt+R"));
@@ -215,11 +214,9 @@ void TfrmSelectRV5::BuildActions()
         NewViewAction("dxbPageCancel", QStringLiteral("Cancel"), QKeySequence("Ctrl+Alt+C"));
 
     actTestAbort = NewViewAction("actTestAbort", QStringLiteral("Abort"));
-    connect(actTestAbort, &QAction::triggered, this, [this] {
-        guarded([&] {
-            if (FServices.Queue)
-                FServices.Queue->AbortAccess();
-        });
+    connectGuarded(actTestAbort, &QAction::triggered, this, [this] {
+        if (FServices.Queue)
+            FServices.Queue->AbortAccess();
     });
     actTestWaitBitsDialog =
         NewViewAction("actTestWaitBitsDialog", QStringLiteral("Test WaitBits dialog"));
@@ -251,11 +248,9 @@ void TfrmSelectRV5::BuildMenus()
     mnuOptions->addSeparator();
     mnuOptions->addAction(actProgramOptions);
     // The live-update item's picture follows its state when the menu opens.
-    connect(mnuOptions, &QMenu::aboutToShow, this, [this] {
-        guarded([&] {
-            actLiveUpdates->setIcon(style()->standardIcon(
-                actLiveUpdates->isChecked() ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause));
-        });
+    connectGuarded(mnuOptions, &QMenu::aboutToShow, this, [this] {
+        actLiveUpdates->setIcon(style()->standardIcon(
+            actLiveUpdates->isChecked() ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause));
     });
     mnuView = menu("mnuView", QStringLiteral("&View"));
     mnuView->addAction(actResetDisplay);

@@ -15,7 +15,6 @@
 #include "dm_AccessQueue.h"
 #include "dm_Logs.h"
 #include "frm_SelectModbusRegisters.h"
-#include "frm_SelectStartUp.h"
 #include "hdr_wmessages.h"
 #include "pc_SystemConfig.h"
 #include "pd_dailylog.h"
@@ -25,6 +24,7 @@
 #include "pd_rv5moviebridge.h"
 #include "pd_suimsg.h"
 #include "pd_utils.h"
+#include "pd_welcomestates.h"
 #include "rzintlst_ext.h"
 
 #include <QAbstractSpinBox>
@@ -622,18 +622,12 @@ void TfrmSelectRV5::Queued_ResetFlowTotal(QObject*, TQueueArgument&)
 
 void TfrmSelectRV5::actTolmarkWebsiteExecute()
 {
-    THourGlass hourGlass;
-    const std::optional<QUrl> url = TfrmSelectStartUp::CompanyWebsiteUrl();
-    if (!url) {
-        MsgInformation(QStringLiteral(
-            "No web site address is configured. Enter the maker's web site as WebsiteURL in the "
-            "[Application] section of the settings file."));
-        return;
-    }
-    if (OnOpenUrl)
-        OnOpenUrl(*url);
-    else
-        QDesktopServices::openUrl(*url);
+    OpenCompanyWebsite([this](const QUrl& url) {
+        if (OnOpenUrl)
+            OnOpenUrl(url);
+        else
+            QDesktopServices::openUrl(url);
+    });
 }
 
 void TfrmSelectRV5::actTestUIWaitBitsExecute()

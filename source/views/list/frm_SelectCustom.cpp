@@ -45,8 +45,7 @@ TfrmSelectCustom::TfrmSelectCustom(QWidget* parent) : TfrmSelectBase(parent)
     dxcpSelectlnkSelectList.DocumentCaption = windowTitle();
 
     actBaseFileExit->disconnect(this);
-    connect(actBaseFileExit, &QAction::triggered, this,
-            [this] { guarded([&] { actFileExitExecute(); }); });
+    connectGuarded(actBaseFileExit, &QAction::triggered, this, [this] { actFileExitExecute(); });
     actHelpAbout = NewAction("actHelpAbout", QStringLiteral("&About..."),
                              &TfrmSelectCustom::actHelpAboutExecute);
     actHelpContents = NewAction("actHelpContents", QStringLiteral("&Contents"),
@@ -108,8 +107,7 @@ TfrmSelectCustom::TfrmSelectCustom(QWidget* parent) : TfrmSelectBase(parent)
 
     tmrUpdateActions = new QTimer(this);
     tmrUpdateActions->setInterval(250);
-    connect(tmrUpdateActions, &QTimer::timeout, this,
-            [this] { guarded([&] { UpdateActions(); }); });
+    connectGuarded(tmrUpdateActions, &QTimer::timeout, this, [this] { UpdateActions(); });
     tmrUpdateActions->start();
 }
 
@@ -121,8 +119,7 @@ QAction* TfrmSelectCustom::NewAction(const char* name, const QString& caption,
     auto* a = new QAction(caption, this);
     a->setObjectName(QString::fromLatin1(name));
     if (handler)
-        connect(a, &QAction::triggered, this,
-                [this, handler] { guarded([&] { (this->*handler)(); }); });
+        connectGuarded(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
     return a;
 }
 

@@ -16,15 +16,13 @@ TFieldChooser::TFieldChooser(QHeaderView* header, QWidget* parent)
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(FList);
     resize(220, 300);
-    connect(FList, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-        guarded([&] {
-            if (FRefreshing || !FHeader)
-                return;
-            FRefreshing = true;
-            FHeader->setSectionHidden(item->data(Qt::UserRole).toInt(),
-                                      item->checkState() != Qt::Checked);
-            FRefreshing = false;
-        });
+    connectGuarded(FList, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        if (FRefreshing || !FHeader)
+            return;
+        FRefreshing = true;
+        FHeader->setSectionHidden(item->data(Qt::UserRole).toInt(),
+                                  item->checkState() != Qt::Checked);
+        FRefreshing = false;
     });
     connect(header, &QHeaderView::sectionCountChanged, this, [this] { Refresh(); });
     // A column hidden elsewhere (a reset of the grid) shows here too.

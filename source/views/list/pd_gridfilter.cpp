@@ -78,11 +78,9 @@ void TGridFilterRow::Rebuild()
         edit->setClearButtonEnabled(true);
         if (FProxy)
             edit->setText(FProxy->ColumnFilter(column));
-        connect(edit, &QLineEdit::textChanged, this, [this, column](const QString& text) {
-            guarded([&] {
-                if (FProxy)
-                    FProxy->SetColumnFilter(column, text);
-            });
+        connectGuarded(edit, &QLineEdit::textChanged, this, [this, column](const QString& text) {
+            if (FProxy)
+                FProxy->SetColumnFilter(column, text);
         });
         FFields.append(edit);
     }

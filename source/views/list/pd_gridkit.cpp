@@ -38,9 +38,8 @@ TGridKit::TGridKit(QTableView* table, QTreeView* tree, QObject* parent)
     groupRow->addWidget(FGroupChoice);
     groupRow->addStretch();
     FGroupPanel->hide();
-    connect(FGroupChoice, &QComboBox::activated, this, [this](int item) {
-        guarded([&] { SetGroupColumn(FGroupChoice->itemData(item).toInt()); });
-    });
+    connectGuarded(FGroupChoice, &QComboBox::activated, this,
+                   [this](int item) { SetGroupColumn(FGroupChoice->itemData(item).toInt()); });
 
     FFilterRow = new TGridFilterRow(table->horizontalHeader(), FFilter, FPanel);
     FFilterRow->hide();

@@ -82,8 +82,8 @@ TLogPages::TLogPages(TdmAccessQueue& queue, TMiddleTier& tier, TAppInfo* setting
         {actExportToXLS, &TLogPages::actExportToXLSExecute},
         {actPrintGrid, &TLogPages::actPrintGridExecute}};
     for (auto [action, handler] : handlers)
-        connect(action, &QAction::triggered, this,
-                [this, handler = handler] { guarded([&] { (this->*handler)(); }); });
+        connectGuarded(action, &QAction::triggered, this,
+                       [this, handler = handler] { (this->*handler)(); });
 
     FDownloadMenu = new QMenu(owner);
     FDownloadMenu->setObjectName(QStringLiteral("pmDownload"));

@@ -25,7 +25,7 @@ TMovieInterface::TMovieInterface()
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(&FLogic, &TMovieInterfaceLogic::Changed, this, [this] { OnChanged(); });
-    connect(&FFrames, &QTimer::timeout, this, [this] { guarded([&] { Animate(); }); });
+    connectGuarded(&FFrames, &QTimer::timeout, this, [this] { Animate(); });
 }
 
 TMovieInterface::~TMovieInterface() = default;

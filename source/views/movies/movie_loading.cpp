@@ -17,13 +17,11 @@ TMovieLoading::TMovieLoading()
 {
     setObjectName(kName);
     FClock.start();
-    connect(&FFrames, &QTimer::timeout, this, [this] {
-        guarded([&] {
-            // Without looping the indicator turns once and rests.
-            if (!Loop() && FClock.elapsed() >= kCycleMs)
-                Stop();
-            update();
-        });
+    connectGuarded(&FFrames, &QTimer::timeout, this, [this] {
+        // Without looping the indicator turns once and rests.
+        if (!Loop() && FClock.elapsed() >= kCycleMs)
+            Stop();
+        update();
     });
 }
 

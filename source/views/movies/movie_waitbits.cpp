@@ -104,7 +104,7 @@ TMovieWaitBits::TMovieWaitBits()
     setObjectName(kName);
     resize(kSize);
     FClock.start();
-    connect(&FFrames, &QTimer::timeout, this, [this] { guarded([&] { update(); }); });
+    connectGuarded(&FFrames, &QTimer::timeout, this, [this] { update(); });
 }
 
 bool TMovieWaitBits::IsClip(const QString& target) const

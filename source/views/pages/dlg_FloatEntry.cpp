@@ -124,10 +124,10 @@ TdlgFloatEntry::TdlgFloatEntry()
     setTabOrder(trkDecimalPlace, btnOK);
     setTabOrder(btnOK, btnCancel);
 
-    connect(btnOK, &QPushButton::clicked, this, [this] { guarded([&] { done(mrOk); }); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { guarded([&] { done(mrCancel); }); });
-    connect(trkDecimalPlace, &QSlider::valueChanged, this,
-            [this] { guarded([&] { actDialogUpdateUpdate(); }); });
+    connectGuarded(btnOK, &QPushButton::clicked, this, [this] { done(mrOk); });
+    connectGuarded(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    connectGuarded(trkDecimalPlace, &QSlider::valueChanged, this,
+                   [this] { actDialogUpdateUpdate(); });
     actDialogUpdateUpdate();
     setFixedSize(sizeHint());
 }

@@ -46,16 +46,13 @@ TdlgTypicalKFactors::TdlgTypicalKFactors(QWidget* owner)
     dbtnDialog->setObjectName(QStringLiteral("dbtnDialog"));
     layout->addWidget(dbtnDialog);
 
-    connect(dbtnDialog, &QDialogButtonBox::accepted, this, [this] {
-        guarded([&] {
-            dbtnDialogClickOk();
-            done(mrOk);
-        });
+    connectGuarded(dbtnDialog, &QDialogButtonBox::accepted, this, [this] {
+        dbtnDialogClickOk();
+        done(mrOk);
     });
-    connect(dbtnDialog, &QDialogButtonBox::rejected, this,
-            [this] { guarded([&] { done(mrCancel); }); });
-    connect(tlstKFactors, &QTreeWidget::itemDoubleClicked, this,
-            [this] { guarded([&] { tlstKFactorsDblClick(); }); });
+    connectGuarded(dbtnDialog, &QDialogButtonBox::rejected, this, [this] { done(mrCancel); });
+    connectGuarded(tlstKFactors, &QTreeWidget::itemDoubleClicked, this,
+                   [this] { tlstKFactorsDblClick(); });
 
     // Room for the six columns and the eleven rows without scrolling.
     const int rowHeight = tlstKFactors->fontMetrics().height() + 6;

@@ -41,8 +41,7 @@ TpgGasComposition::TpgGasComposition(TValueAccessors& values, TpgKFactor& kfacto
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(c.Edit));
         InstallNumberEdit(e, false);
-        connect(e, &QLineEdit::textEdited, this,
-                [this] { guarded([&] { UpdatePageControls(); }); });
+        connectGuarded(e, &QLineEdit::textEdited, this, [this] { UpdatePageControls(); });
         FComponentEdits[i] = e;
         const int col = i < rows ? 0 : 2;
         grid->addWidget(new QLabel(QString::fromUtf8(c.Name), this), i % rows, col);
@@ -81,10 +80,9 @@ TpgGasComposition::TpgGasComposition(TValueAccessors& values, TpgKFactor& kfacto
                "Calculate super-compressibility factor and return to K-Factor page.");
     btnGC_Cancel = button(this, "btnGC_Cancel", "Cancel",
                           "Return to K-Factor page without performing calculation.");
-    connect(btnGC_CalculateAndCloseGasComp, &QToolButton::clicked, this,
-            [this] { guarded([&] { btnGC_CalculateAndCloseGasCompClick(); }); });
-    connect(btnGC_Cancel, &QToolButton::clicked, this,
-            [this] { guarded([&] { btnGC_CancelClick(); }); });
+    connectGuarded(btnGC_CalculateAndCloseGasComp, &QToolButton::clicked, this,
+                   [this] { btnGC_CalculateAndCloseGasCompClick(); });
+    connectGuarded(btnGC_Cancel, &QToolButton::clicked, this, [this] { btnGC_CancelClick(); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btnGC_CalculateAndCloseGasComp);

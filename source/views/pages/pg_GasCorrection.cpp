@@ -75,10 +75,10 @@ QWidget* TpgKFactor::buildCorrectionGroup()
     btnKF_GasComposition = new QToolButton(g);
     btnKF_GasComposition->setObjectName(QStringLiteral("btnKF_GasComposition"));
     btnKF_GasComposition->setText(QStringLiteral("Calculate compressibility from gas comp."));
-    connect(btnKF_GasComposition, &QToolButton::clicked, this,
-            [this] { guarded([&] { btnKF_GasCompositionClick(); }); });
-    connect(chkKF_EnableCorrection, &QCheckBox::toggled, this,
-            [this] { guarded([&] { UpdatePageControls(); }); });
+    connectGuarded(btnKF_GasComposition, &QToolButton::clicked, this,
+                   [this] { btnKF_GasCompositionClick(); });
+    connectGuarded(chkKF_EnableCorrection, &QCheckBox::toggled, this,
+                   [this] { UpdatePageControls(); });
 
     auto* grid = new QGridLayout(g);
     grid->addWidget(chkKF_EnableCorrection, 0, 0, 1, 2);

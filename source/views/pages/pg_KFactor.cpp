@@ -109,8 +109,8 @@ QWidget* TpgKFactor::buildKFactorGroup()
     btnKF_EditLinearFactor = named<QToolButton>(box, QStringLiteral("btnKF_EditLinearFactor"));
     btnKF_EditLinearFactor->setText(QStringLiteral("..."));
     btnKF_EditLinearFactor->setToolTip(QStringLiteral("Edit device-compatible value"));
-    connect(btnKF_EditLinearFactor, &QToolButton::clicked, this,
-            [this] { guarded([&] { btnKF_EditLinearFactorClick(); }); });
+    connectGuarded(btnKF_EditLinearFactor, &QToolButton::clicked, this,
+                   [this] { btnKF_EditLinearFactorClick(); });
     InstallValueEntryTrigger(edtKF_LinearFactor, [this] { btnKF_EditLinearFactorClick(); });
 
     spnKF_NumberOfPoints = named<QSpinBox>(box, QStringLiteral("spnKF_NumberOfPoints"));
@@ -132,12 +132,12 @@ QWidget* TpgKFactor::buildKFactorGroup()
 
     actRetrieveKFactorBackup = new QAction(QStringLiteral("Retrieve K-factor backup"), this);
     actRetrieveKFactorBackup->setObjectName(QStringLiteral("actRetrieveKFactorBackup"));
-    connect(actRetrieveKFactorBackup, &QAction::triggered, this,
-            [this] { guarded([&] { actRetrieveKFactorBackupExecute(); }); });
+    connectGuarded(actRetrieveKFactorBackup, &QAction::triggered, this,
+                   [this] { actRetrieveKFactorBackupExecute(); });
     actSelectKFactor = new QAction(QStringLiteral("Select from typical K-factors"), this);
     actSelectKFactor->setObjectName(QStringLiteral("actSelectKFactor"));
-    connect(actSelectKFactor, &QAction::triggered, this,
-            [this] { guarded([&] { actSelectKFactorExecute(); }); });
+    connectGuarded(actSelectKFactor, &QAction::triggered, this,
+                   [this] { actSelectKFactorExecute(); });
     lblKF_LastBackupTime = named<QLabel>(box, QStringLiteral("lblKF_LastBackupTime"));
     lblKF_LastBackupTime->setText(NoBackupText);
     btnKF_RestoreKFactors = actionButton(box, "btnKF_RestoreKFactors", actRetrieveKFactorBackup);
@@ -186,8 +186,8 @@ QWidget* TpgKFactor::buildMultipointTable()
         grid->addWidget(FFrequencyCells[i], i + 1, 1);
         grid->addWidget(FFactorCells[i], i + 1, 2);
     }
-    connect(FFactorCells[0], &QLineEdit::textEdited, this,
-            [this] { guarded([&] { copyFirstFactorToLinear(); }); });
+    connectGuarded(FFactorCells[0], &QLineEdit::textEdited, this,
+                   [this] { copyFirstFactorToLinear(); });
     scrKF_Multi->setWidget(pnlKF_Multipoint);
     scrKF_Multi->setWidgetResizable(true);
     scrKF_Multi->setMinimumHeight(150);

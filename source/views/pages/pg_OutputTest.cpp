@@ -94,9 +94,8 @@ void TpgOutputTest::buildPage(const QString& caption, const QString& fieldLabel,
     btnDoTest->setObjectName(QStringLiteral("btn%1_DoTest").arg(p));
     btnDoneTesting = new QPushButton(QStringLiteral("Done"), grpTestOutput);
     btnDoneTesting->setObjectName(QStringLiteral("btn%1_DoneTesting").arg(p));
-    connect(btnDoTest, &QPushButton::clicked, this, [this] { guarded([&] { btnDoTestClick(); }); });
-    connect(btnDoneTesting, &QPushButton::clicked, this,
-            [this] { guarded([&] { btnDoneTestingClick(); }); });
+    connectGuarded(btnDoTest, &QPushButton::clicked, this, [this] { btnDoTestClick(); });
+    connectGuarded(btnDoneTesting, &QPushButton::clicked, this, [this] { btnDoneTestingClick(); });
     lblExplanation = new QLabel(explanation, grpTestOutput);
     lblExplanation->setWordWrap(true);
 
@@ -346,11 +345,9 @@ QToolButton* MakeOutputTestButton(TpgOutputTest& test, QWidget* parent)
     b->setText(analog ? QStringLiteral("Test 4-20 mA Output")
                       : QStringLiteral("Test Pulse Output"));
     QPointer<TpgOutputTest> page(&test);
-    QObject::connect(b, &QToolButton::clicked, b, [page] {
-        guarded([&] {
-            if (page)
-                page->btnTestOutputClick();
-        });
+    connectGuarded(b, &QToolButton::clicked, b, [page] {
+        if (page)
+            page->btnTestOutputClick();
     });
     return b;
 }

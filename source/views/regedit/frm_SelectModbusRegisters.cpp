@@ -153,7 +153,7 @@ Tfrmselectmodbusregisters::Tfrmselectmodbusregisters(TRegEditContext context, QW
         FDevice = std::make_unique<TRegEditDevice>(*FContext.Master);
     tmrPolling = new QTimer(this);
     tmrPolling->setObjectName(QStringLiteral("tmrPolling"));
-    connect(tmrPolling, &QTimer::timeout, this, [this] { guarded([&] { tmrPollingTimer(); }); });
+    connectGuarded(tmrPolling, &QTimer::timeout, this, [this] { tmrPollingTimer(); });
     dlgWaitProgress = new TWaitBox3Dialog(this);
     dlgWaitProgress->SetFormCaption(QStringLiteral("Wait"));
     BuildModel();
@@ -360,7 +360,7 @@ void Tfrmselectmodbusregisters::BuildForm()
     auto action = [this](const char* name, const QString& caption, auto handler) {
         auto* a = new QAction(caption, this);
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [this, handler] { guarded([&] { handler(); }); });
+        connectGuarded(a, &QAction::triggered, this, [this, handler] { handler(); });
         return a;
     };
     actGetAllData = action("actGetAllData", QStringLiteral("Get All Data"),
@@ -440,8 +440,8 @@ void Tfrmselectmodbusregisters::BuildForm()
     tbcListSelect->setUsesScrollButtons(true);
     // Thirty maps do not fit the height: the bar scrolls instead of stretching the view.
     tbcListSelect->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
-    connect(tbcListSelect, &QTabBar::currentChanged, this,
-            [this](int index) { guarded([&] { tbcListSelectChange(index); }); });
+    connectGuarded(tbcListSelect, &QTabBar::currentChanged, this,
+                   [this](int index) { tbcListSelectChange(index); });
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

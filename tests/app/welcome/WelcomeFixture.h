@@ -3,18 +3,18 @@
 // and access queue on a pseudo-terminal with the simulated RV-500 behind it (COM 9), the real
 // movie from the resource bundle (its intro shortened), scripted message boxes, and the
 // placeholder device view that records the start page it was loaded with.
-#include "app/ui/ModalAnswer.h"
 #include "ScriptedUi.h"
 #include "TempDir.h"
 #include "Trace.h"
 #include "Wait.h"
+#include "app/ui/ModalAnswer.h"
+#include "app/ui/frm_ViewPlaceholder.h"
 #include "app_info.h"
 #include "dlg_CloseApp.h"
 #include "dlg_CommError.h"
 #include "dm_AccessQueue.h"
 #include "frm_MainForm.h"
 #include "frm_SelectStartUp.h"
-#include "app/ui/frm_ViewPlaceholder.h"
 #include "header.h"
 #include "modbus_startup.h"
 #include "movie_welcome.h"
@@ -28,6 +28,8 @@
 
 #include "MovieHost.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QResource>
 #include <QTimer>
 
@@ -125,6 +127,15 @@ class TWelcomeTest : public TTempDirTest
     TfrmSelectStartUp* welcome() const
     {
         return form ? qobject_cast<TfrmSelectStartUp*>(form->HostedView()) : nullptr;
+    }
+    // The welcome screen's actions and menus, by name.
+    QAction* action(const char* name) const
+    {
+        return welcome() ? welcome()->findChild<QAction*>(name) : nullptr;
+    }
+    QMenu* menu(const char* name) const
+    {
+        return welcome() ? welcome()->findChild<QMenu*>(name) : nullptr;
     }
     TfrmDeviceViewPlaceholder* deviceView() const
     {

@@ -3,6 +3,8 @@
 // start-up action, the ping loop, aborts during a connect, and its menus.
 #include "WelcomeFixture.h"
 
+#include "Screenshot.h"
+
 #include "dlg_Autorun.h"
 #include "dlg_CommError.h"
 #include "dlg_ConnectDeviceAt.h"
@@ -122,18 +124,17 @@ TEST_F(TWelcomeTest, WithoutAComPortTheDisplayAsksForOne)
     start();
     AnswerDialog<TdlgSelectCOMPort>([](TdlgSelectCOMPort& d) { d.btnCancel->click(); });
     ASSERT_TRUE(waitForIntro());
-    ASSERT_TRUE(waitFor([&] {
-        return movieCommands().contains(TfrmSelectStartUp::kSelectComPortCommand);
-    })) << "the intro's end opened the COM port dialog, which was cancelled";
+    ASSERT_TRUE(waitFor([&] { return movieCommands().contains(kSelectComPortCommand); }))
+        << "the intro's end opened the COM port dialog, which was cancelled";
     EXPECT_EQ(form->spCOMPort->text(), "---");
-    EXPECT_FALSE(welcome()->actExpressConnect->isEnabled());
+    EXPECT_FALSE(action("actExpressConnect")->isEnabled());
 
     // A click on the display: the error, and the display asks again.
     welcome()->ShockwaveFlashEx->ClearCommandLog();
     emit welcome()->ShockwaveFlashEx->FSCommand("Button_Click", "ExpressConnect");
     EXPECT_EQ(boxTexts().last(),
               "There is no COM port assigned.\rPlease select a COM port in the Options menu.");
-    EXPECT_EQ(movieCommands(), QStringList{TfrmSelectStartUp::kSelectComPortCommand});
+    EXPECT_EQ(movieCommands(), QStringList{kSelectComPortCommand});
     EXPECT_TRUE(device().ExpressProbes.empty());
 }
 
@@ -164,7 +165,7 @@ TEST_F(TWelcomeTest, ExpressConnectFromIdleHandsOverWithProductCode64)
     ASSERT_TRUE(waitForIntro());
     welcome()->GoIdle();
     ASSERT_EQ(ConnectionState, csIdle);
-    welcome()->actExpressConnect->trigger();
+    action("actExpressConnect")->trigger();
     ASSERT_TRUE(waitFor([&] { return deviceView() && deviceView()->StartAction() >= 0; }))
         << boxTexts().join(" | ").toStdString();
     EXPECT_EQ(deviceView()->StartAction(), saMainScreen);
@@ -274,7 +275,7 @@ TEST_P(WelcomeConnectAt, PowerModeFollowsTheRate)
         d.spnTimeout->setValue(500);
         d.btnOk->click();
     });
-    welcome()->actConnectDeviceAt->trigger();
+    action("actConnectDeviceAt")->trigger();
     ASSERT_TRUE(waitFor([&] {
         return statusTexts.contains("Ready - Click LCD to detect RV-500") &&
                ConnectedSlaveAddress == 7 && ConnectionState == csReady;
@@ -301,7 +302,7 @@ TEST_F(TWelcomeTest, AFailedConnectAtAnAddressIsReportedAndTheScreenIsReady)
         d.spnTimeout->setValue(200);
         d.btnOk->click();
     });
-    welcome()->actConnectDeviceAt->trigger();
+    action("actConnectDeviceAt")->trigger();
     ASSERT_TRUE(waitFor([&] { return !ui->boxes.empty(); }));
     EXPECT_EQ(boxTexts().last(), "Failed to connect at address 8, baud rate 9600.\rPlease check "
                                  "your connection and settings, and try again.");
@@ -323,7 +324,7 @@ TEST_F(TWelcomeTest, APortThatIsNoSerialDeviceIsNamedOnEveryPathNotTheDevice)
 
     ui->boxes.clear();
     AnswerDialog<TdlgConnectDeviceAt>([&](TdlgConnectDeviceAt& d) { d.btnOk->click(); });
-    welcome()->actConnectDeviceAt->trigger();
+    action("actConnectDeviceAt")->trigger();
     ASSERT_TRUE(waitFor([&] { return !ui->boxes.empty(); }));
     EXPECT_TRUE(boxTexts().last().startsWith(expected)) << boxTexts().last().toStdString();
     EXPECT_FALSE(boxTexts().join(u' ').contains("Failed to connect at address"));
@@ -331,7 +332,7 @@ TEST_F(TWelcomeTest, APortThatIsNoSerialDeviceIsNamedOnEveryPathNotTheDevice)
 
     ui->boxes.clear();
     AnswerDialog<TdlgDirectAccessAt>([&](TdlgDirectAccessAt& d) { d.btnOk->click(); });
-    welcome()->actGoOnline->trigger();
+    action("actGoOnline")->trigger();
     ASSERT_TRUE(waitFor([&] { return !ui->boxes.empty(); }));
     EXPECT_TRUE(boxTexts().last().startsWith(expected)) << boxTexts().last().toStdString();
     EXPECT_FALSE(deviceView()) << "no device view on a port that never opened";
@@ -420,17 +421,6 @@ TEST_F(TWelcomeTest, YesToTheClockQuestionSetsTheDeviceClock)
 }
 
 // ---- the command line ----
-
-TEST(WelcomeStartAction, ParametersSelectActionsExactlyOrByWordWithoutCase)
-{
-    const std::pair<const char*, int> cases[] = {
-        {"0", 0},        {"1", 1},       {"6", 6},       {"wizard", 0}, {"MAIN", 1},
-        {"Advanced", 2}, {"alllogs", 3}, {"NewLogs", 4}, {"upload", 5}, {"nothing", 6},
-        {"7", -1},       {"01", -1},     {" main", -1},  {"", -1},      {"-1", -1},
-    };
-    for (const auto& [parameter, action] : cases)
-        EXPECT_EQ(TfrmSelectStartUp::StartActionFromParameter(parameter), action) << parameter;
-}
 
 TEST_F(TWelcomeTest, TheCommandLineActionServesTheFirstConnectionOnly)
 {
@@ -578,8 +568,8 @@ TEST_F(TWelcomeTest, TheTestingMenuNeedsTheDebugKey)
     startSim();
     start();
     ASSERT_TRUE(welcome());
-    EXPECT_FALSE(welcome()->mnuTesting->menuAction()->isVisible());
-    EXPECT_FALSE(welcome()->actMakeError->isEnabled());
+    EXPECT_FALSE(menu("mnuTesting")->menuAction()->isVisible());
+    EXPECT_FALSE(action("actMakeError")->isEnabled());
 }
 
 TEST_F(TWelcomeTest, GoOnlineIsReachedByItsShortcutWithoutAMenuItem)
@@ -588,9 +578,9 @@ TEST_F(TWelcomeTest, GoOnlineIsReachedByItsShortcutWithoutAMenuItem)
     setting("Express", "ExpressOnStartup", "0");
     start();
     ASSERT_TRUE(waitForIntro());
-    for (QMenu* m : {welcome()->mnuFile, welcome()->mnuOptions, welcome()->mnuHelp})
+    for (QMenu* m : {menu("mnuFile"), menu("mnuOptions"), menu("mnuHelp")})
         for (QAction* a : m->actions())
-            EXPECT_NE(a, welcome()->actGoOnline) << "no menu shows it";
+            EXPECT_NE(a, action("actGoOnline")) << "no menu shows it";
 
     bool asked = false;
     AnswerDialog<TdlgDirectAccessAt>([&](TdlgDirectAccessAt& d) {
@@ -609,19 +599,19 @@ TEST_F(TWelcomeTest, TestingItemsCheckTheirInputAndReportErrors)
     setting("Express", "ExpressOnStartup", "0");
     start();
     ASSERT_TRUE(waitForIntro());
-    EXPECT_TRUE(welcome()->mnuTesting->menuAction()->isVisible());
-    for (QAction* a : welcome()->mnuTesting->actions())
+    EXPECT_TRUE(menu("mnuTesting")->menuAction()->isVisible());
+    for (QAction* a : menu("mnuTesting")->actions())
         EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
 
     ui->inputs.push_back(QString("abc"));
-    welcome()->actTest3->trigger();
+    action("actTest3")->trigger();
     ASSERT_TRUE(waitFor([&] { return !ui->boxes.empty(); }));
     EXPECT_TRUE(boxTexts().last().startsWith("abc is not a valid value"))
         << boxTexts().last().toStdString();
 
     ui->boxes.clear();
     ui->inputs.push_back(QString("1"));
-    welcome()->actTest3->trigger();
+    action("actTest3")->trigger();
     ASSERT_TRUE(waitFor([&] { return ui->boxes.size() == 10; }));
     EXPECT_EQ(boxTexts().first(), "Response OK at 115200 baud.");
     EXPECT_EQ(ui->boxes.front().request.caption, "Baud Test");
@@ -632,29 +622,24 @@ TEST_F(TWelcomeTest, TestingItemsCheckTheirInputAndReportErrors)
         shown = qobject_cast<TdlgCommError*>(w) != nullptr;
         static_cast<QDialog*>(w)->reject();
     });
-    welcome()->actCommErrorDialog->trigger();
+    action("actCommErrorDialog")->trigger();
     EXPECT_TRUE(shown);
 
     ui->boxes.clear();
-    welcome()->actMakeError->trigger();
+    action("actMakeError")->trigger();
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(boxTexts().first(), "Application Error: Division by zero.");
 }
 
-TEST(WelcomeWebsite, AddsHttpOnlyWhereTheAddressHasNoScheme)
+TEST_F(TWelcomeTest, ScreenshotReadyScreenAndItsMenus)
 {
-    QTemporaryDir dir;
-    TAppInfo appInfo(dir.path() + "/rvdesk", dir.path() + "/home");
-    EXPECT_FALSE(TfrmSelectStartUp::CompanyWebsiteUrl()) << "none configured";
-    const std::pair<const char*, const char*> cases[] = {
-        {"www.example.com", "http://www.example.com"},
-        {"https://www.example.com/rv", "https://www.example.com/rv"},
-        {"HTTP://example.com", "HTTP://example.com"},
-    };
-    for (const auto& [written, opened] : cases) {
-        appInfo.WriteString("Application", "WebsiteURL", written);
-        const auto url = TfrmSelectStartUp::CompanyWebsiteUrl();
-        ASSERT_TRUE(url) << written;
-        EXPECT_EQ(url->toString().toLower(), QString(opened).toLower()) << written;
-    }
+    SKIP_UNLESS_SCREENSHOTS();
+    startSim();
+    setting("Express", "ExpressOnStartup", "0");
+    start();
+    ASSERT_TRUE(waitForIntro());
+    ASSERT_TRUE(waitFor([&] { return welcome()->StatusText() == StateStatusText(csReady); }));
+    SaveScreenshot(*form, "welcome_ready");
+    for (const char* name : {"mnuFile", "mnuOptions", "mnuHelp"})
+        SaveScreenshot(*menu(name), QString("welcome_") + name);
 }

@@ -24,7 +24,7 @@ constexpr TOptionsRequestRow kRequests[] = {
     {TOptionsRequest::ClearEEPROMWatchdog, "CLEAREEPROMWATCHDOG", 1, false, TPlacement::Front},
 };
 
-static_assert(RowsFollowEnumeration(kRequests), "the request table follows the enumeration");
+static_assert(RowsInEnumOrder(kRequests), "the request table follows the enumeration");
 
 } // namespace
 

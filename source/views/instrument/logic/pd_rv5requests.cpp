@@ -47,7 +47,7 @@ constexpr TRv5RequestRow kRequests[] = {
     {R::GenerateSampleData, "MAIN", "GENERATESAMPLEDATA", 1, true, H::Append, F::Nothing, 0},
 };
 
-static_assert(RowsFollowEnumeration(kRequests), "the request table follows the enumeration");
+static_assert(RowsInEnumOrder(kRequests), "the request table follows the enumeration");
 
 } // namespace
 

@@ -38,9 +38,9 @@ TMovieInterfaceLogic::TMovieInterfaceLogic(TRaise raise, QObject* parent)
 {
     FClock.start();
     FIntroTimer.setSingleShot(true);
-    connect(&FIntroTimer, &QTimer::timeout, this, [this] { guarded([&] { BecomeReady(); }); });
-    connect(&FSecondTimer, &QTimer::timeout, this, [this] { guarded([&] { OnSecond(); }); });
-    connect(&FUpdateTimer, &QTimer::timeout, this, [this] { guarded([&] { OnUpdatePeriod(); }); });
+    connectGuarded(&FIntroTimer, &QTimer::timeout, this, [this] { BecomeReady(); });
+    connectGuarded(&FSecondTimer, &QTimer::timeout, this, [this] { OnSecond(); });
+    connectGuarded(&FUpdateTimer, &QTimer::timeout, this, [this] { OnUpdatePeriod(); });
 }
 
 void TMovieInterfaceLogic::Raise(const QString& command, const QString& argument)
