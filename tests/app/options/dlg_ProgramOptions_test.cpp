@@ -1,4 +1,5 @@
 // The program options on a real settings file, operated from inside the dialog's own loop.
+#include "Screenshot.h"
 #include "ScriptedUi.h"
 #include "TempDir.h"
 #include "app/ui/ModalAnswer.h"
@@ -491,4 +492,19 @@ TEST_F(ProgramOptions, APresendDelayOutsideWhatTheMasterKeepsIsRefused)
         EXPECT_EQ(ui->boxes[0].request.text, "Please enter a number from 0 to 65535.");
         EXPECT_EQ(stored("Modbus Port", "PresendDelay"), "65535");
     }
+}
+
+TEST_F(ProgramOptions, Screenshot)
+{
+    SKIP_UNLESS_SCREENSHOTS();
+    start("[Modbus Port]\nTimeoutType=1\nTimeout=3000\n");
+    NegotiatedBaud = 57600;
+    EXPECT_TRUE(run([&](TdlgProgramOptions& d) {
+        QTreeWidgetItem* root = d.trvOptions->topLevelItem(0);
+        const char* names[] = {"general", "autorun", "communications", "downloading", "advanced"};
+        for (int i = 0; i < 5; ++i) {
+            d.trvOptions->setCurrentItem(root->child(i));
+            EXPECT_TRUE(SaveScreenshot(d, QStringLiteral("options-") + names[i]));
+        }
+    }));
 }
