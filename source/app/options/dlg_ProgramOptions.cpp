@@ -91,7 +91,8 @@ void FreeProgramOptionsDialog()
     delete instance().data();
 }
 
-TdlgProgramOptions::TdlgProgramOptions() : FRequests(*this, this, dlgWaitBox)
+TdlgProgramOptions::TdlgProgramOptions()
+    : FRequests(*this, this, dlgWaitBox, [] { Link::CloseSessionAuto(); })
 {
     setObjectName(QStringLiteral("dlgProgramOptions"));
     setWindowTitle(QStringLiteral("Program Options"));
@@ -284,7 +285,7 @@ void TdlgProgramOptions::accept()
     TdlgEditorBase::accept();
     // A device still running a baud session goes back to its own rate.
     if (FOptions.SessionCloseNeeded())
-        Link::CloseSessionAuto();
+        FRequests.CloseBaudSession();
 }
 
 void TdlgProgramOptions::reject()

@@ -10,7 +10,6 @@
 #include "pd_modbus.h"
 #include "pd_suimsg.h"
 
-
 namespace {
 
 const QString kOptions = QStringLiteral("OPTIONS");
@@ -34,8 +33,8 @@ const TOptionsRequestRow& OptionsRequestRow(TOptionsRequest id)
 }
 
 TOptionsRequests::TOptionsRequests(IProgramOptionsHost& host, QObject* owner,
-                                   TWaitBox2aDialog* waitBox)
-    : FHost(host), FOwner(owner), FWaitBox(waitBox)
+                                   TWaitBox2aDialog* waitBox, std::function<void()> closeSession)
+    : FHost(host), FOwner(owner), FWaitBox(waitBox), FCloseSession(std::move(closeSession))
 {
     // The erase is the connected device's middle tier's; without a device there is nothing to
     // clear, and the watchdog reports that the operation did not complete.
@@ -85,6 +84,12 @@ void TOptionsRequests::TestNow()
 {
     UI().PlaySound(QStringLiteral("wavClick"));
     queue(TOptionsRequest::TestBaudRates);
+}
+
+void TOptionsRequests::CloseBaudSession()
+{
+    if (FCloseSession)
+        FCloseSession();
 }
 
 int TOptionsRequests::NegotiateBestBaudRate()

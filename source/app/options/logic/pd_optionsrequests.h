@@ -43,8 +43,11 @@ const TOptionsRequestRow& OptionsRequestRow(TOptionsRequest id);
 class TOptionsRequests
 {
   public:
-    // owner: the dialog, which the queue calls back; waitBox: the dialog's wait box.
-    TOptionsRequests(IProgramOptionsHost& host, QObject* owner, TWaitBox2aDialog* waitBox);
+    // owner: the dialog, which the queue calls back; waitBox: the dialog's wait box;
+    // closeSession: the session-close broadcast on the program's link (TpdModbus.CloseSessionAuto
+    // through the frame's link hooks).
+    TOptionsRequests(IProgramOptionsHost& host, QObject* owner, TWaitBox2aDialog* waitBox,
+                     std::function<void()> closeSession);
     ~TOptionsRequests();
 
     // What Clear EEPROM does to the device: the connected device's erase, raising on a failure.
@@ -74,6 +77,10 @@ class TOptionsRequests
     // "Clear EEPROM": a click and, once the user confirmed, the erase is queued.
     void ClearEEPROM();
 
+    // After OK, when the session box was unticked while a baud session ran: the device goes back
+    // to its own rate. A failure propagates (the settings are written by then).
+    void CloseBaudSession();
+
     // The fastest link baud rate the device sustains, kBaudSearchFailed when none,
     // kBaudSearchCancelled when the wait box's Cancel was pressed.
     int NegotiateBestBaudRate();
@@ -89,5 +96,6 @@ class TOptionsRequests
     IProgramOptionsHost& FHost;
     QPointer<QObject> FOwner;
     TWaitBox2aDialog* FWaitBox; // the dialog's, which owns this object
+    std::function<void()> FCloseSession;
     std::unique_ptr<TdmAccessQueue> FQueue;
 };

@@ -32,7 +32,7 @@ class OptionsRequests : public ::testing::Test
     TScopedScriptedUi ui;
     TRecordingHost host;
     QObject owner;
-    TOptionsRequests requests{host, &owner, nullptr};
+    TOptionsRequests requests{host, &owner, nullptr, {}};
 
     void SetUp() override { ResetSharedDeclarations(); }
     std::vector<QString> boxTexts()
