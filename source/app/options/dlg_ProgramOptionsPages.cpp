@@ -28,6 +28,15 @@ QVBoxLayout* pageLayout(QWidget* page)
     return static_cast<QVBoxLayout*>(page->layout());
 }
 
+// Groups and controls one below the other under the page's title, the rest of the page empty.
+void stack(QWidget* page, std::initializer_list<QWidget*> widgets)
+{
+    QVBoxLayout* layout = pageLayout(page);
+    for (QWidget* w : widgets)
+        layout->addWidget(w);
+    layout->addStretch();
+}
+
 } // namespace
 
 QWidget* TdlgProgramOptions::NewPage(const char* name, const QString& node, const QString& title,
@@ -99,10 +108,7 @@ void TdlgProgramOptions::BuildAutorunPage()
     rgpAutorunOptions->setObjectName(QStringLiteral("rgpAutorunOptions"));
     chkAlwaysDoAction = newCheck(tsAutorun, "chkAlwaysDoAction",
                                  QStringLiteral("Always do the selected action on connection"));
-    QVBoxLayout* layout = pageLayout(tsAutorun);
-    layout->addWidget(rgpAutorunOptions);
-    layout->addWidget(chkAlwaysDoAction);
-    layout->addStretch();
+    stack(tsAutorun, {rgpAutorunOptions, chkAlwaysDoAction});
 }
 
 void TdlgProgramOptions::BuildCommunicationsPage()
@@ -202,20 +208,14 @@ void TdlgProgramOptions::BuildDownloadingPage()
         newCheck(tsDownloading, "chkRoundFlowValues",
                  QStringLiteral(
                      "Round flow values to number of decimal places set for Flow Volume Display"));
-    QVBoxLayout* layout = pageLayout(tsDownloading);
-    layout->addWidget(rgpAutosaveLogFileType);
-    layout->addWidget(chkAlwaysMarkAsRead);
-    layout->addWidget(chkUseQuoteDelimiter);
-    layout->addWidget(chkRoundFlowValues);
-    layout->addStretch();
+    stack(tsDownloading,
+          {rgpAutosaveLogFileType, chkAlwaysMarkAsRead, chkUseQuoteDelimiter, chkRoundFlowValues});
 }
 
 void TdlgProgramOptions::BuildAdvancedPage()
 {
     tsAdvanced = NewPage("tsAdvanced", QStringLiteral("Advanced"),
                          QStringLiteral("Advanced Options"), QStyle::SP_FileDialogDetailedView);
-    QVBoxLayout* layout = pageLayout(tsAdvanced);
-
     auto* eeprom = new QGroupBox(QStringLiteral(" EEPROM Memory "), tsAdvanced);
     eeprom->setObjectName(QStringLiteral("grpEEPROM"));
     auto* eepromRow = new QHBoxLayout(eeprom);
@@ -234,7 +234,6 @@ void TdlgProgramOptions::BuildAdvancedPage()
     btnClearEEPROM->setObjectName(QStringLiteral("btnClearEEPROM"));
     btnClearEEPROM->setMinimumWidth(100);
     eepromRow->addWidget(btnClearEEPROM, 0, Qt::AlignVCenter);
-    layout->addWidget(eeprom);
 
     auto* access = new QGroupBox(QStringLiteral(" Advanced Access "), tsAdvanced);
     access->setObjectName(QStringLiteral("grpAdvancedAccess"));
@@ -254,6 +253,5 @@ void TdlgProgramOptions::BuildAdvancedPage()
     chkAutoLogging =
         newCheck(access, "chkAutoLogging", QStringLiteral("Automatically log data polls"));
     accessLayout->addWidget(chkAutoLogging);
-    layout->addWidget(access);
-    layout->addStretch();
+    stack(tsAdvanced, {eeprom, access});
 }
