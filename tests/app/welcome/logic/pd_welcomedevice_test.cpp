@@ -312,8 +312,13 @@ TEST_F(WelcomeDeviceTest, TheTestingItemsReportEachExchange)
         EXPECT_EQ(master->Baud(), 9600);
         EXPECT_FALSE(waitBox.IsShown());
     }
-    std::vector<std::uint16_t> words;
-    for (const TSimCommand& command : device().Commands)
-        words.push_back(command.Word);
-    EXPECT_TRUE(std::find(words.begin(), words.end(), kCmdCloseBaudSession) != words.end());
+    // The broadcast is not answered: the device takes it in on its own thread, maybe after the
+    // master has moved on.
+    const auto closeHeard = [&] {
+        for (const TSimCommand& command : device().Commands)
+            if (command.Word == kCmdCloseBaudSession)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(WaitForSim(closeHeard));
 }
