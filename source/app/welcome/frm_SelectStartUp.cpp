@@ -22,15 +22,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-
-void processMessages()
-{
-    QCoreApplication::processEvents();
-}
-
-} // namespace
-
 TViewClass SelectStartUpClass()
 {
     return {QStringLiteral("TfrmSelectStartUp"),
@@ -110,7 +101,7 @@ void TfrmSelectStartUp::InitializeViewOnCreate()
     if (AccessQueue)
         AccessQueue->SessionsSuspended = true;
     SetPortText(PortTextFor(FDevice->ComPort()));
-    processMessages();
+    QCoreApplication::processEvents();
 
     FDevice->PollBusy = false;
     StartAction = -1;
@@ -254,14 +245,14 @@ void TfrmSelectStartUp::ShowConnectionState()
     case csIdle:
         tmrExpressConnect->stop();
         tmrPing->stop();
-        processMessages();
+        QCoreApplication::processEvents();
         SendMovieCommand(StateLcdCommand(csIdle));
-        processMessages();
+        QCoreApplication::processEvents();
         SetStatusText(QString());
         break;
     case csReady:
         tmrExpressConnect->stop();
-        processMessages();
+        QCoreApplication::processEvents();
         SendMovieCommand(StateLcdCommand(csReady));
         SetStatusText(StateStatusText(csReady));
         break;

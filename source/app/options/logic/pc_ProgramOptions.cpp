@@ -158,7 +158,7 @@ void TProgramOptions::Load(const TAppInfo& settings)
     // Any type but 0 is the fixed time-out, as the master reads it.
     Values.TimeoutPeriodType = Values.TimeoutPeriodType == 0 ? 0 : 1;
     FShownTimeoutType = Values.TimeoutPeriodType;
-    Values.Timeout = FShownTimeoutType == 0 ? Values.EditTimeoutExtend : Values.EditFixedTimeout;
+    Values.Timeout = TimeoutOf(FShownTimeoutType);
     // A name without a folder is shown where the log really goes.
     Values.DataLogFilename = settings.DataLogFileName(Values.DataLogFilename);
     Values.UseBaudSessions = FSavedSessionOpen;
@@ -179,6 +179,11 @@ bool TProgramOptions::Save(TAppInfo& settings)
     return written;
 }
 
+int& TProgramOptions::TimeoutOf(int type)
+{
+    return type == 0 ? Values.EditTimeoutExtend : Values.EditFixedTimeout;
+}
+
 bool TProgramOptions::TimeoutTypeChanged()
 {
     const int chosen = Values.TimeoutPeriodType;
@@ -186,13 +191,13 @@ bool TProgramOptions::TimeoutTypeChanged()
         return false;
     StoreTimeoutBox();
     FShownTimeoutType = chosen;
-    Values.Timeout = chosen == 0 ? Values.EditTimeoutExtend : Values.EditFixedTimeout;
+    Values.Timeout = TimeoutOf(chosen);
     return true;
 }
 
 void TProgramOptions::StoreTimeoutBox()
 {
-    (FShownTimeoutType == 0 ? Values.EditTimeoutExtend : Values.EditFixedTimeout) = Values.Timeout;
+    TimeoutOf(FShownTimeoutType) = Values.Timeout;
 }
 
 void TProgramOptions::ResetToDefaults()

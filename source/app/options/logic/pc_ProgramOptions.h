@@ -122,6 +122,8 @@ class TProgramOptions
     void ApplyToProgram(const TAppInfo* settings, TpdModbus* master) const;
 
   private:
+    // The value the time-out box holds for a time-out type: the extension or the fixed time-out.
+    int& TimeoutOf(int type);
     bool FSavedSessionOpen = false;
     int FSavedNegotiatedBaud = 0;
     int FShownTimeoutType = 0; // the type whose value the box holds

@@ -25,11 +25,6 @@ namespace {
 
 const QString kInvalidId = QStringLiteral("<Invalid ID>");
 
-void processMessages()
-{
-    QCoreApplication::processEvents();
-}
-
 bool dispatchLogging()
 {
     return AppInfo && AppInfo->HasDebugKey(kSwitchDispatchLogging);
@@ -46,7 +41,7 @@ class TDispatchSection
             return;
         if (fresh) {
             FLog.SetLogging(TDispatchLogging::dlOn);
-            processMessages();
+            QCoreApplication::processEvents();
         }
         FLog.AddMarker(QStringLiteral("+++ ") + name + QStringLiteral(" +++"));
     }
@@ -93,7 +88,7 @@ bool TWelcomeDevice::ExpressProbe(int node, bool preamble, TExpressInfo& info)
 void TWelcomeDevice::ExpressPollFailed()
 {
     UI().SetCursor(TCursorKind::Default);
-    processMessages();
+    QCoreApplication::processEvents();
     if (!FHost.ExitRequested() && ConnectionState == csSearching && !FHost.Finalized())
         FHost.StartExpressTimer();
 }
@@ -129,7 +124,7 @@ void TWelcomeDevice::PollExpressConnect(bool Extended)
     UI().SetCursor(TCursorKind::HourGlass);
     FHost.SetStatusText(StateStatusText(csSearching));
     UI().PlaySound(QStringLiteral("wavScanning"));
-    processMessages();
+    QCoreApplication::processEvents();
 
     TExpressInfo info;
     bool answered = false;
@@ -138,7 +133,7 @@ void TWelcomeDevice::PollExpressConnect(bool Extended)
         for (const TExpressProbe& probe : ExpressProbes(Extended)) {
             if (Extended) {
                 UI().PlaySound(QStringLiteral("wavScanning"));
-                processMessages();
+                QCoreApplication::processEvents();
             }
             try {
                 answered = ExpressProbe(probe.Node, probe.Preamble, info);
@@ -237,7 +232,7 @@ void TWelcomeDevice::InternalConnectDeviceAt(int SlaveAddress, int Baud, int Bus
     master.SetBaud(DeviceBaud);
     Trace::Send(Format("> Slave Addr: %d, Baud: %d, Bus Delay: %d, Power Mode: %d",
                        ConnectedSlaveAddress, DeviceBaud, BusDelay, PowerMode));
-    processMessages();
+    QCoreApplication::processEvents();
     NewMiddleTier();
     TDispatchSection section(master, QStringLiteral("InternalConnectDeviceAt"), false);
 
@@ -256,7 +251,7 @@ void TWelcomeDevice::InternalConnectDeviceAt(int SlaveAddress, int Baud, int Bus
         throw EDetectUnknownDevice();
     }
     UI().PlaySound(QStringLiteral("wavConnect"));
-    processMessages();
+    QCoreApplication::processEvents();
 
     if (AutoNegotiateEnabled) {
         NegotiatedBaud = DeviceBaud;

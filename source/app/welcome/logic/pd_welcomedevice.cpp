@@ -23,11 +23,6 @@
 
 namespace {
 
-void processMessages()
-{
-    QCoreApplication::processEvents();
-}
-
 int powerModeFor(int baud)
 {
     return baud <= 9600 ? 1 : 0;
@@ -129,7 +124,7 @@ template <class TChoice> bool TWelcomeDevice::Chosen(const std::optional<TChoice
         FHost.EnterState(csReady);
         return false;
     }
-    processMessages();
+    QCoreApplication::processEvents();
     return choice->Address > 0;
 }
 
@@ -249,10 +244,10 @@ void TWelcomeDevice::PingUntilDisconnect()
     if (!waiting())
         return;
     FHost.SetStatusText(StateStatusText(csWaitingForDisconnect));
-    processMessages();
+    QCoreApplication::processEvents();
     try {
         Master().PingNode(ConnectedSlaveAddress, ConfigBlockRegister);
-        processMessages();
+        QCoreApplication::processEvents();
         if (waiting())
             FHost.StartPingTimer();
     } catch (const EModbusTimeout&) {
