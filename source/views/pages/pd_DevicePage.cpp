@@ -1,5 +1,7 @@
 #include "pd_DevicePage.h"
 
+#include "pg_NumberEdits.h"
+
 #include "Exceptions.h"
 #include "Guarded.h"
 #include "Trace.h"
@@ -23,8 +25,6 @@ namespace {
 
 // What PutUIData showed in a control, to tell a user's change from a value it could not show.
 constexpr char kShown[] = "rvShown";
-// The combo item that stands for a device index outside the list.
-constexpr int kRawItemRole = Qt::UserRole + 1;
 // A decimal-value edit's exact value and decimal count.
 constexpr char kValue[] = "rvValue";
 constexpr char kDecimals[] = "rvDecimals";
@@ -40,20 +40,6 @@ QVariant controlState(QWidget* w)
     if (auto* e = qobject_cast<QLineEdit*>(w))
         return e->property(kValue).isValid() ? e->property(kValue) : QVariant(e->text());
     return {};
-}
-
-void showCombo(QComboBox* combo, std::optional<int> value)
-{
-    for (int i = combo->count() - 1; i >= 0; --i)
-        if (combo->itemData(i, kRawItemRole).toBool())
-            combo->removeItem(i);
-    if (value && *value >= 0 && *value < combo->count()) {
-        combo->setCurrentIndex(*value);
-        return;
-    }
-    combo->addItem(value ? QString::number(*value) : QStringLiteral("***"));
-    combo->setItemData(combo->count() - 1, true, kRawItemRole);
-    combo->setCurrentIndex(combo->count() - 1);
 }
 
 // Runs the action for the keys and the double click of a read-only value edit.
@@ -257,7 +243,7 @@ void TDevicePage::BindingsToControls()
             break;
         case TBindingKind::ComboIndex:
             if (auto* combo = qobject_cast<QComboBox*>(w))
-                showCombo(combo, i);
+                SetUnitCombo(combo, i);
             break;
         case TBindingKind::Integer:
             if (auto* spin = qobject_cast<QSpinBox*>(w))
@@ -267,7 +253,8 @@ void TDevicePage::BindingsToControls()
             break;
         case TBindingKind::UnitCode:
             if (auto* combo = qobject_cast<QComboBox*>(w))
-                showCombo(combo, i ? std::optional<int>(TUnitCode{*i}.UnitIndex()) : std::nullopt);
+                SetUnitCombo(combo,
+                             i ? std::optional<int>(TUnitCode{*i}.UnitIndex()) : std::nullopt);
             if (auto* box = qobject_cast<QAbstractButton*>(Control(b.Partner))) {
                 box->setChecked(i && TUnitCode{*i}.X1000());
                 box->setProperty(kShown, controlState(box));
@@ -300,9 +287,7 @@ void TDevicePage::ControlsToBindings()
                 FValues.PutIntValue(b.MapID, b.VarID, box->isChecked() ? 1 : 0);
             break;
         case TBindingKind::ComboIndex:
-            if (auto* combo = qobject_cast<QComboBox*>(w);
-                combo && combo->currentIndex() >= 0 &&
-                !combo->itemData(combo->currentIndex(), kRawItemRole).toBool())
+            if (auto* combo = qobject_cast<QComboBox*>(w); combo && UnitComboPicked(combo))
                 FValues.PutIntValue(b.MapID, b.VarID, combo->currentIndex());
             break;
         case TBindingKind::Integer: {
@@ -320,7 +305,7 @@ void TDevicePage::ControlsToBindings()
         case TBindingKind::UnitCode:
             if (auto* combo = qobject_cast<QComboBox*>(w)) {
                 const int index = combo->currentIndex();
-                const bool raw = index < 0 || combo->itemData(index, kRawItemRole).toBool();
+                const bool raw = !UnitComboPicked(combo);
                 auto* box = qobject_cast<QAbstractButton*>(partner);
                 const int current = FValues.TryGetIntValue(b.MapID, b.VarID).value_or(0);
                 FValues.PutIntValue(

@@ -75,10 +75,13 @@ void SetUnitCombo(QComboBox* combo, std::optional<int> index)
     combo->setCurrentIndex(combo->count() - 1);
 }
 
-int UnitComboValue(const QComboBox* combo, int current)
+bool UnitComboPicked(const QComboBox* combo)
 {
     const int i = combo->currentIndex();
-    if (i < 0 || combo->itemData(i, kRawItemRole).toBool())
-        return current;
-    return i;
+    return i >= 0 && !combo->itemData(i, kRawItemRole).toBool();
+}
+
+int UnitComboValue(const QComboBox* combo, int current)
+{
+    return UnitComboPicked(combo) ? combo->currentIndex() : current;
 }

@@ -22,3 +22,5 @@ class QComboBox;
 void SetUnitCombo(QComboBox* combo, std::optional<int> index);
 // The picked item's index, or current when the raw item (or nothing) is selected.
 int UnitComboValue(const QComboBox* combo, int current);
+// A list item is picked (not the raw item, not nothing).
+bool UnitComboPicked(const QComboBox* combo);
