@@ -651,11 +651,7 @@ void TfrmSelectRV5::Queued_ReturnToWelcome(QObject*, TQueueArgument&)
         FServices.Queue->FlushQueue();
     if (BaudSessionOpen) {
         dlgWaitBox->ShowWaitDelayed(300, QStringLiteral("Closing communications link"));
-        struct THide
-        {
-            TWaitBox2aDialog* box;
-            ~THide() { box->HideWait(); }
-        } hide{dlgWaitBox};
+        THideOnExit<TWaitBox2aDialog> hide(dlgWaitBox);
         Request(TRv5Request::CloseBaudSession, &TfrmSelectRV5::Queued_CloseBaudSession);
     }
     PostMessage(frmMainForm, WM_RETURNTOWELCOME);

@@ -26,6 +26,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QTreeView>
+#include <optional>
 
 namespace {
 
@@ -159,30 +160,22 @@ void TForm::GetAllData(bool byteAddressed, bool Interactive)
     int total = 0;
     // After the reads, also after a failure: a long read shows "Loading data grid" while the
     // grid's controls come back and its state is restored, then the box goes.
-    struct TLoadingBox
-    {
-        TWaitBox2aDialog* Box;
-        bool Shown = false;
-        ~TLoadingBox()
-        {
-            if (Shown)
-                Box->HideWait();
-        }
-    } loading{dlgWaitBox};
+    std::optional<THideOnExit<TWaitBox2aDialog>> loading;
     {
         TBulkScope bulk(*this);
         struct TShowLoading
         {
-            TLoadingBox& Loading;
+            std::optional<THideOnExit<TWaitBox2aDialog>>& Loading;
+            TWaitBox2aDialog* Box;
             const int& Total;
             ~TShowLoading()
             {
                 if (Total > kProgressAbove) {
-                    Loading.Box->ShowWait(QStringLiteral("Loading data grid"));
-                    Loading.Shown = true;
+                    Box->ShowWait(QStringLiteral("Loading data grid"));
+                    Loading.emplace(Box);
                 }
             }
-        } showLoading{loading, total};
+        } showLoading{loading, dlgWaitBox, total};
         for (const QString& map : maps)
             total += GetMapData(map, byteAddressed, Interactive);
     }
@@ -217,16 +210,7 @@ int TForm::GetMapData(const QString& MapName, bool byteAddressed, bool Interacti
     const bool progress = !byteAddressed && range.RegisterCount > kProgressAbove;
     TRegisterBytes block;
     try {
-        struct THideProgress
-        {
-            TWaitBox3Dialog* Box;
-            bool Shown;
-            ~THideProgress()
-            {
-                if (Shown)
-                    Box->HideWait();
-            }
-        } hide{dlgWaitProgress, progress};
+        THideOnExit<TWaitBox3Dialog> hide(progress ? dlgWaitProgress : nullptr);
         std::function<void(const TTransferProgress&)> onProgress;
         if (progress) {
             dlgWaitProgress->ShowWait(QStringLiteral("Progress"), QStringLiteral("Reading Data"),
@@ -369,11 +353,7 @@ void TForm::SendMapData(const QString& MapName, bool byteAddressed, bool Interac
         throw ESpecialAbort();
     }
     TFlag sending(FSending);
-    struct THide
-    {
-        TWaitBox2aDialog* Box;
-        ~THide() { Box->HideWait(); }
-    } hide{dlgWaitBox};
+    THideOnExit<TWaitBox2aDialog> hide(dlgWaitBox);
     dlgWaitBox->ShowWait(QStringLiteral("Sending Data"));
     SetStatusText(QString());
     const bool eeprom = !byteAddressed && GetMemoryType(MapName) == QStringLiteral("EEPROM");
