@@ -17,6 +17,7 @@
 #include "pd_rv5requests.h"
 #include "pd_slidepanel.h"
 #include "pd_utils.h"
+#include "pd_viewrequests.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -48,16 +49,6 @@ QWidget* programRegisterEditor(TfrmSelectCustomInstrument* owner)
 {
     return ::CreateRegisterEditor(owner);
 }
-
-// Runs a flag for the length of a scope, also when the scope ends by an exception.
-struct TFlagScope
-{
-    bool& Flag;
-    explicit TFlagScope(bool& flag) : Flag(flag) { Flag = true; }
-    ~TFlagScope() { Flag = false; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-};
 
 } // namespace
 
@@ -323,7 +314,7 @@ void TfrmSelectCustomInstrument::OpenUIPanel()
     TRACE_METHOD("OpenUIPanel");
     if (FOpening)
         return;
-    TFlagScope opening(FOpening);
+    TBusyGuard opening(FOpening);
     FUIPanelOpen = true;
     placePanel(PanelCollapsedSize);
     pnlUIDialog->raise();
@@ -341,7 +332,7 @@ void TfrmSelectCustomInstrument::CloseUIPanel()
     BeforeCloseUIPanel();
     if (!FUIPanelOpen || FOpening || FClosing)
         return;
-    TFlagScope closing(FClosing);
+    TBusyGuard closing(FClosing);
     FUIPanelOpen = false;
     placePanel(PanelFullSize);
     pnlUIDialog->show();

@@ -85,16 +85,6 @@ struct TBulkScope
     TForm& Form;
 };
 
-struct TFlag
-{
-    explicit TFlag(bool& flag) : Flag(flag), Saved(flag) { Flag = true; }
-    ~TFlag() { Flag = Saved; }
-    TFlag(const TFlag&) = delete;
-    TFlag& operator=(const TFlag&) = delete;
-    bool& Flag;
-    bool Saved;
-};
-
 } // namespace
 
 void TForm::BuildRequests()
@@ -236,7 +226,7 @@ int TForm::GetMapData(const QString& MapName, bool byteAddressed, bool Interacti
         return 0;
     }
     {
-        TFlag updating(FUpdatingFromDevice);
+        TBusyGuard updating(FUpdatingFromDevice);
         if (progress)
             dlgWaitBox->ShowWait(QStringLiteral("Populating data"));
         const QStringList failures =
@@ -291,7 +281,7 @@ void TForm::GetDatum(bool byteAddressed, bool Interactive)
             MsgError(QStringLiteral("Received fewer bytes than expected"));
         return;
     }
-    TFlag updating(FUpdatingFromDevice);
+    TBusyGuard updating(FUpdatingFromDevice);
     const TMapRange range{byteAddressed, row.Address, row.Address + row.DataSize, count};
     for (const QString& f :
          DecodeMapRows(cat, {*reg}, range, bytes, chkReverseByteOrder->isChecked(), true)) {
@@ -352,7 +342,7 @@ void TForm::SendMapData(const QString& MapName, bool byteAddressed, bool Interac
         MsgWarning(e.message());
         throw ESpecialAbort();
     }
-    TFlag sending(FSending);
+    TBusyGuard sending(FSending);
     THideOnExit<TWaitBox2aDialog> hide(dlgWaitBox);
     dlgWaitBox->ShowWait(QStringLiteral("Sending Data"));
     SetStatusText(QString());
@@ -404,7 +394,7 @@ void TForm::SendDatum(const TSendDataPacket& packet, bool Interactive)
         MsgWarning(e.message());
         throw ESpecialAbort();
     }
-    TFlag sending(FSending);
+    TBusyGuard sending(FSending);
     THourGlass hourGlass;
     SetStatusText(QString());
     try {
@@ -519,7 +509,7 @@ void TForm::Queued_AutoPoll(TQueueArgument&)
 {
     if (FDestroying || Editing())
         return;
-    TFlag locked(FValueColumnsLocked);
+    TBusyGuard locked(FValueColumnsLocked);
     PollOnce(false);
 }
 
