@@ -164,8 +164,7 @@ void TfrmSelectRV5::BuildActions()
     actLiveUpdates =
         NewViewAction("actLiveUpdates", QStringLiteral("&Live Updates on RV-500 Main Screen"));
     actLiveUpdates->setCheckable(true);
-    actLiveUpdates->setChecked(!FServices.Settings ||
-                               FServices.Settings->Read(Settings::LiveUpdates));
+    actLiveUpdates->setChecked(LiveUpdatesSetting());
     connectGuarded(actLiveUpdates, &QAction::triggered, this, [this] { actLiveUpdatesExecute(); });
     actRefreshSummary =
         NewViewAction("actRefreshSummary", QStringLiteral("&Refresh RV-500 Main Screen"),
