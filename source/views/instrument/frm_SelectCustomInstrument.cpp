@@ -144,9 +144,6 @@ TfrmSelectCustomInstrument::TfrmSelectCustomInstrument(TInstrumentServices servi
     connectGuarded(tmrIdle, &QTimer::timeout, this, [this] { actUIUpdateUpdate(); });
     tmrIdle->start();
 
-    dlgWaitProgress = new TWaitBox3Dialog(this);
-    dlgProgress = new TWaitBoxDialog(this);
-
     OnViewCloseQuery = [this](QObject* sender, bool& canClose) {
         ViewCloseQuery(sender, canClose);
     };
@@ -417,7 +414,3 @@ void TfrmSelectCustomInstrument::actModbusStatsExecute()
     stats->show();
 }
 
-void TfrmSelectCustomInstrument::ButtonMouseEnter()
-{
-    UI().PlaySound(QStringLiteral("wavButtonOver"));
-}

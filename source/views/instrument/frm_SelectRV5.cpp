@@ -116,8 +116,6 @@ TfrmSelectRV5::TfrmSelectRV5(TInstrumentServices services) : TfrmSelectCustomIns
                        ShockwaveFlashExFSCommand(command, args);
                    });
 
-    FExportHeader.clear();
-    FLogVolumeUnit = -1;
     pgcMain->setCurrentWidget(tsIdentification);
     pgcUIDialog->setCurrentWidget(FPageTabs[dpSystemConfig]);
 }
@@ -295,12 +293,6 @@ void TfrmSelectRV5::InitializeViewOnCreate()
     LoadMovie(ShockwaveFlashWaitBits, QStringLiteral("movie_waitbits"));
     ShockwaveFlashWaitBits->Stop();
     Trace::Send(QStringLiteral("After Load Flash"));
-}
-
-void TfrmSelectRV5::FinalizeViewOnDestroy()
-{
-    FExportHeader.clear();
-    TfrmSelectCustomInstrument::FinalizeViewOnDestroy();
 }
 
 void TfrmSelectRV5::showEvent(QShowEvent* e)

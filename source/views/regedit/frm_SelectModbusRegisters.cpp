@@ -63,7 +63,6 @@ class TRegEditDelegate : public QStyledItemDelegate
     {
         if (FForm->FValueColumnsLocked && IsValueColumn(index.column()))
             return nullptr;
-        FForm->FLastEditingFieldIndex = index.column();
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
         FForm->FOpenEditor = editor;

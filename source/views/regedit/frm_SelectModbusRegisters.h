@@ -140,14 +140,12 @@ class Tfrmselectmodbusregisters : public TfrmSelectCustom
 
     QPointer<QWidget> FOwnerView;
     bool FDeviceConnected = false;
-    bool FUpdatingFromDevice = false;
     bool FSending = false;
     bool FDestroying = false;
     bool FValueColumnsLocked = false;
     bool FBulkRunning = false;
     // The grid's cell editor while one is open.
     QPointer<QWidget> FOpenEditor;
-    int FLastEditingFieldIndex = -1;
     qint64 FSaveFocusedIndex = -1;
 
     QTabBar* tbcListSelect;

@@ -226,7 +226,6 @@ int TForm::GetMapData(const QString& MapName, bool byteAddressed, bool Interacti
         return 0;
     }
     {
-        TBusyGuard updating(FUpdatingFromDevice);
         if (progress)
             dlgWaitBox->ShowWait(QStringLiteral("Populating data"));
         const QStringList failures =
@@ -281,7 +280,6 @@ void TForm::GetDatum(bool byteAddressed, bool Interactive)
             MsgError(QStringLiteral("Received fewer bytes than expected"));
         return;
     }
-    TBusyGuard updating(FUpdatingFromDevice);
     const TMapRange range{byteAddressed, row.Address, row.Address + row.DataSize, count};
     for (const QString& f :
          DecodeMapRows(cat, {*reg}, range, bytes, chkReverseByteOrder->isChecked(), true)) {
