@@ -198,9 +198,13 @@ void Tfrmselectmodbusregisters::BuildModel()
         case Qt::BackgroundRole:
             return changed ? kChangedBack : kValueBack;
         case Qt::FontRole: {
-            QFont f(QStringLiteral("Verdana"));
-            f.setPointSizeF(font().pointSizeF());
-            return f;
+            const qreal size = font().pointSizeF();
+            if (FValueFontSize != size) {
+                FValueFont = QFont(QStringLiteral("Verdana"));
+                FValueFont.setPointSizeF(size);
+                FValueFontSize = size;
+            }
+            return FValueFont;
         }
         }
         return {};

@@ -9,6 +9,7 @@
 #include "pd_regeditdevice.h"
 
 #include <QDateTime>
+#include <QFont>
 #include <QPointer>
 #include <memory>
 #include <optional>
@@ -214,6 +215,10 @@ class Tfrmselectmodbusregisters : public TfrmSelectCustom
     int FSaveTopRow = -1;
     QStringList FSaveExpanded;
     QDateTime FProgressStart;
+    // The value cells' font: built again only when the form's point size changes, not on every
+    // font query of the grid.
+    QFont FValueFont;
+    std::optional<qreal> FValueFontSize;
 };
 
 // The editor inside a device view (or its stand-in): loads the register maps of the connected
