@@ -775,7 +775,6 @@ void Tfrmselectmodbusregisters::SetAutoPolling(bool on)
 void Tfrmselectmodbusregisters::ReturnToDeviceScreen()
 {
     SetAutoPolling(false);
-    tmrPolling->stop();
     if (FOwnerView)
         PostMessage(FOwnerView, WM_EXITADVANCEDMODE);
 }
