@@ -5,31 +5,16 @@
 // Input: byte 0 selects the address form (bit 0), the echo rule (bit 1), read or preset
 // (bit 2) and the raise switches (bit 3); byte 1 is the register count; the rest is the line.
 #include "../tests/modbus/FakeSerialLink.h"
+#include "FuzzSupport.h"
 #include "Wait.h"
 #include "dm_portbase.h"
 #include "pd_modbus.h"
 #include "pd_modbusframes.h"
 
-#include <QCoreApplication>
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
-QCoreApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "fuzz_modbus_response";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication instance(argc, argv);
-    return instance;
-}
-
-[[noreturn]] void fail(const char* what)
-{
-    fprintf(stderr, "invariant broken: %s\n", what);
-    abort();
-}
-
 class TCheckingMaster : public TpdModbusCore
 {
   public:
@@ -59,14 +44,14 @@ void fuzzAssembler(const QByteArray& line, bool a16, bool echo, const QByteArray
     for (char c : line) {
         const auto step = assembler.Push(std::uint8_t(c), a16, echo, request);
         if (assembler.Buffer().size() > MaxFrameLength(a16))
-            fail("receive buffer beyond one frame");
+            FuzzFail("receive buffer beyond one frame");
         if (step.Result == TResponseAssembler::TResult::Complete) {
             const QByteArray frame = assembler.Take();
             const int header = a16 ? 2 : 1;
             if (frame.size() < header + 3 || std::uint8_t(frame[header]) != step.Kind->Code)
-                fail("completed frame does not carry its function code");
+                FuzzFail("completed frame does not carry its function code");
             if (echo && !request.isEmpty() && frame.left(header + 1) != request.left(header + 1))
-                fail("completed frame breaks the echo rule");
+                FuzzFail("completed frame breaks the echo rule");
         }
         if (step.Result == TResponseAssembler::TResult::Overflow)
             assembler.Clear();
@@ -79,17 +64,17 @@ void fuzzReceivePath(TRig& rig, const QByteArray& line, bool a16, const QByteArr
     rig.port.UseA16 = a16;
     rig.port.BeginBlocking();
     if (!rig.port.SendModbus(frame, false))
-        fail("send refused on an idle port");
+        FuzzFail("send refused on an idle port");
     rig.link->Deliver(line);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     if (rig.port.RecvBuffer().size() > MaxFrameLength(a16))
-        fail("port buffer beyond one frame");
+        FuzzFail("port buffer beyond one frame");
     if (!rig.port.BlockingFlag() && rig.port.LastResponse.size() > MaxFrameLength(a16))
-        fail("response beyond one frame");
+        FuzzFail("response beyond one frame");
     rig.port.EndBlocking();
     if (rig.port.ModbusPortState() != mpIdle)
-        fail("port not idle after EndBlocking");
+        FuzzFail("port not idle after EndBlocking");
 }
 
 void fuzzChecks(TRig& rig, const QByteArray& response, bool read, bool a16, int count, bool raise)
@@ -106,24 +91,24 @@ void fuzzChecks(TRig& rig, const QByteArray& response, bool read, bool a16, int 
                              TModbusRequestDetail{0, count, read, response});
     } catch (const EModbusError&) {
         if (!raise)
-            fail("raised with the switches off");
+            FuzzFail("raised with the switches off");
     }
     if (passed) {
         const int header = a16 ? 2 : 1;
         if (!IsResponseCrcOK(response))
-            fail("accepted a bad CRC");
+            FuzzFail("accepted a bad CRC");
         if (read && (response.size() != 2 * count + header + 4 ||
                      std::uint8_t(response[header + 1]) != 2 * count))
-            fail("accepted a read of the wrong length");
+            FuzzFail("accepted a read of the wrong length");
         if (!read && response.size() < 8)
-            fail("accepted a short preset answer");
+            FuzzFail("accepted a short preset answer");
     }
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
-    app();
+    FuzzApp();
     // A rig of its own for every input: an exchange left unanswered would make the next send
     // wait for its late answers.
     TRig rig;

@@ -114,7 +114,7 @@ void TSerialComponent::Write(const QByteArray& data, TWriteDone done, int delayM
     DoWrite(data, std::clamp(delayMs, 0, 65535), std::move(done));
 }
 
-void TSerialComponent::WriteAndWait(const QByteArray& data, int delayMs)
+void TSerialComponent::WriteAndWait(const QByteArray& data)
 {
     struct TState
     {
@@ -132,16 +132,13 @@ void TSerialComponent::WriteAndWait(const QByteArray& data, int delayMs)
                 self->notifyAvailable();
         }
     } release{this};
-    Write(
-        data,
-        [state](std::exception_ptr error) {
-            state->done = true;
-            state->error = error;
-        },
-        delayMs);
+    Write(data, [state](std::exception_ptr error) {
+        state->done = true;
+        state->error = error;
+    });
     // A frame needs its own time on the line; a second on top covers the thread hand-overs.
     const double frameMs = data.size() * CharTimeMs(FSettings.Baud, FSettings.BitsPerChar() + 1);
-    const int budget = int(std::ceil(2 * frameMs)) + 2000 + std::clamp(delayMs, 0, 65535);
+    const int budget = int(std::ceil(2 * frameMs)) + 2000;
     Wait::WaitUntil([&] { return state->done; }, budget);
     if (state->error)
         std::rethrow_exception(state->error);

@@ -71,7 +71,7 @@ class TSerialComponent : public QObject
     // may raise). done, when given, runs once the bytes have left.
     void Write(const QByteArray& data, TWriteDone done = {}, int delayMs = 0);
     // Writes and waits, with events flowing, until the bytes have left; raises the port error.
-    void WriteAndWait(const QByteArray& data, int delayMs = 0);
+    void WriteAndWait(const QByteArray& data);
 
     int InBuffUsed() const { return int(FInbox.size()); }
     std::uint8_t GetChar();

@@ -1,5 +1,7 @@
 #include "pd_modbusutils.h"
 
+#include "Cp1252.h"
+
 #include "Exceptions.h"
 #include "Trace.h"
 #include "pd_utils.h"
@@ -76,22 +78,9 @@ std::uint16_t DecimalPairToInt(int High, int Low)
     return std::uint16_t(value);
 }
 
-namespace {
-// Code points of Windows-1252 at $80..$9F; the rest of the set equals Latin-1.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QChar cp1252(std::uint8_t b)
-{
-    return b >= 0x80 && b <= 0x9F ? QChar(kCp1252High[b - 0x80]) : QChar(b);
-}
-} // namespace
-
 QString BytesToText2(std::uint8_t B0, std::uint8_t B1)
 {
-    return QString(cp1252(B0)) + cp1252(B1);
+    return QString(Cp1252Char(B0)) + Cp1252Char(B1);
 }
 
 namespace {

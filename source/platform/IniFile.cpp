@@ -1,5 +1,7 @@
 #include "IniFile.h"
 
+#include "Cp1252.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -54,16 +56,10 @@ QString TIniFile::DecodeLine(const QByteArray& raw)
     QString text = utf8(raw);
     if (!utf8.hasError())
         return text;
-    // Windows-1252: Latin-1 but for 0x80..0x9F (the five unassigned codes kept as they are).
-    static const char16_t k80[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    // Not UTF-8: a file written in Windows-1252.
     text.resize(raw.size());
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const auto b = std::uint8_t(raw[i]);
-        text[i] = QChar(b >= 0x80 && b < 0xA0 ? k80[b - 0x80] : char16_t(b));
-    }
+    for (qsizetype i = 0; i < raw.size(); ++i)
+        text[i] = Cp1252Char(std::uint8_t(raw[i]));
     return text;
 }
 

@@ -93,11 +93,18 @@ TSimReply TSimDevice::readRegisters(const TSimRequest& request)
         return TSimReply::Exception(0x03, kIllegalDataValue);
     for (auto& hook : FReadHooks)
         hook(*this, start, count);
+    return SimStoredRead(*this, request);
+}
+
+TSimReply SimStoredRead(TSimDevice& device, const TSimRequest& request)
+{
+    const int start = word(request.Pdu, 1);
+    const int count = word(request.Pdu, 3);
     QByteArray pdu;
     pdu.append(char(0x03));
     pdu.append(char(2 * count));
     for (int i = 0; i < count; ++i) {
-        const std::uint16_t v = Registers().Get(start + i);
+        const std::uint16_t v = device.Registers().Get(start + i);
         pdu.append(char(v >> 8));
         pdu.append(char(v & 0xFF));
     }

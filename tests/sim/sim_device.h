@@ -115,3 +115,7 @@ class TSimDevice
 // The simulated device computes its CRC on its own, so that it checks the master's.
 std::uint16_t SimCrc16(const QByteArray& bytes);
 QByteArray SimWithCrc(const QByteArray& frame);
+
+// A $03 answer from the registers as they are stored, without the read hooks (for a handler that
+// replaces $03 and answers like the plain device otherwise).
+TSimReply SimStoredRead(TSimDevice& device, const TSimRequest& request);

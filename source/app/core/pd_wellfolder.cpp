@@ -21,6 +21,11 @@ bool isUnsafe(QChar c)
 
 } // namespace
 
+QString WellNameOrDefault(const QString& wellName)
+{
+    return wellName.isEmpty() ? kNoWellName : wellName;
+}
+
 QString WellFolderName(const QString& wellName)
 {
     // An erased register reads as $FF bytes, and a device text ends at the first of them (or at

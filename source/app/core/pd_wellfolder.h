@@ -11,6 +11,9 @@
 // empty name, or one of dots only, gives "NO_WELLNAME".
 QString WellFolderName(const QString& wellName);
 
+// The well name the program shows: the text, or "NO_WELLNAME" when it is empty.
+QString WellNameOrDefault(const QString& wellName);
+
 // DataDir + WellFolderName(WellName) + "/", created with any missing parents (EOSError naming
 // the folder and the system's reason when it cannot be). Without the settings object the folder
 // is relative to the working folder.

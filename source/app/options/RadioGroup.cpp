@@ -40,8 +40,3 @@ void TRadioGroup::SetItemIndex(int index)
         b->setChecked(false);
     FGroup->setExclusive(true);
 }
-
-int TRadioGroup::Count() const
-{
-    return int(FGroup->buttons().size());
-}

@@ -16,7 +16,6 @@ class TRadioGroup : public QGroupBox
     // Silent: only a user's click reports a change. An index the group does not have chooses
     // none.
     void SetItemIndex(int index);
-    int Count() const;
   signals:
     void Clicked(int index);
 

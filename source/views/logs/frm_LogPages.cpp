@@ -12,6 +12,7 @@
 #include "pd_suimsg.h"
 #include "pd_valueaccessors.h"
 #include "pd_viewlists.h"
+#include "pd_wellfolder.h"
 
 #include <QAction>
 #include <QDir>
@@ -302,7 +303,7 @@ void TLogPages::PutUIData(TUIDialogPage page)
     }
     const TRegisterVariable* config = tier.FDataStore.Find(1006, 1296);
     const QString name = config ? GetWellName(config->DataStrValue) : QString();
-    WellName = name.isEmpty() ? QStringLiteral("NO_WELLNAME") : name;
+    WellName = WellNameOrDefault(name);
 }
 
 // --- Actions ---

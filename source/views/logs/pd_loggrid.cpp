@@ -62,7 +62,8 @@ QStringList excelShown(TLogKind kind)
 } // namespace
 
 TLogGrid::TLogGrid(TLogKind kind, const TLogTable& table, QWidget* parent)
-    : QTableView(parent), FKind(kind), FTable(&table)
+    : QTableView(parent), FKind(kind), FTable(&table),
+      FNewRecordField(table.FieldIndex(QStringLiteral("NEW_RECORD")))
 {
     std::vector<TGridColumnDef> columns;
     for (const TColumnSpec& spec : columnSpecs(kind)) {
@@ -157,8 +158,8 @@ void TLogGrid::Bind()
 
 bool TLogGrid::IsNewRow(int row) const
 {
-    return FTable && !FDetached && row < FTable->RecordCount() &&
-           FTable->Value(row, QStringLiteral("NEW_RECORD")).toBool();
+    return FTable && !FDetached && FNewRecordField >= 0 && row < FTable->RecordCount() &&
+           FTable->Value(row, FNewRecordField).toBool();
 }
 
 int TLogGrid::NewRowCount() const

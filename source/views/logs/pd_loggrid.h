@@ -26,7 +26,6 @@ class TLogGrid : public QTableView
 
     void Detach();
     void Bind();
-    bool Detached() const { return FDetached; }
     // Rows whose NEW_RECORD is True.
     int NewRowCount() const;
     bool IsNewRow(int row) const;
@@ -50,6 +49,7 @@ class TLogGrid : public QTableView
 
     TLogKind FKind;
     QPointer<const TLogTable> FTable;
+    int FNewRecordField; // looked up once: the grids ask for every row on each repaint
     TGridTableModel* FModel;
     bool FDetached = false;
     int FHeaderRows = 1;

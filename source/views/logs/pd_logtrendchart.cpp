@@ -67,11 +67,6 @@ TLogTrendChart::TLogTrendChart(const TTrendModel& model, QWidget* parent)
     Redraw();
 }
 
-QLineSeries* TLogTrendChart::RunSeries(int run) const
-{
-    return run >= 0 && run < int(FRuns.size()) ? FRuns[std::size_t(run)] : nullptr;
-}
-
 void TLogTrendChart::Redraw()
 {
     QChart* c = chart();

@@ -40,7 +40,6 @@ class TLogTrendChart : public QChartView
     QString AnnotationText() const;
     std::optional<int> PickedPosition() const { return FPicked; }
 
-    QLineSeries* RunSeries(int run) const;
     int RunCount() const { return int(FRuns.size()); }
     QScatterSeries* OldestMarker() const { return FOldest; }
     QScatterSeries* NewestMarker() const { return FNewest; }

@@ -232,6 +232,12 @@ void TDevicePage::FailValidation(const QString& message, const QString& controlN
     FailValidation(message, Control(controlName));
 }
 
+void TDevicePage::FailValidation(const TPageCheck& check)
+{
+    if (check)
+        FailValidation(check->Message, check->Control);
+}
+
 bool TDevicePage::EditDeviceValue(QLineEdit* edit, int MapID, int DecimalsVarID)
 {
     return ::EditDeviceValue(FValues, edit, MapID, DecimalsVarID, FValueEntry);

@@ -13,6 +13,7 @@
 // the page was given.
 #include "pd_pagetable.h"
 #include "pd_valueentry.h"
+#include "pg_PageFailure.h"
 
 #include <QWidget>
 #include <functional>
@@ -62,6 +63,8 @@ class TDevicePage : public QWidget
     // Traces message, shows it as a warning, focuses control and raises ESpecialAbort.
     [[noreturn]] void FailValidation(const QString& message, QWidget* control);
     [[noreturn]] void FailValidation(const QString& message, const QString& controlName);
+    // FailValidation with what a page's check found, when it found something.
+    void FailValidation(const TPageCheck& check);
 
     // ::EditDeviceValue with this page's value accessors and value entry.
     bool EditDeviceValue(QLineEdit* edit, int MapID, int DecimalsVarID);

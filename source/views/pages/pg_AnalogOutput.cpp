@@ -92,8 +92,7 @@ TPageCheck TpgAnalogOutput::CheckControls() const
 
 void TpgAnalogOutput::OnValidateDialog()
 {
-    if (const TPageCheck failure = CheckControls())
-        FailValidation(failure->Message, failure->Control);
+    FailValidation(CheckControls());
 }
 
 void TpgAnalogOutput::OnGetUIData()

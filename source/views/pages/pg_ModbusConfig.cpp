@@ -97,8 +97,7 @@ TPageCheck TpgModbusConfig::CheckControls(double firmwareVersion, bool extAddres
 
 void TpgModbusConfig::OnValidateDialog()
 {
-    if (const TPageCheck failure = CheckControls(DeviceFirmwareVersion, ExtAddressingEnabled))
-        FailValidation(failure->Message, failure->Control);
+    FailValidation(CheckControls(DeviceFirmwareVersion, ExtAddressingEnabled));
 }
 
 void TpgModbusConfig::SetCommSettingsFields(int& newSlaveAddress, int& newBaudRate,

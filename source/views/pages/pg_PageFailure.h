@@ -1,5 +1,5 @@
 #pragma once
-// What a page's check found wrong: the message (the Part's text) and the control to focus.
+// What a page's check found wrong: the message to show and the control to focus.
 #include <QPointer>
 #include <QString>
 #include <QWidget>

@@ -102,8 +102,7 @@ TPageCheck TpgPulseOutput::CheckControls() const
 
 void TpgPulseOutput::OnValidateDialog()
 {
-    if (const TPageCheck failure = CheckControls())
-        FailValidation(failure->Message, failure->Control);
+    FailValidation(CheckControls());
 }
 
 void TpgPulseOutput::OnGetUIData()

@@ -84,8 +84,7 @@ TPageCheck TpgSystemConfig::CheckControls() const
 
 void TpgSystemConfig::OnValidateDialog()
 {
-    if (const TPageCheck failure = CheckControls())
-        FailValidation(failure->Message, failure->Control);
+    FailValidation(CheckControls());
 }
 
 void TpgSystemConfig::OnGetUIData()

@@ -105,8 +105,7 @@ TPageCheck TpgTurbineConfig::CheckControls() const
 
 void TpgTurbineConfig::OnValidateDialog()
 {
-    if (const TPageCheck failure = CheckControls())
-        FailValidation(failure->Message, failure->Control);
+    FailValidation(CheckControls());
 }
 
 void TpgTurbineConfig::OnGetUIData()

@@ -89,8 +89,7 @@ void TpgWellsiteInfo::OnPutUIData()
 
 void TpgWellsiteInfo::OnValidateDialog()
 {
-    if (const TPageCheck failure = CheckControls())
-        FailValidation(failure->Message, failure->Control);
+    FailValidation(CheckControls());
 }
 
 TPageCheck TpgWellsiteInfo::CheckControls() const

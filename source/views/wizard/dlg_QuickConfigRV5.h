@@ -51,7 +51,7 @@ class TdlgQuickConfigRV5 : public QDialog
     TQuickConfigValues ControlValues() const;
     void SetControlValues(const TQuickConfigValues& values);
 
-    // --- Components (object names as the Part's) ---
+    // --- Components (their object names are the controls' names) ---
     QStackedWidget* pgcWizard;
     QLabel* lblStepTitle;
     QPushButton* btnBack;

@@ -45,31 +45,15 @@ class TClockedMiddle : public TMiddle_RVDESK
     double FSeconds;
 };
 
-// A plain $03 answer from the device's registers.
-TSimReply plainRead(TSimDevice& d, const TSimRequest& r)
-{
-    const int start = std::uint8_t(r.Pdu[1]) << 8 | std::uint8_t(r.Pdu[2]);
-    const int count = std::uint8_t(r.Pdu[3]) << 8 | std::uint8_t(r.Pdu[4]);
-    QByteArray pdu;
-    pdu.append(char(0x03));
-    pdu.append(char(2 * count));
-    for (int i = 0; i < count; ++i) {
-        const std::uint16_t v = d.Registers().Get(start + i);
-        pdu.append(char(v >> 8));
-        pdu.append(char(v & 0xFF));
-    }
-    return TSimReply::Data(pdu);
-}
-
 // $03 of a device that answers the Express probe on node 764 (not on 252): the block tells its
 // address and rate, sent at the Express response rate once the probes have passed.
 TSimReply expressAt764(TSimDevice& d, const TSimRequest& r)
 {
     if (r.Node != 764)
-        return plainRead(d, r);
+        return SimStoredRead(d, r);
     d.Registers().Set(kSimConfigBlockRegister + 9, std::uint16_t(d.SlaveAddress));
     d.Registers().Set(kSimConfigBlockRegister + 10, 5); // 9600 baud
-    TSimReply reply = plainRead(d, r);
+    TSimReply reply = SimStoredRead(d, r);
     reply.Baud = d.Rv500.ExpressResponseBaud;
     return reply;
 }
@@ -234,7 +218,7 @@ TEST_F(TWelcomeTest, AnIdentificationThatFailsLeavesTheSearchGoing)
             const int start = std::uint8_t(r.Pdu[1]) << 8 | std::uint8_t(r.Pdu[2]);
             if (start == kSimDeviceIdRegister && (*unanswered)-- > 0)
                 return TSimReply::Silent();
-            return plainRead(dev, r);
+            return SimStoredRead(dev, r);
         });
     });
     setting("Autorun", "AlwaysDoSelected", "1");

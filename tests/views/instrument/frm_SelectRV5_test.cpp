@@ -20,22 +20,6 @@
 
 namespace {
 
-// The device's own answer to a register read.
-TSimReply plainRead(TSimDevice& d, const TSimRequest& r)
-{
-    const int start = std::uint8_t(r.Pdu[1]) << 8 | std::uint8_t(r.Pdu[2]);
-    const int count = std::uint8_t(r.Pdu[3]) << 8 | std::uint8_t(r.Pdu[4]);
-    QByteArray pdu;
-    pdu.append(char(0x03));
-    pdu.append(char(2 * count));
-    for (int i = 0; i < count; ++i) {
-        const std::uint16_t v = d.Registers().Get(start + i);
-        pdu.append(char(v >> 8));
-        pdu.append(char(v & 0xFF));
-    }
-    return TSimReply::Data(pdu);
-}
-
 } // namespace
 
 // ---- loading for each start action ----
@@ -251,7 +235,7 @@ TEST_F(TDeviceViewTest, AnAbortedFirstReadReturnsToTheWelcomeScreenThroughTheWat
             const int count = std::uint8_t(r.Pdu[3]) << 8 | std::uint8_t(r.Pdu[4]);
             if (*viewLoaded && start <= wellBlock && wellBlock < start + count)
                 return TSimReply::Silent();
-            return plainRead(dev, r);
+            return SimStoredRead(dev, r);
         });
     });
     setting("Express", "AutoNegotiateOnConnect", "1");

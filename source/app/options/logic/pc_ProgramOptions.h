@@ -98,8 +98,6 @@ class TProgramOptions
 
     // The start of a run: the program's baud session and negotiated rate as they are now.
     void BeginRun(bool sessionOpen, int negotiatedBaud);
-    bool SavedBaudSessionOpen() const { return FSavedSessionOpen; }
-    int SavedNegotiatedBaud() const { return FSavedNegotiatedBaud; }
 
     // Every bound value from the settings (the declaration's default when absent); the box shows
     // the value of the stored type, the session box the session at the start of the run, and the

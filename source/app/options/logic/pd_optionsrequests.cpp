@@ -9,6 +9,7 @@
 #include "pd_middletier.h"
 #include "pd_modbus.h"
 #include "pd_suimsg.h"
+#include "pd_wellfolder.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ void TOptionsRequests::Queued_ClearEEPROM()
     if (AccessQueue)
         AccessQueue->AgeLastAccess();
     LogLinkSettings();
-    WellName = QStringLiteral("NO_WELLNAME");
+    WellName = WellNameOrDefault({});
     FHost.PostMainCaption(AppTitle + QStringLiteral(" - <No Well Name>"));
     FHost.EEPROMCleared();
 }

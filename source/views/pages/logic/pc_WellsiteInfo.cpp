@@ -61,11 +61,6 @@ std::optional<int> FirstInvalidWellsiteField(const TWellsiteTexts& fields)
     return std::nullopt;
 }
 
-QString WellNameOrDefault(const QString& wellName)
-{
-    return wellName.isEmpty() ? QStringLiteral("NO_WELLNAME") : wellName;
-}
-
 QString WellCaptionText(const QString& appTitle, const QString& wellName)
 {
     if (wellName.isEmpty())

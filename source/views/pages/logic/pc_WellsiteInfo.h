@@ -3,6 +3,8 @@
 // 1" to "User Config 4"). In the device a field ends at its first byte $FF (or zero); a field
 // shorter than its width is stored padded with $FF, never with blanks or zeros, and the unused
 // characters of a text are $FF as well (the view core's device-field rules).
+#include "pd_wellfolder.h"
+
 #include <QByteArray>
 #include <QString>
 #include <array>
@@ -43,7 +45,5 @@ std::array<bool, WellsiteTextCount> WellsiteTextsChanged(const TWellsiteTexts& d
 // a control character, or more characters than the field holds), nullopt when all are fine.
 std::optional<int> FirstInvalidWellsiteField(const TWellsiteTexts& fields);
 
-// The well name the program shows: the text, or "NO_WELLNAME" when it is empty.
-QString WellNameOrDefault(const QString& wellName);
 // The main window's caption: AppTitle " - " the well name, or " - <No Well Name>".
 QString WellCaptionText(const QString& appTitle, const QString& wellName);

@@ -1,4 +1,4 @@
-// The configuration pages' codecs: the Part's worked values, and device values the controls
+// The configuration pages' codecs: worked values, and device values the controls
 // cannot show given back unchanged.
 #include "pc_ModbusConfig.h"
 #include "pc_NumberText.h"

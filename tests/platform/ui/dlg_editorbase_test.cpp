@@ -1,4 +1,4 @@
-#include "ModalAnswer.h"
+#include "app/ui/ModalAnswer.h"
 #include "ScriptedUi.h"
 #include "dlg_CloseApp.h"
 #include "dlg_editorbase.h"
