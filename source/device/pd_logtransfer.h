@@ -7,6 +7,7 @@
 // finish, then ends the transfer with the master's abort. The table is replaced only when the
 // whole block has come back: a transfer that fails, is cancelled or comes back short leaves it
 // as it was.
+#include "WaitBoxes.h"
 #include "pd_logtables.h"
 #include "pd_modbus.h"
 
@@ -16,29 +17,9 @@
 #include <functional>
 #include <optional>
 
-class TWaitBox3Dialog;
-class TWaitBox2aDialog;
-
 // Pointers read from the device that lie outside their ring (an erased or damaged log): the
 // error beep and an error box that says so, then the operation ends quietly (ESpecialAbort).
 void RefuseRingPointers(const TLogRing& ring, int head, int tail);
-
-// Hides a shown wait box when it goes, on every path (a null box is left alone).
-template <class TBox> class THideOnExit
-{
-  public:
-    explicit THideOnExit(TBox* box) : FBox(box) {}
-    ~THideOnExit()
-    {
-        if (FBox)
-            FBox->HideWait();
-    }
-    THideOnExit(const THideOnExit&) = delete;
-    THideOnExit& operator=(const THideOnExit&) = delete;
-
-  private:
-    TBox* FBox;
-};
 
 // A ring and its two pointer registers (RAM).
 struct TLogRingRegisters

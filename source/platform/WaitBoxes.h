@@ -161,3 +161,20 @@ class TWaitBox2aDialog : public TWaitBoxBase
     // nesting of the shows that did happen alone.
     int FPendingShows = 0;
 };
+
+// Hides a shown wait box when it goes, on every path (a null box is left alone).
+template <class TBox> class THideOnExit
+{
+  public:
+    explicit THideOnExit(TBox* box) : FBox(box) {}
+    ~THideOnExit()
+    {
+        if (FBox)
+            FBox->HideWait();
+    }
+    THideOnExit(const THideOnExit&) = delete;
+    THideOnExit& operator=(const THideOnExit&) = delete;
+
+  private:
+    TBox* FBox;
+};

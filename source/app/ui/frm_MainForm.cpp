@@ -623,10 +623,6 @@ void TfrmMainForm::FormClose()
 void TfrmMainForm::Queued_CloseSessionAuto()
 {
     dlgWaitBox->ShowWaitDelayed(300, QStringLiteral("Closing communications link"));
-    struct THide
-    {
-        TWaitBox2aDialog* box;
-        ~THide() { box->HideWait(); }
-    } hide{dlgWaitBox};
+    THideOnExit<TWaitBox2aDialog> hide(dlgWaitBox);
     Link::CloseSessionAuto();
 }

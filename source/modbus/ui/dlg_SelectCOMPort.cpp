@@ -126,11 +126,7 @@ void TdlgSelectCOMPort::SelectCurrent()
 void TdlgSelectCOMPort::actRefreshExecute()
 {
     TRACE_METHOD("TdlgSelectCOMPort.actRefreshExecute");
-    struct THide
-    {
-        TWaitBoxDialog* box;
-        ~THide() { box->HideWait(); }
-    } hide{dlgWaitProgress};
+    THideOnExit<TWaitBoxDialog> hide(dlgWaitProgress);
     dlgWaitProgress->ShowWait(QStringLiteral("Please wait..."),
                               QStringLiteral("Scanning system for COM ports"), QString(), 0);
     WaitBoxPlatform().ProcessMessages();

@@ -17,6 +17,7 @@
 #include "pd_rv5requests.h"
 #include "pd_slidepanel.h"
 #include "pd_utils.h"
+#include "pd_viewrequests.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -48,16 +49,6 @@ QWidget* programRegisterEditor(TfrmSelectCustomInstrument* owner)
 {
     return ::CreateRegisterEditor(owner);
 }
-
-// Runs a flag for the length of a scope, also when the scope ends by an exception.
-struct TFlagScope
-{
-    bool& Flag;
-    explicit TFlagScope(bool& flag) : Flag(flag) { Flag = true; }
-    ~TFlagScope() { Flag = false; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-};
 
 } // namespace
 
@@ -152,9 +143,6 @@ TfrmSelectCustomInstrument::TfrmSelectCustomInstrument(TInstrumentServices servi
     tmrIdle->setInterval(100);
     connectGuarded(tmrIdle, &QTimer::timeout, this, [this] { actUIUpdateUpdate(); });
     tmrIdle->start();
-
-    dlgWaitProgress = new TWaitBox3Dialog(this);
-    dlgProgress = new TWaitBoxDialog(this);
 
     OnViewCloseQuery = [this](QObject* sender, bool& canClose) {
         ViewCloseQuery(sender, canClose);
@@ -323,7 +311,7 @@ void TfrmSelectCustomInstrument::OpenUIPanel()
     TRACE_METHOD("OpenUIPanel");
     if (FOpening)
         return;
-    TFlagScope opening(FOpening);
+    TBusyGuard opening(FOpening);
     FUIPanelOpen = true;
     placePanel(PanelCollapsedSize);
     pnlUIDialog->raise();
@@ -341,7 +329,7 @@ void TfrmSelectCustomInstrument::CloseUIPanel()
     BeforeCloseUIPanel();
     if (!FUIPanelOpen || FOpening || FClosing)
         return;
-    TFlagScope closing(FClosing);
+    TBusyGuard closing(FClosing);
     FUIPanelOpen = false;
     placePanel(PanelFullSize);
     pnlUIDialog->show();
@@ -426,7 +414,3 @@ void TfrmSelectCustomInstrument::actModbusStatsExecute()
     stats->show();
 }
 
-void TfrmSelectCustomInstrument::ButtonMouseEnter()
-{
-    UI().PlaySound(QStringLiteral("wavButtonOver"));
-}

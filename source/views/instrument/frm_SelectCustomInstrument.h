@@ -24,8 +24,6 @@ class TdmMain;
 class TLogTable;
 class TMiddleTier;
 class TMovieHost;
-class TWaitBox3Dialog;
-class TWaitBoxDialog;
 
 // The objects a device view works with, handed over when it is made.
 struct TInstrumentServices
@@ -87,7 +85,6 @@ class TfrmSelectCustomInstrument : public TfrmSelectCustom
     // The idle update: the view's caption.
     virtual void actUIUpdateUpdate();
     void actModbusStatsExecute();
-    void ButtonMouseEnter();
     void tmrClockUpdateTimer() { UpdateClockDisplay(); }
     // The print item ("&Print" here) is always enabled.
     void UpdateActions() override;
@@ -122,8 +119,6 @@ class TfrmSelectCustomInstrument : public TfrmSelectCustom
     QAction* actModbusRegisters = nullptr;
     QTimer* tmrClockUpdate = nullptr;
     QTimer* tmrIdle = nullptr;
-    TWaitBox3Dialog* dlgWaitProgress = nullptr;
-    TWaitBoxDialog* dlgProgress = nullptr;
 
     // --- Fields ---
     QString FProductName;

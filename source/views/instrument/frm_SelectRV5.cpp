@@ -116,8 +116,6 @@ TfrmSelectRV5::TfrmSelectRV5(TInstrumentServices services) : TfrmSelectCustomIns
                        ShockwaveFlashExFSCommand(command, args);
                    });
 
-    FExportHeader.clear();
-    FLogVolumeUnit = -1;
     pgcMain->setCurrentWidget(tsIdentification);
     pgcUIDialog->setCurrentWidget(FPageTabs[dpSystemConfig]);
 }
@@ -164,8 +162,7 @@ void TfrmSelectRV5::BuildActions()
     actLiveUpdates =
         NewViewAction("actLiveUpdates", QStringLiteral("&Live Updates on RV-500 Main Screen"));
     actLiveUpdates->setCheckable(true);
-    actLiveUpdates->setChecked(!FServices.Settings ||
-                               FServices.Settings->Read(Settings::LiveUpdates));
+    actLiveUpdates->setChecked(LiveUpdatesSetting());
     connectGuarded(actLiveUpdates, &QAction::triggered, this, [this] { actLiveUpdatesExecute(); });
     actRefreshSummary =
         NewViewAction("actRefreshSummary", QStringLiteral("&Refresh RV-500 Main Screen"),
@@ -296,12 +293,6 @@ void TfrmSelectRV5::InitializeViewOnCreate()
     LoadMovie(ShockwaveFlashWaitBits, QStringLiteral("movie_waitbits"));
     ShockwaveFlashWaitBits->Stop();
     Trace::Send(QStringLiteral("After Load Flash"));
-}
-
-void TfrmSelectRV5::FinalizeViewOnDestroy()
-{
-    FExportHeader.clear();
-    TfrmSelectCustomInstrument::FinalizeViewOnDestroy();
 }
 
 void TfrmSelectRV5::showEvent(QShowEvent* e)
@@ -651,11 +642,7 @@ void TfrmSelectRV5::Queued_ReturnToWelcome(QObject*, TQueueArgument&)
         FServices.Queue->FlushQueue();
     if (BaudSessionOpen) {
         dlgWaitBox->ShowWaitDelayed(300, QStringLiteral("Closing communications link"));
-        struct THide
-        {
-            TWaitBox2aDialog* box;
-            ~THide() { box->HideWait(); }
-        } hide{dlgWaitBox};
+        THideOnExit<TWaitBox2aDialog> hide(dlgWaitBox);
         Request(TRv5Request::CloseBaudSession, &TfrmSelectRV5::Queued_CloseBaudSession);
     }
     PostMessage(frmMainForm, WM_RETURNTOWELCOME);

@@ -74,7 +74,6 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     ~TfrmSelectRV5() override;
 
     void InitializeViewOnCreate() override;
-    void FinalizeViewOnDestroy() override;
 
     // --- Page hooks, forwarded to the page objects ---
     void ValidateDialog(TUIDialogPage Page) override;
@@ -232,8 +231,6 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     TSummaryData FSummaryData = InitialSummaryData();
     bool FApplyBusy = false, FOKBusy = false, FCancelBusy = false, FRefreshBusy = false;
     bool FFirstReadDone = false;
-    QStringList FExportHeader;
-    int FLogVolumeUnit = -1;
 
     TRv5MovieBridge& Bridge() const { return *FBridge; }
 

@@ -125,7 +125,7 @@ void TfrmSelectRV5::BuildNavigation()
         TRv5NavState{FCurrentPage, FUIPanelOpen, FPageBusy, FApplyBusy, FOKBusy, FCancelBusy,
                      FRefreshBusy, FNewSlaveAddress, FNewBaudRate, FNewPowerMode});
     auto on = [this](QAction* a, void (TfrmSelectRV5::*f)()) {
-        connect(a, &QAction::triggered, this, [this, f] { guarded([&] { (this->*f)(); }); });
+        connectGuarded(a, &QAction::triggered, this, [this, f] { (this->*f)(); });
     };
     for (const TRv5PageAction& p : Rv5PageActions()) {
         QAction* a = actPages[p.Page];
@@ -148,17 +148,17 @@ void TfrmSelectRV5::BuildNavigation()
     on(actGenerateSampleData, &TfrmSelectRV5::actGenerateSampleDataExecute);
     using R = TRv5Request;
     const QString main = QStringLiteral("MAIN");
-    connect(dxbPageRefresh, &QAction::triggered, this, [this, main] {
-        guarded([&] { Request(R::DialogRefresh, &TfrmSelectRV5::Queued_DialogRefresh, {}, main); });
+    connectGuarded(dxbPageRefresh, &QAction::triggered, this, [this, main] {
+        Request(R::DialogRefresh, &TfrmSelectRV5::Queued_DialogRefresh, {}, main);
     });
-    connect(dxbPageApply, &QAction::triggered, this, [this, main] {
-        guarded([&] { Request(R::DialogApply, &TfrmSelectRV5::Queued_DialogApply, {}, main); });
+    connectGuarded(dxbPageApply, &QAction::triggered, this, [this, main] {
+        Request(R::DialogApply, &TfrmSelectRV5::Queued_DialogApply, {}, main);
     });
-    connect(dxbPageOK, &QAction::triggered, this, [this, main] {
-        guarded([&] { Request(R::DialogOK, &TfrmSelectRV5::Queued_DialogOK, {}, main); });
+    connectGuarded(dxbPageOK, &QAction::triggered, this, [this, main] {
+        Request(R::DialogOK, &TfrmSelectRV5::Queued_DialogOK, {}, main);
     });
-    connect(dxbPageCancel, &QAction::triggered, this, [this, main] {
-        guarded([&] { Request(R::DialogCancel, &TfrmSelectRV5::Queued_DialogCancel, {}, main); });
+    connectGuarded(dxbPageCancel, &QAction::triggered, this, [this, main] {
+        Request(R::DialogCancel, &TfrmSelectRV5::Queued_DialogCancel, {}, main);
     });
     UpdateNavigationActions();
 }

@@ -114,8 +114,7 @@ void TRv5MovieBridge::FlashUpdate(const QString& args)
     using R = TRv5Request;
     using F = TfrmSelectRV5;
     if (args == QLatin1String("GETLIVEUPDATES")) {
-        const bool on =
-            !V.Services().Settings || V.Services().Settings->Read(Settings::LiveUpdates);
+        const bool on = V.LiveUpdatesSetting();
         Send(on ? QStringLiteral("SetLiveUpdates(TRUE)") : QStringLiteral("SetLiveUpdates(FALSE)"));
         V.actLiveUpdates->setChecked(on);
         return;
@@ -165,8 +164,8 @@ void TRv5MovieBridge::LiveUpdatesToggled()
     const bool on = V.actLiveUpdates->isChecked();
     Send(on ? QStringLiteral("ToggleLiveUpdates(TRUE)")
             : QStringLiteral("ToggleLiveUpdates(FALSE)"));
-    if (V.Services().Settings)
-        V.Services().Settings->Write(Settings::LiveUpdates, on);
+    // The action already shows the state, so setting it again changes nothing.
+    SetLiveUpdatesSetting(on);
 }
 
 void TRv5MovieBridge::RefreshSummary()

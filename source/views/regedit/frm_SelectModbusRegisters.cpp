@@ -63,7 +63,6 @@ class TRegEditDelegate : public QStyledItemDelegate
     {
         if (FForm->FValueColumnsLocked && IsValueColumn(index.column()))
             return nullptr;
-        FForm->FLastEditingFieldIndex = index.column();
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
         FForm->FOpenEditor = editor;
@@ -199,9 +198,13 @@ void Tfrmselectmodbusregisters::BuildModel()
         case Qt::BackgroundRole:
             return changed ? kChangedBack : kValueBack;
         case Qt::FontRole: {
-            QFont f(QStringLiteral("Verdana"));
-            f.setPointSizeF(font().pointSizeF());
-            return f;
+            const qreal size = font().pointSizeF();
+            if (FValueFontSize != size) {
+                FValueFont = QFont(QStringLiteral("Verdana"));
+                FValueFont.setPointSizeF(size);
+                FValueFontSize = size;
+            }
+            return FValueFont;
         }
         }
         return {};
@@ -772,7 +775,6 @@ void Tfrmselectmodbusregisters::SetAutoPolling(bool on)
 void Tfrmselectmodbusregisters::ReturnToDeviceScreen()
 {
     SetAutoPolling(false);
-    tmrPolling->stop();
     if (FOwnerView)
         PostMessage(FOwnerView, WM_EXITADVANCEDMODE);
 }

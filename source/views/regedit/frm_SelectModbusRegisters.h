@@ -9,6 +9,7 @@
 #include "pd_regeditdevice.h"
 
 #include <QDateTime>
+#include <QFont>
 #include <QPointer>
 #include <memory>
 #include <optional>
@@ -140,14 +141,12 @@ class Tfrmselectmodbusregisters : public TfrmSelectCustom
 
     QPointer<QWidget> FOwnerView;
     bool FDeviceConnected = false;
-    bool FUpdatingFromDevice = false;
     bool FSending = false;
     bool FDestroying = false;
     bool FValueColumnsLocked = false;
     bool FBulkRunning = false;
     // The grid's cell editor while one is open.
     QPointer<QWidget> FOpenEditor;
-    int FLastEditingFieldIndex = -1;
     qint64 FSaveFocusedIndex = -1;
 
     QTabBar* tbcListSelect;
@@ -216,6 +215,10 @@ class Tfrmselectmodbusregisters : public TfrmSelectCustom
     int FSaveTopRow = -1;
     QStringList FSaveExpanded;
     QDateTime FProgressStart;
+    // The value cells' font: built again only when the form's point size changes, not on every
+    // font query of the grid.
+    QFont FValueFont;
+    std::optional<qreal> FValueFontSize;
 };
 
 // The editor inside a device view (or its stand-in): loads the register maps of the connected

@@ -26,6 +26,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QTreeView>
+#include <optional>
 
 namespace {
 
@@ -82,16 +83,6 @@ struct TBulkScope
     TBulkScope(const TBulkScope&) = delete;
     TBulkScope& operator=(const TBulkScope&) = delete;
     TForm& Form;
-};
-
-struct TFlag
-{
-    explicit TFlag(bool& flag) : Flag(flag), Saved(flag) { Flag = true; }
-    ~TFlag() { Flag = Saved; }
-    TFlag(const TFlag&) = delete;
-    TFlag& operator=(const TFlag&) = delete;
-    bool& Flag;
-    bool Saved;
 };
 
 } // namespace
@@ -159,30 +150,22 @@ void TForm::GetAllData(bool byteAddressed, bool Interactive)
     int total = 0;
     // After the reads, also after a failure: a long read shows "Loading data grid" while the
     // grid's controls come back and its state is restored, then the box goes.
-    struct TLoadingBox
-    {
-        TWaitBox2aDialog* Box;
-        bool Shown = false;
-        ~TLoadingBox()
-        {
-            if (Shown)
-                Box->HideWait();
-        }
-    } loading{dlgWaitBox};
+    std::optional<THideOnExit<TWaitBox2aDialog>> loading;
     {
         TBulkScope bulk(*this);
         struct TShowLoading
         {
-            TLoadingBox& Loading;
+            std::optional<THideOnExit<TWaitBox2aDialog>>& Loading;
+            TWaitBox2aDialog* Box;
             const int& Total;
             ~TShowLoading()
             {
                 if (Total > kProgressAbove) {
-                    Loading.Box->ShowWait(QStringLiteral("Loading data grid"));
-                    Loading.Shown = true;
+                    Box->ShowWait(QStringLiteral("Loading data grid"));
+                    Loading.emplace(Box);
                 }
             }
-        } showLoading{loading, total};
+        } showLoading{loading, dlgWaitBox, total};
         for (const QString& map : maps)
             total += GetMapData(map, byteAddressed, Interactive);
     }
@@ -217,16 +200,7 @@ int TForm::GetMapData(const QString& MapName, bool byteAddressed, bool Interacti
     const bool progress = !byteAddressed && range.RegisterCount > kProgressAbove;
     TRegisterBytes block;
     try {
-        struct THideProgress
-        {
-            TWaitBox3Dialog* Box;
-            bool Shown;
-            ~THideProgress()
-            {
-                if (Shown)
-                    Box->HideWait();
-            }
-        } hide{dlgWaitProgress, progress};
+        THideOnExit<TWaitBox3Dialog> hide(progress ? dlgWaitProgress : nullptr);
         std::function<void(const TTransferProgress&)> onProgress;
         if (progress) {
             dlgWaitProgress->ShowWait(QStringLiteral("Progress"), QStringLiteral("Reading Data"),
@@ -252,7 +226,6 @@ int TForm::GetMapData(const QString& MapName, bool byteAddressed, bool Interacti
         return 0;
     }
     {
-        TFlag updating(FUpdatingFromDevice);
         if (progress)
             dlgWaitBox->ShowWait(QStringLiteral("Populating data"));
         const QStringList failures =
@@ -307,7 +280,6 @@ void TForm::GetDatum(bool byteAddressed, bool Interactive)
             MsgError(QStringLiteral("Received fewer bytes than expected"));
         return;
     }
-    TFlag updating(FUpdatingFromDevice);
     const TMapRange range{byteAddressed, row.Address, row.Address + row.DataSize, count};
     for (const QString& f :
          DecodeMapRows(cat, {*reg}, range, bytes, chkReverseByteOrder->isChecked(), true)) {
@@ -368,12 +340,8 @@ void TForm::SendMapData(const QString& MapName, bool byteAddressed, bool Interac
         MsgWarning(e.message());
         throw ESpecialAbort();
     }
-    TFlag sending(FSending);
-    struct THide
-    {
-        TWaitBox2aDialog* Box;
-        ~THide() { Box->HideWait(); }
-    } hide{dlgWaitBox};
+    TBusyGuard sending(FSending);
+    THideOnExit<TWaitBox2aDialog> hide(dlgWaitBox);
     dlgWaitBox->ShowWait(QStringLiteral("Sending Data"));
     SetStatusText(QString());
     const bool eeprom = !byteAddressed && GetMemoryType(MapName) == QStringLiteral("EEPROM");
@@ -424,7 +392,7 @@ void TForm::SendDatum(const TSendDataPacket& packet, bool Interactive)
         MsgWarning(e.message());
         throw ESpecialAbort();
     }
-    TFlag sending(FSending);
+    TBusyGuard sending(FSending);
     THourGlass hourGlass;
     SetStatusText(QString());
     try {
@@ -539,7 +507,7 @@ void TForm::Queued_AutoPoll(TQueueArgument&)
 {
     if (FDestroying || Editing())
         return;
-    TFlag locked(FValueColumnsLocked);
+    TBusyGuard locked(FValueColumnsLocked);
     PollOnce(false);
 }
 
