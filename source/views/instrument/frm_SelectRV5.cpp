@@ -18,6 +18,7 @@
 #include "pd_rv5moviebridge.h"
 #include "pd_rv5session.h"
 #include "pd_suimsg.h"
+#include "pd_wellfolder.h"
 #include "pg_ConfigPagesInstall.h"
 #include "pg_KFactorPagesInstall.h"
 
@@ -437,7 +438,7 @@ void TfrmSelectRV5::Queued_RefreshAppCaption(QObject*, TQueueArgument&)
     FServices.Tier->Read_MapRange(1007);
     const QString name = ReadDeviceWellName();
     Trace::Send(QStringLiteral("> sWellName: ") + name);
-    WellName = name.isEmpty() ? QStringLiteral("NO_WELLNAME") : name;
+    WellName = WellNameOrDefault(name);
     PostMessage(frmMainForm, WM_SETMAINCAPTION, 0, 0, WellNameCaption(AppTitle, name));
 }
 
