@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <bit>
 #include <gtest/gtest.h>
 
@@ -289,6 +290,48 @@ TEST_F(QuickConfigDeviceTest, PulseInputWritesAnUntouchedFactorBackAsReadAndAnEd
         const auto [edited, text] = written(c.factor, &typed);
         EXPECT_EQ(edited, std::bit_cast<std::uint32_t>(float(1.0 / typed.toDouble())));
     }
+}
+
+TEST_F(QuickConfigDeviceTest, AfterTheResetALaterApplyMakesNoNewBackupAndNamesTheFirst)
+{
+    TQuickConfigValues v = begin();
+    // Each backup would get a name of its own.
+    QDateTime clock = kBackupTime;
+    wizard->Now = [&] { return clock = clock.addSecs(1); };
+    const QString folder = AppInfo->DataDir + "Config Backup Files/";
+    wizard->OnStep = [&](TQuickConfigStep step) {
+        if (step == TQuickConfigStep::LoadDefaults)
+            sim->InjectFault(silence());
+    };
+    const TQuickConfigApplyResult first = wizard->RunApplySequence(v);
+    ASSERT_FALSE(first.Done);
+    EXPECT_EQ(first.FailedStep, TQuickConfigStep::LoadDefaults);
+    ASSERT_TRUE(QFile::exists(first.BackupFile));
+    EXPECT_TRUE(lastBox().contains(QDir::toNativeSeparators(first.BackupFile)));
+
+    sim->ClearFaults();
+    wizard->OnStep = [&](TQuickConfigStep step) {
+        if (step == TQuickConfigStep::ApplyWizard)
+            sim->InjectFault(silence());
+    };
+    const TQuickConfigApplyResult second = wizard->RunApplySequence(v);
+    EXPECT_FALSE(second.Done);
+    EXPECT_EQ(second.FailedStep, TQuickConfigStep::ApplyWizard);
+    EXPECT_EQ(second.BackupFile, first.BackupFile);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files),
+              QStringList{QFileInfo(first.BackupFile).fileName()});
+    EXPECT_TRUE(lastBox().contains("Its earlier configuration is saved in\r" +
+                                   QDir::toNativeSeparators(first.BackupFile)))
+        << lastBox().toStdString();
+
+    // A new run starts afresh: its Apply backs the device up again.
+    sim->ClearFaults();
+    wizard->OnStep = {};
+    wizard->BeginRun();
+    const TQuickConfigApplyResult third = wizard->RunApplySequence(v);
+    EXPECT_TRUE(third.Done) << lastBox().toStdString();
+    EXPECT_NE(third.BackupFile, first.BackupFile);
+    EXPECT_TRUE(QFile::exists(third.BackupFile));
 }
 
 } // namespace
