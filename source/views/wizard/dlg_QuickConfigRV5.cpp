@@ -206,11 +206,11 @@ bool TdlgQuickConfigRV5::LeaveSheetOk(int sheet)
 {
     if (sheet != qsPulseVolume)
         return true;
-    const auto volume = ParsePulseVolume(edtPulseVolume->text());
-    if (volume && *volume > 0)
+    // The field's text with the factor it was filled from: an untouched volume stands for that.
+    const auto problem = PulseVolumeProblem(ControlValues());
+    if (!problem)
         return true;
-    Refuse({QStringLiteral("Invalid Data Value!\rVolume per input pulse must be greater than 0."),
-            QStringLiteral("edtPulseVolume"), qsPulseVolume});
+    Refuse(*problem);
     return false;
 }
 

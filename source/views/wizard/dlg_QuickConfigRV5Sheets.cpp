@@ -241,7 +241,7 @@ QWidget* TdlgQuickConfigRV5::CreatePulseVolumeSheet()
     edtPulseVolume->setMaximumWidth(140);
     // Digits and the point only; whether it is a number above 0 is checked on leaving.
     edtPulseVolume->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9.]{0,16}")), edtPulseVolume));
+        QRegularExpression(QStringLiteral("[0-9.]{0,%1}").arg(PulseVolumeWidth)), edtPulseVolume));
     cbxPulseVolumeUnits = combo(s, "cbxPulseVolumeUnits", PulseVolumeUnitTexts());
     l->addLayout(row({edtPulseVolume, cbxPulseVolumeUnits}));
     return s;

@@ -22,6 +22,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QTreeWidget>
+#include <bit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -302,6 +303,35 @@ TEST_F(QuickConfigDialogTest, PulseInputSkipsTheKFactorBothWaysAndRefusesBadVolu
     EXPECT_EQ(MissingInOrder(requests(), {"7@19200 10 20001=40000", "1@9600 10 10010",
                                           "7@19200 10 12001", "7@19200 10 10001"}),
               "");
+}
+
+TEST_F(QuickConfigDialogTest, AnUntouchedPulseVolumeKeepsTheFactorOfTheDevice)
+{
+    open();
+    // A pulse input of 3,000,000 pulses a unit: a volume that six decimals show as 0.
+    sim->WithDevice([](TSimDevice& d) {
+        SimSetFloat(d.Registers(), 12036, 3000000.0f);
+        d.Registers().Set(12007, 0);
+    });
+    const bool done = run([&] {
+        for (int i = 0; i < 5; ++i)
+            next();
+        expectSheet(qsPulseVolume);
+        expect(dlg->edtPulseVolume->text() == "0.0000003", "shown " + dlg->edtPulseVolume->text());
+        next();
+        expectSheet(qsDisplay);
+        for (int i = 0; i < 4; ++i)
+            next();
+        expectSheet(qsSummary);
+        expect(summaryValue("Pulse Volume").startsWith("0.0000003 "), summaryValue("Pulse Volume"));
+        next();
+    });
+    for (const QString& f : failures)
+        ADD_FAILURE() << f.toStdString();
+    ASSERT_TRUE(done) << lastBox().toStdString();
+    float factor = 0;
+    sim->WithDevice([&](TSimDevice& d) { factor = SimGetFloat(d.Registers(), 12036); });
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(factor), std::bit_cast<std::uint32_t>(3000000.0f));
 }
 
 TEST_F(QuickConfigDialogTest, AFailedBackupKeepsTheWizardOpenAndTheDeviceUntouched)

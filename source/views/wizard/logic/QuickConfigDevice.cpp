@@ -140,6 +140,8 @@ void TQuickConfigDevice::BeginRun()
 {
     DiskLog(QStringLiteral("Launch Config Wizard"));
     FNew = {};
+    FBackupFile.clear();
+    FDeviceReset = false;
     // Any baud session of the device ends, so that the wizard talks at the device's own rate.
     master().CloseSessionAuto(kExpressNode, CommandRegister, kCmdCloseBaudSession);
     EndRun();
@@ -234,6 +236,8 @@ void TQuickConfigDevice::Queued_LoadFactoryDefaults()
                              : DeviceBaud;
     const int t = responseTimeout(linkBaud);
     bool loaded = true;
+    // From here on the device may hold its defaults, whatever the answer.
+    FDeviceReset = true;
     if (quietAddressWrites() && ConnectedSlaveAddress > 255)
         loaded = m.LoadDefaultConfigNoResponse(ConnectedSlaveAddress, CommandRegister,
                                                kCmdLoadDefaultConfig, t + 500);
@@ -330,6 +334,12 @@ TQuickConfigApplyResult TQuickConfigDevice::RunApplySequence(const TQuickConfigV
 
     QString backup;
     for (const TQuickConfigPlanStep& step : QuickConfigApplyPlan()) {
+        if (step.Step == TQuickConfigStep::ConfigBackup && FDeviceReset) {
+            // The device no longer holds its earlier configuration: a backup now would save
+            // the defaults, and the messages keep naming the one that holds it.
+            result.BackupFile = FBackupFile;
+            continue;
+        }
         result.FailedStep = step.Step;
         if (OnStep)
             OnStep(step.Step);
@@ -341,7 +351,7 @@ TQuickConfigApplyResult TQuickConfigDevice::RunApplySequence(const TQuickConfigV
                 case TQuickConfigStep::ConfigBackup:
                     backup = BackupFilePath();
                     Queued_MakeConfigBackup(backup);
-                    result.BackupFile = backup;
+                    FBackupFile = result.BackupFile = backup;
                     break;
                 case TQuickConfigStep::LoadDefaults:
                     Queued_LoadFactoryDefaults();

@@ -4,7 +4,9 @@
 // four steps on that queue, each started only after the one before succeeded: the configuration
 // backup, the factory defaults with the link's address and baud rate restored, the wizard's
 // settings, and taking over the new link settings. A step that fails ends Apply with a message
-// that says what state the device is in.
+// that says what state the device is in. Once the defaults were sent the device counts as reset
+// for the rest of the run: a later Apply makes no new backup (it would hold the defaults), and
+// its messages name the first one.
 #include "QuickConfigModel.h"
 
 #include <QDateTime>
@@ -35,7 +37,7 @@ struct TQuickConfigApplyResult
     bool Done = false;
     // The step that did not complete (meaningful when not Done).
     TQuickConfigStep FailedStep = TQuickConfigStep::ConfigBackup;
-    // The backup file written (empty when none was).
+    // The backup that holds the device's earlier configuration (empty when none was written).
     QString BackupFile;
 };
 
@@ -61,7 +63,8 @@ class TQuickConfigDevice : public QObject
     void QueueSyncTime();
 
     // Apply: the four steps in turn; stops at the first that does not complete and tells the
-    // user (naming the backup file and the device's state).
+    // user (naming the backup file and the device's state). After the device was reset in this
+    // run the backup step is left out and the run's first backup is the one named.
     TQuickConfigApplyResult RunApplySequence(const TQuickConfigValues& values);
     // True while RunApplySequence runs.
     bool Applying() const { return FApplying; }
@@ -96,4 +99,7 @@ class TQuickConfigDevice : public QObject
     std::unique_ptr<TdmAccessQueue> FQueue;
     std::unique_ptr<TWaitBox2aDialog> FWaitBox;
     bool FApplying = false;
+    // The run's backup, and whether the load-defaults command went out since it was made.
+    QString FBackupFile;
+    bool FDeviceReset = false;
 };

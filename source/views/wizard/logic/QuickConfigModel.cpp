@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -184,8 +185,16 @@ QString PulseVolumeTextForFactor(double factor)
 {
     if (factor == 0 || !std::isfinite(factor))
         return QStringLiteral("0");
-    // "0.######": at most six decimals, no trailing zeros.
-    QString text = QString::number(1.0 / factor, 'f', 6);
+    // "0.######": at most six decimals, no trailing zeros. Above a factor of 2,000,000 six
+    // decimals would show 0, a volume the field then refuses.
+    static const QRegularExpression digit(QStringLiteral("[1-9]"));
+    const double volume = 1.0 / factor;
+    QString text;
+    for (int decimals = 6; decimals <= PulseVolumeWidth - 2; ++decimals) {
+        text = QString::number(volume, 'f', decimals);
+        if (text.contains(digit))
+            break;
+    }
     while (text.endsWith(u'0'))
         text.chop(1);
     if (text.endsWith(u'.'))
@@ -210,6 +219,7 @@ TQuickConfigValues FillWizardValues(TMiddleTier& tier, const TQuickConfigValues&
     v.KFactor = floatOf(table, 201, 1052, v.KFactor);
     v.KFactorDecimals = decimalsOf(table, 201, 1039, v.KFactorDecimals);
     v.PulseVolumeText = PulseVolumeTextForFactor(v.KFactor);
+    v.PulseVolumeAsRead = TQuickConfigValues::TPulseVolumeAsRead{v.KFactor, v.PulseVolumeText};
     const int factorUnits = itemOf(intOf(table, 201, 1038, v.KFactorUnits),
                                    ViewLists::FactorUnits().size(), v.KFactorUnits);
     v.KFactorUnits = factorUnits;
@@ -256,6 +266,18 @@ std::optional<double> ParsePulseVolume(const QString& text)
     return v;
 }
 
+std::optional<double> PulseInputFactor(const TQuickConfigValues& v)
+{
+    double factor = 0;
+    if (v.PulseVolumeAsRead && v.PulseVolumeText == v.PulseVolumeAsRead->Text)
+        factor = v.PulseVolumeAsRead->Factor;
+    else if (const auto volume = ParsePulseVolume(v.PulseVolumeText); volume && *volume > 0)
+        factor = 1.0 / *volume;
+    if (!(factor > 0) || factor > double(std::numeric_limits<float>::max()))
+        return std::nullopt;
+    return factor;
+}
+
 TQuickConfigCommSettings StoreWizardValues(TMiddleTier& tier, const TQuickConfigValues& values)
 {
     if (const auto problem = ValidateWizardValues(values))
@@ -266,7 +288,7 @@ TQuickConfigCommSettings StoreWizardValues(TMiddleTier& tier, const TQuickConfig
     table.PutIntValue(100, 1019, values.ContractHour);
     table.PutIntValue(200, 1036, values.PulseInput ? 0 : 1);
     if (values.PulseInput) {
-        table.PutFloatValue(201, 1052, float(1.0 / *ParsePulseVolume(values.PulseVolumeText)));
+        table.PutFloatValue(201, 1052, float(*PulseInputFactor(values)));
         table.PutIntValue(201, 1038, values.PulseVolumeUnits);
     } else {
         table.PutFloatValue(201, 1052, float(values.KFactor));
@@ -300,14 +322,20 @@ TQuickConfigCommSettings StoreWizardValues(TMiddleTier& tier, const TQuickConfig
 
 // --- Checks before Apply ---
 
+std::optional<TQuickConfigProblem> PulseVolumeProblem(const TQuickConfigValues& v)
+{
+    if (PulseInputFactor(v))
+        return std::nullopt;
+    return TQuickConfigProblem{kInvalid +
+                                   QStringLiteral("Volume per input pulse must be greater than 0."),
+                               QStringLiteral("edtPulseVolume"), qsPulseVolume};
+}
+
 std::optional<TQuickConfigProblem> ValidateWizardValues(const TQuickConfigValues& v)
 {
     if (v.PulseInput) {
-        const auto volume = ParsePulseVolume(v.PulseVolumeText);
-        if (!volume || !(*volume > 0))
-            return TQuickConfigProblem{
-                kInvalid + QStringLiteral("Volume per input pulse must be greater than 0."),
-                QStringLiteral("edtPulseVolume"), qsPulseVolume};
+        if (auto problem = PulseVolumeProblem(v))
+            return problem;
     } else if (!(v.KFactor > 0)) {
         return TQuickConfigProblem{kInvalid + QStringLiteral("K-Factor must be greater than 0."),
                                    QStringLiteral("edtKFactor"), qsKFactor};

@@ -37,6 +37,8 @@ const QStringList& InputSourceTexts();     // "Turbine", "Pulse"
 const QStringList& HostConnectionTexts();  // "Direct to host", "Radio link to host"
 
 constexpr int WellNameWidth = 20;
+// The characters the pulse-volume field holds.
+constexpr int PulseVolumeWidth = 16;
 // Why a well name is refused (after "Invalid Data Value!\r").
 inline const QString WellNameRuleText = QStringLiteral(
     "The well name holds at most 20 characters of the device's character set (not \"ÿ\").");
@@ -58,6 +60,15 @@ struct TQuickConfigValues
     int KFactorDecimals = 0; // 201;1039
     int KFactorUnits = 0;
     QString PulseVolumeText = QStringLiteral("0");
+    // The factor the pulse volume was filled from and the text shown for it. While the field
+    // still shows that text the factor is written back exactly as read: 1 / a rounded volume
+    // would move it (22000 would become 22222.2).
+    struct TPulseVolumeAsRead
+    {
+        double Factor = 0;
+        QString Text;
+    };
+    std::optional<TPulseVolumeAsRead> PulseVolumeAsRead;
     int PulseVolumeUnits = 0;
     int FlowTotalUnits = 0;
     int FlowTotalDecimals = 0; // item of the volume-decimals list
@@ -97,7 +108,9 @@ QString QuickConfigNextCaption(int sheet);
 QString QuickConfigSheetTitle(int sheet);
 
 // --- The register variable table ---
-// The pulse volume shown for a factor: 1 / factor, "0.######"; "0" for a factor of 0.
+// The pulse volume shown for a factor: 1 / factor, "0.######"; a volume that six decimals show
+// as 0 gets as many more as show its first digit, within the field's width. "0" for a factor
+// of 0.
 QString PulseVolumeTextForFactor(double factor);
 // The values from the middle tier's register variable table, through the views' value accessors
 // (rows that are missing or hold no number leave their defaults, the controls' last values). A
@@ -118,6 +131,10 @@ TQuickConfigCommSettings StoreWizardValues(TMiddleTier& tier, const TQuickConfig
 // The number of a pulse volume text (C locale, digits with at most one point); nothing when it
 // is not a number.
 std::optional<double> ParsePulseVolume(const QString& text);
+// The factor a pulse input stores: the one read while the pulse volume shows the text filled
+// for it, else 1 / the typed volume; nothing when that is no factor above 0 that the device's
+// float holds.
+std::optional<double> PulseInputFactor(const TQuickConfigValues& values);
 
 // --- Checks before Apply ---
 // The control a failed check focuses, by its object name.
@@ -129,6 +146,8 @@ struct TQuickConfigProblem
 };
 // The first failing rule, nothing when all pass.
 std::optional<TQuickConfigProblem> ValidateWizardValues(const TQuickConfigValues& values);
+// The rule of the pulse-volume field alone (also checked when its sheet is left).
+std::optional<TQuickConfigProblem> PulseVolumeProblem(const TQuickConfigValues& values);
 
 // --- Summary ---
 struct TQuickConfigSummaryRow

@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <bit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -248,6 +250,88 @@ TEST_F(QuickConfigDeviceTest, Firmware106WithExtendedAddressingExpectsNoAnswers)
     EXPECT_EQ(defaultLoads(), 1);
     EXPECT_EQ(master->Retries(), 2);
     EXPECT_TRUE(queueUi->shown.empty());
+}
+
+TEST_F(QuickConfigDeviceTest, PulseInputWritesAnUntouchedFactorBackAsReadAndAnEditedOneAsTyped)
+{
+    const TQuickConfigValues read = begin();
+    struct Case
+    {
+        float factor;
+        const char* shown;
+        const char* typed;
+    } cases[] = {
+        {22000.0f, "0.000045", "0.0000455"}, {14500.0f, "0.000069", "0.00007"},
+        {850.25f, "0.001176", "0.0012"},     {3.0f, "0.333333", "0.25"},
+        {0.7925f, "1.26183", "1.25"},        {3000000.0f, "0.0000003", "0.0000004"},
+    };
+    const auto written = [&](float factor, const QString* typed) {
+        sim->WithDevice([&](TSimDevice& d) { SimSetFloat(d.Registers(), 12036, factor); });
+        tier->Read_MapRange(201);
+        TQuickConfigValues v = FillWizardValues(*tier, read);
+        v.PulseInput = true;
+        if (typed)
+            v.PulseVolumeText = *typed;
+        if (const auto problem = ValidateWizardValues(v))
+            ADD_FAILURE() << problem->Message.toStdString();
+        else
+            StoreWizardValues(*tier, v);
+        tier->Write_MapRange(201);
+        float k = 0;
+        sim->WithDevice([&](TSimDevice& d) { k = SimGetFloat(d.Registers(), 12036); });
+        return std::pair{std::bit_cast<std::uint32_t>(k), v.PulseVolumeText};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.factor);
+        const auto [untouched, shown] = written(c.factor, nullptr);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(untouched, std::bit_cast<std::uint32_t>(c.factor));
+        const QString typed = QString::fromLatin1(c.typed);
+        const auto [edited, text] = written(c.factor, &typed);
+        EXPECT_EQ(edited, std::bit_cast<std::uint32_t>(float(1.0 / typed.toDouble())));
+    }
+}
+
+TEST_F(QuickConfigDeviceTest, AfterTheResetALaterApplyMakesNoNewBackupAndNamesTheFirst)
+{
+    TQuickConfigValues v = begin();
+    // Each backup would get a name of its own.
+    QDateTime clock = kBackupTime;
+    wizard->Now = [&] { return clock = clock.addSecs(1); };
+    const QString folder = AppInfo->DataDir + "Config Backup Files/";
+    wizard->OnStep = [&](TQuickConfigStep step) {
+        if (step == TQuickConfigStep::LoadDefaults)
+            sim->InjectFault(silence());
+    };
+    const TQuickConfigApplyResult first = wizard->RunApplySequence(v);
+    ASSERT_FALSE(first.Done);
+    EXPECT_EQ(first.FailedStep, TQuickConfigStep::LoadDefaults);
+    ASSERT_TRUE(QFile::exists(first.BackupFile));
+    EXPECT_TRUE(lastBox().contains(QDir::toNativeSeparators(first.BackupFile)));
+
+    sim->ClearFaults();
+    wizard->OnStep = [&](TQuickConfigStep step) {
+        if (step == TQuickConfigStep::ApplyWizard)
+            sim->InjectFault(silence());
+    };
+    const TQuickConfigApplyResult second = wizard->RunApplySequence(v);
+    EXPECT_FALSE(second.Done);
+    EXPECT_EQ(second.FailedStep, TQuickConfigStep::ApplyWizard);
+    EXPECT_EQ(second.BackupFile, first.BackupFile);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files),
+              QStringList{QFileInfo(first.BackupFile).fileName()});
+    EXPECT_TRUE(lastBox().contains("Its earlier configuration is saved in\r" +
+                                   QDir::toNativeSeparators(first.BackupFile)))
+        << lastBox().toStdString();
+
+    // A new run starts afresh: its Apply backs the device up again.
+    sim->ClearFaults();
+    wizard->OnStep = {};
+    wizard->BeginRun();
+    const TQuickConfigApplyResult third = wizard->RunApplySequence(v);
+    EXPECT_TRUE(third.Done) << lastBox().toStdString();
+    EXPECT_NE(third.BackupFile, first.BackupFile);
+    EXPECT_TRUE(QFile::exists(third.BackupFile));
 }
 
 } // namespace

@@ -128,6 +128,8 @@ TEST_F(QuickConfigModelTest, FillEdgeValues)
         {201, 1052, 0, [](auto& v) { EXPECT_EQ(v.PulseVolumeText, "0"); }},
         {201, 1052, 2, [](auto& v) { EXPECT_EQ(v.PulseVolumeText, "0.5"); }},
         {201, 1052, 3, [](auto& v) { EXPECT_EQ(v.PulseVolumeText, "0.333333"); }},
+        // Six decimals would show 0: as many as show the first digit.
+        {201, 1052, 3e6, [](auto& v) { EXPECT_EQ(v.PulseVolumeText, "0.0000003"); }},
         {200, 1036, 0, [](auto& v) { EXPECT_TRUE(v.PulseInput); }},
         {200, 1036, 3, [](auto& v) { EXPECT_FALSE(v.PulseInput); }},
         {200, 1031, 0, [](auto& v) { EXPECT_EQ(v.FlowTotalDecimals, 3); }},
@@ -230,6 +232,15 @@ TEST_F(QuickConfigModelTest, ChecksBeforeApply)
         {"comma", [](auto& v) { v.PulseInput = true, v.PulseVolumeText = "0,5"; }, volume,
          "edtPulseVolume"},
         {".5", [](auto& v) { v.PulseInput = true, v.PulseVolumeText = ".5"; }, "", ""},
+        {"untouched volume of factor 0",
+         [](auto& v) {
+             v.PulseInput = true, v.PulseVolumeText = "0";
+             v.PulseVolumeAsRead = {{0, "0"}};
+         },
+         volume, "edtPulseVolume"},
+        {"volume whose factor no float holds",
+         [](auto& v) { v.PulseInput = true, v.PulseVolumeText = "0." + QString(40, '0') + "1"; },
+         volume, "edtPulseVolume"},
         {"K 0", [](auto& v) { v.KFactor = 0; },
          "Invalid Data Value!\rK-Factor must be greater than 0.", "edtKFactor"},
         {"K 0 on pulse input",
