@@ -83,9 +83,12 @@ void TpgWellsiteInfo::noteChanged()
         TypedMemoText(FNoteBefore, after, WellsiteFields()[WellsiteFieldCount - 1].Width);
     if (kept.Text != after) {
         const QSignalBlocker quiet(mmoWI_UserNote);
+        // One step with the user's edit, so that Undo takes back both.
         QTextCursor cursor(mmoWI_UserNote->document());
+        cursor.joinPreviousEditBlock();
         cursor.select(QTextCursor::Document);
         cursor.insertText(kept.Text);
+        cursor.endEditBlock();
         cursor.setPosition(kept.Cursor);
         mmoWI_UserNote->setTextCursor(cursor);
     }

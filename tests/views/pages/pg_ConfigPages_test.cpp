@@ -646,6 +646,10 @@ TEST_F(ConfigPages, WellsitePageTakesWhatTheDeviceCanStoreAsTheUserTypes)
     page.mmoWI_UserNote->clear();
     page.mmoWI_UserNote->insertPlainText(QStringLiteral("Line 1\nx\ty\u00ffz"));
     EXPECT_EQ(page.mmoWI_UserNote->toPlainText(), "Line 1\nxyz");
+    page.mmoWI_UserNote->undo(); // the paste is taken back whole
+    EXPECT_EQ(page.mmoWI_UserNote->toPlainText(), "");
+    page.mmoWI_UserNote->redo();
+    EXPECT_EQ(page.mmoWI_UserNote->toPlainText(), "Line 1\nxyz");
 
     // The note's line break reaches the device as CR LF.
     ASSERT_EQ(page.CheckControls(), std::nullopt);
