@@ -50,5 +50,4 @@ class TpgWellsiteInfo : public TDevicePage
     QString FNoteHeld;   // the note as given to SetFieldTexts
     QString FNoteShown;  // the editor's text it was shown as
     QString FNoteBefore; // the editor's text before the current edit
-    bool FSettingNote = false;
 };
