@@ -49,3 +49,32 @@ QString DeviceFieldText(const QString& text, int fieldBytes);
 QByteArray PaddedDeviceField(const QString& text, int fieldBytes);
 // A field as read from the device: its bytes up to the first $FF or zero byte.
 QString DeviceFieldFromBytes(const QByteArray& bytes);
+
+// --- Device memo fields ---
+// A memo (the wellsite user note) keeps its characters as typed: its line breaks are the two
+// bytes CR LF, which the device stores like any other byte. The editor shows a line break as "\n".
+// Whether the text (with CR LF line breaks) fits a memo of fieldBytes bytes, a break counting as
+// two, and holds nothing else the device cannot store (no lone CR or LF, no other control
+// character, no $FF).
+bool IsDeviceMemoText(const QString& text, int fieldBytes);
+// The memo as the editor shows it (CR LF, and a lone CR, become "\n") and as the device keeps it
+// ("\n" becomes CR LF).
+QString MemoEditorText(const QString& deviceText);
+QString MemoDeviceText(const QString& editorText);
+// The memo with what the device cannot store dropped (a lone CR or LF among it) and cut to
+// fieldBytes, never inside a line break; and as the device stores it, padded with $FF.
+QString DeviceMemoText(const QString& text, int fieldBytes);
+QByteArray PaddedDeviceMemo(const QString& text, int fieldBytes);
+// The bytes the editor's text takes in the device.
+int MemoDeviceBytes(const QString& editorText);
+// What an editor keeps of an edit that turned before into after: the inserted characters the
+// device cannot store are dropped, and the insertion is cut where the memo would pass fieldBytes
+// (never inside a line break); the rest of the text stays as it was, even where the device could
+// not store it. Also the cursor position after the kept insertion.
+struct TMemoEdit
+{
+    QString Text;
+    int Cursor = 0;
+    bool operator==(const TMemoEdit&) const = default;
+};
+TMemoEdit TypedMemoText(const QString& before, const QString& after, int fieldBytes);

@@ -14,20 +14,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace {
-
-QSpinBox* makeTenMsSpin(QWidget* parent, const char* name)
-{
-    auto* spin = MakeNamed<QSpinBox>(parent, name);
-    spin->setRange(TenMsSpinMinimum, TenMsSpinMaximum);
-    spin->setSingleStep(10);
-    spin->setSuffix(QStringLiteral(" ms"));
-    spin->setMaximumWidth(140);
-    return spin;
-}
-
-} // namespace
-
 TpgModbusConfig::TpgModbusConfig(TValueAccessors& values, QWidget* parent)
     : TDevicePage(ModbusConfigTable(), values, parent)
 {
@@ -66,9 +52,9 @@ TpgModbusConfig::TpgModbusConfig(TValueAccessors& values, QWidget* parent)
     edtMC_SlaveAddress->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]{0,5}")), edtMC_SlaveAddress));
     edtMC_SlaveAddress->setMaximumWidth(100);
-    spnMC_BusDelay = makeTenMsSpin(port, "spnMC_BusDelay");
-    spnMC_BusTimeout = makeTenMsSpin(port, "spnMC_BusTimeout");
-    form->addRow(QStringLiteral("Slave Address"), edtMC_SlaveAddress);
+    spnMC_BusDelay = MakeTenMsSpin(port, "spnMC_BusDelay");
+    spnMC_BusTimeout = MakeTenMsSpin(port, "spnMC_BusTimeout");
+    form->addRow(SlaveAddressCaption, edtMC_SlaveAddress);
     form->addRow(QStringLiteral("Bus Delay"), spnMC_BusDelay);
     form->addRow(QStringLiteral("Bus Timeout"), spnMC_BusTimeout);
     top->addWidget(port);
@@ -89,7 +75,8 @@ TPageCheck TpgModbusConfig::CheckControls(double firmwareVersion, bool extAddres
 {
     const auto address = ParseIntegerText(edtMC_SlaveAddress->text(), 1, SlaveAddressMaximum);
     if (!address)
-        return TPageFailure{InvalidDataValueText, edtMC_SlaveAddress};
+        return TPageFailure{InvalidFieldMessage(SlaveAddressCaption, SlaveAddressAccepts),
+                            edtMC_SlaveAddress};
     if (auto message = SlaveAddressError(*address, firmwareVersion, extAddressingEnabled))
         return TPageFailure{*message, edtMC_SlaveAddress};
     return std::nullopt;

@@ -1,5 +1,7 @@
 #include "pg_PageWidgets.h"
 
+#include "pc_ModbusConfig.h"
+
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -94,4 +96,23 @@ int ListComboValue(const QComboBox* combo, int deviceValue)
 bool ListComboPicked(const QComboBox* combo)
 {
     return combo->currentIndex() >= 0 && !combo->currentData(RawRole).toBool();
+}
+
+TTenMsSpinBox::TTenMsSpinBox(QWidget* parent) : QSpinBox(parent)
+{
+    setRange(TenMsSpinMinimum, TenMsSpinMaximum);
+    setSingleStep(10);
+    setSuffix(QStringLiteral(" ms"));
+}
+
+int TTenMsSpinBox::valueFromText(const QString& text) const
+{
+    return SnapToTenMs(QSpinBox::valueFromText(text));
+}
+
+TTenMsSpinBox* MakeTenMsSpin(QWidget* parent, const char* name)
+{
+    auto* spin = MakeNamed<TTenMsSpinBox>(parent, name);
+    spin->setMaximumWidth(140);
+    return spin;
 }

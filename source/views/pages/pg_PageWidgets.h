@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -42,3 +43,16 @@ void SetListComboValue(QComboBox* combo, int value);
 int ListComboValue(const QComboBox* combo, int deviceValue);
 // Whether the selected item is one of the list's own.
 bool ListComboPicked(const QComboBox* combo);
+
+// A duration the device keeps in units of 10 ms (bus delay, bus time-out, pulse duration): 10 to
+// 655350 ms in steps of 10, and a typed value taken as the multiple of 10 the device will store,
+// so that whatever is computed from the box shows what the device will do.
+class TTenMsSpinBox : public QSpinBox
+{
+  public:
+    explicit TTenMsSpinBox(QWidget* parent = nullptr);
+
+  protected:
+    int valueFromText(const QString& text) const override;
+};
+TTenMsSpinBox* MakeTenMsSpin(QWidget* parent, const char* name);

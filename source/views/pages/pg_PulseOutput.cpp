@@ -27,11 +27,7 @@ TpgPulseOutput::TpgPulseOutput(TValueAccessors& values, QWidget* parent)
     chkPO_Enabled->setText(QStringLiteral("Enabled"));
     form->addRow(QStringLiteral("Flow Output"), chkPO_Enabled);
 
-    spnPO_PulseDuration = MakeNamed<QSpinBox>(group, "spnPO_PulseDuration");
-    spnPO_PulseDuration->setRange(TenMsSpinMinimum, TenMsSpinMaximum);
-    spnPO_PulseDuration->setSingleStep(10);
-    spnPO_PulseDuration->setSuffix(QStringLiteral(" ms"));
-    spnPO_PulseDuration->setMaximumWidth(140);
+    spnPO_PulseDuration = MakeTenMsSpin(group, "spnPO_PulseDuration");
     form->addRow(QStringLiteral("Pulse Duration"), spnPO_PulseDuration);
 
     edtPO_ScaleFactor = MakeValueEdit(group, "edtPO_ScaleFactor");

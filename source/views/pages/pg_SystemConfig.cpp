@@ -78,7 +78,8 @@ void TpgSystemConfig::OnUpdatePageControls()
 TPageCheck TpgSystemConfig::CheckControls() const
 {
     if (!KeyLockCodeFromText(edtSC_KeyLockCode->text(), Values().GetIntValue(100, 1020)))
-        return TPageFailure{InvalidDataValueText, edtSC_KeyLockCode};
+        return TPageFailure{InvalidFieldMessage(KeyLockCodeCaption, KeyLockCodeAccepts),
+                            edtSC_KeyLockCode};
     return std::nullopt;
 }
 

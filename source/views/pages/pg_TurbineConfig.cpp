@@ -96,10 +96,12 @@ TPageCheck TpgTurbineConfig::CheckControls() const
     const QString freq = edtTI_LowFreqCutoff->text();
     if (freq != QString::number(values.GetIntValue(200, 1109)) &&
         !ParseIntegerText(freq, 0, LowFreqCutoffMaximum))
-        return TPageFailure{InvalidDataValueText, edtTI_LowFreqCutoff};
+        return TPageFailure{InvalidFieldMessage(LowFreqCutoffCaption, LowFreqCutoffAccepts),
+                            edtTI_LowFreqCutoff};
     const QString flow = edtTI_LowFlowCutoff->text();
     if (flow != FLowFlowText && !ParseLowFlowCutoff(flow))
-        return TPageFailure{InvalidDataValueText, edtTI_LowFlowCutoff};
+        return TPageFailure{InvalidFieldMessage(LowFlowCutoffCaption, LowFlowCutoffAccepts),
+                            edtTI_LowFlowCutoff};
     return std::nullopt;
 }
 
@@ -195,14 +197,13 @@ QWidget* TpgTurbineConfig::buildInput()
     edtTI_LowFreqCutoff->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]{0,5}")), edtTI_LowFreqCutoff));
     edtTI_LowFreqCutoff->setMaximumWidth(100);
-    form->addRow(QStringLiteral("Low Freq. (Hz)"), row({edtTI_LowFreqCutoff}));
+    form->addRow(LowFreqCutoffCaption, row({edtTI_LowFreqCutoff}));
     edtTI_LowFlowCutoff = MakeEdit(group, "edtTI_LowFlowCutoff");
     edtTI_LowFlowCutoff->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), edtTI_LowFlowCutoff));
     edtTI_LowFlowCutoff->setMaximumWidth(100);
     lblTI_LowFlowRateUnits = MakeLabel(group, "lblTI_LowFlowRateUnits");
-    form->addRow(QStringLiteral("Low Flow Rate"),
-                 row({edtTI_LowFlowCutoff, lblTI_LowFlowRateUnits}));
+    form->addRow(LowFlowCutoffCaption, row({edtTI_LowFlowCutoff, lblTI_LowFlowRateUnits}));
     return group;
 }
 

@@ -1,5 +1,6 @@
 #include "pg_WellsiteInfo.h"
 
+#include "Guarded.h"
 #include "frm_MainForm.h"
 #include "hdr_wmessages.h"
 #include "header.h"
@@ -7,9 +8,14 @@
 #include "pc_PageTables.h"
 #include "pd_devchars.h"
 #include "pd_valueaccessors.h"
+#include "pd_viewrules.h"
+#include "pg_DeviceFieldValidator.h"
 #include "pg_PageWidgets.h"
 
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 TpgWellsiteInfo::TpgWellsiteInfo(TValueAccessors& values, QWidget* parent)
@@ -18,29 +24,34 @@ TpgWellsiteInfo::TpgWellsiteInfo(TValueAccessors& values, QWidget* parent)
     auto* top = new QVBoxLayout(this);
     QFormLayout* form = nullptr;
     auto* site = MakeGroup(this, "grpWI_Site", QStringLiteral(" Wellsite Information "), form);
-    auto edit = [&](const char* name, const QString& caption, int width) {
-        QLineEdit* e = MakeEdit(site, name);
-        e->setMaxLength(width);
-        form->addRow(caption, e);
-        return e;
-    };
-    edtWI_CompanyName = edit("edtWI_CompanyName", QStringLiteral("Company Name"), 20);
-    edtWI_WellName = edit("edtWI_WellName", QStringLiteral("Well Name"), 20);
-    edtWI_SiteLocation = edit("edtWI_SiteLocation", QStringLiteral("Site Location"), 20);
-    edtWI_SiteID = edit("edtWI_SiteID", QStringLiteral("Site ID"), 20);
-    edtWI_TagName = edit("edtWI_TagName", QStringLiteral("Tag Name"), 10);
-    edtWI_LegalDescription =
-        edit("edtWI_LegalDescription", QStringLiteral("Legal Description"), 34);
-    edtWI_SensorModelNo = edit("edtWI_SensorModelNo", QStringLiteral("Sensor Model No."), 20);
-    edtWI_SensorSerialNo = edit("edtWI_SensorSerialNo", QStringLiteral("Sensor Serial No."), 20);
-    edtWI_MeasurementType = edit("edtWI_MeasurementType", QStringLiteral("Measurement Type"), 20);
-    mmoWI_UserNote = MakeNamed<QPlainTextEdit>(site, "mmoWI_UserNote");
+    std::array<QLineEdit*, WellsiteFieldCount - 1> edits{};
+    for (int i = 0; i < WellsiteFieldCount - 1; ++i) {
+        const TWellsiteField& f = WellsiteFields()[size_t(i)];
+        QLineEdit* e = MakeEdit(site, f.Control);
+        e->setMaxLength(f.Width);
+        e->setValidator(new TDeviceFieldValidator(f.Width, e));
+        form->addRow(QString::fromLatin1(f.Caption), e);
+        edits[size_t(i)] = e;
+    }
+    edtWI_CompanyName = edits[0];
+    edtWI_WellName = edits[1];
+    edtWI_SiteLocation = edits[2];
+    edtWI_SiteID = edits[3];
+    edtWI_TagName = edits[4];
+    edtWI_LegalDescription = edits[5];
+    edtWI_SensorModelNo = edits[6];
+    edtWI_SensorSerialNo = edits[7];
+    edtWI_MeasurementType = edits[8];
+    const TWellsiteField& note = WellsiteFields()[WellsiteFieldCount - 1];
+    mmoWI_UserNote = MakeNamed<QPlainTextEdit>(site, note.Control);
     mmoWI_UserNote->setTabChangesFocus(true);
     mmoWI_UserNote->setMaximumHeight(60);
-    mmoWI_UserNote->setPlaceholderText(QStringLiteral("up to 64 characters"));
-    form->addRow(QStringLiteral("User Note"), mmoWI_UserNote);
+    mmoWI_UserNote->setPlaceholderText(QStringLiteral("up to %1 characters").arg(note.Width));
+    form->addRow(QString::fromLatin1(note.Caption), mmoWI_UserNote);
     top->addWidget(site);
     top->addStretch();
+    connect(mmoWI_UserNote, &QPlainTextEdit::textChanged, this,
+            [this] { guarded([this] { noteChanged(); }); });
 }
 
 TWellsiteTexts TpgWellsiteInfo::FieldTexts() const
@@ -48,7 +59,8 @@ TWellsiteTexts TpgWellsiteInfo::FieldTexts() const
     TWellsiteTexts texts;
     for (int i = 0; i < WellsiteFieldCount - 1; ++i)
         texts[size_t(i)] = static_cast<QLineEdit*>(FieldControl(i))->text();
-    texts[WellsiteFieldCount - 1] = mmoWI_UserNote->toPlainText();
+    const QString note = mmoWI_UserNote->toPlainText();
+    texts[WellsiteFieldCount - 1] = note == FNoteShown ? FNoteHeld : MemoDeviceText(note);
     return texts;
 }
 
@@ -56,7 +68,31 @@ void TpgWellsiteInfo::SetFieldTexts(const TWellsiteTexts& texts)
 {
     for (int i = 0; i < WellsiteFieldCount - 1; ++i)
         static_cast<QLineEdit*>(FieldControl(i))->setText(texts[size_t(i)]);
-    mmoWI_UserNote->setPlainText(texts[WellsiteFieldCount - 1]);
+    FNoteHeld = texts[WellsiteFieldCount - 1];
+    {
+        const QSignalBlocker quiet(mmoWI_UserNote);
+        mmoWI_UserNote->setPlainText(MemoEditorText(FNoteHeld));
+    }
+    FNoteShown = FNoteBefore = mmoWI_UserNote->toPlainText();
+}
+
+void TpgWellsiteInfo::noteChanged()
+{
+    const QString after = mmoWI_UserNote->toPlainText();
+    const TMemoEdit kept =
+        TypedMemoText(FNoteBefore, after, WellsiteFields()[WellsiteFieldCount - 1].Width);
+    if (kept.Text != after) {
+        const QSignalBlocker quiet(mmoWI_UserNote);
+        // One step with the user's edit, so that Undo takes back both.
+        QTextCursor cursor(mmoWI_UserNote->document());
+        cursor.joinPreviousEditBlock();
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(kept.Text);
+        cursor.endEditBlock();
+        cursor.setPosition(kept.Cursor);
+        mmoWI_UserNote->setTextCursor(cursor);
+    }
+    FNoteBefore = mmoWI_UserNote->toPlainText();
 }
 
 QWidget* TpgWellsiteInfo::FieldControl(int i) const
@@ -94,8 +130,8 @@ void TpgWellsiteInfo::OnValidateDialog()
 
 TPageCheck TpgWellsiteInfo::CheckControls() const
 {
-    if (const auto field = FirstInvalidWellsiteField(FieldTexts()))
-        return TPageFailure{InvalidDataValueText, FieldControl(*field)};
+    if (const auto field = FirstInvalidWellsiteField(storedFields(Values()), FieldTexts()))
+        return TPageFailure{WellsiteFieldMessage(*field), FieldControl(*field)};
     return std::nullopt;
 }
 

@@ -13,7 +13,8 @@ class TpgWellsiteInfo : public TDevicePage
   public:
     explicit TpgWellsiteInfo(TValueAccessors& values, QWidget* parent = nullptr);
 
-    // Every field must be text the device can store.
+    // Every field the user changed must be text the device can store; the refusal names the
+    // field and what it takes.
     TPageCheck CheckControls() const;
 
     QLineEdit* edtWI_CompanyName;
@@ -27,7 +28,8 @@ class TpgWellsiteInfo : public TDevicePage
     QLineEdit* edtWI_MeasurementType;
     QPlainTextEdit* mmoWI_UserNote;
 
-    // The fields in the order of WellsiteFields().
+    // The fields in the order of WellsiteFields(), as the device keeps them (the note's line
+    // breaks as CR LF; a note the user left as shown is the text it was shown from).
     TWellsiteTexts FieldTexts() const;
     void SetFieldTexts(const TWellsiteTexts& texts);
     // The control of field i.
@@ -41,4 +43,11 @@ class TpgWellsiteInfo : public TDevicePage
     void OnValidateDialog() override;
     // The fields to the texts (padded with $FF); WellName and the main window's caption follow.
     void OnGetUIData() override;
+
+  private:
+    // The note takes only what the device can store, up to its 64 bytes, as the user types.
+    void noteChanged();
+    QString FNoteHeld;   // the note as given to SetFieldTexts
+    QString FNoteShown;  // the editor's text it was shown as
+    QString FNoteBefore; // the editor's text before the current edit
 };

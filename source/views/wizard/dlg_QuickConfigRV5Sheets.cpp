@@ -4,6 +4,7 @@
 
 #include "pd_viewlists.h"
 #include "pd_viewrules.h"
+#include "pg_DeviceFieldValidator.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -25,21 +26,6 @@
 #include <QValidator>
 
 namespace {
-
-// Only what the device can keep in a text field: its character set without the filler byte.
-class TDeviceFieldValidator : public QValidator
-{
-  public:
-    TDeviceFieldValidator(int width, QObject* parent) : QValidator(parent), FWidth(width) {}
-    State validate(QString& input, int&) const override
-    {
-        return IsDeviceFieldText(input, FWidth) ? Acceptable : Invalid;
-    }
-    void fixup(QString& input) const override { input = DeviceFieldText(input, FWidth); }
-
-  private:
-    int FWidth;
-};
 
 QLabel* text(QWidget* parent, const QString& t)
 {

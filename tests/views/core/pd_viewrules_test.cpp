@@ -103,3 +103,67 @@ TEST(ViewRules, PositiveNumbersAreReadInTheCLocale)
     for (const auto& [text, value] : cases)
         EXPECT_EQ(ParsePositiveNumber(text), value) << text.toStdString();
 }
+
+TEST(ViewRules, MemoKeepsLineBreaksAsCrLf)
+{
+    struct Case
+    {
+        QString text; // as the device keeps it
+        int bytes;
+        bool allowed;
+        QString kept;
+    };
+    const QString crlf = QStringLiteral("\r\n");
+    const Case cases[] = {
+        {"one" + crlf + "two", 64, true, "one" + crlf + "two"},
+        {crlf.repeated(32), 64, true, crlf.repeated(32)},
+        {QString(63, u'x') + crlf, 64, false, QString(63, u'x')}, // a break is never split
+        {QString(64, u'x'), 64, true, QString(64, u'x')},
+        {QString(65, u'x'), 64, false, QString(64, u'x')},
+        {QStringLiteral("lone\rCR"), 64, false, QStringLiteral("loneCR")},
+        {QStringLiteral("lone\nLF"), 64, false, QStringLiteral("loneLF")},
+        {QStringLiteral("\n\r"), 64, false, QString()},
+        {QStringLiteral("tab\there"), 64, false, QStringLiteral("tabhere")},
+        {QStringLiteral("y\u00FFy"), 64, false, QStringLiteral("yy")},
+        {QStringLiteral("\u20AC") + crlf, 64, true, QStringLiteral("\u20AC") + crlf},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(IsDeviceMemoText(c.text, c.bytes), c.allowed);
+        EXPECT_EQ(DeviceMemoText(c.text, c.bytes), c.kept);
+    }
+    EXPECT_EQ(PaddedDeviceMemo("a" + crlf + "b", 8), QByteArray("a\r\nb\xFF\xFF\xFF\xFF"));
+    EXPECT_EQ(MemoDeviceText(QStringLiteral("a\nb\n")), "a" + crlf + "b" + crlf);
+    EXPECT_EQ(MemoEditorText("a" + crlf + "b\rc\nd"), QStringLiteral("a\nb\nc\nd"));
+    EXPECT_EQ(MemoDeviceBytes(QStringLiteral("a\nb")), 4);
+}
+
+TEST(ViewRules, TypedMemoKeepsWhatTheDeviceCanStore)
+{
+    struct Case
+    {
+        QString before, after; // the editor's text, "\n" a line break
+        QString text;
+        int cursor;
+    };
+    const QString x62(62, u'x');
+    const Case cases[] = {
+        {"", "Line 1\nLine 2", "Line 1\nLine 2", 13},
+        {"ab", "a\tb", "ab", 1},                       // a pasted tab
+        {"ab", "a\u00FF\u6F22\u20ACb", "a\u20ACb", 2}, // filler, no byte, euro
+        {x62, x62 + "yz", x62 + "yz", 64},             // exactly 64 bytes
+        {x62, x62 + "yzw", x62 + "yz", 64},            // cut at 64
+        {x62, x62 + "\n", x62 + "\n", 63},             // a break takes two bytes
+        {x62 + "y", x62 + "y\n", x62 + "y", 63},       // and is not split
+        {x62 + "ab", x62 + "PASTE", x62 + "PA", 64},   // a paste over "ab"
+        {"a\u0001b", "a\u0001bc", "a\u0001bc", 4},     // held text stays as it was
+        {"abc", "ac", "ac", 1},                        // a deletion
+        {"a\nb", "a\n\tb", "a\nb", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.before + " -> " + c.after).toStdString());
+        const TMemoEdit kept = TypedMemoText(c.before, c.after, 64);
+        EXPECT_EQ(kept.Text, c.text);
+        EXPECT_EQ(kept.Cursor, c.cursor);
+    }
+}

@@ -23,12 +23,15 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <set>
@@ -137,6 +140,14 @@ class ConfigPages : public TDeviceFixture
         std::memcpy(&f, &bits, 4);
         return f;
     }
+    void setDeviceBytes(int address, const QByteArray& bytes)
+    {
+        std::vector<std::uint16_t> words;
+        for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+            words.push_back(
+                std::uint16_t(std::uint8_t(bytes[i]) << 8 | std::uint8_t(bytes[i + 1])));
+        sim->SetRegisters(address, words);
+    }
     QByteArray deviceBytes(int address, int registers)
     {
         QByteArray bytes;
@@ -147,6 +158,21 @@ class ConfigPages : public TDeviceFixture
         return bytes;
     }
 };
+
+// Types the characters as key presses ("\n" is Return), as a user would.
+void typeInto(QWidget* w, const QString& keys)
+{
+    for (QChar ch : keys) {
+        if (ch == u'\n') {
+            QTest::keyClick(w, Qt::Key_Return);
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &release);
+    }
+}
 
 } // namespace
 
@@ -180,13 +206,15 @@ TEST_F(ConfigPages, SystemPageShowsTheDeviceAndWritesTheEditedSettings)
     page.edtSC_KeyLockCode->setText(QStringLiteral("12a"));
     const auto failure = page.CheckControls();
     ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->Message, "Invalid Data Value!");
+    const QString refusal =
+        QStringLiteral("Invalid Data Value!\rKeypad Lock Code: one to four digits, 0000 to 9999.");
+    EXPECT_EQ(failure->Message, refusal);
     EXPECT_EQ(failure->Control, page.edtSC_KeyLockCode);
     // Through the hook: the warning, the control focused, a silent abort, nothing written.
     page.show();
     EXPECT_THROW(page.ValidateDialog(), ESpecialAbort);
     ASSERT_FALSE(ui->boxes.empty());
-    EXPECT_EQ(ui->boxes.back().request.text, "Invalid Data Value!");
+    EXPECT_EQ(ui->boxes.back().request.text, refusal);
     EXPECT_EQ(page.focusWidget(), page.edtSC_KeyLockCode);
 
     page.edtSC_KeyLockCode->setText(QStringLiteral("0042"));
@@ -256,9 +284,10 @@ TEST_F(ConfigPages, ModbusPageBaudPowerBusDelayAndAddressRules)
             continue;
         }
         ASSERT_TRUE(failure);
-        const QString expected = *c.message
-                                     ? "Invalid Data Value!\r" + QString::fromLatin1(c.message)
-                                     : QStringLiteral("Invalid Data Value!");
+        const QString expected =
+            "Invalid Data Value!\r" +
+            (*c.message ? QString::fromLatin1(c.message)
+                        : QStringLiteral("Slave Address: a whole number from 1 to 65535."));
         EXPECT_EQ(failure->Message, expected);
         EXPECT_EQ(failure->Control, page.edtMC_SlaveAddress);
     }
@@ -302,7 +331,9 @@ TEST_F(ConfigPages, WellsitePageCutsAndPadsTheTexts)
     page.edtWI_TagName->setText(QStringLiteral("\u00ff"));
     const auto failure = page.CheckControls();
     ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->Message, "Invalid Data Value!");
+    EXPECT_EQ(failure->Message,
+              "Invalid Data Value!\rTag Name: at most 10 characters of the device's character set "
+              "(no control characters, not \"\u00ff\").");
     EXPECT_EQ(failure->Control, page.edtWI_TagName);
 
     page.edtWI_TagName->setText(QStringLiteral("T-9"));
@@ -357,7 +388,8 @@ TEST_F(ConfigPages, TurbinePageUnitsDecimalsAndAmplifier)
     page.edtTI_LowFreqCutoff->setText(QStringLiteral("65536"));
     failure = page.CheckControls();
     ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->Message, "Invalid Data Value!");
+    EXPECT_EQ(failure->Message,
+              "Invalid Data Value!\rLow Freq. (Hz): a whole number from 0 to 65535.");
     EXPECT_EQ(failure->Control, page.edtTI_LowFreqCutoff);
     page.edtTI_LowFreqCutoff->setText(QStringLiteral("12"));
     ASSERT_EQ(page.CheckControls(), std::nullopt);
@@ -579,4 +611,231 @@ TEST_F(ConfigPages, SystemPageClockButtonQueuesTheClockSync)
     EXPECT_NE(std::find(ui->sounds.begin(), ui->sounds.end(), "wavSendData"), ui->sounds.end());
     EXPECT_EQ(reg(11002), QDate::currentDate().month());
     EXPECT_EQ(reg(11003), QDate::currentDate().day());
+}
+
+TEST_F(ConfigPages, WellsitePageTakesWhatTheDeviceCanStoreAsTheUserTypes)
+{
+    startDevice();
+    TpgWellsiteInfo page(*values);
+    open(page);
+    const QString note = QStringLiteral("mmoWI_UserNote");
+    struct Case
+    {
+        QString control, typed, shown;
+    } cases[] = {
+        {"edtWI_TagName", "Tag-123456789", "Tag-123456"},
+        {"edtWI_CompanyName", "Caf\u00e9 \u20ac\u00ff\u6f22!", "Caf\u00e9 \u20ac!"},
+        {note, "Line 1\nLine 2\u00ff", "Line 1\nLine 2"},
+        {note, QString(70, u'n'), QString(64, u'n')},
+        // A line break takes two of the 64 bytes and is never cut in half.
+        {note, QStringLiteral("a\n").repeated(22), QStringLiteral("a\n").repeated(21) + "a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        if (auto* edit = page.findChild<QLineEdit*>(c.control)) {
+            edit->clear();
+            typeInto(edit, c.typed);
+            EXPECT_EQ(edit->text(), c.shown);
+        } else {
+            page.mmoWI_UserNote->clear();
+            typeInto(page.mmoWI_UserNote, c.typed);
+            EXPECT_EQ(page.mmoWI_UserNote->toPlainText(), c.shown);
+        }
+    }
+    // A paste into the note keeps what the device can store.
+    page.mmoWI_UserNote->clear();
+    page.mmoWI_UserNote->insertPlainText(QStringLiteral("Line 1\nx\ty\u00ffz"));
+    EXPECT_EQ(page.mmoWI_UserNote->toPlainText(), "Line 1\nxyz");
+    page.mmoWI_UserNote->undo(); // the paste is taken back whole
+    EXPECT_EQ(page.mmoWI_UserNote->toPlainText(), "");
+    page.mmoWI_UserNote->redo();
+    EXPECT_EQ(page.mmoWI_UserNote->toPlainText(), "Line 1\nxyz");
+
+    // The note's line break reaches the device as CR LF.
+    ASSERT_EQ(page.CheckControls(), std::nullopt);
+    EXPECT_EQ(apply(page), 1);
+    EXPECT_EQ(deviceBytes(33024, 32), "Line 1\r\nxyz" + QByteArray(53, char(0xFF)));
+    EXPECT_EQ(deviceBytes(32960, 32).mid(20, 10), "Tag-123456");
+    open(page);
+    EXPECT_EQ(page.mmoWI_UserNote->toPlainText(), "Line 1\nxyz");
+}
+
+TEST_F(ConfigPages, WellsitePageWritesBackWhatTheDeviceHoldsUntilTheUserChangesIt)
+{
+    startDevice();
+    const QByteArray ff(1, char(0xFF));
+    struct Held
+    {
+        int address; // the register of the field's first byte
+        int width;
+        QByteArray bytes;
+        QString control, shown;
+    } held[] = {
+        {33024, 64, "Line 1\r\nLine 2", "mmoWI_UserNote", "Line 1\nLine 2"},
+        {32928, 20, "Ac\x01me", "edtWI_CompanyName", "Ac\u0001me"},
+        {32992 + 10, 20, "\tTab", "edtWI_SensorSerialNo", "\tTab"},
+    };
+    for (const Held& h : held)
+        setDeviceBytes(h.address, h.bytes + ff.repeated(h.width - int(h.bytes.size())));
+    TpgWellsiteInfo page(*values);
+    open(page);
+    for (const Held& h : held) {
+        SCOPED_TRACE(h.control.toStdString());
+        const auto* edit = page.findChild<QLineEdit*>(h.control);
+        EXPECT_EQ(edit ? edit->text() : page.mmoWI_UserNote->toPlainText(), h.shown);
+    }
+
+    // Another field changed: the Apply goes through and the held texts go back as they were.
+    page.edtWI_SiteID->setText(QStringLiteral("Site 9"));
+    ASSERT_EQ(page.CheckControls(), std::nullopt);
+    EXPECT_EQ(apply(page), 1);
+    EXPECT_EQ(deviceBytes(32960, 32).left(20), "Site 9" + ff.repeated(14));
+    for (const Held& h : held)
+        EXPECT_EQ(deviceBytes(h.address, 10).left(h.bytes.size()), h.bytes)
+            << h.control.toStdString();
+
+    // The user extends the note: it is rewritten with its line break as CR LF.
+    page.mmoWI_UserNote->moveCursor(QTextCursor::End);
+    typeInto(page.mmoWI_UserNote, QStringLiteral("!"));
+    ASSERT_EQ(page.CheckControls(), std::nullopt);
+    EXPECT_EQ(apply(page), 1);
+    EXPECT_EQ(deviceBytes(33024, 32), "Line 1\r\nLine 2!" + ff.repeated(49));
+
+    // A changed field that keeps a character the device cannot store is refused by name.
+    page.edtWI_CompanyName->end(false);
+    typeInto(page.edtWI_CompanyName, QStringLiteral("!"));
+    const auto failure = page.CheckControls();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->Message,
+              "Invalid Data Value!\rCompany Name: at most 20 characters of the device's character "
+              "set (no control characters, not \"\u00ff\").");
+    EXPECT_EQ(failure->Control, page.edtWI_CompanyName);
+}
+
+TEST_F(ConfigPages, RefusalsNameTheFieldAndWhatItTakes)
+{
+    startDevice();
+    DeviceFirmwareVersion = 1.23;
+    TpgSystemConfig system(*values);
+    TpgModbusConfig modbus(*values);
+    TpgTurbineConfig turbine(*values);
+    TpgWellsiteInfo wellsite(*values);
+    for (TDevicePage* page :
+         std::initializer_list<TDevicePage*>{&system, &modbus, &turbine, &wellsite})
+        open(*page);
+    system.chkSC_KeyLock->setChecked(true);
+    system.UpdatePageControls();
+    const QString invalid = QStringLiteral("Invalid Data Value!\r");
+    struct Case
+    {
+        TDevicePage* page;
+        QLineEdit* edit;
+        QString text, message;
+    } cases[] = {
+        {&system, system.edtSC_KeyLockCode, "",
+         invalid + "Keypad Lock Code: one to four digits, 0000 to 9999."},
+        {&modbus, modbus.edtMC_SlaveAddress, "",
+         invalid + "Slave Address: a whole number from 1 to 65535."},
+        {&modbus, modbus.edtMC_SlaveAddress, "0",
+         invalid + "Slave Address: a whole number from 1 to 65535."},
+        {&modbus, modbus.edtMC_SlaveAddress, "65536",
+         invalid + "Slave Address: a whole number from 1 to 65535."},
+        {&turbine, turbine.edtTI_LowFreqCutoff, "99999",
+         invalid + "Low Freq. (Hz): a whole number from 0 to 65535."},
+        {&turbine, turbine.edtTI_LowFlowCutoff, ".",
+         invalid + "Low Flow Rate: a number of 0 or more, with \".\" as the decimal point."},
+        {&wellsite, wellsite.edtWI_TagName, "\u00ff",
+         invalid + "Tag Name: at most 10 characters of the device's character set (no control "
+                   "characters, not \"\u00ff\")."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        const QString before = c.edit->text();
+        c.edit->setText(c.text);
+        c.page->show();
+        EXPECT_THROW(c.page->ValidateDialog(), ESpecialAbort);
+        ASSERT_FALSE(ui->boxes.empty());
+        EXPECT_EQ(ui->boxes.back().request.text, c.message);
+        EXPECT_EQ(c.page->focusWidget(), c.edit);
+        c.edit->setText(before);
+        EXPECT_NO_THROW(c.page->ValidateDialog());
+        c.page->hide();
+    }
+}
+
+TEST_F(ConfigPages, TypedDurationsSnapToWhatTheDeviceStores)
+{
+    startDevice();
+    TpgPulseOutput pulse(*values);
+    TpgModbusConfig modbus(*values);
+    open(pulse);
+    open(modbus);
+    struct Case
+    {
+        QSpinBox* box;
+        const char* typed;
+        int value;
+    } cases[] = {
+        {pulse.spnPO_PulseDuration, "999", 990}, {pulse.spnPO_PulseDuration, "20", 20},
+        {modbus.spnMC_BusTimeout, "1234", 1230}, {modbus.spnMC_BusDelay, "35", 30},
+        {pulse.spnPO_PulseDuration, "15", 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        c.box->selectAll();
+        typeInto(c.box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(c.box->value(), c.value); // while typing
+        QTest::keyClick(c.box, Qt::Key_Return);
+        EXPECT_EQ(c.box->value(), c.value);
+        EXPECT_EQ(c.box->text(), QStringLiteral("%1 ms").arg(c.value));
+    }
+    // 15 ms typed: the labels show what the device will do with the 10 ms it stores.
+    pulse.UpdatePageControls();
+    EXPECT_EQ(pulse.lblPO_MaxOutputFreq->text(), "Max. output frequency: 50.00 Hz");
+    EXPECT_EQ(pulse.lblPO_MaxFlowRate->text(), "30000.000 bbl/min");
+    EXPECT_EQ(apply(pulse), 1);
+    EXPECT_EQ(reg(13002), 1);
+    EXPECT_EQ(apply(modbus), 1);
+    EXPECT_EQ(regs(10012, 2), (std::vector<std::uint16_t>{3, 123}));
+}
+
+TEST_F(ConfigPages, RefusalScreenshots)
+{
+    SKIP_UNLESS_SCREENSHOTS();
+    startDevice();
+    TpgModbusConfig modbus(*values);
+    TpgWellsiteInfo wellsite(*values);
+    const auto shoot = [&](TDevicePage& page, const char* name) {
+        page.show();
+        EXPECT_THROW(page.ValidateDialog(), ESpecialAbort);
+        // The warning as the program shows it, over the middle of the page.
+        const auto& request = ui->boxes.back().request;
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"),
+                        QString(request.text).replace(u'\r', u'\n'), QMessageBox::Ok);
+        box.show();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        QPixmap shot = page.grab();
+        const QPixmap message = box.grab();
+        QPainter painter(&shot);
+        const QRect where(
+            QPoint((shot.width() - message.width()) / 2, (shot.height() - message.height()) / 2),
+            message.size());
+        painter.drawPixmap(where.topLeft(), message);
+        painter.setPen(Qt::darkGray);
+        painter.drawRect(where.adjusted(-1, -1, 0, 0));
+        painter.end();
+        QLabel picture;
+        picture.setPixmap(shot);
+        EXPECT_TRUE(SaveScreenshot(picture, QString::fromLatin1(name)));
+    };
+    for (TDevicePage* page : std::initializer_list<TDevicePage*>{&modbus, &wellsite}) {
+        page->resize(640, 430);
+        open(*page);
+    }
+    modbus.edtMC_SlaveAddress->clear();
+    shoot(modbus, "page_02_ModbusConfig_refusal");
+    wellsite.mmoWI_UserNote->setPlainText(QStringLiteral("First line\nSecond line"));
+    wellsite.edtWI_TagName->setText(QStringLiteral("Tag\t7"));
+    shoot(wellsite, "page_03_WellsiteInfo_refusal");
 }

@@ -52,6 +52,11 @@ int TenMsFromSpin(int milliseconds, int deviceValue)
     return milliseconds / 10;
 }
 
+int SnapToTenMs(int milliseconds)
+{
+    return std::clamp(milliseconds / 10 * 10, TenMsSpinMinimum, TenMsSpinMaximum);
+}
+
 QString PowerModeNoteText()
 {
     return QStringLiteral("Note: Low power mode is recommended for maximum battery life. High "

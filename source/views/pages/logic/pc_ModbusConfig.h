@@ -33,9 +33,15 @@ constexpr int TenMsSpinMinimum = 10;
 constexpr int TenMsSpinMaximum = 655350;
 int TenMsSpinValue(int deviceValue);
 int TenMsFromSpin(int milliseconds, int deviceValue);
+// A typed duration as the device will keep it: down to a multiple of 10 ms (15 ms is stored as 1
+// and runs as 10 ms), within the spin box's range. The pulse-output page's duration box is such a
+// box too.
+int SnapToTenMs(int milliseconds);
 
 // Slave address edit: 1 to 65535.
 constexpr int SlaveAddressMaximum = 65535;
+inline const QString SlaveAddressCaption = QStringLiteral("Slave Address");
+inline const QString SlaveAddressAccepts = QStringLiteral("a whole number from 1 to 65535.");
 
 // The note under the baud-rate trackbar.
 QString PowerModeNoteText();

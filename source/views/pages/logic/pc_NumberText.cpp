@@ -48,3 +48,8 @@ std::optional<int> ParseIntegerText(const QString& text, int minimum, int maximu
         return std::nullopt;
     return int(value);
 }
+
+QString InvalidFieldMessage(const QString& caption, const QString& accepts)
+{
+    return InvalidDataValueText + u'\r' + caption + QStringLiteral(": ") + accepts;
+}

@@ -13,3 +13,6 @@ std::optional<int> ParseIntegerText(const QString& text, int minimum, int maximu
 
 // The message of a field that holds no valid value.
 inline const QString InvalidDataValueText = QStringLiteral("Invalid Data Value!");
+// That message with a second line naming the field and what it takes:
+// "Invalid Data Value!\rSlave Address: a whole number from 1 to 65535."
+QString InvalidFieldMessage(const QString& caption, const QString& accepts);

@@ -23,5 +23,7 @@ int ContrastMeterLevel(int position);
 QString KeyLockCodeText(int deviceValue);
 // nullopt when the text is no code of 0000 to 9999 (and is not the device's unchanged text).
 std::optional<int> KeyLockCodeFromText(const QString& text, int deviceValue);
+inline const QString KeyLockCodeCaption = QStringLiteral("Keypad Lock Code");
+inline const QString KeyLockCodeAccepts = QStringLiteral("one to four digits, 0000 to 9999.");
 // Enabled flag: checked when 1; any other device value stays while the box shows it.
 int CheckFlagFromUI(bool checked, int deviceValue);

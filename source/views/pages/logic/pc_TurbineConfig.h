@@ -29,8 +29,13 @@ int AmplifierFromUI(const TAmplifierUI& ui);
 
 // Low-frequency cut-off edit: a whole number of hertz.
 constexpr int LowFreqCutoffMaximum = 65535;
+inline const QString LowFreqCutoffCaption = QStringLiteral("Low Freq. (Hz)");
+inline const QString LowFreqCutoffAccepts = QStringLiteral("a whole number from 0 to 65535.");
 // Low-flow cut-off edit: a decimal number of 0 or more that a single holds; nullopt otherwise.
 std::optional<float> ParseLowFlowCutoff(const QString& text);
+inline const QString LowFlowCutoffCaption = QStringLiteral("Low Flow Rate");
+inline const QString LowFlowCutoffAccepts =
+    QStringLiteral("a number of 0 or more, with \".\" as the decimal point.");
 
 // Calculation period spin box, seconds.
 constexpr int CalcPeriodMinimum = 1;

@@ -1,20 +1,21 @@
 #include "pc_WellsiteInfo.h"
 
+#include "pc_NumberText.h"
 #include "pd_viewrules.h"
 
 const std::array<TWellsiteField, WellsiteFieldCount>& WellsiteFields()
 {
     static const std::array<TWellsiteField, WellsiteFieldCount> fields = {{
-        {"edtWI_CompanyName", 1296, 0, 20},
-        {"edtWI_WellName", 1296, 20, 20},
-        {"edtWI_SiteLocation", 1296, 40, 20},
-        {"edtWI_SiteID", 1297, 0, 20},
-        {"edtWI_TagName", 1297, 20, 10},
-        {"edtWI_LegalDescription", 1297, 30, 34},
-        {"edtWI_SensorModelNo", 1298, 0, 20},
-        {"edtWI_SensorSerialNo", 1298, 20, 20},
-        {"edtWI_MeasurementType", 1298, 40, 20},
-        {"mmoWI_UserNote", 1299, 0, 64},
+        {"edtWI_CompanyName", 1296, 0, 20, "Company Name"},
+        {"edtWI_WellName", 1296, 20, 20, "Well Name"},
+        {"edtWI_SiteLocation", 1296, 40, 20, "Site Location"},
+        {"edtWI_SiteID", 1297, 0, 20, "Site ID"},
+        {"edtWI_TagName", 1297, 20, 10, "Tag Name"},
+        {"edtWI_LegalDescription", 1297, 30, 34, "Legal Description"},
+        {"edtWI_SensorModelNo", 1298, 0, 20, "Sensor Model No."},
+        {"edtWI_SensorSerialNo", 1298, 20, 20, "Sensor Serial No."},
+        {"edtWI_MeasurementType", 1298, 40, 20, "Measurement Type"},
+        {"mmoWI_UserNote", 1299, 0, 64, "User Note", true},
     }};
     return fields;
 }
@@ -37,8 +38,10 @@ TWellsiteBuffers WellsiteBuffersFromFields(const TWellsiteTexts& fields)
         b = QByteArray(WellsiteTextLength, char(0xFF)); // the fillers too
     for (int i = 0; i < WellsiteFieldCount; ++i) {
         const TWellsiteField& f = WellsiteFields()[size_t(i)];
+        const QString& text = fields[size_t(i)];
         buffers[size_t(f.VarID - WellsiteFirstVarID)].replace(
-            f.Offset, f.Width, PaddedDeviceField(fields[size_t(i)], f.Width));
+            f.Offset, f.Width,
+            f.Memo ? PaddedDeviceMemo(text, f.Width) : PaddedDeviceField(text, f.Width));
     }
     return buffers;
 }
@@ -53,12 +56,31 @@ std::array<bool, WellsiteTextCount> WellsiteTextsChanged(const TWellsiteTexts& d
     return changed;
 }
 
-std::optional<int> FirstInvalidWellsiteField(const TWellsiteTexts& fields)
+bool IsWellsiteFieldText(int i, const QString& text)
+{
+    const TWellsiteField& f = WellsiteFields()[size_t(i)];
+    return f.Memo ? IsDeviceMemoText(text, f.Width) : IsDeviceFieldText(text, f.Width);
+}
+
+std::optional<int> FirstInvalidWellsiteField(const TWellsiteTexts& device,
+                                             const TWellsiteTexts& edited)
 {
     for (int i = 0; i < WellsiteFieldCount; ++i)
-        if (!IsDeviceFieldText(fields[size_t(i)], WellsiteFields()[size_t(i)].Width))
+        if (edited[size_t(i)] != device[size_t(i)] && !IsWellsiteFieldText(i, edited[size_t(i)]))
             return i;
     return std::nullopt;
+}
+
+QString WellsiteFieldMessage(int i)
+{
+    const TWellsiteField& f = WellsiteFields()[size_t(i)];
+    const QString rule =
+        f.Memo
+            ? QStringLiteral("at most %1 characters of the device's character set, a line "
+                             "break counting as two (no other control characters, not \"\u00FF\").")
+            : QStringLiteral("at most %1 characters of the device's character set (no control "
+                             "characters, not \"\u00FF\").");
+    return InvalidFieldMessage(QString::fromLatin1(f.Caption), rule.arg(f.Width));
 }
 
 QString WellCaptionText(const QString& appTitle, const QString& wellName)

@@ -2,7 +2,8 @@
 // The wellsite page's ten text fields in the four 64-character texts of map 1001 ("User Config
 // 1" to "User Config 4"). In the device a field ends at its first byte $FF (or zero); a field
 // shorter than its width is stored padded with $FF, never with blanks or zeros, and the unused
-// characters of a text are $FF as well (the view core's device-field rules).
+// characters of a text are $FF as well (the view core's device-field rules). The texts here are
+// as the device keeps them: the user note's line breaks are CR LF.
 #include "pd_wellfolder.h"
 
 #include <QByteArray>
@@ -21,6 +22,8 @@ struct TWellsiteField
     int VarID;
     int Offset; // first character in the text
     int Width;  // characters, the edit's maximum length
+    const char* Caption;
+    bool Memo = false; // the user note: line breaks kept as CR LF
 };
 
 // Company, well, location | site ID, tag, legal description | sensor model, sensor serial,
@@ -41,9 +44,17 @@ TWellsiteBuffers WellsiteBuffersFromFields(const TWellsiteTexts& fields);
 // text whose fields all stay is not rebuilt, so its bytes go back as the device holds them.
 std::array<bool, WellsiteTextCount> WellsiteTextsChanged(const TWellsiteTexts& device,
                                                          const TWellsiteTexts& edited);
-// Index of the first field the device cannot store (a character outside its set, the byte $FF,
-// a control character, or more characters than the field holds), nullopt when all are fine.
-std::optional<int> FirstInvalidWellsiteField(const TWellsiteTexts& fields);
+// Whether field i can hold the text as the device stores it: characters of its set without $FF
+// and without control characters, at most the field's width; the user note also takes line
+// breaks as CR LF (two of its 64 bytes each).
+bool IsWellsiteFieldText(int i, const QString& text);
+// Index of the first field the user changed (edited differs from what the device holds) to a
+// text it cannot hold, nullopt when all are fine. A field the user left as the device holds it
+// is not checked: it goes back unchanged.
+std::optional<int> FirstInvalidWellsiteField(const TWellsiteTexts& device,
+                                             const TWellsiteTexts& edited);
+// The refusal of field i: "Invalid Data Value!", then the field's caption and what it takes.
+QString WellsiteFieldMessage(int i);
 
 // The main window's caption: AppTitle " - " the well name, or " - <No Well Name>".
 QString WellCaptionText(const QString& appTitle, const QString& wellName);

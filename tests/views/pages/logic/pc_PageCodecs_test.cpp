@@ -105,6 +105,14 @@ TEST(ModbusConfigCodec, BaudPowerAndTenMs)
     EXPECT_EQ(TenMsFromSpin(10, 0), 0); // the device's 0 shown as 10 stays 0
     EXPECT_EQ(TenMsFromSpin(20, 0), 2);
     EXPECT_EQ(TenMsSpinValue(65535), 655350);
+
+    // A typed duration becomes the multiple of 10 the device will store.
+    const std::pair<int, int> snapped[] = {{15, 10},   {10, 10},         {19, 10}, {35, 30},
+                                           {500, 500}, {655359, 655350}, {5, 10}};
+    for (const auto& [typed, stored] : snapped) {
+        EXPECT_EQ(SnapToTenMs(typed), stored) << typed;
+        EXPECT_EQ(TenMsSpinValue(TenMsFromSpin(SnapToTenMs(typed), 0)), stored) << typed;
+    }
 }
 
 TEST(WellsiteCodec, FieldsPaddedWithFF)
@@ -144,20 +152,57 @@ TEST(WellsiteCodec, FieldsPaddedWithFF)
               (std::array<bool, 4>{false, true, false, false}));
     EXPECT_EQ(WellsiteTextsChanged(fields, fields), (std::array<bool, 4>{}));
 
-    EXPECT_EQ(FirstInvalidWellsiteField(fields), std::nullopt);
-    struct Bad
+    EXPECT_EQ(WellsiteFieldsFromBuffers(WellsiteBuffersFromFields(edited)), edited);
+}
+
+TEST(WellsiteCodec, OnlyChangedFieldsAreCheckedAndTheRefusalNamesTheField)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    // A note with line breaks goes to the device as typed, CR LF and all.
+    TWellsiteTexts noted;
+    noted[9] = "one" + crlf + "two";
+    EXPECT_EQ(WellsiteBuffersFromFields(noted)[3], "one\r\ntwo" + QByteArray(56, char(0xFF)));
+    EXPECT_EQ(WellsiteFieldsFromBuffers(WellsiteBuffersFromFields(noted))[9], noted[9]);
+
+    struct Case
     {
         int field;
-        QString text;
-    } bad[] = {{3, QStringLiteral("\u00ff")},     {3, QStringLiteral("\u4e2d")},
-               {3, QStringLiteral("a\tb")},       {4, QString(11, u'x')},
-               {9, QStringLiteral("line\nnext")}, {9, QString(65, u'n')}};
-    for (const Bad& b : bad) {
-        auto f = fields;
-        f[size_t(b.field)] = b.text;
-        EXPECT_EQ(FirstInvalidWellsiteField(f), b.field) << b.text.toStdString();
+        QString held, edited;
+        bool refused;
+    } cases[] = {
+        {9, "", "one" + crlf + "two", false},
+        {9, "", crlf.repeated(32), false},
+        {9, "", QString(63, u'n') + crlf, true},
+        {9, "", QString(65, u'n'), true},
+        {9, "", QStringLiteral("lone\nLF"), true},
+        {9, "", QStringLiteral("a\tb"), true},
+        {9, QStringLiteral("held\nLF"), QStringLiteral("held\nLF"), false}, // unchanged
+        {3, "", QStringLiteral("\u00ff"), true},
+        {3, "", QStringLiteral("\u4e2d"), true},
+        {3, "", QStringLiteral("a\tb"), true},
+        {4, "", QString(11, u'x'), true},
+        {4, "", QString(10, u'x'), false},
+        {0, QStringLiteral("Ac\u0001me"), QStringLiteral("Ac\u0001me"), false}, // unchanged
+        {0, QStringLiteral("Ac\u0001me"), QStringLiteral("Ac\u0001me!"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.field << " " << c.edited.toStdString());
+        TWellsiteTexts device, edited;
+        device[size_t(c.field)] = c.held;
+        edited[size_t(c.field)] = c.edited;
+        // Another field the device holds broken stays out of the check while unchanged.
+        const int other = c.field == 9 ? 8 : 9;
+        device[size_t(other)] = edited[size_t(other)] = QStringLiteral("x\ty");
+        EXPECT_EQ(FirstInvalidWellsiteField(device, edited),
+                  c.refused ? std::optional<int>(c.field) : std::nullopt);
     }
 
+    EXPECT_EQ(WellsiteFieldMessage(4), "Invalid Data Value!\rTag Name: at most 10 characters of "
+                                       "the device's character set (no control characters, not "
+                                       "\"\u00ff\").");
+    EXPECT_EQ(WellsiteFieldMessage(9),
+              "Invalid Data Value!\rUser Note: at most 64 characters of the device's character "
+              "set, a line break counting as two (no other control characters, not \"\u00ff\").");
     EXPECT_EQ(WellNameOrDefault({}), "NO_WELLNAME");
     EXPECT_EQ(WellCaptionText(QStringLiteral("RVDESK"), {}), "RVDESK - <No Well Name>");
     EXPECT_EQ(WellCaptionText(QStringLiteral("RVDESK"), QStringLiteral("W7")), "RVDESK - W7");
