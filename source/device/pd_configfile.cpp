@@ -1,9 +1,9 @@
 #include "pd_configfile.h"
 
 #include "Format.h"
+#include "SaveFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 const QString ConfigSizeMessage =
     QStringLiteral("The selected configuration file appears to have an incorrect size. Please "
@@ -59,12 +59,10 @@ QByteArray ConfigImageFromFileBytes(const QByteArray& fileBytes, int registers)
 
 void WriteConfigFile(const QString& fileName, const QByteArray& image)
 {
-    QSaveFile file(fileName);
-    const QByteArray bytes = ConfigFileBytes(image);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (const TWriteFailure failure = SaveWholeFile(fileName, ConfigFileBytes(image)))
         throw EInOutError(Format(QStringLiteral("The configuration file %s could not be written: "
                                                 "%s"),
-                                 fileName, file.errorString()));
+                                 fileName, *failure));
 }
 
 QByteArray ReadConfigFileHead(const QString& fileName)

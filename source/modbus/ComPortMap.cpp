@@ -1,6 +1,7 @@
 #include "ComPortMap.h"
 
 #include "IniFile.h"
+#include "Trace.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -96,8 +97,11 @@ std::vector<TComPortEntry> TComPortMap::Ports()
         if (n > MaxComNumber)
             break;
         const QString path = port->ByIdPath.isEmpty() ? port->Path : port->ByIdPath;
-        if (!FIniFileName.isEmpty())
-            TIniFile(FIniFileName).WriteString(Section, QStringLiteral("COM%1").arg(n), path);
+        if (!FIniFileName.isEmpty()) {
+            TIniFile ini(FIniFileName);
+            if (!ini.WriteString(Section, QStringLiteral("COM%1").arg(n), path))
+                Trace::SendError(QStringLiteral("Settings not written: ") + ini.LastError());
+        }
         byNumber[n] = {n, path, KindOf(*port), true};
     }
     std::vector<TComPortEntry> out;

@@ -1,10 +1,11 @@
 #include "DispatchLog.h"
 
+#include "SaveFile.h"
+#include "Trace.h"
 #include "pd_modbusutils.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 
 void TDispatchLog::SetLogging(TDispatchLogging mode)
 {
@@ -30,6 +31,7 @@ void TDispatchLog::writeLine(const QString& line)
     const QByteArray text =
         (QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss.zzz ")) + line + u'\n')
             .toUtf8();
+    TWriteFailure failure;
     QFile file(FileName);
     if (file.size() + text.size() > LogSize && LogSize > 0) {
         // Keep the newer half, from a line start on.
@@ -42,12 +44,14 @@ void TDispatchLog::writeLine(const QString& line)
             if (from > 0)
                 kept = all.mid(from);
         }
-        QSaveFile save(FileName);
-        if (save.open(QIODevice::WriteOnly)) {
-            save.write(kept);
-            save.commit();
-        }
+        failure = SaveWholeFile(FileName, kept);
     }
-    if (file.open(QIODevice::Append))
-        file.write(text);
+    if (!failure)
+        failure = AppendWhole(FileName, text);
+    // A full disk would fail every line of a scan: the first failure is traced, until a line
+    // is written again.
+    if (failure && !FFailing)
+        Trace::SendError(QStringLiteral("The dispatcher log %1 could not be written: %2")
+                             .arg(FileName, *failure));
+    FFailing = failure.has_value();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The serial layer's dispatcher log ("APRO.LOG"): one line per block of bytes written or
 // received, in hexadecimal, and marker lines that the connection code writes around its scans.
-// The file is kept below a size limit by dropping its older half.
+// The file is kept below a size limit by dropping its older half. A line is written whole or not
+// at all; a line that cannot be written is traced.
 #include <QByteArray>
 #include <QString>
 
@@ -25,4 +26,5 @@ class TDispatchLog
   private:
     void writeLine(const QString& line);
     TDispatchLogging FLogging = TDispatchLogging::dlOff;
+    bool FFailing = false; // the last line could not be written
 };

@@ -1,15 +1,16 @@
 #include "ExceptionReporter.h"
 
 #include "Exceptions.h"
+#include "SaveFile.h"
 #include "Trace.h"
 #include "VersionBlock.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QSaveFile>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -134,16 +135,20 @@ struct TBuf
     }
 };
 
-void writeAll(int fd, const char* s)
+// False with errno set when a write fails.
+bool writeAll(int fd, const char* s)
 {
     size_t left = std::strlen(s);
     while (left) {
         const ssize_t w = ::write(fd, s, left);
+        if (w < 0 && errno == EINTR)
+            continue;
         if (w <= 0)
-            return;
+            return false;
         s += w;
         left -= size_t(w);
     }
+    return true;
 }
 
 // UTC calendar date of a day count since 1970-01-01.
@@ -185,29 +190,49 @@ void writeCrashReport(const char* reason)
     name.add("-");
     name.addNum(::getpid());
     name.add(".txt");
+    int error = 0;
     const int fd = ::open(name.data, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-        writeAll(fd, gCrashHeader);
+    if (fd < 0) {
+        error = errno;
+    } else {
         TBuf line;
         line.add("Process:   ");
         line.addNum(::getpid());
         line.add("\nTime:      ");
         line.addNum(t);
         line.add(" (seconds since 1970, UTC)\n");
-        writeAll(fd, line.data);
-        writeAll(fd, "Crash:     ");
-        writeAll(fd, reason);
-        writeAll(fd, "\n\nBack trace:\n");
-        void* frames[64];
-        const int n = ::backtrace(frames, 64);
-        ::backtrace_symbols_fd(frames, n, fd);
+        bool written = writeAll(fd, gCrashHeader) && writeAll(fd, line.data) &&
+                       writeAll(fd, "Crash:     ") && writeAll(fd, reason) &&
+                       writeAll(fd, "\n\nBack trace:\n");
+        if (written) {
+            void* frames[64];
+            const int n = ::backtrace(frames, 64);
+            ::backtrace_symbols_fd(frames, n, fd);
+            // The back trace's writes report no failure; a disk that filled up during them is
+            // still full for the line after them.
+            written = writeAll(fd, "\n") && (::fsync(fd) == 0 || errno == EINVAL);
+        }
+        if (!written)
+            error = errno;
         ::close(fd);
+        // Half a report is no report: a full disk leaves no file behind.
+        if (!written)
+            ::unlink(name.data);
     }
     writeAll(STDERR_FILENO, gCrashHeader);
     writeAll(STDERR_FILENO, "Crash: ");
     writeAll(STDERR_FILENO, reason);
-    writeAll(STDERR_FILENO, fd >= 0 ? "\nReport: " : "\nThe report could not be written: ");
-    writeAll(STDERR_FILENO, name.data);
+    if (error == 0) {
+        writeAll(STDERR_FILENO, "\nReport: ");
+        writeAll(STDERR_FILENO, name.data);
+    } else {
+        writeAll(STDERR_FILENO, "\nThe report ");
+        writeAll(STDERR_FILENO, name.data);
+        writeAll(STDERR_FILENO, " could not be written: ");
+        // The untranslated text from the C library's table: no allocation in a crash.
+        const char* text = ::strerrordesc_np(error);
+        writeAll(STDERR_FILENO, text ? text : "unknown error");
+    }
     writeAll(STDERR_FILENO, "\n");
 }
 
@@ -389,10 +414,9 @@ std::optional<QString> Report(const std::exception& e)
                          QStringLiteral("\n\nBack trace (where the exception was handled):\n") +
                          BackTrace(1).join(u'\n') + u'\n';
     QDir().mkpath(s.logDir);
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0 || !out.commit()) {
-        Trace::SendError(QStringLiteral("The error report %1 could not be written: %2")
-                             .arg(file, out.errorString()));
+    if (const TWriteFailure failure = SaveWholeFile(file, text.toUtf8())) {
+        Trace::SendError(
+            QStringLiteral("The error report %1 could not be written: %2").arg(file, *failure));
         return std::nullopt;
     }
     return file;

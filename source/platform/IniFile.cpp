@@ -1,9 +1,9 @@
 #include "IniFile.h"
 
 #include "Cp1252.h"
+#include "SaveFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <cstdint>
@@ -148,18 +148,13 @@ QStringList TIniFile::splitLines(const QString& text)
 bool TIniFile::save(const Lines& content)
 {
     FCacheStamp.reset();
-    QSaveFile f(FFileName);
-    if (!f.open(QIODevice::WriteOnly)) {
-        FLastError = FFileName + QStringLiteral(": ") + f.errorString();
-        return false;
-    }
     QByteArray data;
     for (const Line& line : content.lines) {
         data += line.Raw;
         data += line.End;
     }
-    if (f.write(data) != data.size() || !f.commit()) {
-        FLastError = FFileName + QStringLiteral(": ") + f.errorString();
+    if (const TWriteFailure failure = SaveWholeFile(FFileName, data)) {
+        FLastError = FFileName + QStringLiteral(": ") + *failure;
         return false;
     }
     FLastError.clear();

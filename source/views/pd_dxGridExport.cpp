@@ -1,10 +1,10 @@
 #include "pd_dxGridExport.h"
 
 #include "Format.h"
+#include "SaveFile.h"
 #include "Trace.h"
 #include "pd_utils.h"
 
-#include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -221,11 +221,8 @@ void TdxDBGridExportExcel::SaveToFile()
     WriteFooter();
     WriteEndOfFile();
 
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EInOutError(Format("Cannot create file \"%s\": %s", FileName, file.errorString()));
-    if (file.write(FStream) != FStream.size() || !file.commit())
-        throw EInOutError(Format("Cannot write file \"%s\": %s", FileName, file.errorString()));
+    if (const TWriteFailure failure = SaveWholeFile(FileName, FStream))
+        throw EInOutError(Format("Cannot write file \"%s\": %s", FileName, *failure));
     Trace::Send(Format("%d bytes written to %s", int(FStream.size()), FileName));
 }
 

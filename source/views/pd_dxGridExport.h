@@ -6,8 +6,9 @@
 // The writer takes a plain description of the grid (TGridExportGrid) and knows nothing of
 // widgets; an adapter fills the description from a view. Texts go to the file in Windows-1252
 // (a CODEPAGE record says so, or readers take the labels for ASCII). The sheet is built in
-// memory and reaches the file in one piece through QSaveFile: a grid the format cannot hold is
-// refused before the file is touched, and a failed write leaves any earlier file as it was.
+// memory and reaches the file in one piece through the save helper (SaveWholeFile): a grid the
+// format cannot hold is refused before the file is touched, and a failed write leaves any
+// earlier file as it was.
 #include "Exceptions.h"
 
 #include <QByteArray>

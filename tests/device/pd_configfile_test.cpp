@@ -1,4 +1,5 @@
 // The configuration file format, its checks and its atomic write; the transfer status line.
+#include "FullDisk.h"
 #include "TempDir.h"
 #include "pd_configfile.h"
 #include "pd_transferprogress.h"
@@ -128,3 +129,26 @@ TEST(TransferProgress, OneStatusLineForEveryTransfer)
     EXPECT_EQ(TransferPercent({70, 70, 70}), 100);
     EXPECT_EQ(TransferPercent({0, 0, 0}), 0);
 }
+
+namespace {
+class ConfigFileFullDisk : public TFullDiskTest
+{
+};
+} // namespace
+
+TEST_P(ConfigFileFullDisk, KeepsTheOldFileAndNamesTheReason)
+{
+    const QByteArray old = ConfigFileBytes(imageOf(10));
+    const TFullDiskRun run =
+        Run([&](const QString& dir) { WritePlainFile(dir + QStringLiteral("/a.rv5"), old); },
+            [](const QString& dir) {
+                WriteConfigFile(dir + QStringLiteral("/a.rv5"), imageOf(384));
+                return QString();
+            });
+    RV_SKIP_OR_FAIL_UNLESS_RAN(run);
+    EXPECT_EQ(run.Files, (std::map<QString, QByteArray>{{QStringLiteral("a.rv5"), old}}));
+    EXPECT_EQ(run.Reported,
+              QStringLiteral("The configuration file %1/a.rv5 could not be written: %2")
+                  .arg(run.Folder, Reason()));
+}
+RV_FULL_DISK_WAYS(ConfigFileFullDisk);

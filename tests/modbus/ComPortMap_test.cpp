@@ -1,6 +1,8 @@
 #include "ComPortMap.h"
+#include "FullDisk.h"
 #include "IniFile.h"
 #include "TempDir.h"
+#include "TraceRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +90,36 @@ TEST_F(ComPorts, OtherPortsAreNumberedAtFirstSightAndKeepTheirNumber)
     EXPECT_EQ(map().DevicePath(3), QStringLiteral("/dev/serial/by-id/usb-FTDI_A1-if00"));
     EXPECT_EQ(TComPortMap::KindText(TComPortKind::pkUsb), QStringLiteral("USB Serial Port"));
 }
+
+namespace {
+class ComPortsFullDisk : public TFullDiskTest
+{
+};
+} // namespace
+
+// A port seen for the first time keeps its number for this run even when the settings file
+// cannot take it; the settings stay as they were and the failure is traced.
+TEST_P(ComPortsFullDisk, ANumberThatCannotBeRememberedIsTraced)
+{
+    const QByteArray old = "[COM Ports]\nCOM99=/tmp/rv500sim/line\n";
+    const TFullDiskRun run =
+        Run([&](const QString& dir) { WritePlainFile(dir + QStringLiteral("/rvdesk.INI"), old); },
+            [](const QString& dir) {
+                TTraceRecorder trace;
+                TComPortMap map(dir + QStringLiteral("/rvdesk.INI"), [] {
+                    return std::vector<TSystemPort>{{"/dev/ttyACM0", "cdc_acm", "usb", {}}};
+                });
+                const auto ports = map.Ports();
+                return QString::number(ports.front().Number) + u'|' + trace.Lines.join(u'\n');
+            });
+    RV_SKIP_OR_FAIL_UNLESS_RAN(run);
+    EXPECT_EQ(run.Files, (std::map<QString, QByteArray>{{QStringLiteral("rvdesk.INI"), old}}));
+    EXPECT_TRUE(run.Reported.startsWith(QStringLiteral("1|"))) << run.Reported.toStdString();
+    EXPECT_TRUE(run.Reported.endsWith(
+        QStringLiteral("Settings not written: %1/rvdesk.INI: %2").arg(run.Folder, Reason())))
+        << run.Reported.toStdString();
+}
+RV_FULL_DISK_WAYS(ComPortsFullDisk);
 
 TEST(ComPortKind, ToldFromTheDriver)
 {

@@ -2,9 +2,13 @@
 // each in a child process that the crash ends.
 #include "ExceptionReporter.h"
 #include "Exceptions.h"
+#include "FullDisk.h"
 #include "TempDir.h"
+#include "Trace.h"
 
+#include <QRegularExpression>
 #include <csignal>
+#include <sys/resource.h>
 
 RV_DECLARE_EXCEPTION(EUncaughtFault, Exception);
 
@@ -60,3 +64,50 @@ TEST_F(CrashReportTest, AnUncaughtExceptionIsReportedWithItsClassAndMessage)
     EXPECT_TRUE(report.contains("std::terminate: uncaught EUncaughtFault: the fault nobody caught"))
         << report.toStdString();
 }
+
+// A crash on a full disk: no half report is left, and standard error says why. The limit lets
+// the few lines on standard error through (the death test keeps them in a file) but not the
+// report with its back trace.
+TEST_F(CrashReportTest, ACrashReportThatCannotBeWrittenLeavesNoFileAndSaysWhy)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            ExceptionReporter::Activate(tmp.path());
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            limit.rlim_cur = limit.rlim_max = 600;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            std::raise(SIGSEGV);
+        },
+        ::testing::KilledBySignal(SIGSEGV),
+        "The report .*/CrashReport-[-0-9]+\\.txt could not be written: File too large\n");
+    EXPECT_EQ(crashReport(), "0 reports");
+}
+
+namespace {
+class ErrorReportFullDisk : public TFullDiskTest
+{
+};
+} // namespace
+
+TEST_P(ErrorReportFullDisk, AReportThatCannotBeWrittenIsTracedAndLeavesNoFile)
+{
+    const TFullDiskRun run =
+        Run([](const QString&) {},
+            [](const QString& dir) {
+                QStringList trace;
+                const int sink = Trace::AddSink([&](const QString& l) { trace << l; });
+                ExceptionReporter::Activate(dir + u'/');
+                const auto report = ExceptionReporter::Report(std::runtime_error("x"));
+                Trace::RemoveSink(sink);
+                return report ? *report : trace.join(u'\n');
+            });
+    RV_SKIP_OR_FAIL_UNLESS_RAN(run);
+    EXPECT_TRUE(run.Files.empty());
+    const QRegularExpression traced(
+        QStringLiteral("The error report %1/ErrorReport-[-0-9]+\\.txt could not be written: %2$")
+            .arg(QRegularExpression::escape(run.Folder), QRegularExpression::escape(Reason())));
+    EXPECT_TRUE(traced.match(run.Reported).hasMatch()) << run.Reported.toStdString();
+}
+RV_FULL_DISK_WAYS(ErrorReportFullDisk);

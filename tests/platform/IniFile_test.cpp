@@ -1,3 +1,4 @@
+#include "FullDisk.h"
 #include "IniFile.h"
 #include "TempDir.h"
 
@@ -111,3 +112,25 @@ TEST_F(IniFileTest, EveryReadSeesTheFileAsItIsNow)
     ASSERT_TRUE(QFile::remove(path("s.ini")));
     EXPECT_EQ(ini.ReadInteger("A", "B", 0), 0);
 }
+
+namespace {
+class IniFileFullDisk : public TFullDiskTest
+{
+};
+} // namespace
+
+TEST_P(IniFileFullDisk, AWriteThatFailsKeepsEveryLineAndSaysWhy)
+{
+    const QByteArray old = "[COM Ports]\nCOM99=/tmp/rv500sim/line\n[Application]\nAppDir=/a/\n";
+    const TFullDiskRun run =
+        Run([&](const QString& dir) { WritePlainFile(dir + QStringLiteral("/rvdesk.INI"), old); },
+            [](const QString& dir) {
+                TIniFile ini(dir + QStringLiteral("/rvdesk.INI"));
+                return ini.WriteString("Application", "AppDir", "/b/") ? QStringLiteral("written")
+                                                                       : ini.LastError();
+            });
+    RV_SKIP_OR_FAIL_UNLESS_RAN(run);
+    EXPECT_EQ(run.Files, (std::map<QString, QByteArray>{{QStringLiteral("rvdesk.INI"), old}}));
+    EXPECT_EQ(run.Reported, run.Folder + QStringLiteral("/rvdesk.INI: ") + Reason());
+}
+RV_FULL_DISK_WAYS(IniFileFullDisk);

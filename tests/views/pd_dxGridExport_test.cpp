@@ -1,5 +1,6 @@
 #include "pd_dxGridExport.h"
 
+#include "FullDisk.h"
 #include "TempDir.h"
 
 #include <QFile>
@@ -511,6 +512,28 @@ TEST_F(GridExportTest, AFileThatCannotBeWrittenRaisesWithItsPath)
                  EInOutError);
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList());
 }
+
+namespace {
+class GridExportFullDisk : public TFullDiskTest
+{
+};
+} // namespace
+
+TEST_P(GridExportFullDisk, AFailedWriteKeepsTheOldFileAndSaysWhy)
+{
+    const QByteArray old = "earlier export";
+    const TFullDiskRun run = Run(
+        [&](const QString& dir) { WritePlainFile(dir + QStringLiteral("/out.xls"), old); },
+        [](const QString& dir) {
+            ExportGridToExcel(DailyLog(), dir + QStringLiteral("/out.xls"), true, {}, NoColors());
+            return QStringLiteral("written");
+        });
+    RV_SKIP_OR_FAIL_UNLESS_RAN(run);
+    EXPECT_EQ(run.Files, (std::map<QString, QByteArray>{{QStringLiteral("out.xls"), old}}));
+    EXPECT_EQ(run.Reported,
+              QStringLiteral("Cannot write file \"%1/out.xls\": %2").arg(run.Folder, Reason()));
+}
+RV_FULL_DISK_WAYS(GridExportFullDisk);
 
 // ---- a real reader -------------------------------------------------------------------------
 

@@ -2,13 +2,14 @@
 
 #include "Exceptions.h"
 #include "Guarded.h"
+#include "SaveFile.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QSaveFile>
 
 namespace {
 
@@ -35,20 +36,18 @@ TReportLink::~TReportLink() = default;
 
 void TReportLink::SaveToFile(const QString& fileName)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        RaiseWriteError(fileName, file.errorString());
+    // The document is made in memory first, so that the file is written in one piece.
+    QBuffer document;
+    document.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&document);
         writer.setPageLayout(PageLayout);
         writer.setTitle(DocumentCaption);
         writer.setCreator(QCoreApplication::applicationName());
         RenderReport(writer);
     }
-    if (file.error() != QFileDevice::NoError)
-        RaiseWriteError(fileName, file.errorString());
-    if (!file.commit())
-        RaiseWriteError(fileName, file.errorString());
+    if (const TWriteFailure failure = SaveWholeFile(fileName, document.data()))
+        RaiseWriteError(fileName, *failure);
 }
 
 void TReportLink::Preview(QWidget* parent)

@@ -1,12 +1,11 @@
 #include "pd_csvwriter.h"
 
 #include "Exceptions.h"
+#include "SaveFile.h"
 #include "pd_devchars.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -76,13 +75,8 @@ void TCsvWriter::WriteRecord(const QStringList& fields)
 
 void TCsvWriter::SaveToFile(const QString& fileName) const
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        RaiseFileError(fileName, file.errorString());
-    if (file.write(FBytes) != FBytes.size())
-        RaiseFileError(fileName, file.errorString());
-    if (!file.commit())
-        RaiseFileError(fileName, file.errorString());
+    if (const TWriteFailure failure = SaveWholeFile(fileName, FBytes))
+        RaiseFileError(fileName, *failure);
 }
 
 void AppendCsvLine(const QString& fileName, const QString& line)
@@ -91,13 +85,6 @@ void AppendCsvLine(const QString& fileName, const QString& line)
     if (!QDir().mkpath(info.absolutePath()))
         RaiseFileError(fileName, QStringLiteral("the folder %1 cannot be created")
                                      .arg(QDir::toNativeSeparators(info.absolutePath())));
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        RaiseFileError(fileName, file.errorString());
-    const QByteArray bytes = CsvLineBytes(line);
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        RaiseFileError(fileName, file.errorString());
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        RaiseFileError(fileName, file.errorString());
+    if (const TWriteFailure failure = AppendWhole(fileName, CsvLineBytes(line)))
+        RaiseFileError(fileName, *failure);
 }

@@ -39,7 +39,7 @@ QString CsvRecord(const QStringList& fields, const TCsvLayout& layout);
 // A line's text in the file's encoding, CR LF appended.
 QByteArray CsvLineBytes(const QString& line);
 
-// Builds a whole file in memory and writes it in one piece (QSaveFile): an export that fails
+// Builds a whole file in memory and writes it in one piece (SaveWholeFile): an export that fails
 // leaves no half-written file, and an earlier file of that name stays as it was.
 class TCsvWriter
 {
@@ -64,6 +64,6 @@ class TCsvWriter
 };
 
 // Appends one line to a growing file (a data log), creating the file and its folder when
-// missing; the line is flushed and the file closed. EInOutError naming the path and the
-// system's reason on any failure.
+// missing. EInOutError naming the path and the system's reason on any failure; the file is
+// then as it was before (no part of the line stays for the next one to join).
 void AppendCsvLine(const QString& fileName, const QString& line);

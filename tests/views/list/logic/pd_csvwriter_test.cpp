@@ -1,3 +1,4 @@
+#include "FullDisk.h"
 #include "TempDir.h"
 #include "pd_csvwriter.h"
 #include "pd_gridsnapshot.h"
@@ -78,6 +79,59 @@ TEST_F(CsvFiles, AppendCreatesFolderAndAddsLines)
     writeFile("plain", "x");
     EXPECT_THROW(AppendCsvLine(path("plain/data.log"), "1"), EInOutError);
 }
+
+namespace {
+class CsvFilesFullDisk : public TFullDiskTest
+{
+};
+} // namespace
+
+namespace {
+QString failureOf(const std::function<void()>& write)
+{
+    try {
+        write();
+        return QStringLiteral("written");
+    } catch (const EInOutError& e) {
+        return e.message();
+    }
+}
+} // namespace
+
+TEST_P(CsvFilesFullDisk, AFailedExportKeepsTheOldFile)
+{
+    const QByteArray old = "an earlier export\r\n";
+    const TFullDiskRun run =
+        Run([&](const QString& dir) { WritePlainFile(dir + QStringLiteral("/export.csv"), old); },
+            [&](const QString& dir) {
+                TCsvWriter daily(TCsvLayout::LogExport(false));
+                daily.WriteRecord({"2026-12-01", "12.5", "1034.25"});
+                daily.WriteRecord({"2026-12-02", "12.7", "1046.95"});
+                return failureOf([&] { daily.SaveToFile(dir + QStringLiteral("/export.csv")); });
+            });
+    RV_SKIP_OR_FAIL_UNLESS_RAN(run);
+    EXPECT_EQ(run.Files, (std::map<QString, QByteArray>{{QStringLiteral("export.csv"), old}}));
+    EXPECT_EQ(run.Reported,
+              QStringLiteral("Unable to write %1/export.csv: %2").arg(run.Folder, Reason()));
+}
+
+TEST_P(CsvFilesFullDisk, AFailedAppendLeavesNoFragmentForTheNextLine)
+{
+    // 4093 bytes leave three bytes free in the last page of a full tmpfs, as the file size
+    // limit does: the line is written in part before the write fails.
+    const QByteArray old = QByteArray(4091, 'o') + "\r\n";
+    const TFullDiskRun run = Run(
+        [&](const QString& dir) { WritePlainFile(dir + QStringLiteral("/data.log"), old); },
+        [&](const QString& dir) {
+            return failureOf([&] { AppendCsvLine(dir + QStringLiteral("/data.log"), "1,2,3"); });
+        },
+        4096);
+    RV_SKIP_OR_FAIL_UNLESS_RAN(run);
+    EXPECT_EQ(run.Files, (std::map<QString, QByteArray>{{QStringLiteral("data.log"), old}}));
+    EXPECT_EQ(run.Reported,
+              QStringLiteral("Unable to write %1/data.log: %2").arg(run.Folder, Reason()));
+}
+RV_FULL_DISK_WAYS(CsvFilesFullDisk);
 
 TEST(GridSnapshot, TextExportLeavesGroupRowsOut)
 {
