@@ -45,8 +45,7 @@ void TColumnFitter::watchModel()
     connect(FModel, &QAbstractItemModel::columnsInserted, this, later);
     connect(FModel, &QAbstractItemModel::columnsRemoved, this, later);
     connect(FModel, &QAbstractItemModel::headerDataChanged, this, later);
-    // A changed row may have grown wider (a regular row turning bold does not happen; a value
-    // does change on a repaint of the live tables).
+    // A changed row may need more room, or less (a record marked as read is no longer bold).
     connect(FModel, &QAbstractItemModel::dataChanged, this, later);
 }
 
