@@ -66,12 +66,6 @@ void TColumnFitter::SetHeaderLines(int lines)
     contentChanged();
 }
 
-void TColumnFitter::ResetUserWidths()
-{
-    FUserWidths.clear();
-    FitLater();
-}
-
 int TColumnFitter::captionWidth(int column) const
 {
     const QHeaderView* header = FView->horizontalHeader();
@@ -98,7 +92,7 @@ int TColumnFitter::captionWidth(int column) const
     return hint - oneLine + high;
 }
 
-int TColumnFitter::ContentWidth(int column) const
+int TColumnFitter::contentWidth(int column) const
 {
     if (!FView || !FView->model())
         return 0;
@@ -128,7 +122,7 @@ void TColumnFitter::Fit()
         // did: measuring reads every row.
         auto known = FNeeds.find(column);
         if (known == FNeeds.end())
-            known = FNeeds.emplace(column, ContentWidth(column)).first;
+            known = FNeeds.emplace(column, contentWidth(column)).first;
         TColumnNeed need{known->second, std::nullopt};
         if (const auto user = FUserWidths.find(column); user != FUserWidths.end())
             need.UserWidth = user->second;

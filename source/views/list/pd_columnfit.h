@@ -24,10 +24,6 @@ class TColumnFitter : public QObject
     void FitLater();
     // The lines a caption may wrap into (a long caption of the log grids takes two).
     void SetHeaderLines(int lines);
-    // What a column's caption and widest cell need, in pixels.
-    int ContentWidth(int column) const;
-    // The columns the user sized go back to sharing.
-    void ResetUserWidths();
     bool HasUserWidth(int column) const { return FUserWidths.count(column) > 0; }
 
   protected:
@@ -37,6 +33,8 @@ class TColumnFitter : public QObject
     void watchModel();
     void contentChanged();
     int captionWidth(int column) const;
+    // What a column's caption and widest cell need, in pixels.
+    int contentWidth(int column) const;
 
     QPointer<QTableView> FView;
     QPointer<QAbstractItemModel> FModel;
