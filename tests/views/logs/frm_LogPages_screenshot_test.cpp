@@ -82,6 +82,24 @@ TEST_F(TLogPagesTest, ScreenshotGridsTrendPrintedPageAndChartPreview)
     chart->PickAt(chart->mapFromScene(chart->chart()->mapToScene(at)));
     EXPECT_TRUE(saveShot(*page, "logs_hourly_trend"));
 
+    // The event grid with the register names whole.
+    sim->WithDevice([&](TSimDevice& d) {
+        TSimLogs::PutEventRecord(d, 0, {1, 32, 101500, 30510, 0, 0});
+        TSimLogs::PutEventRecord(d, 1, {2, 12001, 101600, 30510, 1, 3});
+        TSimLogs::PutEventRecord(d, 2, {3, 12001, 101600, 121510, 3, 4});
+        TSimLogs::SetPointers(d, TSimRing::Event, 3, 0);
+    });
+    pages->SetCurrentPage(dpUserEvents);
+    pages->actDownloadAllLogs->trigger();
+    runQueue();
+    QWidget* events = pages->tsUserEvents();
+    events->setParent(nullptr);
+    events->setWindowTitle("User Events");
+    events->resize(900, 300);
+    EXPECT_TRUE(saveShot(*events, "logs_event_grid"));
+    events->setParent(owner.get());
+    pages->SetCurrentPage(dpFlowArchive);
+
     // The printed daily table, as the print action prepares it.
     pages->pgcFA_Logs()->setCurrentIndex(0);
     const QString pdf = shotPath("logs_printed_daily.pdf");
