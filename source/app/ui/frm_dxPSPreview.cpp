@@ -43,7 +43,7 @@ TfrmdxPSPreview::TfrmdxPSPreview(TReportLink* link, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmdxPSPreview"));
     if (FLink) {
-        printer()->setPageLayout(FLink->PageLayout);
+        FLink->PreparePreview(*this);
         if (!FLink->DocumentCaption.isEmpty())
             setWindowTitle(QStringLiteral("Print Preview - ") + FLink->DocumentCaption);
     }

@@ -4,12 +4,16 @@
 #include "Guarded.h"
 #include "SaveFile.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 
 namespace {
 
@@ -57,10 +61,32 @@ void TReportLink::Preview(QWidget* parent)
         return;
     }
     QPrintPreviewDialog preview(parent);
-    preview.printer()->setPageLayout(PageLayout);
+    PreparePreview(preview);
     connectGuarded(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                    [this](QPrinter* printer) { RenderReport(*printer); });
     preview.exec();
+}
+
+void TReportLink::PreparePreview(QPrintPreviewDialog& preview) const
+{
+    preview.printer()->setPageLayout(PageLayout);
+    // Left to itself the window takes the size of its tool bar and shows a landscape page as a
+    // strip: it opens at most of the screen's height, as wide as the page needs.
+    const QScreen* screen = preview.parentWidget() ? preview.parentWidget()->screen()
+                                                   : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect room = screen->availableGeometry();
+        const QSizeF page = PageLayout.fullRect(QPageLayout::Point).size();
+        const int height = room.height() * 85 / 100;
+        const int pageWidth = page.height() > 0 ? int(height * page.width() / page.height()) : 0;
+        const int width = std::min(room.width() * 90 / 100,
+                                   std::max(preview.sizeHint().width(), pageWidth + 160));
+        preview.resize(width, height);
+    }
+    if (auto* fitPage = preview.findChild<QAction*>(QStringLiteral("fitPageAction")))
+        fitPage->trigger(); // the window's own "Fit page" button, so that it shows pressed
+    else if (auto* widget = preview.findChild<QPrintPreviewWidget*>())
+        widget->setZoomMode(QPrintPreviewWidget::FitInView);
 }
 
 void TReportLink::Print(QWidget* parent)

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QPagedPaintDevice;
+class QPrintPreviewDialog;
 class QWidget;
 
 class TReportLink
@@ -34,6 +35,9 @@ class TReportLink
 
     // Shows the modal print preview of this report.
     void Preview(QWidget* parent = nullptr);
+    // Readies a preview window of this report: its page layout, a size that shows the page
+    // large on the screen the window opens on, and the whole page fitted into the window.
+    void PreparePreview(QPrintPreviewDialog& preview) const;
 
     // Prints the report after the printer dialog; nothing when the dialog is cancelled.
     void Print(QWidget* parent = nullptr);

@@ -38,6 +38,9 @@ class TRv5PageHooks
     virtual void PutDeviceData() {}
     virtual void FocusPageControl() {}
     virtual void UpdatePageControls() {}
+    // The program options were confirmed and taken over: what a page shows of them follows at
+    // once, open or not.
+    virtual void ProgramOptionsApplied() {}
     // The view leaves its main screen (welcome screen, advanced mode, closing) with the page
     // open: give back what the page took (an output under test).
     virtual void ExitPage() {}

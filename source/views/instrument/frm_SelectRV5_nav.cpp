@@ -501,6 +501,9 @@ void TfrmSelectRV5::Queued_ProgramOptions(QObject*, TQueueArgument&)
     cleared = dlg.ReturnToWelcome;
     if (confirmed) {
         dlg.ApplyToProgram();
+        for (const auto& hooks : FPageHooks)
+            if (hooks)
+                hooks->ProgramOptionsApplied();
         // The register editor's data log follows the dialog's choice.
         if (auto* editor = qobject_cast<Tfrmselectmodbusregisters*>(FRegisterEditor.data());
             editor && FServices.Settings)

@@ -1,5 +1,6 @@
 #include "pd_gridreport.h"
 
+#include "pd_columnwidths.h"
 #include "pd_gridadapter.h"
 
 #include <QAbstractItemView>
@@ -8,6 +9,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QWidget>
+#include <cmath>
 
 namespace {
 
@@ -59,27 +61,80 @@ void TGridReportLink::SetGrid(QAbstractItemView* grid)
     Source = [view] { return view ? SnapshotOfGrid(view) : TGridSnapshot(); };
 }
 
+namespace {
+
+QFont ReportFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(8);
+    return font;
+}
+
+QFont Bold(QFont font)
+{
+    font.setBold(true);
+    return font;
+}
+
+} // namespace
+
+TGridReportLayout TGridReportLink::Layout(const TGridSnapshot& grid,
+                                          QPagedPaintDevice& device) const
+{
+    const qreal dots = Scale(device);
+    const QFont font = ReportFont();
+    const QFontMetricsF regular(font, &device);
+    const QFontMetricsF bold(Bold(font), &device);
+    const qreal padding = 2 * CellPadding(device);
+
+    // What each column's caption (bold) and its widest cell need, bold rows in bold.
+    std::vector<TColumnNeed> needs;
+    for (int k = 0; k < int(grid.Columns.size()); ++k) {
+        qreal need = bold.horizontalAdvance(grid.Columns[std::size_t(k)].Caption);
+        for (const TGridSnapshotRow& row : grid.Rows)
+            if (!row.IsGroup)
+                need = std::max(need,
+                                (row.Bold ? bold : regular).horizontalAdvance(row.Texts.value(k)));
+        needs.push_back({int(std::ceil(need + padding)), std::nullopt});
+    }
+    TGridReportLayout layout;
+    layout.Indent = grid.Grouped ? 12 * dots : 0;
+    const qreal pageWidth = device.width();
+    qreal total = layout.Indent;
+    for (const TColumnNeed& n : needs)
+        total += n.Content;
+    // Columns fill the page when their content leaves room; a grid wider than the page shrinks
+    // as a whole, text included, so that nothing is cut.
+    const std::vector<int> widths =
+        FitColumnWidths(needs, int(std::floor(pageWidth - layout.Indent)));
+    layout.Widths.assign(widths.begin(), widths.end());
+    if (ShrinkToPageWidth && total > pageWidth)
+        layout.Scale = pageWidth / total;
+    return layout;
+}
+
+qreal TGridReportLink::CellPadding(const QPagedPaintDevice& device)
+{
+    return 3 * Scale(device);
+}
+
 void TGridReportLink::RenderReport(QPagedPaintDevice& device)
 {
     const TGridSnapshot grid = Source ? Source() : TGridSnapshot();
+    const TGridReportLayout layout = Layout(grid, device);
     QPainter p;
     if (!p.begin(&device))
         return;
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSizeF(8);
+    const QFont font = ReportFont();
     p.setFont(font);
-    const qreal dots = Scale(device);
-    const QRectF page(QPointF(0, 0), QSizeF(device.width(), device.height()));
-
-    // Column widths from the screen's, in points, shrunk to the page when asked.
-    qreal total = 0;
-    for (const TGridSnapshotColumn& c : grid.Columns)
-        total += c.Width * 0.75;
-    const qreal indent = grid.Grouped ? 12 : 0;
-    total += indent;
-    qreal factor = dots;
-    if (ShrinkToPageWidth && total * dots > page.width())
-        factor = page.width() / total;
+    p.scale(layout.Scale, layout.Scale);
+    // The page in the painter's units: a shrunk report has more room.
+    const QRectF page(QPointF(0, 0),
+                      QSizeF(device.width() / layout.Scale, device.height() / layout.Scale));
+    const qreal pad = CellPadding(device);
+    qreal total = layout.Indent;
+    for (qreal w : layout.Widths)
+        total += w;
     const qreal rowHeight = p.fontMetrics().height() * 1.4;
     const qreal footer = PageFooter ? FooterHeight(p) : 0;
 
@@ -104,16 +159,15 @@ void TGridReportLink::RenderReport(QPagedPaintDevice& device)
             device.newPage();
         qreal y = n == 0 ? DrawTitle(p, page) : 0;
         // Captions.
-        qreal x = indent * factor;
+        qreal x = layout.Indent;
         p.save();
-        QFont bold = font;
-        bold.setBold(true);
-        p.setFont(bold);
-        for (const TGridSnapshotColumn& c : grid.Columns) {
-            const QRectF cell(x, y, c.Width * 0.75 * factor, rowHeight);
+        p.setFont(Bold(font));
+        for (int k = 0; k < int(grid.Columns.size()); ++k) {
+            const QRectF cell(x, y, layout.Widths[std::size_t(k)], rowHeight);
             p.fillRect(cell, QColor(0xe4, 0xe4, 0xe4));
             p.drawRect(cell);
-            p.drawText(cell.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter, c.Caption);
+            p.drawText(cell.adjusted(pad, 0, -pad, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                       grid.Columns[std::size_t(k)].Caption);
             x += cell.width();
         }
         p.restore();
@@ -122,22 +176,20 @@ void TGridReportLink::RenderReport(QPagedPaintDevice& device)
              i < pages[std::size_t(n)].first + pages[std::size_t(n)].second; ++i) {
             const TGridSnapshotRow& row = grid.Rows[std::size_t(i)];
             if (row.IsGroup) {
-                const QRectF cell(0, y, indent * factor + (total - indent) * factor, rowHeight);
+                const QRectF cell(0, y, total, rowHeight);
                 p.fillRect(cell, QColor(0xf0, 0xf0, 0xf0));
-                p.drawText(cell.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter, row.Text);
+                p.drawText(cell.adjusted(pad, 0, -pad, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                           row.Text);
             } else {
                 p.save();
-                if (row.Bold) {
-                    QFont b = font;
-                    b.setBold(true);
-                    p.setFont(b);
-                }
-                x = indent * factor;
+                if (row.Bold)
+                    p.setFont(Bold(font));
+                x = layout.Indent;
                 for (int k = 0; k < int(grid.Columns.size()); ++k) {
                     const TGridSnapshotColumn& c = grid.Columns[std::size_t(k)];
-                    const QRectF cell(x, y, c.Width * 0.75 * factor, rowHeight);
+                    const QRectF cell(x, y, layout.Widths[std::size_t(k)], rowHeight);
                     p.drawRect(cell);
-                    p.drawText(cell.adjusted(3, 0, -3, 0),
+                    p.drawText(cell.adjusted(pad, 0, -pad, 0),
                                Qt::Alignment(c.Alignment & Qt::AlignHorizontal_Mask) |
                                    Qt::AlignVCenter,
                                row.Texts.value(k));

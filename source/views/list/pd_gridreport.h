@@ -2,8 +2,10 @@
 // Report links of the grid kit. A grid link prints the grid as it stands when the report is
 // drawn (portrait), a chart link a chart widget (landscape); both on Letter paper with half-inch
 // margins, the report title on the first page only (left and top), an optional page footer
-// ("Page n of m" and the date) and, for grids, an optional shrink to the page width; a row the
-// grid shows in bold (its font role) prints in bold. Every link
+// ("Page n of m" and the date); a row the grid shows in bold (its font role) prints in bold. A
+// grid's columns are as wide as their printed content (captions in bold) and fill the page
+// width; a grid wider than the page shrinks as a whole when asked (ShrinkToPageWidth), else its
+// right-hand columns run off the page. Every link
 // previews through the registered preview window (Preview), saves PDF (SaveToFile) and prints
 // through the printer dialog (Print).
 #include "ReportLink.h"
@@ -12,6 +14,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QAbstractItemView;
 class QPainter;
@@ -32,6 +35,14 @@ class TCustomReportLink : public TReportLink
     static qreal FooterHeight(QPainter& p);
 };
 
+// Where a printed grid's columns go, in the page's device units before the shrink.
+struct TGridReportLayout
+{
+    std::vector<qreal> Widths; // one per column of the snapshot
+    qreal Indent = 0;          // before the first column of a grouped grid
+    qreal Scale = 1;           // below 1 when the grid shrinks to the page width
+};
+
 class TGridReportLink : public TCustomReportLink
 {
   public:
@@ -41,6 +52,10 @@ class TGridReportLink : public TCustomReportLink
     void SetGrid(QAbstractItemView* grid);
 
     void RenderReport(QPagedPaintDevice& device) override;
+    // The columns' widths on a page of device for that content.
+    TGridReportLayout Layout(const TGridSnapshot& grid, QPagedPaintDevice& device) const;
+    // The room between a cell's border and its text.
+    static qreal CellPadding(const QPagedPaintDevice& device);
 };
 
 class TChartReportLink : public TCustomReportLink

@@ -263,10 +263,15 @@ void TLogPages::SetupDialog(TUIDialogPage page)
 {
     if (page != dpFlowArchive)
         return;
+    ApplyRoundFlowValues();
+    FFlowTabs->setCurrentIndex(0);
+}
+
+void TLogPages::ApplyRoundFlowValues()
+{
     const bool rounded = TArchiveSettings::Read(FSettings).RoundFlowValues;
     FDailyGrid->SetRoundedFlowShown(rounded);
     FHourlyGrid->SetRoundedFlowShown(rounded);
-    FFlowTabs->setCurrentIndex(0);
 }
 
 void TLogPages::GetDeviceData(TUIDialogPage page)

@@ -63,6 +63,9 @@ class TLogPages : public QObject, public ILogPagesHost
     // GetDeviceData reads the ranges the pages show: 200, 102, 1005 and 1006 (flow archive),
     // 1005 and 1006 (user events).
     void SetupDialog(TUIDialogPage page);
+    // Both flow grids show the flow column [Archive] RoundFlowValues asks for (the options take
+    // it over at once, while the page is open too).
+    void ApplyRoundFlowValues();
     void GetDeviceData(TUIDialogPage page);
     void PutUIData(TUIDialogPage page);
 

@@ -1,5 +1,6 @@
 #include "pd_loggrid.h"
 
+#include "pd_columnfit.h"
 #include "pd_dxGridExport.h"
 #include "pd_gridadapter.h"
 #include "pd_gridmodel.h"
@@ -109,7 +110,8 @@ TLogGrid::TLogGrid(TLogKind kind, const TLogTable& table, QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(24);
-    horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Columns as wide as their content within the grid's width: whole time stamps and names.
+    FColumnFitter = new TColumnFitter(this);
     horizontalHeader()->setDefaultAlignment(Qt::Alignment(int(Qt::AlignCenter) | Qt::TextWordWrap));
     QPalette p = palette();
     p.setColor(QPalette::Base, kGridColor);
@@ -179,6 +181,12 @@ void TLogGrid::SetFlowCaption(const QString& caption)
     FHeaderRows = caption.size() > 22 ? 2 : 1;
     const int line = horizontalHeader()->fontMetrics().height();
     horizontalHeader()->setMinimumHeight(FHeaderRows * line + 8);
+    FColumnFitter->SetHeaderLines(FHeaderRows);
+}
+
+void TLogGrid::FitColumns()
+{
+    FColumnFitter->Fit();
 }
 
 QString TLogGrid::FlowCaption() const
@@ -214,6 +222,8 @@ void TLogGrid::ExportToExcel(const QString& fileName, const QStringList& headerL
     }
     for (const QString& field : excelShown(FKind))
         setColumnHidden(ColumnOf(field), false);
+    // The sheet's columns take the widths of the columns as the export shows them.
+    FitColumns();
     TGridExportGrid grid = GridToExportGrid(this);
     grid.Colors.Grid = Qt::white;
     TGridExportColumnColors colors;

@@ -39,6 +39,12 @@ class TLogPageHooks : public TRv5PageHooks
         else if (!FPages->TrendTabShowing())
             FPages->Grid(FPages->CurrentLog())->setFocus();
     }
+    // The flow column of the options' "Round flow values" shows at once.
+    void ProgramOptionsApplied() override
+    {
+        if (FPages && FPage == dpFlowArchive)
+            FPages->ApplyRoundFlowValues();
+    }
     // The frame's idle update while the page shows: the actions follow the page and tab.
     void UpdatePageControls() override
     {

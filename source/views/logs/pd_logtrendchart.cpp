@@ -26,10 +26,11 @@ QScatterSeries* markerSeries(QChart* chart, QScatterSeries::MarkerShape shape, c
 } // namespace
 
 TLogTrendChart::TLogTrendChart(const TTrendModel& model, QWidget* parent)
-    : QChartView(parent), FModel(model)
+    : QChartView(new QChart, parent), FModel(model)
 {
-    auto* chart = new QChart;
-    setChart(chart);
+    // Built with its chart: a view made without one makes a chart of its own, which setChart()
+    // would let go of without freeing.
+    QChart* chart = this->chart();
     setRenderHint(QPainter::Antialiasing);
     setMouseTracking(true);
     chart->legend()->hide();
@@ -43,11 +44,16 @@ TLogTrendChart::TLogTrendChart(const TTrendModel& model, QWidget* parent)
 
     FAxisX = new QCategoryAxis(chart);
     FAxisX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    // The axis would cut a label to the width of an equal share of the axis, and the first
+    // label (at 1) to nothing; record numbers are short and stand apart.
+    FAxisX->setTruncateLabels(false);
     FAxisY = new QValueAxis(chart);
     chart->addAxis(FAxisX, Qt::AlignBottom);
     chart->addAxis(FAxisY, Qt::AlignLeft);
     connect(FAxisY, &QValueAxis::rangeChanged, this,
             [this] { guarded([this] { applyValueFormat(); }); });
+    connect(FAxisX, &QValueAxis::rangeChanged, this,
+            [this] { guarded([this] { applyAxisLabels(); }); });
 
     FOldest = markerSeries(chart, QScatterSeries::MarkerShapeTriangle, QColor(Qt::yellow), 12);
     FNewest = markerSeries(chart, QScatterSeries::MarkerShapeCircle, QColor(Qt::yellow), 11);
@@ -109,16 +115,29 @@ void TLogTrendChart::Redraw()
         s->attachAxis(FAxisY);
     }
 
-    for (const QString& label : FAxisX->categoriesLabels())
-        FAxisX->remove(label);
-    for (const TTrendLabel& l : FModel.AxisLabels())
-        FAxisX->append(l.Text, l.X);
-    FAxisX->setStartValue(FModel.AxisXMin());
     FAxisX->setTitleText(FModel.BottomTitle());
     FAxisY->setTitleText(FModel.LeftTitle());
     FPicked.reset();
     setAnnotation(QString());
     ResetView();
+    applyAxisLabels(); // the labels name other records now, whether the range changed or not
+}
+
+void TLogTrendChart::applyAxisLabels()
+{
+    if (FRelabelling)
+        return;
+    FRelabelling = true;
+    // Only the labels inside the shown range: the axis puts one beyond it at the range's edge,
+    // where a zoomed chart piles them up.
+    const double min = FAxisX->min(), max = FAxisX->max();
+    for (const QString& label : FAxisX->categoriesLabels())
+        FAxisX->remove(label);
+    FAxisX->setStartValue(FModel.AxisXMin());
+    for (const TTrendLabel& l : FModel.AxisLabels())
+        if (l.X >= min && l.X <= max)
+            FAxisX->append(l.Text, l.X);
+    FRelabelling = false;
 }
 
 void TLogTrendChart::ResetView()

@@ -1,7 +1,8 @@
 #pragma once
 // A flow trend chart of the log pages: draws a TTrendModel with Qt Charts. A line with gaps is
 // one line series per run of points; the oldest record carries a triangle and the newest a
-// circle (one-point scatter series); the bottom axis shows the model's record-number labels.
+// circle (one-point scatter series); the bottom axis shows the model's record-number labels
+// that fall inside the shown range, each whole.
 // The nearest-point tool follows the mouse and the annotation at the top left reads out the
 // point under it. Mouse: drag with the left button from top left to bottom right to zoom in,
 // from bottom right to top left to reset, hold the right button to pan.
@@ -56,6 +57,7 @@ class TLogTrendChart : public QChartView
 
   private:
     void applyValueFormat();
+    void applyAxisLabels();
     void placeAnnotation();
     void setAnnotation(const QString& text);
 
@@ -70,6 +72,7 @@ class TLogTrendChart : public QChartView
     QString FAnnotationText = QStringLiteral("()");
     std::optional<int> FPicked;
     bool FTools = true;
+    bool FRelabelling = false;
     QPointer<QRubberBand> FRubber;
     QPoint FDragStart;
     bool FZooming = false;

@@ -12,8 +12,10 @@
 #include <QAction>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QToolBar>
 
@@ -244,4 +246,39 @@ TEST_F(PreviewTest, RegisteredPreviewWindowShowsEveryReport)
     });
     link.Preview();
     QApplication::setWindowIcon(QIcon());
+}
+
+TEST_F(PreviewTest, EveryPreviewOpensLargeWithTheWholePageFitted)
+{
+    struct TCase
+    {
+        bool Registered;
+        QPageLayout::Orientation Orientation;
+    };
+    const TCase cases[] = {{true, QPageLayout::Landscape},
+                           {true, QPageLayout::Portrait},
+                           {false, QPageLayout::Landscape}};
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "registered " << c.Registered << ", landscape "
+                                        << (c.Orientation == QPageLayout::Landscape));
+        if (c.Registered)
+            RegisterPreviewWindow();
+        link.PageLayout.setOrientation(c.Orientation);
+        bool seen = false;
+        OnNextModal([&](QDialog& w) {
+            seen = true;
+            auto* page = w.findChild<QPrintPreviewWidget*>();
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page->zoomMode(), QPrintPreviewWidget::FitInView);
+            EXPECT_GE(w.height(), screen.height() * 3 / 4);
+            EXPECT_GE(w.width(), std::min(screen.width() * 3 / 4, w.height() * 3 / 4));
+            auto* fitPage = w.findChild<QAction*>(QStringLiteral("fitPageAction"));
+            if (fitPage)
+                EXPECT_TRUE(fitPage->isChecked());
+        });
+        link.Preview();
+        EXPECT_TRUE(seen);
+        UnregisterPreviewWindow();
+    }
 }

@@ -1,10 +1,13 @@
 // The log pages inside the device view: installed in its page tabs, reached through its page
 // hooks, downloading through its queue.
 #include "LogPagesFixture.h"
+#include "ModalScript.h"
+#include "dlg_ProgramOptions.h"
 #include "dm_Main.h"
 #include "frm_SelectRV5.h"
 #include "pd_logpagehooks.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QResource>
@@ -40,6 +43,39 @@ TEST_F(TLogPagesTest, InstalledInTheDeviceViewThroughItsPageHooks)
     EXPECT_EQ(installed.actDownloadAllLogs->text(), "Download All Event Logs");
     view->FormDestroy();
     view.reset();
+    dmMain = nullptr;
+    QResource::unregisterResource(bundle);
+}
+
+TEST_F(TLogPagesTest, RoundFlowValuesChosenInTheOptionsShowsAtOnceOnTheOpenArchivePage)
+{
+    begin();
+    const QString bundle = QCoreApplication::applicationDirPath() + "/rvdeskr.rcc";
+    ASSERT_TRUE(QResource::registerResource(bundle));
+    auto view = std::make_unique<TfrmSelectRV5>(
+        TInstrumentServices{queue.get(), tier, nullptr, logs.get(), appInfo.get()});
+    view->FormCreate();
+    TLogPages& pages = InstallLogPages(*view);
+    appInfo->WriteBool("Archive", "RoundFlowValues", true);
+    view->SetupDialog(dpFlowArchive);
+    for (const bool rounded : {false, true}) {
+        SCOPED_TRACE(rounded ? "rounded" : "six decimals");
+        OnNextModal([&](QDialog& d) {
+            auto* options = qobject_cast<TdlgProgramOptions*>(&d);
+            ASSERT_NE(options, nullptr);
+            options->chkRoundFlowValues->setChecked(rounded);
+            options->accept();
+        });
+        view->actProgramOptions->trigger();
+        runQueue();
+        for (TLogGrid* grid : {pages.dbgDailyLogs(), pages.dbgHourlyLogs()}) {
+            EXPECT_EQ(grid->isColumnHidden(grid->ColumnOf("DATACONV_T1")), !rounded);
+            EXPECT_EQ(grid->isColumnHidden(grid->ColumnOf("DATACONV_T1_ACTUAL")), rounded);
+        }
+    }
+    view->FormDestroy();
+    view.reset();
+    FreeProgramOptionsDialog();
     dmMain = nullptr;
     QResource::unregisterResource(bundle);
 }
