@@ -180,6 +180,46 @@ TEST_F(TLogPagesTest, AnAutosaveThatCannotWriteSaysWhyAndTheLinkStays)
     EXPECT_TRUE(master->Port()->comModbus().IsOpen());
 }
 
+TEST_F(TLogPagesTest, RecordsThatWereNotSavedAreNotMarkedAndComeDownAgainAsNew)
+{
+    begin();
+    fillRing(TSimRing::Daily, 0, 6, 6, 2); // records 3-6 unread
+    fillRing(TSimRing::Hourly, 0, 9, 9, 4);
+    appInfo->WriteBool("Archive", "AlwaysMarkAsRead", true);
+    QDir().mkpath(AppInfo->DataDir);
+    writeFile("blocker", "x");
+    ASSERT_TRUE(QFile::copy(path("blocker"), AppInfo->DataDir + "Well_1")); // a file, no folder
+    pages->actDownloadNewLogs->trigger();
+    EXPECT_EQ(runQueue(),
+              QStringList({"DOWNLOADNEWDAILYLOGS", "AUTOSAVEDAILYLOGS", "DOWNLOADNEWHOURLYLOGS",
+                           "AUTOSAVEHOURLYLOGS", "FLOWLOGSDOWNLOADWATCHDOG"}));
+    ASSERT_EQ(ui->boxes.size(), 2u);
+    for (const auto& box : ui->boxes)
+        EXPECT_TRUE(box.request.text.contains("stay unread on the device"))
+            << box.request.text.toStdString();
+    // The device received no write: both tails stand where they stood.
+    for (const TSimFrame& f : SimRequestFrames(*sim))
+        EXPECT_NE(f.Function, 0x10) << f.Start;
+    sim->WithDevice([&](TSimDevice& d) {
+        EXPECT_EQ(TSimLogs::Tail(d, TSimRing::Daily), 2);
+        EXPECT_EQ(TSimLogs::Tail(d, TSimRing::Hourly), 4);
+    });
+    // Once the folder can be written, the same records come down again and are saved.
+    QFile::remove(AppInfo->DataDir + "Well_1");
+    ui->boxes.clear();
+    pages->actDownloadNewLogs->trigger();
+    runQueue();
+    EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().request.text.toStdString();
+    EXPECT_EQ(tier->FDailyLogs.RecordCount(), 4);
+    EXPECT_EQ(tier->FHourlyLogs.RecordCount(), 5);
+    EXPECT_EQ(wellFiles("12345_*_D.csv").size(), 1);
+    EXPECT_EQ(wellFiles("12345_*_H.csv").size(), 1);
+    sim->WithDevice([&](TSimDevice& d) {
+        EXPECT_EQ(TSimLogs::Tail(d, TSimRing::Daily), 6);
+        EXPECT_EQ(TSimLogs::Tail(d, TSimRing::Hourly), 9);
+    });
+}
+
 TEST_F(TLogPagesTest, HourlyTrendFromARingWithGaps)
 {
     begin(0x24, 3); // Std cf

@@ -54,6 +54,19 @@ const TLogRequestRow kRequests[] = {
     {"AUTOSAVEEVENTLOGS", &TLogRequests::Queued_AutosaveEventLogs, false, TPlacement::Front},
 };
 
+const char* MarkOperation(TLogKind kind)
+{
+    switch (kind) {
+    case TLogKind::Daily:
+        return "MARKALLDAILYASREAD";
+    case TLogKind::Hourly:
+        return "MARKALLHOURLYASREAD";
+    case TLogKind::Events:
+        break;
+    }
+    return "MARKALLEVENTSASREAD";
+}
+
 // The volume code and decimals of the flow logs (T1 - Volume Units, T1 - Volume Decimal).
 constexpr int kUnitsMap = 200;
 constexpr int kVolumeUnitsVar = 1030;
@@ -174,17 +187,7 @@ void TLogRequests::DownloadLogs(bool flowPage, bool newOnly)
 
 void TLogRequests::QueueMarkAsRead(TLogKind kind)
 {
-    switch (kind) {
-    case TLogKind::Daily:
-        queue("MARKALLDAILYASREAD");
-        break;
-    case TLogKind::Hourly:
-        queue("MARKALLHOURLYASREAD");
-        break;
-    case TLogKind::Events:
-        queue("MARKALLEVENTSASREAD");
-        break;
-    }
+    queue(MarkOperation(kind));
 }
 
 // --- Downloads ---
@@ -416,13 +419,32 @@ void TLogRequests::autosave(TLogKind kind)
             ExportLogsToText(kind, fileName);
     } catch (const EInOutError& e) {
         // A file error is no communication failure: say what went wrong and keep the link.
-        MsgError(QStringLiteral("The %1 log could not be saved automatically.\r%2")
-                     .arg(LogName(kind), e.message()));
+        autosaveFailed(kind, e.message());
     } catch (const EOSError& e) {
-        // A file error is no communication failure: say what went wrong and keep the link.
-        MsgError(QStringLiteral("The %1 log could not be saved automatically.\r%2")
-                     .arg(LogName(kind), e.message()));
+        autosaveFailed(kind, e.message());
+    } catch (...) {
+        dropMarking(kind);
+        throw;
     }
+}
+
+bool TLogRequests::dropMarking(TLogKind kind)
+{
+    // Marking moves the device's tail past the downloaded records: the next "Download Only
+    // New" would skip records that never reached a file.
+    const QString operation = QLatin1String(MarkOperation(kind));
+    if (!FQueue.PendingKeys().contains(kMain + u';' + operation))
+        return false;
+    FQueue.PurgeFromQueue(kMain, operation);
+    return true;
+}
+
+void TLogRequests::autosaveFailed(TLogKind kind, const QString& reason)
+{
+    const bool keptUnread = dropMarking(kind);
+    MsgError(QStringLiteral("The %1 log could not be saved automatically.\r%2")
+                 .arg(LogName(kind), reason) +
+             (keptUnread ? QStringLiteral("\rThe records stay unread on the device.") : QString()));
 }
 
 void TLogRequests::Queued_AutosaveDailyLogs()

@@ -124,6 +124,10 @@ class TLogRequests : public QObject
     void afterDownload(TLogKind kind);
     void markAsRead(TLogKind kind);
     void autosave(TLogKind kind);
+    // A failed autosave: the log's pending marking is dropped and the box says why.
+    void autosaveFailed(TLogKind kind, const QString& reason);
+    // Drops the log's pending marking; whether there was one.
+    bool dropMarking(TLogKind kind);
 
     TdmAccessQueue& FQueue;
     TMiddleTier& FTier;
