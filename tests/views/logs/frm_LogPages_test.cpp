@@ -378,6 +378,50 @@ TEST_F(TLogPagesTest, AUnitIndexOutsideTheListShowsItsNumber)
     EXPECT_EQ(tier->FDailyLogs.RecordCount(), 2);
 }
 
+TEST_F(TLogPagesTest, AFlowUnitThatCannotBeReadIsSaidAndTheTotalsAreNotRounded)
+{
+    begin();
+    fillRing(TSimRing::Daily, 0, 2, 2, 2); // totals 100 and 104.2 gal
+    appInfo->WriteBool("Archive", "RoundFlowValues", true);
+    QStringList status;
+    pages->Requests().OnStatusText = [&](const QString& text) { status << text; };
+    // unit code known, decimals known; the flow column as saved; what the status line says
+    struct TCase
+    {
+        std::optional<double> Code, Decimals;
+        double Saved;
+        const char* Says;
+    };
+    const TCase cases[] = {
+        {0x01, 0, 104.0, nullptr},
+        {std::nullopt, 0, 104.0, "The flow volume unit could not be read"},
+        {0x01, std::nullopt, 104.2, "The flow volume decimals could not be read"},
+        {std::nullopt, std::nullopt, 104.2, "The flow volume unit could not be read"},
+        {0x01, 1, 104.2, nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Says ? c.Says : "known");
+        status.clear();
+        var(200, 1030).DataValue = c.Code;
+        var(200, 1031).DataValue = c.Decimals;
+        pages->actDownloadAllLogs->trigger();
+        runQueue();
+        ASSERT_EQ(tier->FDailyLogs.RecordCount(), 2);
+        const auto rows = ReadCsvSkippingBlanks(wellFolder() + wellFiles("12345_*_D.csv").front());
+        if (!rows)
+            GTEST_SKIP() << "python3 not available";
+        EXPECT_NEAR((*rows)[15].toArray()[4].toString().toDouble(), c.Saved, 1e-4);
+        if (c.Says) {
+            ASSERT_FALSE(status.isEmpty());
+            EXPECT_TRUE(status.back().startsWith(c.Says)) << status.back().toStdString();
+        } else {
+            EXPECT_TRUE(status.isEmpty() || status.back().isEmpty());
+        }
+        QDir(wellFolder()).removeRecursively();
+    }
+    EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().request.text.toStdString();
+}
+
 TEST_F(TLogPagesTest, ChartZoomsPansAndResetsWithTheMouse)
 {
     begin();
