@@ -58,8 +58,8 @@ class TLogPageHooks : public TRv5PageHooks
     TUIDialogPage FPage;
 };
 
-// The autorun start pages' downloads and the Testing menu's sample data go to the log pages
-// of the view that asks. The watchdog that ends an autorun download is the flow logs' own.
+// The autorun start pages' downloads go to the log pages of the view that asks. The watchdog
+// that ends an autorun download is the flow logs' own.
 void InstallLogRequesters()
 {
     if (!TfrmSelectRV5::AutorunLogRequester())
@@ -70,11 +70,6 @@ void InstallLogRequesters()
             pages->Requests().QueueRequest(
                 op == u"AUTODOWNLOADWATCHDOG" ? QStringLiteral("FLOWLOGSDOWNLOADWATCHDOG") : op);
             return true;
-        };
-    if (!TfrmSelectRV5::SampleDataRequester())
-        TfrmSelectRV5::SampleDataRequester() = [](TfrmSelectRV5& view) {
-            if (TMiddleTier* tier = view.Services().Tier)
-                tier->GenerateSampleData();
         };
 }
 

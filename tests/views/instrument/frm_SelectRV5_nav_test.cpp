@@ -8,9 +8,11 @@
 #include "Screenshot.h"
 #include "WaitBoxes.h"
 #include "dlg_ProgramOptions.h"
+#include "dm_Logs.h"
 #include "dm_Main.h"
 #include "movie_interface.h"
 #include "pd_middle_rv5.h"
+#include "pd_middle_rv5_maint.h"
 #include "pd_middletier.h"
 #include "pd_modbusdevice.h"
 #include "sim_logs.h"
@@ -492,6 +494,39 @@ TEST_F(TNavigationTest, TheMainScreenShowsWhatTheWizardAndTheRegisterEditorWrote
 }
 
 // ---- web site ----
+
+TEST_F(TNavigationTest, SampleDataIsWrittenAsOneQueuedRequestWhileLiveUpdatesRun)
+{
+    TdmLogs logs; // the progress box of the sample data
+    ASSERT_NO_FATAL_FAILURE(startView());
+    TfrmSelectRV5* v = rv5();
+    auto* tier = static_cast<TMiddle_RVDESK*>(MiddleTier);
+    tier->Pauses = {0, 0, 0, 0};
+    sim->WithDevice([](TSimDevice& d) { d.Rv500.ResetSilenceMs = 0; });
+    ASSERT_TRUE(v->LiveUpdatesSetting());
+    ASSERT_TRUE(waitFor([&] { return idle(); }));
+    ui->boxes.clear();
+    ui->answers = {mrYes};
+    v->actGenerateSampleData->trigger();
+    // The menu item only queues the work: nothing asked yet, nothing sent.
+    EXPECT_TRUE(ui->boxes.empty());
+    EXPECT_TRUE(AccessQueue->PendingKeys().contains("MAIN;GENERATESAMPLEDATA"));
+    ASSERT_TRUE(waitFor([&] { return device().Resets == 1 && idle(); }, 180000))
+        << boxTexts().join(" | ").toStdString();
+    ASSERT_TRUE(waitFor([&] { return boxTexts().contains(SampleDataDoneMessage); }));
+    // The main screen's updates waited their turn: no failed write, no problem prompt.
+    for (const QString& text : boxTexts())
+        EXPECT_FALSE(text.contains("Error")) << text.toStdString();
+    EXPECT_TRUE(queueUi->shown.empty());
+    // The summary shows the device after the reset.
+    const auto updatedAfter = [&] {
+        const QString log = dailyLog();
+        const int at = log.indexOf("MAIN, GENERATESAMPLEDATA");
+        return at >= 0 && (log.indexOf("MAIN, REALTIMEUPDATE", at) > at ||
+                           log.indexOf("MAIN, FULLUPDATE", at) > at);
+    };
+    EXPECT_TRUE(waitFor(updatedAfter)) << dailyLog().right(2000).toStdString();
+}
 
 TEST_F(TNavigationTest, TheWebSiteOpensOnlyHttpAndHttps)
 {
