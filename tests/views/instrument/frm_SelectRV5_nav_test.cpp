@@ -15,6 +15,7 @@
 #include "pd_middle_rv5_maint.h"
 #include "pd_middletier.h"
 #include "pd_modbusdevice.h"
+#include "pd_wellfolder.h"
 #include "sim_logs.h"
 
 #include <QAbstractButton>
@@ -384,6 +385,39 @@ TEST_F(TNavigationTest, TheLogStartPagesDownloadThroughTheViewsLogPages)
         EXPECT_GT(next, at) << op;
         at = next;
     }
+}
+
+TEST_F(TNavigationTest, TheLogStartPagesLeaveUnsavedLogsUnreadOnTheDevice)
+{
+    TdmLogs logs; // the downloads' progress box
+    startSim();
+    sim->WithDevice([](TSimDevice& d) {
+        for (TSimRing ring : {TSimRing::Daily, TSimRing::Hourly}) {
+            for (int slot = 0; slot < 3; ++slot)
+                TSimLogs::PutFlowRecord(d, ring, slot,
+                                        {float(30110 + slot * 100), 5, 100.0f + slot, 60, 3.6f});
+            TSimLogs::SetPointers(d, ring, 3, 0);
+        }
+    });
+    setting("Archive", "AlwaysMarkAsRead", "1");
+    autorun(4); // new logs
+    start();
+    // Files where the well's folder would be: no autosave can write.
+    for (const QString& well : {QStringLiteral("Sim Well 7"), QString()}) {
+        QFile blocker(info->DataDir + WellFolderName(well));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(waitForLoadedView());
+    ASSERT_TRUE(waitFor([&] { return dailyLog().contains("MAIN, FLOWLOGSDOWNLOADWATCHDOG"); }));
+    ASSERT_TRUE(waitFor([&] { return idle(); }));
+    EXPECT_EQ(boxTexts().filter("stay unread on the device").size(), 2)
+        << boxTexts().join(" | ").toStdString();
+    sim->WithDevice([](TSimDevice& d) {
+        EXPECT_EQ(TSimLogs::Tail(d, TSimRing::Daily), 0);
+        EXPECT_EQ(TSimLogs::Tail(d, TSimRing::Hourly), 0);
+    });
+    EXPECT_FALSE(dailyLog().contains("MAIN, MARKALLDAILYASREAD"));
+    EXPECT_FALSE(dailyLog().contains("MAIN, MARKALLHOURLYASREAD"));
 }
 
 // ---- advanced mode ----
