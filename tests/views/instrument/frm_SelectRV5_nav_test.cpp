@@ -532,7 +532,13 @@ TEST_F(TNavigationTest, TheMainScreenShowsWhatTheWizardAndTheRegisterEditorWrote
 TEST_F(TNavigationTest, SampleDataIsWrittenAsOneQueuedRequestWhileLiveUpdatesRun)
 {
     TdmLogs logs; // the progress box of the sample data
-    ASSERT_NO_FATAL_FAILURE(startView());
+    startSim();
+    setting("Express", "AutoNegotiateOnConnect", "1"); // a baud session, kept alive by the queue
+    autorun(1);
+    start();
+    ASSERT_TRUE(waitForLoadedView());
+    ASSERT_TRUE(waitFor([&] { return movieWasSent("StartUpdateTimer"); }));
+    ASSERT_TRUE(BaudSessionOpen);
     TfrmSelectRV5* v = rv5();
     auto* tier = static_cast<TMiddle_RVDESK*>(MiddleTier);
     tier->Pauses = {0, 0, 0, 0};
