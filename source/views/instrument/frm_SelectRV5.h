@@ -151,6 +151,8 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     void Queued_ProgramOptions(QObject* Sender, TQueueArgument& Arg);
     void Queued_LoadConfigFile(QObject* Sender, TQueueArgument& Arg);
     void Queued_SaveConfigFile(QObject* Sender, TQueueArgument& Arg);
+    // The Testing menu's sample logs, written by the middle tier; the summary follows.
+    void Queued_GenerateSampleData(QObject* Sender, TQueueArgument& Arg);
     void ApplyCommSettings() override;
     void actPageExecute(TUIDialogPage Page);
     void actResetDisplayExecute();
@@ -184,9 +186,6 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     // it has no such operation.
     using TLogRequester = std::function<bool(TfrmSelectRV5& view, const QString& operation)>;
     static TLogRequester& AutorunLogRequester();
-    // The sample data of the Testing menu (the log pages' unit sets it).
-    using TSampleDataRequester = std::function<void(TfrmSelectRV5& view)>;
-    static TSampleDataRequester& SampleDataRequester();
 
     // The well name of the device's table (map 1007), printable text only.
     QString ReadDeviceWellName() const;

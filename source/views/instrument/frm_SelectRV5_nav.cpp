@@ -111,12 +111,6 @@ TfrmSelectRV5::TLogRequester& TfrmSelectRV5::AutorunLogRequester()
     return requester;
 }
 
-TfrmSelectRV5::TSampleDataRequester& TfrmSelectRV5::SampleDataRequester()
-{
-    static TSampleDataRequester requester;
-    return requester;
-}
-
 void TfrmSelectRV5::BuildNavigation()
 {
     FNavHost = std::make_unique<TViewNavHost>(*this);
@@ -215,7 +209,7 @@ void TfrmSelectRV5::UpdateNavigationActions()
                                bool(ConfigWizardRunner()));
     actSaveConfigFile->setEnabled(closed && !DirectAccessMode);
     actLoadConfigFile->setEnabled(closed);
-    actGenerateSampleData->setEnabled(bool(SampleDataRequester()));
+    actGenerateSampleData->setEnabled(FServices.Tier && FServices.Queue);
 }
 
 // ---- pages ----
@@ -647,8 +641,16 @@ void TfrmSelectRV5::actTestUIWaitBitsExecute()
 
 void TfrmSelectRV5::actGenerateSampleDataExecute()
 {
-    if (!SampleDataRequester())
-        return;
-    SampleDataRequester()(*this);
+    // Through the queue like every device operation: the session is kept alive, and the main
+    // screen's updates wait instead of running between the page writes.
+    Request(TRv5Request::GenerateSampleData, &TfrmSelectRV5::Queued_GenerateSampleData);
+}
+
+void TfrmSelectRV5::Queued_GenerateSampleData(QObject*, TQueueArgument&)
+{
+    TRACE_METHOD("TfrmSelectRV5.Queued_GenerateSampleData");
+    if (!FServices.Tier)
+        throw Exception(QStringLiteral("No device connected"));
+    FServices.Tier->GenerateSampleData();
     QueueSummaryUpdate(TRv5NavRequest::SampleFullUpdate, TRv5NavRequest::SampleRealTimeUpdate);
 }

@@ -6,6 +6,9 @@
 #include "pd_loggrid.h"
 #include "pd_middletier.h"
 
+#include <memory>
+#include <optional>
+
 namespace {
 
 // The view's hooks of one log page, for as long as the pages live.
@@ -61,8 +64,8 @@ class TLogPageHooks : public TRv5PageHooks
     TUIDialogPage FPage;
 };
 
-// The autorun start pages' downloads and the Testing menu's sample data go to the log pages
-// of the view that asks. The watchdog that ends an autorun download is the flow logs' own.
+// The autorun start pages' downloads go to the log pages of the view that asks. The watchdog
+// that ends an autorun download is the flow logs' own.
 void InstallLogRequesters()
 {
     if (!TfrmSelectRV5::AutorunLogRequester())
@@ -73,11 +76,6 @@ void InstallLogRequesters()
             pages->Requests().QueueRequest(
                 op == u"AUTODOWNLOADWATCHDOG" ? QStringLiteral("FLOWLOGSDOWNLOADWATCHDOG") : op);
             return true;
-        };
-    if (!TfrmSelectRV5::SampleDataRequester())
-        TfrmSelectRV5::SampleDataRequester() = [](TfrmSelectRV5& view) {
-            if (TMiddleTier* tier = view.Services().Tier)
-                tier->GenerateSampleData();
         };
 }
 
@@ -95,6 +93,23 @@ TLogPages& InstallLogPages(TfrmSelectRV5& view)
                                 view.PageTab(dpUserEvents));
     pages->setObjectName(QStringLiteral("LogPages"));
     pages->OnLogHelp = [] { dlgHelpingHint()->Execute(); };
+    // A flow unit that could not be read stands on the status line until a later download
+    // reads it; then the line the view showed before comes back.
+    pages->Requests().OnStatusText =
+        [v = QPointer<TfrmSelectRV5>(&view),
+         before = std::make_shared<std::optional<QString>>()](const QString& text) {
+            if (!v)
+                return;
+            if (text.isEmpty()) {
+                if (*before)
+                    v->SetStatusText(**before);
+                before->reset();
+                return;
+            }
+            if (!*before)
+                *before = v->StatusText();
+            v->SetStatusText(text);
+        };
     view.SetPageHooks(dpFlowArchive, std::make_unique<TLogPageHooks>(*pages, dpFlowArchive));
     view.SetPageHooks(dpUserEvents, std::make_unique<TLogPageHooks>(*pages, dpUserEvents));
     InstallLogRequesters();

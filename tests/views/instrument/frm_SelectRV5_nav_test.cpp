@@ -8,11 +8,14 @@
 #include "Screenshot.h"
 #include "WaitBoxes.h"
 #include "dlg_ProgramOptions.h"
+#include "dm_Logs.h"
 #include "dm_Main.h"
 #include "movie_interface.h"
 #include "pd_middle_rv5.h"
+#include "pd_middle_rv5_maint.h"
 #include "pd_middletier.h"
 #include "pd_modbusdevice.h"
+#include "pd_wellfolder.h"
 #include "sim_logs.h"
 
 #include <QAbstractButton>
@@ -384,6 +387,39 @@ TEST_F(TNavigationTest, TheLogStartPagesDownloadThroughTheViewsLogPages)
     }
 }
 
+TEST_F(TNavigationTest, TheLogStartPagesLeaveUnsavedLogsUnreadOnTheDevice)
+{
+    TdmLogs logs; // the downloads' progress box
+    startSim();
+    sim->WithDevice([](TSimDevice& d) {
+        for (TSimRing ring : {TSimRing::Daily, TSimRing::Hourly}) {
+            for (int slot = 0; slot < 3; ++slot)
+                TSimLogs::PutFlowRecord(d, ring, slot,
+                                        {float(30110 + slot * 100), 5, 100.0f + slot, 60, 3.6f});
+            TSimLogs::SetPointers(d, ring, 3, 0);
+        }
+    });
+    setting("Archive", "AlwaysMarkAsRead", "1");
+    autorun(4); // new logs
+    start();
+    // Files where the well's folder would be: no autosave can write.
+    for (const QString& well : {QStringLiteral("Sim Well 7"), QString()}) {
+        QFile blocker(info->DataDir + WellFolderName(well));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(waitForLoadedView());
+    ASSERT_TRUE(waitFor([&] { return dailyLog().contains("MAIN, FLOWLOGSDOWNLOADWATCHDOG"); }));
+    ASSERT_TRUE(waitFor([&] { return idle(); }));
+    EXPECT_EQ(boxTexts().filter("stay unread on the device").size(), 2)
+        << boxTexts().join(" | ").toStdString();
+    sim->WithDevice([](TSimDevice& d) {
+        EXPECT_EQ(TSimLogs::Tail(d, TSimRing::Daily), 0);
+        EXPECT_EQ(TSimLogs::Tail(d, TSimRing::Hourly), 0);
+    });
+    EXPECT_FALSE(dailyLog().contains("MAIN, MARKALLDAILYASREAD"));
+    EXPECT_FALSE(dailyLog().contains("MAIN, MARKALLHOURLYASREAD"));
+}
+
 // ---- advanced mode ----
 
 TEST_F(TNavigationTest, AdvancedModeInAndOutResumesLiveUpdatesAndReadsTheSerialNumber)
@@ -492,6 +528,45 @@ TEST_F(TNavigationTest, TheMainScreenShowsWhatTheWizardAndTheRegisterEditorWrote
 }
 
 // ---- web site ----
+
+TEST_F(TNavigationTest, SampleDataIsWrittenAsOneQueuedRequestWhileLiveUpdatesRun)
+{
+    TdmLogs logs; // the progress box of the sample data
+    startSim();
+    setting("Express", "AutoNegotiateOnConnect", "1"); // a baud session, kept alive by the queue
+    autorun(1);
+    start();
+    ASSERT_TRUE(waitForLoadedView());
+    ASSERT_TRUE(waitFor([&] { return movieWasSent("StartUpdateTimer"); }));
+    ASSERT_TRUE(BaudSessionOpen);
+    TfrmSelectRV5* v = rv5();
+    auto* tier = static_cast<TMiddle_RVDESK*>(MiddleTier);
+    tier->Pauses = {0, 0, 0, 0};
+    sim->WithDevice([](TSimDevice& d) { d.Rv500.ResetSilenceMs = 0; });
+    ASSERT_TRUE(v->LiveUpdatesSetting());
+    ASSERT_TRUE(waitFor([&] { return idle(); }));
+    ui->boxes.clear();
+    ui->answers = {mrYes};
+    v->actGenerateSampleData->trigger();
+    // The menu item only queues the work: nothing asked yet, nothing sent.
+    EXPECT_TRUE(ui->boxes.empty());
+    EXPECT_TRUE(AccessQueue->PendingKeys().contains("MAIN;GENERATESAMPLEDATA"));
+    ASSERT_TRUE(waitFor([&] { return device().Resets == 1 && idle(); }, 180000))
+        << boxTexts().join(" | ").toStdString();
+    ASSERT_TRUE(waitFor([&] { return boxTexts().contains(SampleDataDoneMessage); }));
+    // The main screen's updates waited their turn: no failed write, no problem prompt.
+    for (const QString& text : boxTexts())
+        EXPECT_FALSE(text.contains("Error")) << text.toStdString();
+    EXPECT_TRUE(queueUi->shown.empty());
+    // The summary shows the device after the reset.
+    const auto updatedAfter = [&] {
+        const QString log = dailyLog();
+        const int at = log.indexOf("MAIN, GENERATESAMPLEDATA");
+        return at >= 0 && (log.indexOf("MAIN, REALTIMEUPDATE", at) > at ||
+                           log.indexOf("MAIN, FULLUPDATE", at) > at);
+    };
+    EXPECT_TRUE(waitFor(updatedAfter)) << dailyLog().right(2000).toStdString();
+}
 
 TEST_F(TNavigationTest, TheWebSiteOpensOnlyHttpAndHttps)
 {

@@ -180,6 +180,46 @@ TEST_F(TLogPagesTest, AnAutosaveThatCannotWriteSaysWhyAndTheLinkStays)
     EXPECT_TRUE(master->Port()->comModbus().IsOpen());
 }
 
+TEST_F(TLogPagesTest, RecordsThatWereNotSavedAreNotMarkedAndComeDownAgainAsNew)
+{
+    begin();
+    fillRing(TSimRing::Daily, 0, 6, 6, 2); // records 3-6 unread
+    fillRing(TSimRing::Hourly, 0, 9, 9, 4);
+    appInfo->WriteBool("Archive", "AlwaysMarkAsRead", true);
+    QDir().mkpath(AppInfo->DataDir);
+    writeFile("blocker", "x");
+    ASSERT_TRUE(QFile::copy(path("blocker"), AppInfo->DataDir + "Well_1")); // a file, no folder
+    pages->actDownloadNewLogs->trigger();
+    EXPECT_EQ(runQueue(),
+              QStringList({"DOWNLOADNEWDAILYLOGS", "AUTOSAVEDAILYLOGS", "DOWNLOADNEWHOURLYLOGS",
+                           "AUTOSAVEHOURLYLOGS", "FLOWLOGSDOWNLOADWATCHDOG"}));
+    ASSERT_EQ(ui->boxes.size(), 2u);
+    for (const auto& box : ui->boxes)
+        EXPECT_TRUE(box.request.text.contains("stay unread on the device"))
+            << box.request.text.toStdString();
+    // The device received no write: both tails stand where they stood.
+    for (const TSimFrame& f : SimRequestFrames(*sim))
+        EXPECT_NE(f.Function, 0x10) << f.Start;
+    sim->WithDevice([&](TSimDevice& d) {
+        EXPECT_EQ(TSimLogs::Tail(d, TSimRing::Daily), 2);
+        EXPECT_EQ(TSimLogs::Tail(d, TSimRing::Hourly), 4);
+    });
+    // Once the folder can be written, the same records come down again and are saved.
+    QFile::remove(AppInfo->DataDir + "Well_1");
+    ui->boxes.clear();
+    pages->actDownloadNewLogs->trigger();
+    runQueue();
+    EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().request.text.toStdString();
+    EXPECT_EQ(tier->FDailyLogs.RecordCount(), 4);
+    EXPECT_EQ(tier->FHourlyLogs.RecordCount(), 5);
+    EXPECT_EQ(wellFiles("12345_*_D.csv").size(), 1);
+    EXPECT_EQ(wellFiles("12345_*_H.csv").size(), 1);
+    sim->WithDevice([&](TSimDevice& d) {
+        EXPECT_EQ(TSimLogs::Tail(d, TSimRing::Daily), 6);
+        EXPECT_EQ(TSimLogs::Tail(d, TSimRing::Hourly), 9);
+    });
+}
+
 TEST_F(TLogPagesTest, HourlyTrendFromARingWithGaps)
 {
     begin(0x24, 3); // Std cf
@@ -336,6 +376,50 @@ TEST_F(TLogPagesTest, AUnitIndexOutsideTheListShowsItsNumber)
     EXPECT_EQ(pages->dbgHourlyLogs()->FlowCaption(), "Flow Volume (x1000 Std 10)");
     EXPECT_EQ(pages->dbgDailyLogs()->HeaderRowCount(), 2);
     EXPECT_EQ(tier->FDailyLogs.RecordCount(), 2);
+}
+
+TEST_F(TLogPagesTest, AFlowUnitThatCannotBeReadIsSaidAndTheTotalsAreNotRounded)
+{
+    begin();
+    fillRing(TSimRing::Daily, 0, 2, 2, 2); // totals 100 and 104.2 gal
+    appInfo->WriteBool("Archive", "RoundFlowValues", true);
+    QStringList status;
+    pages->Requests().OnStatusText = [&](const QString& text) { status << text; };
+    // unit code known, decimals known; the flow column as saved; what the status line says
+    struct TCase
+    {
+        std::optional<double> Code, Decimals;
+        double Saved;
+        const char* Says;
+    };
+    const TCase cases[] = {
+        {0x01, 0, 104.0, nullptr},
+        {std::nullopt, 0, 104.0, "The flow volume unit could not be read"},
+        {0x01, std::nullopt, 104.2, "The flow volume decimals could not be read"},
+        {std::nullopt, std::nullopt, 104.2, "The flow volume unit could not be read"},
+        {0x01, 1, 104.2, nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Says ? c.Says : "known");
+        status.clear();
+        var(200, 1030).DataValue = c.Code;
+        var(200, 1031).DataValue = c.Decimals;
+        pages->actDownloadAllLogs->trigger();
+        runQueue();
+        ASSERT_EQ(tier->FDailyLogs.RecordCount(), 2);
+        const auto rows = ReadCsvSkippingBlanks(wellFolder() + wellFiles("12345_*_D.csv").front());
+        if (!rows)
+            GTEST_SKIP() << "python3 not available";
+        EXPECT_NEAR((*rows)[15].toArray()[4].toString().toDouble(), c.Saved, 1e-4);
+        if (c.Says) {
+            ASSERT_FALSE(status.isEmpty());
+            EXPECT_TRUE(status.back().startsWith(c.Says)) << status.back().toStdString();
+        } else {
+            EXPECT_TRUE(status.isEmpty() || status.back().isEmpty());
+        }
+        QDir(wellFolder()).removeRecursively();
+    }
+    EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().request.text.toStdString();
 }
 
 TEST_F(TLogPagesTest, ChartZoomsPansAndResetsWithTheMouse)

@@ -39,6 +39,18 @@ TEST_F(TLogPagesTest, InstalledInTheDeviceViewThroughItsPageHooks)
     runQueue();
     EXPECT_EQ(installed.dbgDailyLogs()->model()->rowCount(), 2);
     EXPECT_EQ(installed.dbgDailyLogs()->FlowCaption(), "Flow Volume (bbl)");
+    // A unit code the view could not read stands on its status line until a download reads one.
+    view->SetStatusText("RV-500 detected - serial no. 12345");
+    const std::optional<double> code = var(200, 1030).DataValue;
+    var(200, 1030).DataValue.reset();
+    installed.actDownloadNewLogs->trigger();
+    runQueue();
+    EXPECT_TRUE(view->StatusText().startsWith("The flow volume unit could not be read"))
+        << view->StatusText().toStdString();
+    var(200, 1030).DataValue = code;
+    installed.actDownloadNewLogs->trigger();
+    runQueue();
+    EXPECT_EQ(view->StatusText(), "RV-500 detected - serial no. 12345");
     view->SetupDialog(dpUserEvents);
     EXPECT_EQ(installed.actDownloadAllLogs->text(), "Download All Event Logs");
     view->FormDestroy();

@@ -54,10 +54,25 @@ const TLogRequestRow kRequests[] = {
     {"AUTOSAVEEVENTLOGS", &TLogRequests::Queued_AutosaveEventLogs, false, TPlacement::Front},
 };
 
+const char* MarkOperation(TLogKind kind)
+{
+    switch (kind) {
+    case TLogKind::Daily:
+        return "MARKALLDAILYASREAD";
+    case TLogKind::Hourly:
+        return "MARKALLHOURLYASREAD";
+    case TLogKind::Events:
+        break;
+    }
+    return "MARKALLEVENTSASREAD";
+}
+
 // The volume code and decimals of the flow logs (T1 - Volume Units, T1 - Volume Decimal).
 constexpr int kUnitsMap = 200;
 constexpr int kVolumeUnitsVar = 1030;
 constexpr int kVolumeDecimalVar = 1031;
+// The precision of the unrounded flow column, for a log whose decimal count is unknown.
+constexpr int kUnroundedDecimals = 6;
 
 // The wait box of the view while something runs; hidden on every path.
 class TWaitBoxScope
@@ -174,17 +189,7 @@ void TLogRequests::DownloadLogs(bool flowPage, bool newOnly)
 
 void TLogRequests::QueueMarkAsRead(TLogKind kind)
 {
-    switch (kind) {
-    case TLogKind::Daily:
-        queue("MARKALLDAILYASREAD");
-        break;
-    case TLogKind::Hourly:
-        queue("MARKALLHOURLYASREAD");
-        break;
-    case TLogKind::Events:
-        queue("MARKALLEVENTSASREAD");
-        break;
-    }
+    queue(MarkOperation(kind));
 }
 
 // --- Downloads ---
@@ -194,19 +199,22 @@ void TLogRequests::flowDownload(TLogKind kind, bool newOnly)
     FHost.DetachGrid(kind);
     try {
         const TValueAccessors values(FTier);
-        // A unit code or decimal count the table cannot give (never read, erased) must not
-        // keep the log from coming down: it downloads unconverted with no decimals.
-        const int code = values.TryGetIntValue(kUnitsMap, kVolumeUnitsVar).value_or(0);
-        const int decimals = values.TryGetIntValue(kUnitsMap, kVolumeDecimalVar).value_or(0);
-        FVolumeCodeAtDownload = code & 0x3F;
-        const int units = code & 0x0F;
+        // A unit code or decimal count the table cannot give (never read) must not keep the
+        // log from coming down: it comes down unconverted, and without a decimal count it keeps
+        // the full precision instead of being rounded to whole units.
+        const std::optional<int> code = values.TryGetIntValue(kUnitsMap, kVolumeUnitsVar);
+        const std::optional<int> decimals = values.TryGetIntValue(kUnitsMap, kVolumeDecimalVar);
+        FVolumeCodeAtDownload = code.value_or(0) & 0x3F;
+        const int units = FVolumeCodeAtDownload & 0x0F;
+        const int places = decimals.value_or(kUnroundedDecimals);
+        showUnitsStatus(kind, code.has_value(), decimals.has_value());
         try {
             if (kind == TLogKind::Daily)
-                newOnly ? FTier.DownloadNewDailyLogs(units, decimals)
-                        : FTier.DownloadDailyLogs(units, decimals);
+                newOnly ? FTier.DownloadNewDailyLogs(units, places)
+                        : FTier.DownloadDailyLogs(units, places);
             else
-                newOnly ? FTier.DownloadNewHourlyLogs(units, decimals)
-                        : FTier.DownloadHourlyLogs(units, decimals);
+                newOnly ? FTier.DownloadNewHourlyLogs(units, places)
+                        : FTier.DownloadHourlyLogs(units, places);
         } catch (const EModbusAbort&) {
             // Cancelled: the rest of the sequence goes, what came down is shown and saved.
             FQueue.FlushQueue();
@@ -223,6 +231,27 @@ void TLogRequests::flowDownload(TLogKind kind, bool newOnly)
     }
     FHost.BindGrid(kind);
     afterDownload(kind);
+}
+
+void TLogRequests::showUnitsStatus(TLogKind kind, bool unitKnown, bool decimalsKnown)
+{
+    QString text;
+    if (!unitKnown)
+        text =
+            QStringLiteral("The flow volume unit could not be read: the %1 log shows the "
+                           "device's totals unconverted%2")
+                .arg(LogName(kind), decimalsKnown ? QString() : QStringLiteral(" and not rounded"));
+    else if (!decimalsKnown)
+        text = QStringLiteral("The flow volume decimals could not be read: the %1 log's totals "
+                              "are not rounded")
+                   .arg(LogName(kind));
+    if (text.isEmpty() && !FUnitsStatusShown)
+        return;
+    FUnitsStatusShown = !text.isEmpty();
+    if (!text.isEmpty())
+        Trace::SendWarning(text);
+    if (OnStatusText)
+        OnStatusText(text);
 }
 
 void TLogRequests::eventDownload(bool newOnly)
@@ -416,13 +445,32 @@ void TLogRequests::autosave(TLogKind kind)
             ExportLogsToText(kind, fileName);
     } catch (const EInOutError& e) {
         // A file error is no communication failure: say what went wrong and keep the link.
-        MsgError(QStringLiteral("The %1 log could not be saved automatically.\r%2")
-                     .arg(LogName(kind), e.message()));
+        autosaveFailed(kind, e.message());
     } catch (const EOSError& e) {
-        // A file error is no communication failure: say what went wrong and keep the link.
-        MsgError(QStringLiteral("The %1 log could not be saved automatically.\r%2")
-                     .arg(LogName(kind), e.message()));
+        autosaveFailed(kind, e.message());
+    } catch (...) {
+        dropMarking(kind);
+        throw;
     }
+}
+
+bool TLogRequests::dropMarking(TLogKind kind)
+{
+    // Marking moves the device's tail past the downloaded records: the next "Download Only
+    // New" would skip records that never reached a file.
+    const QString operation = QLatin1String(MarkOperation(kind));
+    if (!FQueue.PendingKeys().contains(kMain + u';' + operation))
+        return false;
+    FQueue.PurgeFromQueue(kMain, operation);
+    return true;
+}
+
+void TLogRequests::autosaveFailed(TLogKind kind, const QString& reason)
+{
+    const bool keptUnread = dropMarking(kind);
+    MsgError(QStringLiteral("The %1 log could not be saved automatically.\r%2")
+                 .arg(LogName(kind), reason) +
+             (keptUnread ? QStringLiteral("\rThe records stay unread on the device.") : QString()));
 }
 
 void TLogRequests::Queued_AutosaveDailyLogs()

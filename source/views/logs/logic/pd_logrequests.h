@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class TAppInfo;
 class TdmAccessQueue;
 class TLogTable;
@@ -87,6 +89,10 @@ class TLogRequests : public QObject
     QString SetExportFolder();
     QString FPathname;
 
+    // The view's status line: what a flow download could not read of the device's units; an
+    // empty text once a later download read them again.
+    std::function<void(const QString& text)> OnStatusText;
+
     // --- State of the last flow download ---
     // The volume-unit code read at the last flow download (-1 before the first).
     int VolumeCodeAtDownload() const { return FVolumeCodeAtDownload; }
@@ -120,10 +126,17 @@ class TLogRequests : public QObject
   private:
     void queue(const char* operation);
     void flowDownload(TLogKind kind, bool newOnly);
+    // Says on the status line what the download could not read of the device's units, and
+    // takes that back once a later download read them.
+    void showUnitsStatus(TLogKind kind, bool unitKnown, bool decimalsKnown);
     void eventDownload(bool newOnly);
     void afterDownload(TLogKind kind);
     void markAsRead(TLogKind kind);
     void autosave(TLogKind kind);
+    // A failed autosave: the log's pending marking is dropped and the box says why.
+    void autosaveFailed(TLogKind kind, const QString& reason);
+    // Drops the log's pending marking; whether there was one.
+    bool dropMarking(TLogKind kind);
 
     TdmAccessQueue& FQueue;
     TMiddleTier& FTier;
@@ -131,6 +144,7 @@ class TLogRequests : public QObject
     ILogPagesHost& FHost;
     TViewRequestTable FTable;
     int FVolumeCodeAtDownload = -1;
+    bool FUnitsStatusShown = false;
     TTrendModel FDailyTrend{TTrendKind::Daily};
     TTrendModel FHourlyTrend{TTrendKind::Hourly};
 };

@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -24,6 +25,7 @@ class TScriptedTier : public TMiddle_RVDESK
   public:
     TScriptedTier() : TMiddle_RVDESK(1) {}
     std::function<void(TLogTable&)> OnDaily; // fills the table, or raises
+    std::function<void(TLogTable&)> OnHourly;
     std::vector<std::pair<QString, int>> Calls;
     void DownloadDailyLogs(int units, int decimals) override
     {
@@ -34,6 +36,8 @@ class TScriptedTier : public TMiddle_RVDESK
     void DownloadHourlyLogs(int units, int decimals) override
     {
         Calls.emplace_back("hourly", units * 100 + decimals);
+        if (OnHourly)
+            OnHourly(FHourlyLogs);
     }
     void SetDailyLogTail(int last) override { Calls.emplace_back("dailytail", last); }
     void SetHourlyLogTail(int last) override { Calls.emplace_back("hourlytail", last); }
@@ -43,6 +47,7 @@ class THost : public ILogPagesHost
 {
   public:
     QStringList Events;
+    std::set<TLogKind> ExcelFails; // these logs' sheets cannot be written
     void DetachGrid(TLogKind k) override { Events << "detach " + LogName(k); }
     void BindGrid(TLogKind k) override { Events << "bind " + LogName(k); }
     void TrendRebuilt(TLogKind k) override { Events << "trend " + LogName(k); }
@@ -52,6 +57,8 @@ class THost : public ILogPagesHost
     void ExportGridToExcelFile(TLogKind k, const QString&, const QStringList&) override
     {
         Events << "excel " + LogName(k);
+        if (ExcelFails.count(k))
+            throw EInOutError(QStringLiteral("Cannot create file: disk full"));
     }
 };
 
@@ -167,6 +174,35 @@ TEST_F(LogRequests, MarkingWritesTheNewestRecordsSlotAndNothingForAnEmptyTable)
         EXPECT_FALSE(tier->FDailyLogs.Value(row, "NEW_RECORD").toBool());
     EXPECT_EQ(host.Events,
               QStringList({"detach Daily", "bind Daily", "detach Hourly", "bind Hourly"}));
+}
+
+TEST_F(LogRequests, ALogThatWasNotSavedStaysUnreadOnTheDeviceWhileTheOthersAreMarked)
+{
+    appInfo->WriteBool("Archive", "AlwaysMarkAsRead", true);
+    appInfo->WriteInteger("Archive", "AutosaveFileType", 1);
+    tier->OnDaily = [](TLogTable& t) { addRecords(t, {7, 8}); };
+    tier->OnHourly = [](TLogTable& t) { addRecords(t, {20, 21}); };
+    for (TLogKind failing : {TLogKind::Daily, TLogKind::Hourly}) {
+        SCOPED_TRACE(LogName(failing).toStdString());
+        tier->Calls.clear();
+        ui->boxes.clear();
+        host.ExcelFails = {failing};
+        requests->DownloadLogs(true, false);
+        const QString failed = failing == TLogKind::Daily ? "DAILY" : "HOURLY";
+        const QString saved = failing == TLogKind::Daily ? "HOURLY" : "DAILY";
+        EXPECT_EQ(run(), QStringList({"DOWNLOADALLDAILYLOGS", "AUTOSAVEDAILYLOGS",
+                                      "DOWNLOADALLHOURLYLOGS", "AUTOSAVEHOURLYLOGS",
+                                      "MARKALL" + saved + "ASREAD", "FLOWLOGSDOWNLOADWATCHDOG"}));
+        // Only the saved log's tail moved.
+        ASSERT_EQ(tier->Calls.size(), 3u);
+        EXPECT_EQ(tier->Calls[2].first, saved.toLower() + "tail");
+        EXPECT_TRUE(requests->Table(failing).Value(1, "NEW_RECORD").toBool());
+        ASSERT_EQ(ui->boxes.size(), 1u);
+        const QString box = ui->boxes[0].request.text;
+        EXPECT_TRUE(box.startsWith("The " + LogName(failing) + " log could not be saved"));
+        EXPECT_TRUE(box.contains("disk full"));
+        EXPECT_TRUE(box.contains("stay unread on the device")) << box.toStdString();
+    }
 }
 
 TEST_F(LogRequests, AnExcelAutosaveGoesThroughTheGridAndAnEmptyTableIsNotSaved)
