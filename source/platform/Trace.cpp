@@ -1,4 +1,5 @@
 #include "Trace.h"
+#include "SaveFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -21,8 +22,7 @@ struct TFileDestination
 
     void write(const QByteArray& line)
     {
-        QFile f(path);
-        if (f.size() + line.size() > maxBytes && maxParts > 1) {
+        if (QFileInfo(path).size() + line.size() > maxBytes && maxParts > 1) {
             // Rotate: path.(n-1) is dropped, path.k becomes path.(k+1), path becomes path.1.
             QFile::remove(path + u'.' + QString::number(maxParts - 1));
             for (int k = maxParts - 2; k >= 1; --k)
@@ -30,8 +30,8 @@ struct TFileDestination
                               path + u'.' + QString::number(k + 1));
             QFile::rename(path, path + QStringLiteral(".1"));
         }
-        if (f.open(QIODevice::Append))
-            f.write(line);
+        // A trace line that does not fit whole is taken back rather than left half written.
+        (void)AppendWhole(path, line);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "pd_dailylog.h"
 
+#include "SaveFile.h"
 #include "Trace.h"
 #include "app_info.h"
 
@@ -43,10 +44,9 @@ bool AppendToDailyLog(const QString& Line)
         return false;
     }
     const QString name = DailyLogFileName(AppInfo->LogDir, gNow().date());
-    QFile f(name);
-    const QByteArray bytes = Line.toUtf8() + "\r\n";
-    if (!f.open(QIODevice::Append) || f.write(bytes) != bytes.size() || !f.flush()) {
-        Trace::SendError(QStringLiteral("Daily log %1 not written: %2").arg(name, f.errorString()));
+    // A line that does not fit whole is taken back, so that the next line starts clean.
+    if (const TWriteFailure failure = AppendWhole(name, Line.toUtf8() + "\r\n")) {
+        Trace::SendError(QStringLiteral("Daily log %1 not written: %2").arg(name, *failure));
         return false;
     }
     return true;

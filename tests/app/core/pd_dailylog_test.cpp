@@ -1,3 +1,4 @@
+#include "FullDisk.h"
 #include "TempDir.h"
 #include "app_info.h"
 #include "pd_dailylog.h"
@@ -44,3 +45,38 @@ TEST_F(DailyLogTest, AnUnwritableLogNeverThrows)
     EXPECT_NO_THROW(EXPECT_FALSE(DiskLog("lost line")));
     EXPECT_NO_THROW(EXPECT_FALSE(DiskLogSeparator()));
 }
+
+// On a full disk a line that does not fit is taken back whole: the next line does not join a
+// fragment. The child reports whether the line was written and the log's bytes afterwards.
+class DailyLogFullDisk : public TFullDiskTest
+{
+};
+
+TEST_P(DailyLogFullDisk, ALineThatDoesNotFitLeavesTheLogAsItWas)
+{
+    const QDate day(2011, 3, 15);
+    const QByteArray earlier = "earlier line\r\n";
+    const TFullDiskRun run = Run(
+        [&](const QString& folder) {
+            QDir().mkpath(folder + QStringLiteral("/bin/logs"));
+            QDir().mkpath(folder + QStringLiteral("/home"));
+            WritePlainFile(DailyLogFileName(folder + QStringLiteral("/bin/logs/"), day), earlier);
+        },
+        [&](const QString& folder) {
+            TAppInfo info(folder + QStringLiteral("/bin/rvdesk"), folder + QStringLiteral("/home"));
+            SetDailyLogClock(fakeNow);
+            gFakeNow = QDateTime(day, QTime(12, 0));
+            const bool written = DiskLog(QString(4096, u'x'));
+            QFile log(DailyLogFileName(info.LogDir, day));
+            const QByteArray bytes = log.open(QIODevice::ReadOnly) ? log.readAll() : "missing";
+            return QStringLiteral("%1 %2").arg(written ? "written" : "not written",
+                                               QString::fromLatin1(bytes.toHex()));
+        },
+        earlier.size() + 100);
+    RV_SKIP_OR_FAIL_UNLESS_RAN(run);
+    EXPECT_EQ(run.Reported, QStringLiteral("not written ") + QString::fromLatin1(earlier.toHex()));
+}
+
+// The settings object creates its folders at start; the file-size limit leaves them be.
+INSTANTIATE_TEST_SUITE_P(, DailyLogFullDisk, ::testing::Values(TFullDiskWay::FileSizeLimit),
+                         FullDiskWayName);
