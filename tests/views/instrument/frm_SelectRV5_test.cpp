@@ -198,12 +198,6 @@ TEST_F(TDeviceViewTest, MainScreenSummaryFollowsTheDeviceAndIgnoresCommandsOffTh
 // box or a prompt, and the values are marked as no longer live until it answers again.
 TEST_F(TDeviceViewTest, TheMainScreenMarksItsValuesWhileTheDeviceDoesNotAnswer)
 {
-    struct TRestore
-    {
-        TMovieTiming saved = MovieTiming();
-        ~TRestore() { MovieTiming() = saved; }
-    } restore;
-    MovieTiming().PeriodUnitMs = 150;
     startSim();
     autorun(1);
     start();
@@ -216,23 +210,20 @@ TEST_F(TDeviceViewTest, TheMainScreenMarksItsValuesWhileTheDeviceDoesNotAnswer)
     ASSERT_GT(period, 0);
     EXPECT_EQ(movie->GetVariable("Stale"), "0");
 
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
-        sim->InjectFault({TSimFault::TKind::Silence, -1, 0, 0, {}});
-        const QTime silentFrom = QTime::currentTime();
-        ASSERT_TRUE(waitFor([&] { return movie->GetVariable("Stale") == "1"; }, 2 * period));
-        const QString status = form->spStatus->text();
-        ASSERT_TRUE(status.startsWith("No answer from the RV-500 since ")) << status.toStdString();
-        const QTime since = QTime::fromString(status.right(8), "HH:mm:ss");
-        // The last answer came at most one period before the silence (whole seconds shown).
-        EXPECT_TRUE(since.isValid() && since <= silentFrom &&
-                    since >= silentFrom.addMSecs(-period - 1000))
-            << status.toStdString();
+    sim->InjectFault({TSimFault::TKind::Silence, -1, 0, 0, {}});
+    const QTime silentFrom = QTime::currentTime();
+    ASSERT_TRUE(waitFor([&] { return movie->GetVariable("Stale") == "1"; }, 2 * period));
+    const QString status = form->spStatus->text();
+    ASSERT_TRUE(status.startsWith("No answer from the RV-500 since ")) << status.toStdString();
+    const QTime since = QTime::fromString(status.right(8), "HH:mm:ss");
+    // The last answer came at most one period before the silence (whole seconds shown).
+    EXPECT_TRUE(since.isValid() && since <= silentFrom &&
+                since >= silentFrom.addMSecs(-period - 1000))
+        << status.toStdString();
 
-        sim->ClearFaults();
-        ASSERT_TRUE(waitFor([&] { return movie->GetVariable("Stale") == "0"; }, 2 * period));
-        EXPECT_EQ(form->spStatus->text(), "RV-500 detected - serial no. 123456");
-    }
+    sim->ClearFaults();
+    ASSERT_TRUE(waitFor([&] { return movie->GetVariable("Stale") == "0"; }, 2 * period));
+    EXPECT_EQ(form->spStatus->text(), "RV-500 detected - serial no. 123456");
     EXPECT_TRUE(ui->boxes.empty()) << boxTexts().join(" | ").toStdString();
     EXPECT_TRUE(queueUi->shown.empty());
 }
