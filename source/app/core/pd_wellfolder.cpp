@@ -40,7 +40,15 @@ QString WellFolderName(const QString& wellName)
     name = name.trimmed().left(kMaxNameLength).trimmed();
     const bool dotsOnly =
         std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c == u'.'; });
-    return dotsOnly ? kNoWellName : name;
+    if (dotsOnly)
+        return kNoWellName;
+    // A folder whose name starts with a dot is hidden from the user's file manager.
+    for (QChar& c : name) {
+        if (c != u'.')
+            break;
+        c = u'_';
+    }
+    return name;
 }
 
 QString WellFolder()

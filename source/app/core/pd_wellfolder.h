@@ -8,7 +8,8 @@
 // The name a well's folder gets: the name ends at a zero or an erased-register byte ($FF, as a
 // device text does); the characters a file name cannot hold ("/\"*?<>|:") and control characters
 // become "_"; leading and trailing blanks are dropped and the name is cut to 64 characters; an
-// empty name, or one of dots only, gives "NO_WELLNAME".
+// empty name, or one of dots only, gives "NO_WELLNAME"; leading dots become "_" (a hidden folder
+// otherwise).
 QString WellFolderName(const QString& wellName);
 
 // The well name the program shows: the text, or "NO_WELLNAME" when it is empty.

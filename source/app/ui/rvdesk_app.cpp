@@ -104,7 +104,7 @@ int RunRvdesk(int argc, char** argv)
 
     // 6.-8. Tracing, application title and icon, splash.
     InitCodeSite(QStringLiteral("Main"));
-    app.setApplicationDisplayName(QStringLiteral("RV-500"));
+    // No application display name: the platform would append it to every window's caption.
     app.setWindowIcon(QIcon(QStringLiteral(":/ICON/MAINICON")));
     splash.UseVersionResource = true;
     splash.ActionDesc = QStringLiteral("Loading...");

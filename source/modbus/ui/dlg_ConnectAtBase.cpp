@@ -43,6 +43,8 @@ int TdlgConnectAtBase::SelectedBaud() const
 void TdlgConnectAtBase::FormShow()
 {
     TdlgEditorBase::FormShow();
+    for (auto* spin : findChildren<TSpinEdit*>())
+        spin->KeepTypedText = true;
     spnSlaveAddress->setValue(ReadSettingInt(Settings::ConnectAtSlaveAddress));
     cbxBaudRate->setCurrentIndex(ValidBaudIndex(ReadSettingInt(Settings::ConnectAtBaudIndex)));
     spnSlaveAddress->setFocus();

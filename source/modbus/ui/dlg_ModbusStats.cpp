@@ -16,6 +16,7 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 QPointer<TdlgModbusStats>& instance()
@@ -74,12 +75,13 @@ TdlgModbusStats::TdlgModbusStats(QWidget* parent)
     btnReset->setObjectName(QStringLiteral("btnReset"));
     btnReset->setAutoDefault(false);
     layout->addWidget(btnReset);
-    // The window manager's title bar must hold the whole caption beside its close button: a
-    // bold title font a little wider than ours, and room for the button.
+    // The window manager's title bar must hold the whole caption beside its icon and buttons:
+    // a bold title font a little wider than ours, and room for the icon and three buttons, which
+    // some window managers draw whatever the window asks for.
     QFont title = font();
     title.setBold(true);
     setMinimumWidth(
-        std::max(170, QFontMetrics(title).horizontalAdvance(windowTitle()) * 5 / 4 + 64));
+        std::max(170, QFontMetrics(title).horizontalAdvance(windowTitle()) * 5 / 4 + 4 * 28));
     adjustSize();
 
     tmrUpdate = new QTimer(this);
@@ -164,6 +166,13 @@ void TdlgModbusStats::showEvent(QShowEvent* e)
         return;
     // A place set between fetching and showing does not last.
     move(PosLeft, PosTop);
+    // The place is the frame's, as stored. Before the window manager has framed the window, a
+    // move places the client there and the title bar above it, off the screen when the main
+    // window is at its top: once shown, the frame is put there.
+    QTimer::singleShot(0, this, [this] {
+        if (QWindow* w = windowHandle(); w && isVisible())
+            w->setFramePosition(QPoint(PosLeft, PosTop));
+    });
     tmrUpdate->start();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 TSpinEdit::TSpinEdit(QWidget* parent, const char* name, int minValue, int maxValue, int step,
                      int pageStep, bool digitsOnly)
@@ -30,7 +31,29 @@ void TSpinEdit::keyPressEvent(QKeyEvent* e)
         e->accept(); // dropped, as if never typed
         return;
     }
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    const QString typed = lineEdit()->text();
     QSpinBox::keyPressEvent(e);
+    if (enter)
+        keepTyped(typed);
+}
+
+void TSpinEdit::focusOutEvent(QFocusEvent* e)
+{
+    const QString typed = lineEdit()->text();
+    QSpinBox::focusOutEvent(e);
+    keepTyped(typed);
+}
+
+void TSpinEdit::keepTyped(const QString& typed)
+{
+    if (!KeepTypedText || lineEdit()->text() == typed)
+        return;
+    QString copy = typed;
+    int pos = 0;
+    if (validate(copy, pos) == QValidator::Acceptable)
+        return; // a number of the range, shown as the spin box writes it
+    lineEdit()->setText(typed);
 }
 
 const QStringList& BaudRateItems()

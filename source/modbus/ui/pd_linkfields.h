@@ -18,9 +18,17 @@ class TSpinEdit : public QSpinBox
     int PageStep;
     // Only the digits and the editing keys reach the text; letters and signs are dropped.
     bool DigitsOnly;
+    // A text that is no number of the range stays as typed when the field loses the focus or
+    // takes Enter, where a spin box would put its last valid number back: the dialog's check
+    // then sees, and the user still reads, what was typed.
+    bool KeepTypedText = false;
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+  private:
+    void keepTyped(const QString& typed);
 };
 
 // The baud index the dialogs fall back on: 9600 baud.

@@ -25,10 +25,12 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TInstrumentServices TInstrumentServices::Program()
@@ -253,6 +255,9 @@ bool TfrmSelectCustomInstrument::eventFilter(QObject* watched, QEvent* e)
     if ((watched == pgcMain || watched == pgcMain->tabBar()) &&
         e->type() == QEvent::MouseButtonPress)
         guarded([&] { pgcMainMouseDown(static_cast<QMouseEvent*>(e)); });
+    if (e->type() == QEvent::Enter && FWatchedButtons.contains(watched))
+        if (auto* button = qobject_cast<QAbstractButton*>(watched); button && button->isEnabled())
+            guarded([&] { ButtonMouseEnter(); });
     return TfrmSelectCustom::eventFilter(watched, e);
 }
 
@@ -404,6 +409,27 @@ void TfrmSelectCustomInstrument::CreateRegisterEditor()
 
 // ---- link statistics, sounds ----
 
+void TfrmSelectCustomInstrument::ButtonMouseEnter()
+{
+    UI().PlaySound(QStringLiteral("wavButtonOver"));
+}
+
+void TfrmSelectCustomInstrument::WatchButtons(QWidget* root)
+{
+    if (!root)
+        return;
+    for (QAbstractButton* b : root->findChildren<QAbstractButton*>()) {
+        if (!qobject_cast<QPushButton*>(b) && !qobject_cast<QToolButton*>(b))
+            continue;
+        if (qobject_cast<QTabBar*>(b->parentWidget()))
+            continue; // a tab bar's scroll arrows
+        if (!FWatchedButtons.contains(b)) {
+            FWatchedButtons.insert(b);
+            b->installEventFilter(this);
+        }
+    }
+}
+
 void TfrmSelectCustomInstrument::actModbusStatsExecute()
 {
     TdlgModbusStats* stats = ModbusStatsDialog();
@@ -413,4 +439,3 @@ void TfrmSelectCustomInstrument::actModbusStatsExecute()
     }
     stats->show();
 }
-

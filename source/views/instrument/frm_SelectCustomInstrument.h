@@ -10,6 +10,7 @@
 #include "header.h"
 
 #include <QPointer>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -86,6 +87,10 @@ class TfrmSelectCustomInstrument : public TfrmSelectCustom
     virtual void actUIUpdateUpdate();
     void actModbusStatsExecute();
     void tmrClockUpdateTimer() { UpdateClockDisplay(); }
+    // The button-over sound, as the mouse comes onto one of the view's buttons.
+    void ButtonMouseEnter();
+    // The push and tool buttons under root play the button-over sound.
+    void WatchButtons(QWidget* root);
     // The print item ("&Print" here) is always enabled.
     void UpdateActions() override;
     // The layer's actions that a device view gives handlers ("Save Changes Now", "Download All
@@ -155,4 +160,5 @@ class TfrmSelectCustomInstrument : public TfrmSelectCustom
 
   private:
     QList<QAction*> FInstrumentActions;
+    QSet<QObject*> FWatchedButtons;
 };

@@ -108,6 +108,7 @@ TfrmSelectRV5::TfrmSelectRV5(TInstrumentServices services) : TfrmSelectCustomIns
     InstallKFactorPages(*this);
     if (FServices.Queue && FServices.Tier)
         InstallLogPages(*this);
+    WatchButtons(pgcUIDialog);
     BuildActions();
     BuildMenus();
     FBridge = std::make_unique<TRv5MovieBridge>(*this);

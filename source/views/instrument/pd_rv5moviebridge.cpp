@@ -6,6 +6,7 @@
 #include "app_info.h"
 #include "dm_AccessQueue.h"
 #include "frm_SelectRV5.h"
+#include "hdr_modbus.h"
 #include "pd_dailylog.h"
 #include "pd_middletier.h"
 #include "pd_rv5requests.h"
@@ -190,6 +191,26 @@ void TRv5MovieBridge::ReadMaps(std::initializer_list<int> maps)
         V.Services().Tier->Read_MapRange(map);
 }
 
+template <class F> void TRv5MovieBridge::ReadDevice(F&& reads)
+{
+    auto failed = [this] {
+        if (FLive.Failed(QDateTime::currentDateTime()))
+            Send(QStringLiteral("SetStale(TRUE)"));
+        V.SetStatusText(FLive.StatusText());
+    };
+    try {
+        reads();
+    } catch (const EModbusError&) {
+        failed();
+        throw;
+    } catch (const ESerialPortError&) {
+        failed();
+        throw;
+    }
+    if (FLive.Answered(QDateTime::currentDateTime()))
+        Send(QStringLiteral("SetStale(FALSE)"));
+}
+
 void TRv5MovieBridge::UpdateSummaryFull(int Argument)
 {
     TRACE_METHOD("TfrmSelectRV5.Queued_UpdateSummaryFull");
@@ -199,12 +220,14 @@ void TRv5MovieBridge::UpdateSummaryFull(int Argument)
     V.FFirstUpdatePending = true;
     StartWaitFeedback(Argument);
     V.FSummaryData = InitialSummaryData();
-    ReadMaps({102, 200});
-    if (const auto period = V.Services().Tier->FDataStore.LookupValue(200, 1035);
-        period && std::isfinite(*period))
-        Send(QStringLiteral("SetUpdatePeriod(%1)").arg(qRound64(*period)));
-    ReadMaps({203, 204, 300, 301, 1004, 700, 502, 503, 504});
-    V.Services().Tier->SetRealTimeDelta();
+    ReadDevice([this] {
+        ReadMaps({102, 200});
+        if (const auto period = V.Services().Tier->FDataStore.LookupValue(200, 1035);
+            period && std::isfinite(*period))
+            Send(QStringLiteral("SetUpdatePeriod(%1)").arg(qRound64(*period)));
+        ReadMaps({203, 204, 300, 301, 1004, 700, 502, 503, 504});
+        V.Services().Tier->SetRealTimeDelta();
+    });
     V.FSummaryData = GenerateSummaryData();
     V.SetStatusText(DeviceTypeText + QStringLiteral(" detected - serial no. ") + DeviceSerialNo);
     Send(FullUpdateCommand(V.FSummaryData));
@@ -220,7 +243,7 @@ void TRv5MovieBridge::UpdateSummaryRealTime(int Argument)
         return;
     TSummaryScope scope(*this, V.FSummaryBusy);
     StartWaitFeedback(Argument);
-    ReadMaps({200, 300, 301, 700, 502, 503, 504});
+    ReadDevice([this] { ReadMaps({200, 300, 301, 700, 502, 503, 504}); });
     V.FSummaryData = GenerateSummaryData();
     V.SetStatusText(DeviceTypeText + QStringLiteral(" detected - serial no. ") + DeviceSerialNo);
     Send(RealTimeUpdateCommand(V.FSummaryData));

@@ -4,6 +4,7 @@
 // that fill the movie's fields from the device, the clock, the live-update switch and the wait
 // animations.
 #include "header.h"
+#include "pd_rv5livestatus.h"
 #include "pd_rv5summary.h"
 
 #include <QString>
@@ -33,6 +34,7 @@ class TRv5MovieBridge
 
     // Whether the main screen is what the view shows.
     bool MainScreenShown() const;
+    const TRv5LiveStatus& LiveStatus() const { return FLive; }
 
   private:
     void ButtonClick(const QString& args);
@@ -42,7 +44,11 @@ class TRv5MovieBridge
     // The wait feedback of an update: on slow links unless the request declines it.
     void StartWaitFeedback(int Argument);
     void ReadMaps(std::initializer_list<int> maps);
+    // An update's reads: when they fail, the values shown are marked as no longer live before
+    // the failure goes on to the queue; when they succeed, the marks go.
+    template <class F> void ReadDevice(F&& reads);
     void SendClock();
 
     TfrmSelectRV5& V;
+    TRv5LiveStatus FLive;
 };

@@ -87,6 +87,8 @@ QString TMovieInterface::GetVariable(const QString& name) const
         return FLogic.SubPage();
     if (name == QLatin1String("Wait"))
         return flag(FLogic.SummaryWait());
+    if (name == QLatin1String("Stale"))
+        return flag(FLogic.Stale());
     if (name == QLatin1String("WaitBits")) {
         switch (FLogic.WaitBits()) {
         case TWaitBits::Read:

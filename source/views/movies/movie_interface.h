@@ -27,10 +27,13 @@ class TMovieInterface : public TMovieClip
     void StopClip(const QString& target) override;
     // Besides the stored variables, the movie's state for the curious: "Ready", "LiveUpdates",
     // "UpdatePeriod", "BarPage" (code), "PageOpen", "Faded", "SubPage", "WaitBits", "Wait",
-    // "Text0".."Text39".
+    // "Stale", "Text0".."Text39".
     QString GetVariable(const QString& name) const override;
 
     const TMovieInterfaceLogic& Logic() const { return FLogic; }
+    // The fonts of the title band's page name and of the live switch's label.
+    static QFont PageTitleFont();
+    static QFont LiveLabelFont();
     // Where a design point lies in the widget, for tests that click.
     QPointF DesignToWidget(const QPointF& design) const;
     QString HoverCode() const { return FHover; }

@@ -76,6 +76,10 @@ void TMovieInterface::PaintLcd(QPainter& p, bool lampTest) const
         c = LcdContent(s);
     else if (FLogic.Ready())
         c.Total = QStringLiteral("--------"), c.Rate = QStringLiteral("------");
+    // Values the device no longer confirms fade, so nobody reads an old total as the current one.
+    p.save();
+    if (FLogic.Stale() && !lampTest)
+        p.setOpacity(kStaleOpacity);
     drawCellsRight(p, kTotalDigits, c.Total, kTotalCells, lampTest);
     drawCellsRight(p, kRateDigits, c.Rate, kRateCells, lampTest);
 
@@ -102,8 +106,11 @@ void TMovieInterface::PaintLcd(QPainter& p, bool lampTest) const
                     on);
     drawAnnunciator(p, QPointF(kGlass.left() + 62, kGlass.top() + 4), QStringLiteral("GAS CORR"),
                     lampTest || c.GasCorrection);
-    // The link annunciator blinks while the view reads the device.
-    const bool comm = lampTest || (FLogic.SummaryWait() && (FLogic.Now() / 250) % 2 == 0);
+    p.restore();
+    // The link annunciator blinks while the view reads the device and stays on while the device
+    // does not answer.
+    const bool comm =
+        lampTest || FLogic.Stale() || (FLogic.SummaryWait() && (FLogic.Now() / 250) % 2 == 0);
     drawAnnunciator(p, QPointF(kGlass.right() - 40, kGlass.top() + 4), QStringLiteral("COMM"),
                     comm);
 }

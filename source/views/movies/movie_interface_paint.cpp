@@ -84,6 +84,16 @@ void drawCaption(QPainter& p, const QRectF& r, const QString& text, int flags = 
 
 } // namespace
 
+QFont TMovieInterface::PageTitleFont()
+{
+    return designFont(10, QFont::DemiBold, 1.6);
+}
+
+QFont TMovieInterface::LiveLabelFont()
+{
+    return designFont(9.5, QFont::Bold, 1);
+}
+
 // ---- the whole picture ----
 
 void TMovieInterface::paintEvent(QPaintEvent*)
@@ -163,10 +173,6 @@ void TMovieInterface::PaintStatic(QPainter& p) const
     p.setPen(kInk);
     p.setFont(designFont(21, QFont::Bold, 0.5));
     p.drawText(QRectF(124, 8, 120, 26), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("RV-500"));
-    p.setPen(kMuted);
-    p.setFont(designFont(10, QFont::DemiBold, 1.6));
-    p.drawText(QRectF(125, 32, 440, 14), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("FLOW METER ELECTRONICS  \u2022  MAIN SCREEN"));
 
     PaintLcdBezel(p);
 
@@ -230,16 +236,20 @@ void TMovieInterface::PaintDynamic(QPainter& p) const
 
 void TMovieInterface::PaintTitleBand(QPainter& p) const
 {
+    // The band names the page that is open.
+    p.setPen(kMuted);
+    p.setFont(PageTitleFont());
+    p.drawText(kPageTitle, Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("FLOW METER ELECTRONICS  \u2022  ") + FLogic.PageTitle());
+
     const bool active = FLogic.LiveSwitchActive();
     const bool live = FLogic.LiveUpdates();
     p.save();
     p.setOpacity(active ? 1.0 : 0.45);
     const QRectF track(kLiveSwitch.right() - 42, kLiveSwitch.center().y() - 10, 40, 20);
     p.setPen(kMuted);
-    p.setFont(designFont(9.5, QFont::Bold, 1));
-    p.drawText(QRectF(kLiveSwitch.left(), kLiveSwitch.top(), kLiveSwitch.width() - 48,
-                      kLiveSwitch.height()),
-               Qt::AlignRight | Qt::AlignVCenter,
+    p.setFont(LiveLabelFont());
+    p.drawText(kLiveLabel, Qt::AlignRight | Qt::AlignVCenter,
                live ? QStringLiteral("LIVE ON") : QStringLiteral("LIVE OFF"));
     QColor trackColour = live ? QColor(0x3c, 0x9a, 0x4e) : QColor(0xa6, 0xab, 0xb4);
     if (FHover == QLatin1String("LIVE"))
@@ -294,21 +304,16 @@ void TMovieInterface::PaintButton(QPainter& p, const TMovieButton& b, bool activ
     if (!active)
         p.setOpacity(0.45);
     const QRectF r = b.Rect.translated(0, pressed ? 1 : 0);
-    const bool primary = b.Code == kOK;
+    // No button is drawn as the default one: Enter presses none of them (the page's actions have
+    // their Ctrl+Alt keys).
     QLinearGradient g(r.topLeft(), r.bottomLeft());
-    if (primary) {
-        g.setColorAt(0, hover ? QColor(0x4a, 0x90, 0xe2) : QColor(0x3d, 0x7f, 0xcf));
-        g.setColorAt(1, pressed ? QColor(0x1f, 0x52, 0x94) : QColor(0x2a, 0x62, 0xa8));
-    } else {
-        g.setColorAt(0, hover ? QColor(0xff, 0xff, 0xff) : QColor(0xfa, 0xfa, 0xfb));
-        g.setColorAt(1, pressed ? QColor(0xc9, 0xcc, 0xd3) : QColor(0xdf, 0xe1, 0xe6));
-    }
-    p.setPen(QPen(
-        primary ? QColor(0x1d, 0x4a, 0x86) : (hover ? QColor(0x5b, 0x8d, 0xc9) : kPanelLine), 1));
+    g.setColorAt(0, hover ? QColor(0xff, 0xff, 0xff) : QColor(0xfa, 0xfa, 0xfb));
+    g.setColorAt(1, pressed ? QColor(0xc9, 0xcc, 0xd3) : QColor(0xdf, 0xe1, 0xe6));
+    p.setPen(QPen(hover ? QColor(0x5b, 0x8d, 0xc9) : kPanelLine, 1));
     p.setBrush(g);
     p.drawRoundedRect(r, 4, 4);
     if (!b.Caption.isEmpty()) {
-        p.setPen(primary ? Qt::white : kInk);
+        p.setPen(kInk);
         p.setFont(designFont(b.Group == TButtonGroup::Dialog ? 12 : 8.5, QFont::Bold,
                              b.Group == TButtonGroup::Dialog ? 0.3 : 0.8));
         p.drawText(r, Qt::AlignCenter, b.Caption);
@@ -416,6 +421,9 @@ void TMovieInterface::PaintSummary(QPainter& p) const
     const TMovieSummary& s = FLogic.Summary();
     auto lines = [&](int i) { return s.Received() ? s.LabelLines(i) : QStringList{QString()}; };
     const int left = Qt::AlignLeft | Qt::AlignVCenter, right = Qt::AlignRight | Qt::AlignVCenter;
+    p.save();
+    if (FLogic.Stale())
+        p.setOpacity(kStaleOpacity);
 
     const qreal cx = kConfigPanel.left() + 104, cy = kConfigPanel.top() + kPanelTitle + 6;
     for (int i = 0; i < 4; ++i)
@@ -460,6 +468,7 @@ void TMovieInterface::PaintSummary(QPainter& p) const
     drawFitted(p, QRectF(dx + 94, dy + 40, kDevicePanel.right() - 10 - dx - 94, 19),
                noTime ? QStringList{QString()} : s.LabelLines(stDeviceTime), 12.5, left, kInk,
                QFont::DemiBold);
+    p.restore();
 
     for (const TMovieButton& b : MovieButtons())
         if (b.Group == TButtonGroup::Main && b.Code != kREALTIMEUPDATE)

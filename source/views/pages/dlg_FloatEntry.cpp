@@ -181,7 +181,7 @@ void TdlgFloatEntry::actDialogUpdateUpdate()
 {
     const int shown = Decimals();
     for (int d = 0; d <= 4; ++d)
-        FDecimalLabels[d]->setVisible(d == shown && d > 0);
+        FDecimalLabels[d]->setVisible(d == shown);
 }
 
 bool TdlgFloatEntry::event(QEvent* e)

@@ -17,7 +17,11 @@ TEST(WellFolderName, OnePathComponentInsideTheDataFolder)
         {"  ..  ", "NO_WELLNAME"},
         {"   ", "NO_WELLNAME"},
         {"a/b", "a_b"},
-        {"../../etc", ".._.._etc"},
+        // A leading dot would hide the folder.
+        {"../../etc", "___.._etc"},
+        {".. x A B C", "__ x A B C"},
+        {" .Well.", "_Well."},
+        {"..:x/A\\B*C??????", "___x_A_B_C______"},
         {"/", "_"},
         {"Well 3/4: A", "Well 3_4_ A"},
         {"a\\b\"c*d?e<f>g|h", "a_b_c_d_e_f_g_h"},

@@ -150,6 +150,12 @@ TEST_F(MainFormTest, ShowsItselfClosesTheSplashAndHostsTheWelcomeScreen)
     EXPECT_EQ(form->objectName(), "OSTRA.RVDESK");
     EXPECT_EQ(form->size(), QSize(800, 600));
     EXPECT_EQ(form->minimumSize(), form->maximumSize());
+    // A window of fixed size offers no maximize (nor minimize) button, only the system menu
+    // and the close box.
+    EXPECT_TRUE(form->windowFlags() & Qt::CustomizeWindowHint);
+    EXPECT_FALSE(form->windowFlags() &
+                 (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(form->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_EQ(form->windowTitle(), "RV-500 Interface");
     EXPECT_EQ(splash.Window(), nullptr);
     EXPECT_TRUE(dailyLog().contains("Application startup"));

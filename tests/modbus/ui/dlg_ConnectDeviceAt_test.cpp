@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -127,6 +128,64 @@ TEST_F(ConnectAtTest, AnAddressOutsideItsRangeIsRefusedNamingTheField)
         EXPECT_EQ(ui->boxes.back().request.text, "Slave Address must be a number from 1 to 65535.")
             << typed;
         ui->boxes.clear();
+    }
+}
+
+// The address emptied and 0 typed, then the dialog accepted as a user would: the spin box would
+// put its last valid number back as the field loses the focus, and the dialog would connect there.
+TEST_F(ConnectAtTest, TheRangeCheckSeesWhatWasTypedOnEveryWayTheDialogIsAccepted)
+{
+    enum class TWay { ClickOk, EnterThroughTheFields };
+    const std::pair<TWay, const char*> ways[] = {{TWay::ClickOk, "OK clicked"},
+                                                 {TWay::EnterThroughTheFields, "Enter"}};
+    for (const bool direct : {false, true}) {
+        for (const auto& [way, name] : ways) {
+            SCOPED_TRACE(std::string(direct ? "Direct Access, " : "Connect Device, ") + name);
+            info->WriteInteger("Connect At", "SlaveAddress", 9);
+            std::unique_ptr<TdlgConnectAtBase> dialog;
+            if (direct)
+                dialog = std::make_unique<TdlgDirectAccessAt>();
+            else
+                dialog = std::make_unique<TdlgConnectDeviceAt>();
+            TSpinEdit* address = dialog->spnSlaveAddress;
+            // Accepts the way under test, until the dialog closes or refuses.
+            auto accept = [&, way = way] {
+                if (way == TWay::ClickOk) {
+                    QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
+                    return;
+                }
+                for (int i = 0; i < 8 && dialog->isVisible() && ui->boxes.empty(); ++i)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            };
+            bool refused = false;
+            QString warning, shown;
+            QWidget* focused = nullptr;
+            OnNextModal([&](QDialog& shownDialog) {
+                // Focus moves only in the active window.
+                shownDialog.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&shownDialog));
+                ASSERT_EQ(QApplication::focusWidget(), address);
+                QTest::keyClick(address, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(address, Qt::Key_Backspace);
+                QTest::keyClicks(address, "0");
+                accept();
+                refused = dialog->isVisible();
+                warning = ui->boxes.empty() ? QString() : ui->boxes.back().request.text;
+                shown = address->text();
+                focused = QApplication::focusWidget();
+                QTest::keyClick(address, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(address, "12");
+                ui->boxes.clear();
+                accept();
+            });
+            EXPECT_TRUE(dialog->Execute());
+            EXPECT_TRUE(refused);
+            EXPECT_EQ(warning, "Slave Address must be a number from 1 to 65535.");
+            EXPECT_EQ(shown, "0") << "the field keeps what was typed";
+            EXPECT_EQ(focused, address);
+            EXPECT_EQ(address->value(), 12);
+            EXPECT_EQ(setting("Connect At", "SlaveAddress"), "12");
+        }
     }
 }
 

@@ -4,10 +4,12 @@
 #include "dlg_HelpingHint.h"
 #include "dm_Main.h"
 #include "frm_SelectModbusRegisters.h"
+#include "movie_interface_logic.h"
 #include "pd_DevicePage.h"
 #include "pd_modbusdevice.h"
 #include "pd_slidepanel.h"
 
+#include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -190,6 +192,63 @@ TEST_F(TDeviceViewTest, MainScreenSummaryFollowsTheDeviceAndIgnoresCommandsOffTh
     EXPECT_EQ(DeviceFlashVersion, "3.2");
     emit v->ShockwaveFlashEx->FSCommand("Button_Click", "KF");
     EXPECT_EQ(AccessQueue->PendingKeys(), QStringList{"FLASH;KF"});
+}
+
+// The device stops answering while the main screen shows: the timer's updates fail without a
+// box or a prompt, and the values are marked as no longer live until it answers again.
+TEST_F(TDeviceViewTest, TheMainScreenMarksItsValuesWhileTheDeviceDoesNotAnswer)
+{
+    startSim();
+    autorun(1);
+    start();
+    ASSERT_TRUE(waitForLoadedView());
+    TfrmSelectRV5* v = rv5();
+    TMovieHost* movie = v->ShockwaveFlashEx;
+    ASSERT_TRUE(waitFor([&] { return movieWasSent("FullUpdate("); }));
+    ASSERT_TRUE(waitFor([&] { return movieWasSent("RealTimeUpdate("); })) << "live updates run";
+    const int period = movie->GetVariable("UpdatePeriod").toInt() * MovieTiming().PeriodUnitMs;
+    ASSERT_GT(period, 0);
+    EXPECT_EQ(movie->GetVariable("Stale"), "0");
+
+    sim->InjectFault({TSimFault::TKind::Silence, -1, 0, 0, {}});
+    const QTime silentFrom = QTime::currentTime();
+    ASSERT_TRUE(waitFor([&] { return movie->GetVariable("Stale") == "1"; }, 2 * period));
+    const QString status = form->spStatus->text();
+    ASSERT_TRUE(status.startsWith("No answer from the RV-500 since ")) << status.toStdString();
+    const QTime since = QTime::fromString(status.right(8), "HH:mm:ss");
+    // The last answer came at most one period before the silence (whole seconds shown).
+    EXPECT_TRUE(since.isValid() && since <= silentFrom &&
+                since >= silentFrom.addMSecs(-period - 1000))
+        << status.toStdString();
+
+    sim->ClearFaults();
+    ASSERT_TRUE(waitFor([&] { return movie->GetVariable("Stale") == "0"; }, 2 * period));
+    EXPECT_EQ(form->spStatus->text(), "RV-500 detected - serial no. 123456");
+    EXPECT_TRUE(ui->boxes.empty()) << boxTexts().join(" | ").toStdString();
+    EXPECT_TRUE(queueUi->shown.empty());
+}
+
+TEST_F(TDeviceViewTest, ThePagesButtonsPlayTheButtonOverSound)
+{
+    startSim();
+    autorun(1);
+    start();
+    ASSERT_TRUE(waitForLoadedView());
+    const QList<QPushButton*> buttons = rv5()->pgcUIDialog->findChildren<QPushButton*>();
+    ASSERT_FALSE(buttons.isEmpty());
+    for (QPushButton* b : buttons) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        ui->sounds.clear();
+        const bool enabled = b->isEnabled();
+        b->setEnabled(true);
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), b->mapToGlobal(QPointF(2, 2)));
+        QApplication::sendEvent(b, &enter);
+        EXPECT_EQ(ui->sounds, std::vector<QString>{"wavButtonOver"});
+        b->setEnabled(false);
+        QApplication::sendEvent(b, &enter);
+        EXPECT_EQ(ui->sounds.size(), 1u) << "a disabled button is quiet";
+        b->setEnabled(enabled);
+    }
 }
 
 // An erased device answers NaN everywhere: the summary still goes out, with "***" and "NaN"

@@ -390,3 +390,40 @@ TEST_F(DeviceMoviesTest, BadCommandsAreTracedAndBadPayloadsShowWhatTheyCan)
     EXPECT_EQ(movie().Logic().Summary().FontSize(stPulseOutput), 5) << "0";
     EXPECT_EQ(movie().Logic().Summary().FontSize(stAnalogCurrent), 14) << "1e9";
 }
+
+// The title band's texts fit where they are drawn (a text wider than its place loses letters):
+// every page's name beside the product name, and both states of the live switch.
+TEST_F(DeviceMoviesTest, TheTitleBandsTextsFitTheirPlaces)
+{
+    const QFontMetricsF title(TMovieInterface::PageTitleFont());
+    QStringList titles{"MAIN SCREEN", "GAS COMPOSITION"};
+    for (const TMoviePage& page : MoviePages())
+        titles << page.Caption.toUpper() + " TEST";
+    for (const QString& t : titles)
+        EXPECT_LE(title.horizontalAdvance("FLOW METER ELECTRONICS  \u2022  " + t),
+                  kPageTitle.width())
+            << t.toStdString();
+    EXPECT_LE(kPageTitle.right(), kLiveLabel.left());
+    const QFontMetricsF live(TMovieInterface::LiveLabelFont());
+    for (const char* label : {"LIVE ON", "LIVE OFF"})
+        EXPECT_LE(live.horizontalAdvance(label), kLiveLabel.width()) << label;
+}
+
+// On a page the dialog buttons look alike: none is drawn as the default button, since Enter
+// presses none of them.
+TEST_F(DeviceMoviesTest, NoDialogButtonLooksLikeTheDefault)
+{
+    ASSERT_TRUE(ready());
+    send("SetBarPos(400);SC");
+    ASSERT_TRUE(movie().Logic().PageOpen());
+    const QImage picture = movie().grab().toImage();
+    // A point of each face beside its caption.
+    auto face = [&](const QString& code) {
+        const QRectF r = MovieButton(code)->Rect;
+        return picture.pixelColor(
+            movie().DesignToWidget(QPointF(r.left() + 4, r.center().y())).toPoint());
+    };
+    const QColor cancel = face(kCANCEL);
+    for (const QString& code : {kOK, kAPPLY, kREFRESH})
+        EXPECT_EQ(face(code), cancel) << code.toStdString();
+}

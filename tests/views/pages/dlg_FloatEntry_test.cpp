@@ -82,10 +82,10 @@ TEST_F(FloatEntry, ExecuteShowsTheDigitsAndReturnsWhatTheDeviceCanHold)
     };
     const Case cases[] = {
         {2, 123.456, QStringLiteral("00012346"), {2}, 123.46},
-        {0, 123456789, QStringLiteral("23456789"), {}, 23456789},
+        {0, 123456789, QStringLiteral("23456789"), {0}, 23456789}, // "23456789."
         {4, 1.2345, QStringLiteral("00012345"), {4}, 1.2345},
-        {0, 4294967296.0, QStringLiteral("94967296"), {}, 94967296}, // beyond 32 bits
-        {2, std::nan(""), QStringLiteral("00000000"), {2}, 0},       // an erased register
+        {0, 4294967296.0, QStringLiteral("94967296"), {0}, 94967296}, // beyond 32 bits
+        {2, std::nan(""), QStringLiteral("00000000"), {2}, 0},        // an erased register
         {3, -12.5, QStringLiteral("00000000"), {3}, 0},
         {9, 7.5, QStringLiteral("00075000"), {4}, 7.5}, // a count beyond 4 opens at 4
     };
@@ -122,8 +122,7 @@ TEST_F(FloatEntry, MovingThePointChangesTheValueNotTheDigits)
             dlg.trkDecimalPlace->setValue(position);
             settle();
             EXPECT_EQ(digitsShown(dlg), QStringLiteral("00012345"));
-            EXPECT_EQ(pointsShown(dlg),
-                      4 - position == 0 ? std::vector<int>{} : std::vector<int>{4 - position});
+            EXPECT_EQ(pointsShown(dlg), std::vector<int>{4 - position});
             dlg.btnOK->click();
         });
         ASSERT_TRUE(dlg.Execute(4, 1.2345));

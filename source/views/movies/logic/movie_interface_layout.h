@@ -30,8 +30,11 @@ const std::vector<TMovieButton>& MovieButtons();
 const TMovieButton* MovieButtonAt(const QPointF& design);
 const TMovieButton* MovieButton(const QString& code);
 
-// The live-update switch in the title band.
+// The live-update switch in the title band, its "LIVE ON" / "LIVE OFF" left of the track.
 inline constexpr QRectF kLiveSwitch(624, 15, 104, 26);
+inline constexpr QRectF kLiveLabel(596, 15, 84, 26);
+// The band's line under the product name that names the page.
+inline constexpr QRectF kPageTitle(125, 32, 468, 14);
 inline const QString kLiveSwitchToolTip = QStringLiteral("Live updates on or off");
 
 // The bar's rectangle for a page (index into MoviePages()).
@@ -48,5 +51,7 @@ inline constexpr qreal kPanelTitle = 22;
 // The widths the view fits the sized texts to.
 inline constexpr qreal kWideText = 250;  // texts 4, 5, 6, 29, 30
 inline constexpr qreal kTotalText = 230; // texts 7 to 10
+// How strongly the values show while the device does not answer.
+inline constexpr qreal kStaleOpacity = 0.35;
 
 } // namespace MovieInterface

@@ -165,6 +165,13 @@ bool TMovieInterfaceLogic::RunCommand(const TMovieCommand& c)
             FFirstFillAsked = true;
             Raise(kButton_Click, kFULLUPDATE);
         }
+    } else if (c.Name == kSetStale) {
+        const QString a = c.Argument.trimmed().toUpper();
+        if (a != kTrue && a != kFalse) {
+            traceIgnored(c, "argument");
+            return false;
+        }
+        FStale = a == kTrue;
     } else if (c.Name == kStartWait) {
         FSummaryWait = true;
     } else if (c.Name == kStopWait) {
@@ -243,6 +250,23 @@ bool TMovieInterfaceLogic::RunPageCommand(const TMovieCommand& c)
             FSubPage.clear();
     }
     return true;
+}
+
+QString TMovieInterfaceLogic::PageTitle() const
+{
+    if (!FPageOpen || !FBarPage)
+        return QStringLiteral("MAIN SCREEN");
+    QString title = MoviePages()[size_t(*FBarPage)].Caption;
+    if (FSubPage == kGC)
+        title = QStringLiteral("Gas Composition");
+    else if (FSubPage == kAOTest || FSubPage == kPOTest)
+        title += QStringLiteral(" Test");
+    // Capitals like the rest of the band, but a unit keeps its case.
+    QStringList words = title.split(u' ');
+    for (QString& w : words)
+        if (w != QLatin1String("mA"))
+            w = w.toUpper();
+    return words.join(u' ');
 }
 
 void TMovieInterfaceLogic::MoveBar(std::optional<int> page)

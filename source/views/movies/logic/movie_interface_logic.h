@@ -62,10 +62,15 @@ class TMovieInterfaceLogic : public QObject
     int UpdatePeriod() const { return FPeriodS; } // seconds; 0 before StartUpdateTimer
     const MovieInterface::TMovieSummary& Summary() const { return FSummary; }
     bool SummaryWait() const { return FSummaryWait; }
+    // The values shown are no longer live (the device stopped answering).
+    bool Stale() const { return FStale; }
     std::optional<int> BarPage() const { return FBarPage; }
     bool PageOpen() const { return FPageOpen; }
     bool Faded() const { return FFaded; }
     QString SubPage() const { return FSubPage; } // "GC", "AOTest", "POTest" or empty
+    // What the title band names: "MAIN SCREEN", or the open page ("SYSTEM SETUP", "4-20 mA
+    // OUTPUT TEST", ...).
+    QString PageTitle() const;
     TWaitBits WaitBits() const { return FWaitBits; }
     qint64 Now() const { return FClock.elapsed(); }
     qint64 BarMovedAt() const { return FBarMovedAt; }
@@ -99,6 +104,7 @@ class TMovieInterfaceLogic : public QObject
     bool FFirstFillAsked = false;
     MovieInterface::TMovieSummary FSummary;
     bool FSummaryWait = false;
+    bool FStale = false;
     std::optional<int> FBarPage, FPreviousBarPage;
     bool FPageOpen = false, FFaded = false;
     QString FSubPage;

@@ -23,6 +23,9 @@ inline const QString kStopWait = QStringLiteral("StopWait");
 inline const QString kFullUpdate = QStringLiteral("FullUpdate");
 inline const QString kRealTimeUpdate = QStringLiteral("RealTimeUpdate");
 inline const QString kClockUpdate = QStringLiteral("ClockUpdate");
+// "SetStale(TRUE)": the device stopped answering, the values shown are no longer live;
+// "SetStale(FALSE)": it answers again.
+inline const QString kSetStale = QStringLiteral("SetStale");
 inline const QString kSetBarPos = QStringLiteral("SetBarPos");
 inline const QString kGoToFA = QStringLiteral("GoToFA");
 inline const QString kReturnToMainScreen = QStringLiteral("ReturnToMainScreen");

@@ -234,6 +234,30 @@ TEST_F(MovieLogicTest, APageGoesThroughItsStatesAndPageExitResetsThemAll)
     EXPECT_EQ(movie->WaitBits(), TWaitBits::None);
 }
 
+TEST_F(MovieLogicTest, TheTitleBandNamesThePageThatIsOpen)
+{
+    ASSERT_TRUE(playToReady());
+    const std::pair<const char*, const char*> cases[] = {
+        {"StopWait", "MAIN SCREEN"},
+        {"SetBarPos(400);SC", "SYSTEM SETUP"},
+        {"SetBarPos(364);MC", "COMMUNICATIONS PORT"},
+        {"SetBarPos(258);KF", "K-FACTOR ENTRY"},
+        {"GC", "GAS COMPOSITION"},
+        {"GC_Close", "K-FACTOR ENTRY"},
+        {"SetBarPos(223);AO", "4-20 mA OUTPUT"},
+        {"AOTest", "4-20 mA OUTPUT TEST"},
+        {"SetBarPos(187);PO;POTest", "PULSE OUTPUT TEST"},
+        {"DoPageExit(PO)", "MAIN SCREEN"},
+        {"GoToFA", "FLOW ARCHIVE"},
+        {"ReturnToMainScreen", "MAIN SCREEN"},
+        {"SetBarPos(116)", "MAIN SCREEN"}, // the bar moves, no page opens
+    };
+    for (const auto& [commands, title] : cases) {
+        send(commands);
+        EXPECT_EQ(movie->PageTitle(), title) << commands;
+    }
+}
+
 TEST_F(MovieLogicTest, ClicksRaiseButtonClickOnlyForActiveButtons)
 {
     movie->ClickButton("SC");
@@ -281,10 +305,17 @@ TEST_F(MovieLogicTest, DataCommandsAndUnknownCommands)
     EXPECT_EQ(movie->Summary().Text(stContractHour), "v0") << "a real-time update keeps 0 to 6";
     send("ClockUpdate(12/12/26 05:04:09 PM)");
     EXPECT_EQ(movie->Summary().Text(stDeviceTime), "12/12/26 05:04:09 PM");
+    for (const auto& [command, stale] : {std::pair{"SetStale(TRUE)", true},
+                                         {"SetStale(maybe)", true},
+                                         {"SetStale(false)", false}}) {
+        send(command);
+        EXPECT_EQ(movie->Stale(), stale) << command;
+    }
 
     EXPECT_FALSE(movie->RunCommand({"Explode", "now"}));
     EXPECT_FALSE(movie->RunCommand({"SetBarPos", "abc"}));
     EXPECT_FALSE(movie->RunCommand({"SetLiveUpdates", ""}));
+    EXPECT_FALSE(movie->RunCommand({"SetStale", ""}));
     EXPECT_TRUE(movie->RunCommand({"FadeButtons", ""}))
         << "the view sends FadeButtons() for pages without a code";
     EXPECT_TRUE(seen.isEmpty());
