@@ -61,7 +61,7 @@ class TRegEditDelegate : public QStyledItemDelegate
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override
     {
-        if (FForm->FValueColumnsLocked && IsValueColumn(index.column()))
+        if (FForm->Session().ValueColumnsLocked() && IsValueColumn(index.column()))
             return nullptr;
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
@@ -138,32 +138,21 @@ class TMapRangeProxy : public QSortFilterProxyModel
 
 } // namespace
 
-TRegEditContext TRegEditContext::Program()
-{
-    return {AccessQueue, Modbus, dmMain, AppInfo, ::MiddleTier};
-}
-
 Tfrmselectmodbusregisters::Tfrmselectmodbusregisters(TRegEditContext context, QWidget* parent)
     : TfrmSelectCustom(parent), FContext(context)
 {
     setObjectName(QStringLiteral("frmselectmodbusregisters"));
     setWindowTitle(QStringLiteral("Modbus Registers"));
-    if (FContext.Master)
-        FDevice = std::make_unique<TRegEditDevice>(*FContext.Master);
-    tmrPolling = new QTimer(this);
-    tmrPolling->setObjectName(QStringLiteral("tmrPolling"));
-    connectGuarded(tmrPolling, &QTimer::timeout, this, [this] { tmrPollingTimer(); });
-    dlgWaitProgress = new TWaitBox3Dialog(this);
-    dlgWaitProgress->SetFormCaption(QStringLiteral("Wait"));
+    FSession = std::make_unique<TRegEditSession>(FContext, *this, dlgWaitBox, this);
+    tmrPolling = &FSession->tmrPolling;
+    dlgWaitProgress = FSession->ProgressBox();
     BuildModel();
     BuildForm();
-    BuildRequests();
 }
 
 Tfrmselectmodbusregisters::~Tfrmselectmodbusregisters()
 {
-    FDestroying = true;
-    tmrPolling->stop();
+    FSession->Shutdown();
 }
 
 void Tfrmselectmodbusregisters::BuildModel()
@@ -329,7 +318,7 @@ QWidget* Tfrmselectmodbusregisters::BuildBottomPanel()
     spnPollingInterval->setValue(4);
     spnPollingInterval->setToolTip(QStringLiteral("Polling interval in seconds"));
     connect(spnPollingInterval, &QSpinBox::valueChanged, this,
-            [this](int seconds) { tmrPolling->setInterval(seconds * 1000); });
+            [this](int seconds) { FSession->SetPollingInterval(seconds); });
     row->addWidget(spnPollingInterval);
     return panel;
 }
@@ -367,17 +356,17 @@ void Tfrmselectmodbusregisters::BuildForm()
         return a;
     };
     actGetAllData = action("actGetAllData", QStringLiteral("Get All Data"),
-                           [this] { QueueRequest("GETALLDATA", 0); });
+                           [this] { QueueRequest("GETALLDATA"); });
     actSetAllData = action("actSetAllData", QStringLiteral("Set All Data"),
-                           [this] { QueueRequest("SETALLDATA", 0); });
+                           [this] { QueueRequest("SETALLDATA"); });
     actGetDatum =
-        action("actGetDatum", QStringLiteral("Get Datum"), [this] { QueueRequest("GETDATUM", 0); });
+        action("actGetDatum", QStringLiteral("Get Datum"), [this] { QueueRequest("GETDATUM"); });
     actGetDatum->setToolTip(QStringLiteral("Get single data value"));
     actSetDatum =
-        action("actSetDatum", QStringLiteral("Set Datum"), [this] { QueueRequest("SETDATUM", 0); });
+        action("actSetDatum", QStringLiteral("Set Datum"), [this] { QueueRequest("SETDATUM"); });
     actSetDatum->setToolTip(QStringLiteral("Set single data value"));
     actAutoPolling = action("actAutoPolling", QStringLiteral("Auto Polling"),
-                            [this] { QueueRequest("TOGGLEAUTOPOLLING", 0); });
+                            [this] { QueueRequest("TOGGLEAUTOPOLLING"); });
     actAutoPolling->setCheckable(true);
     actReturnToDeviceScreen =
         action("actReturnToDeviceScreen", QStringLiteral("Exit to RV-500 Main"),
@@ -479,7 +468,7 @@ void Tfrmselectmodbusregisters::InitializeViewOnCreate()
         actHexAddresses->setChecked(s->Read(Settings::HexAddresses));
         actAutoLogging->setChecked(s->Read(Settings::AutoLogging));
     }
-    tmrPolling->setInterval(spnPollingInterval->value() * 1000);
+    FSession->SetPollingInterval(spnPollingInterval->value());
     ApplyHexAddresses();
     lblAddressType->setText(QStringLiteral("addressing mode: ") + GetAddressingMode());
     BuildMapTabs();
@@ -496,8 +485,7 @@ void Tfrmselectmodbusregisters::InitializeViewOnCreate()
 
 void Tfrmselectmodbusregisters::FinalizeViewOnDestroy()
 {
-    FDestroying = true;
-    tmrPolling->stop();
+    FSession->Shutdown();
     TfrmSelectCustom::FinalizeViewOnDestroy();
     if (TAppInfo* s = FContext.Settings) {
         s->Write(Settings::AutoSetOnChange, chkAutoSetOnChange->isChecked());
@@ -555,18 +543,12 @@ void Tfrmselectmodbusregisters::UpdateActions()
 
 QString Tfrmselectmodbusregisters::GetAddressingMode()
 {
-    if (!FContext.Catalogue || FContext.Catalogue->MapList().empty())
-        return {};
-    return FContext.Catalogue->MapList().front().AddrType;
+    return FSession->GetAddressingMode();
 }
 
 QString Tfrmselectmodbusregisters::GetMemoryType(const QString& MapName)
 {
-    if (FContext.Catalogue)
-        for (const TMapListRow& m : FContext.Catalogue->MapList())
-            if (m.MapName == MapName)
-                return m.MemoryType;
-    return {};
+    return FSession->GetMemoryType(MapName);
 }
 
 // ---- tabs and grid state --------------------------------------------------------------------
@@ -769,7 +751,7 @@ void Tfrmselectmodbusregisters::SetAutoPolling(bool on)
 {
     actAutoPolling->setChecked(on);
     if (!on)
-        tmrPolling->stop();
+        FSession->StopPolling();
 }
 
 void Tfrmselectmodbusregisters::ReturnToDeviceScreen()
