@@ -11,123 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <functional>
 #include <map>
 
 TdmMain* dmMain = nullptr;
 
-// A read-only table model over one of the catalogue's vectors; the catalogue resets it around
-// every load and reports every row it changes.
-class TCatalogueModel : public QAbstractTableModel
-{
-  public:
-    using TCell = std::function<QVariant(int row, int column)>;
-
-    TCatalogueModel(QStringList headers, std::function<int()> rows, TCell cell)
-        : FHeaders(std::move(headers)), FRows(std::move(rows)), FCell(std::move(cell))
-    {
-    }
-    int rowCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() ? 0 : FRows();
-    }
-    int columnCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(FHeaders.size());
-    }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
-            return {};
-        return FCell(index.row(), index.column());
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
-            section < FHeaders.size())
-            return FHeaders[section];
-        return QAbstractTableModel::headerData(section, orientation, role);
-    }
-    template <class F> void Reset(F&& change)
-    {
-        beginResetModel();
-        change();
-        endResetModel();
-    }
-    void RowChanged(int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); }
-
-  private:
-    QStringList FHeaders;
-    std::function<int()> FRows;
-    TCell FCell;
-};
-
 namespace {
-
-template <class T> QVariant Optional(const std::optional<T>& v)
-{
-    return v ? QVariant::fromValue(*v) : QVariant();
-}
-
-QVariant MapListCell(const TMapListRow& r, int column)
-{
-    switch (column) {
-    case 0:
-        return r.UID;
-    case 1:
-        return r.ListOrder;
-    case 2:
-        return r.GroupMapName;
-    case 3:
-        return r.MapName;
-    case 4:
-        return r.StartAddress;
-    case 5:
-        return r.AddrType;
-    case 6:
-        return r.MemoryType;
-    }
-    return {};
-}
-
-QVariant RegisterCell(const TModbusRegisterRow& r, int column)
-{
-    switch (column) {
-    case 0:
-        return r.RegIndex;
-    case 1:
-        return r.GroupMapName;
-    case 2:
-        return r.MapName;
-    case 3:
-        return r.ListOrder;
-    case 4:
-        return r.Address;
-    case 5:
-        return r.HexAddr;
-    case 6:
-        return r.VarName;
-    case 7:
-        return r.DataType;
-    case 8:
-        return r.DataTypeStr;
-    case 9:
-        return r.DataSize;
-    case 10:
-        return Optional(r.DataValue);
-    case 11:
-        return r.DataHex;
-    case 12:
-        return r.DataValueText;
-    case 13:
-        return r.Logging;
-    case 14:
-        return Optional(r.IsDirty);
-    case 15:
-        return Optional(r.OldValue);
-    }
-    return {};
-}
 
 QString GroupName(int listOrder, const QString& mapName)
 {
@@ -327,17 +215,6 @@ QString DecodeText(const QByteArray& data)
 
 TdmMain::TdmMain(QObject* parent) : QObject(parent)
 {
-    FMapListModel = std::make_unique<TCatalogueModel>(
-        QStringList{"UID", "ListOrder", "GroupMapName", "MapName", "StartAddress", "AddrType",
-                    "MemoryType"},
-        [this] { return int(FMapList.size()); },
-        [this](int row, int column) { return MapListCell(FMapList[std::size_t(row)], column); });
-    FRegisterModel = std::make_unique<TCatalogueModel>(
-        QStringList{"RegIndex", "GroupMapName", "MapName", "ListOrder", "Address", "HexAddr",
-                    "VarName", "DataType", "DataTypeStr", "DataSize", "DataValue", "DataHex",
-                    "DataValueText", "Logging", "IsDirty", "OldValue"},
-        [this] { return int(FRegisters.size()); },
-        [this](int row, int column) { return RegisterCell(FRegisters[std::size_t(row)], column); });
     dmMain = this;
 }
 
@@ -448,7 +325,7 @@ void TdmMain::LoadMapListFromText(const QByteArray& data, bool embedded)
             row.MemoryType = QStringLiteral("RAM");
         maps.push_back(std::move(row));
     }
-    FMapListModel->Reset([&] { FMapList = std::move(maps); });
+    FMapList = std::move(maps);
 }
 
 void TdmMain::LoadFullRegisterTable(const QString& fileName)
@@ -461,10 +338,9 @@ void TdmMain::LoadFullRegisterTableFromText(const QByteArray& data, const QStrin
     TRACE_METHOD("TdmMain.LoadFullRegisterTable");
     const TLoadGuard guard(FLoading);
     Trace::Send(QStringLiteral("LoadFullRegisterTable"));
-    FRegisterModel->Reset([&] {
-        FRegisters.clear();
-        FChangedFlags.clear();
-    });
+    FRegisters.clear();
+    FChangedFlags.clear();
+    emit RegistersReset();
     Trace::Send(QStringLiteral("> Loading ") + fileName);
     const TDatText dat(data);
     Trace::Send(QStringLiteral("> Done loading"));
@@ -509,25 +385,9 @@ void TdmMain::LoadFullRegisterTableFromText(const QByteArray& data, const QStrin
         }
         Trace::Send(QStringLiteral("< Done populating"));
     }
-    FRegisterModel->Reset([&] {
-        FRegisters = std::move(rows);
-        FChangedFlags.assign(FRegisters.size(), false);
-    });
-}
-
-QAbstractTableModel* TdmMain::MapListModel() const
-{
-    return FMapListModel.get();
-}
-
-QAbstractTableModel* TdmMain::RegisterModel() const
-{
-    return FRegisterModel.get();
-}
-
-void TdmMain::registerRowChanged(int regIndex)
-{
-    FRegisterModel->RowChanged(regIndex);
+    FRegisters = std::move(rows);
+    FChangedFlags.assign(FRegisters.size(), false);
+    emit RegistersReset();
 }
 
 void TdmMain::ClearChangedFlags()

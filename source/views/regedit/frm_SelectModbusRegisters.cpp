@@ -271,15 +271,8 @@ void Tfrmselectmodbusregisters::BuildModel()
     FModel = new TGridTableModel([cat] { return cat ? int(cat->ModbusRegisters().size()) : 0; },
                                  std::move(cols), this);
     if (cat) {
-        // The catalogue's own model tells of every load and row change.
-        QAbstractItemModel* source = cat->RegisterModel();
-        connect(source, &QAbstractItemModel::modelReset, FModel, &TGridTableModel::Reload);
-        connect(source, &QAbstractItemModel::dataChanged, FModel,
-                [this](const QModelIndex& a, const QModelIndex& b) {
-                    for (int r = a.row(); r <= b.row(); ++r)
-                        FModel->RowChanged(r);
-                });
-        connect(source, &QAbstractItemModel::rowsInserted, FModel, &TGridTableModel::Reload);
+        connect(cat, &TdmMain::RegistersReset, FModel, &TGridTableModel::Reload);
+        connect(cat, &TdmMain::RegisterChanged, FModel, &TGridTableModel::RowChanged);
     }
     FRange = new TMapRangeProxy(this);
     FRange->setSourceModel(FModel);
