@@ -136,6 +136,19 @@ QString TRegEditSession::GetMemoryType(const QString& MapName) const
     return {};
 }
 
+template <class F> bool TRegEditSession::Exchange(F&& exchange, bool Interactive)
+{
+    try {
+        exchange();
+        return true;
+    } catch (const EModbusError& e) {
+        CommFailure(e, Interactive);
+    } catch (const ESerialPortError& e) {
+        CommFailure(e, Interactive);
+    }
+    return false;
+}
+
 void TRegEditSession::CommFailure(const std::exception& e, bool Interactive)
 {
     Beep();
@@ -219,25 +232,23 @@ int TRegEditSession::GetMapData(const QString& MapName, bool byteAddressed, bool
 
     const bool progress = !byteAddressed && range.RegisterCount > kProgressAbove;
     TRegisterBytes block;
-    try {
-        THideOnExit<TWaitBox3Dialog> hide(progress ? FProgressBox : nullptr);
-        std::function<void(const TTransferProgress&)> onProgress;
-        if (progress) {
-            FProgressBox->ShowWait(QStringLiteral("Progress"), QStringLiteral("Reading Data"),
-                                   QString(), 0);
-            FProgressStart = QDateTime::currentDateTime();
-            onProgress = [this](const TTransferProgress& p) {
-                ShowTransferProgress(*FProgressBox, p, FProgressStart);
-            };
-        }
-        block = FDevice->ReadBlock(range, onProgress);
-    } catch (const EModbusError& e) {
-        CommFailure(e, Interactive);
+    const bool read = Exchange(
+        [&] {
+            THideOnExit<TWaitBox3Dialog> hide(progress ? FProgressBox : nullptr);
+            std::function<void(const TTransferProgress&)> onProgress;
+            if (progress) {
+                FProgressBox->ShowWait(QStringLiteral("Progress"), QStringLiteral("Reading Data"),
+                                       QString(), 0);
+                FProgressStart = QDateTime::currentDateTime();
+                onProgress = [this](const TTransferProgress& p) {
+                    ShowTransferProgress(*FProgressBox, p, FProgressStart);
+                };
+            }
+            block = FDevice->ReadBlock(range, onProgress);
+        },
+        Interactive);
+    if (!read)
         return 0;
-    } catch (const ESerialPortError& e) {
-        CommFailure(e, Interactive);
-        return 0;
-    }
     if (!CheckReplyLength(block, range.RegisterCount, Interactive))
         return 0;
     {
@@ -266,15 +277,8 @@ void TRegEditSession::GetDatum(bool byteAddressed, bool Interactive)
     const TModbusRegisterRow& row = cat.ModbusRegisters().at(std::size_t(*reg));
     const int count = byteAddressed ? (row.DataSize + 1) / 2 : row.DataSize;
     TRegisterBytes bytes;
-    try {
-        bytes = FDevice->ReadRegisters(row.Address, count);
-    } catch (const EModbusError& e) {
-        CommFailure(e, Interactive);
+    if (!Exchange([&] { bytes = FDevice->ReadRegisters(row.Address, count); }, Interactive))
         return;
-    } catch (const ESerialPortError& e) {
-        CommFailure(e, Interactive);
-        return;
-    }
     if (!CheckReplyLength(bytes, count, Interactive))
         return;
     const TMapRange range{byteAddressed, row.Address, row.Address + row.DataSize, count};
@@ -319,16 +323,12 @@ void TRegEditSession::SendMapData(const QString& MapName, bool byteAddressed, bo
     FHost.ShowStatus(QString());
     const bool eeprom = !byteAddressed && GetMemoryType(MapName) == QStringLiteral("EEPROM");
     TBulkScope bulk(FHost);
-    try {
+    const auto writeRuns = [&] {
         for (const TWriteRun& run : plan.Runs)
             FDevice->WriteRun(run, byteAddressed, eeprom);
-    } catch (const EModbusError& e) {
-        CommFailure(e, Interactive);
+    };
+    if (!Exchange(writeRuns, Interactive))
         return;
-    } catch (const ESerialPortError& e) {
-        CommFailure(e, Interactive);
-        return;
-    }
     if (!byteAddressed && !plan.Changes.empty())
         QueueRequest("CREATEUSEREVENTSBYLIST",
                      TQueueArgument::Owning(
@@ -368,16 +368,9 @@ void TRegEditSession::SendDatum(const TSendDataPacket& packet, bool Interactive)
     TBusyGuard sending(FSending);
     THourGlass hourGlass;
     FHost.ShowStatus(QString());
-    try {
-        FDevice->WriteValue(run, byteAddressed,
-                            !byteAddressed && packet.MemoryType == QStringLiteral("EEPROM"));
-    } catch (const EModbusError& e) {
-        CommFailure(e, Interactive);
+    const bool eeprom = !byteAddressed && packet.MemoryType == QStringLiteral("EEPROM");
+    if (!Exchange([&] { FDevice->WriteValue(run, byteAddressed, eeprom); }, Interactive))
         return;
-    } catch (const ESerialPortError& e) {
-        CommFailure(e, Interactive);
-        return;
-    }
     if (packet.Logging && NumbersDiffer(packet.OldValue, packet.DataValue))
         QueueRequest("CREATEUSEREVENT",
                      TQueueArgument::Owning(std::make_unique<TChangeLogRecord>(TChangeLogRecord{

@@ -174,6 +174,9 @@ class TRegEditSession : public QObject
 
   private:
     void BuildRequests(QObject* owner);
+    // Runs one exchange with the device: false when it failed (beep and status bar; raised
+    // again when Interactive).
+    template <class F> bool Exchange(F&& exchange, bool Interactive);
     void CommFailure(const std::exception& e, bool Interactive);
     // The short-reply check: false (beep, status bar, and a box when Interactive) when fewer
     // bytes came than asked for.

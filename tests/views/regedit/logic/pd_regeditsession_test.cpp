@@ -274,7 +274,7 @@ TEST_F(RegEditSession, EachPollAddsOneDataLogLineAndAnUnwritableLogStopsLoggingO
     EXPECT_FALSE(appInfo->ReadBool("Advanced", "AutoLogging", true));
 }
 
-TEST_F(RegEditSession, WritesOfLoggedRowsQueueTheirUserEvents)
+TEST_F(RegEditSession, WritesOfLoggedRowsQueueUserEventsThatReachTheDeviceLog)
 {
     startSession();
     host.Maps = {"Words"};
@@ -313,4 +313,16 @@ TEST_F(RegEditSession, WritesOfLoggedRowsQueueTheirUserEvents)
         session->GetMapData(c.map, false, true);
     }
     EXPECT_TRUE(device().Violations.empty());
+
+    // What the queue runs reaches the device's event log through the middle tier.
+    tier->DownloadUserEvents();
+    const int before = tier->FUserEvents.RecordCount();
+    TQueueArgument list = TQueueArgument::Owning(std::make_unique<std::vector<TChangeLogRecord>>(
+        std::vector<TChangeLogRecord>{{0, 13001, 3, 11}, {0, 33120, 1, 13}}));
+    session->Queued_CreateUserEventsByList(list);
+    TQueueArgument one = TQueueArgument::Owning(
+        std::make_unique<TChangeLogRecord>(TChangeLogRecord{0, 13001, 11, 12}));
+    session->Queued_CreateUserEvent(one);
+    tier->DownloadUserEvents();
+    EXPECT_EQ(tier->FUserEvents.RecordCount(), before + 3);
 }
