@@ -10,7 +10,6 @@
 #include "frm_SelectCustom.h"
 #include "pd_regeditsession.h"
 
-#include <QDateTime>
 #include <QFont>
 #include <QPointer>
 #include <memory>
@@ -23,14 +22,9 @@ class QSpinBox;
 class QTabBar;
 class QTimer;
 class QToolButton;
-class TdmAccessQueue;
-class TdmMain;
 class TGridTableModel;
-class TMiddleTier;
 class TQueueArgument;
-class TViewRequestTable;
 class TWaitBox3Dialog;
-class TAppInfo;
 
 class Tfrmselectmodbusregisters : public TfrmSelectCustom, public IRegEditHost
 {
