@@ -1,8 +1,8 @@
 #pragma once
 // The register-map catalogue of the "Advanced Access" register editor: the map list and the
 // register list read from a register-map data file (one per register table version), the two
-// data-type lists, and one changed flag per register row. The tables are plain vectors; the Qt
-// models on top of them follow every load and every row update.
+// data-type lists, and one changed flag per register row. The tables are plain vectors; a signal
+// tells of every load and of every row update.
 //
 // A data file is INI-like text: section "Register Maps" with "Count" (the file beside the
 // program), "CountEmbedded" (the copy taken from the resource bundle) and "Map<N>=name,start,
@@ -12,7 +12,6 @@
 // missing AddrType means byte addressing, a missing Count means no registers) and stops with a
 // message naming the file and the line where it cannot (a missing section, a count that
 // disagrees with the register lines, a register line that cannot be read).
-#include <QAbstractTableModel>
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -68,8 +67,6 @@ constexpr int DataHex = 16;
 constexpr int DataValueText = 4;
 } // namespace CatalogueWidth
 
-class TCatalogueModel;
-
 class TdmMain : public QObject
 {
     Q_OBJECT
@@ -102,15 +99,12 @@ class TdmMain : public QObject
 
     const std::vector<TMapListRow>& MapList() const { return FMapList; }
     const std::vector<TModbusRegisterRow>& ModbusRegisters() const { return FRegisters; }
-    // Changes one register row and tells the model (the editor's reads and edits).
+    // Changes one register row and tells of it (the editor's reads and edits).
     template <class F> void UpdateRegister(int regIndex, F&& change)
     {
         change(FRegisters.at(std::size_t(regIndex)));
-        registerRowChanged(regIndex);
+        emit RegisterChanged(regIndex);
     }
-
-    QAbstractTableModel* MapListModel() const;
-    QAbstractTableModel* RegisterModel() const;
 
     void ClearChangedFlags();
     // ERangeError for an index outside 0 .. ChangedFlagCount() - 1.
@@ -120,8 +114,13 @@ class TdmMain : public QObject
     void SetChangedFlagCount(int count);
     int ChangedFlagCount() const { return int(FChangedFlags.size()); }
 
+  signals:
+    // The register list was emptied or filled by a load.
+    void RegistersReset();
+    // One register row changed.
+    void RegisterChanged(int regIndex);
+
   private:
-    void registerRowChanged(int regIndex);
     void checkFlagIndex(int regIndex) const;
 
     int FUidCounter = 0;
@@ -129,8 +128,6 @@ class TdmMain : public QObject
     std::vector<TMapListRow> FMapList;
     std::vector<TModbusRegisterRow> FRegisters;
     std::vector<bool> FChangedFlags;
-    std::unique_ptr<TCatalogueModel> FMapListModel;
-    std::unique_ptr<TCatalogueModel> FRegisterModel;
 };
 
 // The one catalogue of the program, created by the main block after the start-up steps.

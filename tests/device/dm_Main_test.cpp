@@ -254,26 +254,25 @@ TEST(RegisterMapCatalogue, ChangedFlags)
     EXPECT_THROW(dm.GetChangedFlag(0), ERangeError);
 }
 
-TEST(RegisterMapCatalogue, ModelsFollowTheTables)
+TEST(RegisterMapCatalogue, SignalsFollowTheTables)
 {
     TdmMain dm;
-    int resets = 0;
-    QObject::connect(dm.RegisterModel(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    std::vector<int> sizesAtReset;
+    QObject::connect(&dm, &TdmMain::RegistersReset,
+                     [&] { sizesAtReset.push_back(int(dm.ModbusRegisters().size())); });
     Load(dm, "[Register Maps]\nCount=1\nMap1=A,1,word\n[A]\nAddrType=word\nCount=1\n"
              "Reg1=1,X,2,1\n");
-    EXPECT_GE(resets, 1);
-    QAbstractTableModel* m = dm.RegisterModel();
-    ASSERT_EQ(m->rowCount(), 1);
-    ASSERT_EQ(m->columnCount(), 16);
-    EXPECT_EQ(m->headerData(10, Qt::Horizontal).toString(), "DataValue");
-    EXPECT_EQ(m->index(0, 6).data().toString(), "X");
-    EXPECT_FALSE(m->index(0, 10).data().isValid()) << "no value before the first read";
-    int changed = 0;
-    QObject::connect(m, &QAbstractItemModel::dataChanged, [&] { ++changed; });
+    EXPECT_EQ(sizesAtReset, (std::vector<int>{0, 1})) << "emptied, then filled";
+    ASSERT_EQ(dm.ModbusRegisters().size(), 1u);
+    EXPECT_EQ(dm.ModbusRegisters()[0].VarName, "X");
+    EXPECT_FALSE(dm.ModbusRegisters()[0].DataValue.has_value()) << "no value before the first read";
+    std::vector<std::pair<int, double>> changed;
+    QObject::connect(&dm, &TdmMain::RegisterChanged, [&](int r) {
+        changed.emplace_back(r, dm.ModbusRegisters().at(std::size_t(r)).DataValue.value_or(0));
+    });
     dm.UpdateRegister(0, [](TModbusRegisterRow& row) { row.DataValue = 4294967295.0; });
-    EXPECT_EQ(changed, 1);
-    EXPECT_EQ(m->index(0, 10).data().toDouble(), 4294967295.0);
-    EXPECT_EQ(dm.MapListModel()->index(0, 2).data().toString(), "01: A");
+    EXPECT_EQ(changed, (std::vector<std::pair<int, double>>{{0, 4294967295.0}}));
+    EXPECT_EQ(dm.MapList().at(0).GroupMapName, "01: A");
 }
 
 class RegisterMapFiles : public TTempDirTest

@@ -11,21 +11,15 @@
 #include "hdr_wmessages.h"
 #include "header.h"
 #include "pd_gridmodel.h"
-#include "pd_middletier.h"
-#include "pd_viewrequests.h"
+#include "pd_regeditgrid.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
-#include <QScrollBar>
-#include <QSortFilterProxyModel>
 #include <QSpinBox>
-#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
@@ -34,266 +28,21 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-namespace {
-
-const QString kAllTab = QStringLiteral("ALL");
-const QColor kValueText(0x00, 0x00, 0xC0);
-const QColor kValueBack(0xE6, 0xF0, 0xFF);
-const QColor kChangedBack(0x80, 0x00, 0x00);
-const QColor kHexBack(0xFF, 0xFF, 0xE1);
-const QColor kListOrderBack(0xD4, 0xD0, 0xC8);
-
-bool IsValueColumn(int c)
-{
-    using T = Tfrmselectmodbusregisters;
-    return c == T::colDataValue || c == T::colDataValueWrapper || c == T::colDataValueText ||
-           c == T::colDataHex;
-}
-
-// The grid's cell editing: the column in which editing starts is remembered, the value columns
-// can be locked while a poll fills them, a refused text reopens the editor with it, and group
-// rows are drawn 50 pixels high.
-class TRegEditDelegate : public QStyledItemDelegate
-{
-  public:
-    TRegEditDelegate(Tfrmselectmodbusregisters* form) : QStyledItemDelegate(form), FForm(form) {}
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override
-    {
-        if (FForm->FValueColumnsLocked && IsValueColumn(index.column()))
-            return nullptr;
-        auto* editor = new QLineEdit(parent);
-        editor->setFrame(false);
-        FForm->FOpenEditor = editor;
-        return editor;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        auto* line = static_cast<QLineEdit*>(editor);
-        line->setText(FRetry.isEmpty() ? index.data(Qt::DisplayRole).toString() : FRetry);
-        FRetry.clear();
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model,
-                      const QModelIndex& index) const override
-    {
-        const QString typed = static_cast<QLineEdit*>(editor)->text();
-        if (model->setData(index, typed, Qt::EditRole))
-            return;
-        // Refused: the editor opens again with what was typed.
-        QPointer<QAbstractItemView> view =
-            qobject_cast<QAbstractItemView*>(editor->parentWidget()->parentWidget());
-        const QPersistentModelIndex again(index);
-        FRetry = typed;
-        QTimer::singleShot(0, FForm, [view, again, this] {
-            if (view && again.isValid())
-                view->edit(again);
-            else
-                FRetry.clear();
-        });
-    }
-    void destroyEditor(QWidget* editor, const QModelIndex& index) const override
-    {
-        if (FForm->FOpenEditor == editor)
-            FForm->FOpenEditor = nullptr;
-        QStyledItemDelegate::destroyEditor(editor, index);
-    }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QSize s = QStyledItemDelegate::sizeHint(option, index);
-        if (index.data(TGroupingProxy::IsGroupRole).toBool())
-            s.setHeight(50);
-        return s;
-    }
-
-  private:
-    Tfrmselectmodbusregisters* FForm;
-    mutable QString FRetry;
-};
-
-// Keeps the rows of one map (its group name), or all rows when the key is empty.
-class TMapRangeProxy : public QSortFilterProxyModel
-{
-  public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
-    void SetRange(const QString& key)
-    {
-        FKey = key;
-        invalidateFilter();
-    }
-
-  protected:
-    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
-    {
-        return FKey.isEmpty() ||
-               sourceModel()
-                       ->index(row, Tfrmselectmodbusregisters::colGroupMapName, parent)
-                       .data()
-                       .toString() == FKey;
-    }
-
-  private:
-    QString FKey;
-};
-
-} // namespace
-
-TRegEditContext TRegEditContext::Program()
-{
-    return {AccessQueue, Modbus, dmMain, AppInfo, ::MiddleTier};
-}
-
 Tfrmselectmodbusregisters::Tfrmselectmodbusregisters(TRegEditContext context, QWidget* parent)
     : TfrmSelectCustom(parent), FContext(context)
 {
     setObjectName(QStringLiteral("frmselectmodbusregisters"));
     setWindowTitle(QStringLiteral("Modbus Registers"));
-    if (FContext.Master)
-        FDevice = std::make_unique<TRegEditDevice>(*FContext.Master);
-    tmrPolling = new QTimer(this);
-    tmrPolling->setObjectName(QStringLiteral("tmrPolling"));
-    connectGuarded(tmrPolling, &QTimer::timeout, this, [this] { tmrPollingTimer(); });
-    dlgWaitProgress = new TWaitBox3Dialog(this);
-    dlgWaitProgress->SetFormCaption(QStringLiteral("Wait"));
+    FSession = std::make_unique<TRegEditSession>(FContext, *this, dlgWaitBox, this);
+    tmrPolling = &FSession->tmrPolling;
+    dlgWaitProgress = FSession->ProgressBox();
     BuildModel();
     BuildForm();
-    BuildRequests();
 }
 
 Tfrmselectmodbusregisters::~Tfrmselectmodbusregisters()
 {
-    FDestroying = true;
-    tmrPolling->stop();
-}
-
-void Tfrmselectmodbusregisters::BuildModel()
-{
-    TdmMain* cat = FContext.Catalogue;
-    auto row = [cat](int r) -> const TModbusRegisterRow& {
-        return cat->ModbusRegisters().at(std::size_t(r));
-    };
-    auto field = [](const char* name, const QString& caption, auto value) {
-        TGridColumnDef c;
-        c.FieldName = QString::fromLatin1(name);
-        c.Caption = caption;
-        c.Value = value;
-        return c;
-    };
-    auto optional = [](const std::optional<double>& v) { return v ? QVariant(*v) : QVariant(); };
-    auto post = [this](int column) {
-        return [this, column](int r, const QVariant& typed) {
-            bool ok = false;
-            guarded([&] {
-                ok = PostEdit(FContext.Catalogue->ModbusRegisters().at(std::size_t(r)).RegIndex,
-                              column, typed.toString());
-            });
-            return ok;
-        };
-    };
-    auto valueStyle = [this, cat, row](int r, int role) -> QVariant {
-        const bool changed = r < cat->ChangedFlagCount() && cat->GetChangedFlag(row(r).RegIndex);
-        switch (role) {
-        case Qt::ForegroundRole:
-            return changed ? QColor(Qt::white) : kValueText;
-        case Qt::BackgroundRole:
-            return changed ? kChangedBack : kValueBack;
-        case Qt::FontRole: {
-            const qreal size = font().pointSizeF();
-            if (FValueFontSize != size) {
-                FValueFont = QFont(QStringLiteral("Verdana"));
-                FValueFont.setPointSizeF(size);
-                FValueFontSize = size;
-            }
-            return FValueFont;
-        }
-        }
-        return {};
-    };
-    std::vector<TGridColumnDef> cols(colCount);
-    cols[colMapName] = field("MapName", QStringLiteral("Map Name"),
-                             [row](int r) { return QVariant(row(r).MapName); });
-    cols[colListOrder] =
-        field("ListOrder", QString(), [row](int r) { return QVariant(row(r).ListOrder); });
-    cols[colListOrder].Alignment = Qt::AlignCenter;
-    cols[colListOrder].Width = 49;
-    cols[colListOrder].Style = [](int, int role) -> QVariant {
-        return role == Qt::BackgroundRole ? QVariant(kListOrderBack) : QVariant();
-    };
-    cols[colAddress] = field("Address", QStringLiteral("Address"),
-                             [row](int r) { return QVariant(row(r).Address); });
-    cols[colAddress].Alignment = Qt::AlignRight | Qt::AlignVCenter;
-    cols[colHexAddr] = field("HexAddr", QStringLiteral("Hex Addr"),
-                             [row](int r) { return QVariant(row(r).HexAddr); });
-    cols[colVarName] = field("VarName", QStringLiteral("Register Name"),
-                             [row](int r) { return QVariant(row(r).VarName); });
-    cols[colVarName].Width = 234;
-    cols[colDataTypeStr] = field("DataTypeStr", QStringLiteral("Data Type"),
-                                 [row](int r) { return QVariant(row(r).DataTypeStr); });
-    cols[colDataTypeStr].Width = 160;
-    cols[colDataHex] =
-        field("DataHex", QStringLiteral("Hex"), [row](int r) { return QVariant(row(r).DataHex); });
-    cols[colDataHex].SetValue = post(colDataHex);
-    cols[colDataHex].Width = 110;
-    cols[colDataHex].Style = [valueStyle](int r, int role) -> QVariant {
-        if (role == Qt::BackgroundRole) {
-            const QVariant v = valueStyle(r, role);
-            return v.value<QColor>() == kChangedBack ? v : QVariant(kHexBack);
-        }
-        return role == Qt::ForegroundRole ? valueStyle(r, role) : QVariant();
-    };
-    cols[colDataValue] = field("DataValue", QStringLiteral("Data Value"),
-                               [row, optional](int r) { return optional(row(r).DataValue); });
-    cols[colDataValue].SetValue = post(colDataValue);
-    cols[colDataValue].Style = valueStyle;
-    cols[colDataValue].Alignment = Qt::AlignRight | Qt::AlignVCenter;
-    cols[colDataType] = field("DataType", QStringLiteral("DataType"),
-                              [row](int r) { return QVariant(row(r).DataType); });
-    cols[colDataSize] = field("DataSize", QStringLiteral("DataSize"),
-                              [row](int r) { return QVariant(row(r).DataSize); });
-    cols[colIsDirty] = field("IsDirty", QStringLiteral("IsDirty"), [row](int r) {
-        return row(r).IsDirty ? QVariant(*row(r).IsDirty) : QVariant();
-    });
-    cols[colRegIndex] = field("RegIndex", QStringLiteral("RegIndex"),
-                              [row](int r) { return QVariant(row(r).RegIndex); });
-    cols[colGroupMapName] = field("GroupMapName", QStringLiteral("Map"),
-                                  [row](int r) { return QVariant(row(r).GroupMapName); });
-    // The visible value: the characters of an "ASCII (2 char)" row, the number of any other.
-    cols[colDataValueWrapper] =
-        field("DataValueText", QStringLiteral("Data Value"), [row, optional](int r) {
-            const TModbusRegisterRow& x = row(r);
-            return x.DataTypeStr == QStringLiteral("ASCII (2 char)") ? QVariant(x.DataValueText)
-                                                                     : optional(x.DataValue);
-        });
-    cols[colDataValueWrapper].Text = [this, row](int r) {
-        const TModbusRegisterRow& x = row(r);
-        if (x.DataTypeStr == QStringLiteral("ASCII (2 char)"))
-            return x.DataValueText;
-        return RowValueText(x, ByteAddressing());
-    };
-    cols[colDataValueWrapper].SetValue = post(colDataValueWrapper);
-    cols[colDataValueWrapper].Style = valueStyle;
-    cols[colDataValueWrapper].Alignment = Qt::AlignRight | Qt::AlignVCenter;
-    cols[colDataValueWrapper].Width = 120;
-    cols[colDataValueText] = field("DataValueText", QStringLiteral("Data Value"),
-                                   [row](int r) { return QVariant(row(r).DataValueText); });
-    cols[colDataValueText].SetValue = post(colDataValueText);
-    cols[colDataValueText].Style = valueStyle;
-
-    FModel = new TGridTableModel([cat] { return cat ? int(cat->ModbusRegisters().size()) : 0; },
-                                 std::move(cols), this);
-    if (cat) {
-        // The catalogue's own model tells of every load and row change.
-        QAbstractItemModel* source = cat->RegisterModel();
-        connect(source, &QAbstractItemModel::modelReset, FModel, &TGridTableModel::Reload);
-        connect(source, &QAbstractItemModel::dataChanged, FModel,
-                [this](const QModelIndex& a, const QModelIndex& b) {
-                    for (int r = a.row(); r <= b.row(); ++r)
-                        FModel->RowChanged(r);
-                });
-        connect(source, &QAbstractItemModel::rowsInserted, FModel, &TGridTableModel::Reload);
-    }
-    FRange = new TMapRangeProxy(this);
-    FRange->setSourceModel(FModel);
+    FSession->Shutdown();
 }
 
 QWidget* Tfrmselectmodbusregisters::BuildBottomPanel()
@@ -329,7 +78,7 @@ QWidget* Tfrmselectmodbusregisters::BuildBottomPanel()
     spnPollingInterval->setValue(4);
     spnPollingInterval->setToolTip(QStringLiteral("Polling interval in seconds"));
     connect(spnPollingInterval, &QSpinBox::valueChanged, this,
-            [this](int seconds) { tmrPolling->setInterval(seconds * 1000); });
+            [this](int seconds) { FSession->SetPollingInterval(seconds); });
     row->addWidget(spnPollingInterval);
     return panel;
 }
@@ -367,17 +116,17 @@ void Tfrmselectmodbusregisters::BuildForm()
         return a;
     };
     actGetAllData = action("actGetAllData", QStringLiteral("Get All Data"),
-                           [this] { QueueRequest("GETALLDATA", 0); });
+                           [this] { QueueRequest("GETALLDATA"); });
     actSetAllData = action("actSetAllData", QStringLiteral("Set All Data"),
-                           [this] { QueueRequest("SETALLDATA", 0); });
+                           [this] { QueueRequest("SETALLDATA"); });
     actGetDatum =
-        action("actGetDatum", QStringLiteral("Get Datum"), [this] { QueueRequest("GETDATUM", 0); });
+        action("actGetDatum", QStringLiteral("Get Datum"), [this] { QueueRequest("GETDATUM"); });
     actGetDatum->setToolTip(QStringLiteral("Get single data value"));
     actSetDatum =
-        action("actSetDatum", QStringLiteral("Set Datum"), [this] { QueueRequest("SETDATUM", 0); });
+        action("actSetDatum", QStringLiteral("Set Datum"), [this] { QueueRequest("SETDATUM"); });
     actSetDatum->setToolTip(QStringLiteral("Set single data value"));
     actAutoPolling = action("actAutoPolling", QStringLiteral("Auto Polling"),
-                            [this] { QueueRequest("TOGGLEAUTOPOLLING", 0); });
+                            [this] { QueueRequest("TOGGLEAUTOPOLLING"); });
     actAutoPolling->setCheckable(true);
     actReturnToDeviceScreen =
         action("actReturnToDeviceScreen", QStringLiteral("Exit to RV-500 Main"),
@@ -425,7 +174,8 @@ void Tfrmselectmodbusregisters::BuildForm()
     mnuSelectMainPopup->clear();
     mnuSelectMainPopup->addActions({actExpandAll, actCollapseAll});
 
-    auto* delegate = new TRegEditDelegate(this);
+    auto* delegate = new TRegEditDelegate(
+        this, [this] { return FSession->ValueColumnsLocked(); }, FOpenEditor);
     dbgSelectMain->setItemDelegate(delegate);
     dbgSelectMainTree->setItemDelegate(delegate);
     for (QAbstractItemView* grid : {static_cast<QAbstractItemView*>(dbgSelectMain),
@@ -479,7 +229,7 @@ void Tfrmselectmodbusregisters::InitializeViewOnCreate()
         actHexAddresses->setChecked(s->Read(Settings::HexAddresses));
         actAutoLogging->setChecked(s->Read(Settings::AutoLogging));
     }
-    tmrPolling->setInterval(spnPollingInterval->value() * 1000);
+    FSession->SetPollingInterval(spnPollingInterval->value());
     ApplyHexAddresses();
     lblAddressType->setText(QStringLiteral("addressing mode: ") + GetAddressingMode());
     BuildMapTabs();
@@ -496,8 +246,7 @@ void Tfrmselectmodbusregisters::InitializeViewOnCreate()
 
 void Tfrmselectmodbusregisters::FinalizeViewOnDestroy()
 {
-    FDestroying = true;
-    tmrPolling->stop();
+    FSession->Shutdown();
     TfrmSelectCustom::FinalizeViewOnDestroy();
     if (TAppInfo* s = FContext.Settings) {
         s->Write(Settings::AutoSetOnChange, chkAutoSetOnChange->isChecked());
@@ -506,35 +255,6 @@ void Tfrmselectmodbusregisters::FinalizeViewOnDestroy()
         s->Write(Settings::HexAddresses, actHexAddresses->isChecked());
         s->Write(Settings::AdvancedSlaveAddress, ConnectedSlaveAddress);
     }
-}
-
-void Tfrmselectmodbusregisters::ResetGrid()
-{
-    TfrmSelectCustom::ResetGrid();
-    QHeaderView* h = dbgSelectMain->horizontalHeader();
-    for (int c = 0; c < colCount; ++c)
-        h->setSectionHidden(c, true);
-    const std::pair<int, int> shown[] = {{colListOrder, 50},
-                                         {colAddress, 120},
-                                         {colVarName, 234},
-                                         {colDataTypeStr, 160},
-                                         {colDataValue, 120}};
-    for (int pos = 0; pos < int(std::size(shown)); ++pos) {
-        const auto [c, width] = shown[pos];
-        h->setSectionHidden(c, false);
-        h->moveSection(h->visualIndex(c), pos);
-        h->resizeSection(c, width);
-    }
-    GridKit().SetGroupColumn(GridKit().GroupColumn()); // the tree follows the table's columns
-}
-
-void Tfrmselectmodbusregisters::ApplyHexAddresses()
-{
-    const bool hex = actHexAddresses->isChecked();
-    dbgSelectMain->horizontalHeader()->setSectionHidden(colAddress, hex);
-    dbgSelectMain->horizontalHeader()->setSectionHidden(colHexAddr, !hex);
-    dbgSelectMainTree->header()->setSectionHidden(colAddress, hex);
-    dbgSelectMainTree->header()->setSectionHidden(colHexAddr, !hex);
 }
 
 void Tfrmselectmodbusregisters::UpdateActions()
@@ -555,183 +275,12 @@ void Tfrmselectmodbusregisters::UpdateActions()
 
 QString Tfrmselectmodbusregisters::GetAddressingMode()
 {
-    if (!FContext.Catalogue || FContext.Catalogue->MapList().empty())
-        return {};
-    return FContext.Catalogue->MapList().front().AddrType;
+    return FSession->GetAddressingMode();
 }
 
 QString Tfrmselectmodbusregisters::GetMemoryType(const QString& MapName)
 {
-    if (FContext.Catalogue)
-        for (const TMapListRow& m : FContext.Catalogue->MapList())
-            if (m.MapName == MapName)
-                return m.MemoryType;
-    return {};
-}
-
-// ---- tabs and grid state --------------------------------------------------------------------
-
-void Tfrmselectmodbusregisters::BuildMapTabs()
-{
-    const QSignalBlocker block(tbcListSelect);
-    while (tbcListSelect->count() > 0)
-        tbcListSelect->removeTab(0);
-    if (FContext.Catalogue)
-        for (const TMapListRow& m : FContext.Catalogue->MapList()) {
-            const int t = tbcListSelect->addTab(m.MapName);
-            tbcListSelect->setTabData(t, m.GroupMapName);
-        }
-    tbcListSelect->addTab(kAllTab);
-    FCurrentTab = -1;
-}
-
-bool Tfrmselectmodbusregisters::OnAllTab() const
-{
-    return tbcListSelect->currentIndex() >= 0 &&
-           tbcListSelect->currentIndex() == tbcListSelect->count() - 1;
-}
-
-void Tfrmselectmodbusregisters::tbcListSelectChange(int index)
-{
-    // The tab stays while a bulk operation has the grid's controls disabled.
-    if (FBulkRunning && FCurrentTab >= 0 && index != FCurrentTab) {
-        const QSignalBlocker block(tbcListSelect);
-        tbcListSelect->setCurrentIndex(FCurrentTab);
-        return;
-    }
-    if (index != FCurrentTab && actAutoPolling->isChecked())
-        SetAutoPolling(false);
-    FCurrentTab = index;
-    THourGlass hourGlass;
-    auto* range = static_cast<TMapRangeProxy*>(FRange);
-    if (index < tbcListSelect->count() - 1) {
-        const QString key = tbcListSelect->tabData(index).toString();
-        GridKit().SetGroupColumn(-1);
-        dbgSelectMain->horizontalHeader()->setSectionHidden(colGroupMapName, true);
-        setWindowTitle(QStringLiteral("Modbus Registers - ") + tbcListSelect->tabText(index));
-        Trace::Send(QStringLiteral("Set Range on ") + key);
-        range->SetRange(key);
-        // A grid with rows always has a focused row, the one Get Datum and Set Datum act on.
-        if (!dbgSelectMain->currentIndex().isValid() && dbgSelectMain->model()->rowCount() > 0)
-            dbgSelectMain->setCurrentIndex(dbgSelectMain->model()->index(0, colVarName));
-    } else {
-        Trace::Send(QStringLiteral("Clear Range"));
-        range->SetRange(QString());
-        setWindowTitle(QStringLiteral("Modbus Registers - All Register Maps"));
-        GridKit().SetGroupColumn(colGroupMapName);
-        dbgSelectMainTree->collapseAll();
-        const QModelIndex current = dbgSelectMainTree->currentIndex();
-        const QModelIndex group = current.isValid() && current.parent().isValid()
-                                      ? current.parent().siblingAtColumn(0)
-                                      : GridKit().GroupingProxy()->index(0, 0);
-        if (group.isValid()) {
-            dbgSelectMainTree->setCurrentIndex(group);
-            dbgSelectMainTree->expand(group);
-        }
-    }
-    UpdateRegisterCount();
-    UpdateActions();
-}
-
-std::optional<int> Tfrmselectmodbusregisters::RegIndexOf(const QModelIndex& gridIndex) const
-{
-    const QModelIndex source =
-        FRange->mapToSource(GridKit().ToSource(gridIndex.siblingAtColumn(0)));
-    if (!source.isValid())
-        return std::nullopt;
-    return FModel->index(source.row(), colRegIndex).data().toInt();
-}
-
-std::optional<int> Tfrmselectmodbusregisters::FocusedRegIndex() const
-{
-    return RegIndexOf(GridKit().ActiveGrid()->currentIndex());
-}
-
-void Tfrmselectmodbusregisters::FocusRegIndex(int regIndex)
-{
-    const QModelIndex grid =
-        GridKit().FromSource(FRange->mapFromSource(FModel->index(regIndex, colVarName)));
-    if (grid.isValid())
-        GridKit().ActiveGrid()->setCurrentIndex(grid);
-}
-
-QStringList Tfrmselectmodbusregisters::ChooseMaps() const
-{
-    QStringList maps;
-    if (OnAllTab()) {
-        TGroupingProxy* g = GridKit().GroupingProxy();
-        for (int i = 0; i < g->rowCount(); ++i) {
-            const QModelIndex group = g->index(i, 0);
-            if (dbgSelectMainTree->isExpanded(group) && g->rowCount(group) > 0)
-                maps << g->index(0, colMapName, group).data().toString();
-        }
-    } else if (FRange->rowCount() > 0) {
-        const auto focused = FocusedRegIndex();
-        const int row = focused ? *focused : FRange->index(0, colRegIndex).data().toInt();
-        maps << FContext.Catalogue->ModbusRegisters().at(std::size_t(row)).MapName;
-    }
-    return maps;
-}
-
-void Tfrmselectmodbusregisters::UpdateRegisterCount()
-{
-    int sum = 0;
-    const TdmMain* cat = FContext.Catalogue;
-    if (cat) {
-        if (OnAllTab()) {
-            TGroupingProxy* g = GridKit().GroupingProxy();
-            for (int i = 0; i < g->rowCount(); ++i) {
-                const QModelIndex group = g->index(i, 0);
-                if (!dbgSelectMainTree->isExpanded(group))
-                    continue;
-                for (int r = 0; r < g->rowCount(group); ++r)
-                    sum += g->index(r, colDataSize, group).data().toInt();
-            }
-        } else {
-            QAbstractItemModel* m = dbgSelectMain->model();
-            for (int r = 0; r < m->rowCount(); ++r)
-                sum += m->index(r, colDataSize).data().toInt();
-        }
-    }
-    lblRegisterCount->setText(QString::number(sum) + QStringLiteral(" registers"));
-}
-
-void Tfrmselectmodbusregisters::SaveGridState()
-{
-    Trace::Send(QStringLiteral("set FSaveFocusedIndex"));
-    QAbstractItemView* grid = GridKit().ActiveGrid();
-    FSaveTopRow = grid->verticalScrollBar()->value();
-    FSaveExpanded.clear();
-    TGroupingProxy* g = GridKit().GroupingProxy();
-    if (GridKit().Grouped())
-        for (int i = 0; i < g->rowCount(); ++i)
-            if (dbgSelectMainTree->isExpanded(g->index(i, 0)))
-                FSaveExpanded << g->GroupValue(i);
-    const QModelIndex current = grid->currentIndex();
-    if (const auto reg = RegIndexOf(current))
-        FSaveFocusedIndex = *reg;
-    else
-        FSaveFocusedIndex = current.isValid() ? ~qint64(current.row()) : -1;
-}
-
-void Tfrmselectmodbusregisters::RestoreGridState()
-{
-    Trace::Send(QStringLiteral("FSaveFocusedIndex = ") + QString::number(FSaveFocusedIndex));
-    QAbstractItemView* grid = GridKit().ActiveGrid();
-    TGroupingProxy* g = GridKit().GroupingProxy();
-    if (GridKit().Grouped())
-        for (int i = 0; i < g->rowCount(); ++i)
-            dbgSelectMainTree->setExpanded(g->index(i, 0),
-                                           FSaveExpanded.contains(g->GroupValue(i)));
-    if (FSaveFocusedIndex >= 0)
-        FocusRegIndex(int(FSaveFocusedIndex));
-    else if (FSaveFocusedIndex < -1 && GridKit().Grouped())
-        grid->setCurrentIndex(g->index(int(~FSaveFocusedIndex), 0));
-    if (FSaveTopRow >= 0)
-        grid->verticalScrollBar()->setValue(FSaveTopRow);
-    FSaveFocusedIndex = -1;
-    FSaveTopRow = -1;
-    FSaveExpanded.clear();
+    return FSession->GetMemoryType(MapName);
 }
 
 // ---- show, messages, leaving ----------------------------------------------------------------
@@ -769,7 +318,7 @@ void Tfrmselectmodbusregisters::SetAutoPolling(bool on)
 {
     actAutoPolling->setChecked(on);
     if (!on)
-        tmrPolling->stop();
+        FSession->StopPolling();
 }
 
 void Tfrmselectmodbusregisters::ReturnToDeviceScreen()

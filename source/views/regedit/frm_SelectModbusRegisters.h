@@ -5,10 +5,11 @@
 // value or whole maps back (EEPROM maps behind the guard word), with optional polling and a
 // comma-separated data log. It lives inside the device view that created it (FOwnerView) and
 // runs every device exchange as a request of the access queue under the source "ADVANCED".
+// The session (TRegEditSession) does the device work, the edits, the polling and the data log;
+// this form lays out the grid and the controls, and is the session's host.
 #include "frm_SelectCustom.h"
-#include "pd_regeditdevice.h"
+#include "pd_regeditsession.h"
 
-#include <QDateTime>
 #include <QFont>
 #include <QPointer>
 #include <memory>
@@ -21,64 +22,16 @@ class QSpinBox;
 class QTabBar;
 class QTimer;
 class QToolButton;
-class TdmAccessQueue;
-class TdmMain;
 class TGridTableModel;
-class TMiddleTier;
 class TQueueArgument;
-class TViewRequestTable;
 class TWaitBox3Dialog;
-class TAppInfo;
 
-// The objects the editor works with, handed over when it is created.
-struct TRegEditContext
-{
-    TdmAccessQueue* Queue = nullptr;
-    TpdModbus* Master = nullptr;
-    TdmMain* Catalogue = nullptr;
-    TAppInfo* Settings = nullptr;
-    TMiddleTier* MiddleTier = nullptr; // writes the user events; none: they are only traced
-    // The program's objects (AccessQueue, Modbus, dmMain, AppInfo, MiddleTier).
-    static TRegEditContext Program();
-};
-
-// The argument of "SENDDATAPACKET": a posted row as it was when it was posted.
-struct TSendDataPacket
-{
-    int RegIndex = 0;
-    int Address = 0;
-    double DataValue = 0; // carried as a double: 32-bit values stay exact
-    int DataType = 0;
-    int DataSize = 0;
-    QString MemoryType;
-    bool Logging = false;
-    std::optional<double> OldValue;
-};
-
-class Tfrmselectmodbusregisters : public TfrmSelectCustom
+class Tfrmselectmodbusregisters : public TfrmSelectCustom, public IRegEditHost
 {
     Q_OBJECT
   public:
-    // Source model columns. The list order comes first, so that the tree form spans the group
-    // rows' text from it (the map name before it on screen is hidden).
-    enum TColumn {
-        colListOrder,
-        colMapName,
-        colAddress,
-        colHexAddr,
-        colVarName,
-        colDataTypeStr,
-        colDataHex,
-        colDataValue,
-        colDataType,
-        colDataSize,
-        colIsDirty,
-        colRegIndex,
-        colGroupMapName,
-        colDataValueWrapper,
-        colDataValueText,
-        colCount
-    };
+    // The grid's columns, as the session knows them.
+    using enum RegEdit::TColumn;
 
     explicit Tfrmselectmodbusregisters(TRegEditContext context, QWidget* parent = nullptr);
     ~Tfrmselectmodbusregisters() override;
@@ -109,7 +62,8 @@ class Tfrmselectmodbusregisters : public TfrmSelectCustom
     void SaveGridState();
     void RestoreGridState();
     void UpdateRegisterCount();
-    bool ByteAddressing() { return GetAddressingMode() == QStringLiteral("byte"); }
+    bool ByteAddressing() { return FSession->ByteAddressing(); }
+    TRegEditSession& Session() const { return *FSession; }
 
     // Callbacks of the queued requests.
     void Queued_GetAllData(TQueueArgument& Arg);
@@ -128,22 +82,19 @@ class Tfrmselectmodbusregisters : public TfrmSelectCustom
     bool OnAllTab() const;
     // The catalogue row of a grid index (nullopt for a group row).
     std::optional<int> RegIndexOf(const QModelIndex& gridIndex) const;
-    std::optional<int> FocusedRegIndex() const;
+    std::optional<int> FocusedRegIndex() const override;
     void FocusRegIndex(int regIndex);
     // The maps a get-all or set-all runs over.
-    QStringList ChooseMaps() const;
+    QStringList ChooseMaps() const override;
     // Applies a typed text to a row (the grid's edit): the checks, the conversion, the changed
     // flag and, with "Auto Set on Change", the write. False when the text was refused.
     bool PostEdit(int regIndex, int column, const QString& typed);
     // Ends a cell edit that is still open, taking what was typed.
-    void PostPendingEdit();
-    bool Editing() const;
+    void PostPendingEdit() override;
+    bool Editing() const override;
 
     QPointer<QWidget> FOwnerView;
     bool FDeviceConnected = false;
-    bool FSending = false;
-    bool FDestroying = false;
-    bool FValueColumnsLocked = false;
     bool FBulkRunning = false;
     // The grid's cell editor while one is open.
     QPointer<QWidget> FOpenEditor;
@@ -182,6 +133,19 @@ class Tfrmselectmodbusregisters : public TfrmSelectCustom
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
+    // The session's host.
+    TRegEditOptions Options() const override;
+    bool HasRows() const override;
+    std::vector<int> TopLevelRegIndexes() const override;
+    void BeginBulk() override;
+    void EndBulk() override;
+    void ShowStatus(const QString& text) override;
+    void ShowLastReading(const QString& text) override;
+    void RowsChanged(std::optional<int> regIndex) override;
+    void ReadingDone() override;
+    void FocusGrid() override;
+    void AutoLoggingOff() override;
+
   private:
     void BuildForm();
     void BuildModel();
@@ -189,32 +153,15 @@ class Tfrmselectmodbusregisters : public TfrmSelectCustom
     QWidget* BuildFooter();
     void ApplyHexAddresses();
     void SetAutoPolling(bool on);
-    void tmrPollingTimer();
-    void QueueRequest(const char* Operation, TQueueArgument Argument);
-    void GetAllData(bool byteAddressed, bool Interactive);
-    int GetMapData(const QString& MapName, bool byteAddressed, bool Interactive);
-    void SendAllData(bool byteAddressed, bool Interactive);
-    void SendMapData(const QString& MapName, bool byteAddressed, bool Interactive);
-    void GetDatum(bool byteAddressed, bool Interactive);
-    // A get-all of the editor's addressing, then a data-log line when "Auto Logging" is on
-    // (a file error warns once and switches auto-logging off).
-    void PollOnce(bool Interactive);
-    // A failed exchange: beep and status bar; raised again when Interactive.
-    void CommFailure(const std::exception& e, bool Interactive);
-    QStringList TopLevelValueTexts() const;
-    TSendDataPacket PacketOf(int regIndex) const;
-
-    void BuildRequests();
+    void QueueRequest(const char* Operation);
 
     TRegEditContext FContext;
-    std::unique_ptr<TRegEditDevice> FDevice;
-    std::unique_ptr<TViewRequestTable> FRequests;
+    std::unique_ptr<TRegEditSession> FSession;
     TGridTableModel* FModel = nullptr;
     QSortFilterProxyModel* FRange = nullptr;
     int FCurrentTab = -1;
     int FSaveTopRow = -1;
     QStringList FSaveExpanded;
-    QDateTime FProgressStart;
     // The value cells' font: built again only when the form's point size changes, not on every
     // font query of the grid.
     QFont FValueFont;
