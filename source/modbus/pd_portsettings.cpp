@@ -7,7 +7,9 @@
 #include "pd_settings.h"
 #include "pd_utils.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 int ParityIndex(const QString& text)
 {
@@ -55,7 +57,11 @@ int OptimalResponseTimeout(int BaudIndex, int BusDelay, int PowerMode, int Timeo
     if (BaudIndex < 5 || PowerMode == 1)
         ms += 400;
     ms += BusDelay;
-    return int(std::nearbyint(double(ms * (100 + TimeoutExtend)) / 100.0));
+    // Callers pass what the settings and the device give: the product is formed wide and the
+    // result held to what an int can carry.
+    const double scaled = std::nearbyint(double(ms * (100LL + TimeoutExtend)) / 100.0);
+    return int(std::clamp(scaled, double(std::numeric_limits<int>::min()),
+                          double(std::numeric_limits<int>::max())));
 }
 
 // ---------------------------------------------------------------------------------------------

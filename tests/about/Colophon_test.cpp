@@ -248,6 +248,15 @@ TEST(ColophonCaller, WithoutApplicationObjectTheResultIsFalse)
         "args += [None] * 6\n"
         "print(lib.ShowAbout(*args))\n");
     QProcess p;
+#ifdef RVDESK_SANITIZER_RUNTIME
+    // An instrumented library needs its runtime loaded first; Python's own allocations at exit
+    // are not the library's leaks (those the in-process tests see).
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RVDESK_SANITIZER_RUNTIME));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    p.setProcessEnvironment(env);
+#endif
     p.start(python, {QStringLiteral("-c"), script, ColophonLibraryPath()});
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();

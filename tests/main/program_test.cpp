@@ -23,10 +23,12 @@ class ProgramTest : public TTempDirTest
         for (const char* f : {"rvdesk", "rvdeskr.rcc", "libcolophon.so"})
             ASSERT_TRUE(QFile::copy(QStringLiteral(RVDESK_BIN_DIR "/") + f, path("app/") + f)) << f;
     }
-    std::unique_ptr<QProcess> start()
+    std::unique_ptr<QProcess> start(const QProcessEnvironment& extra = {})
     {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : extra.keys())
+            env.insert(name, extra.value(name));
         env.insert("HOME", path("home"));
         env.insert("XDG_RUNTIME_DIR", path("run"));
         env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -64,6 +66,27 @@ TEST_F(ProgramTest, StartsCreatesItsFilesAndEndsInOrderOnSigterm)
         << todaysLog().toStdString();
     EXPECT_EQ(TIniFile(path("app/rvdesk.INI")).ReadString("Application", "AppDir", ""),
               path("app/"));
+}
+
+// Numbers in the settings file that no key allows: the program starts all the same, on the
+// defaults, and says which values it refused.
+TEST_F(ProgramTest, StartsWithTheDefaultsInPlaceOfNumbersOutsideTheirRanges)
+{
+    writeFile("app/rvdesk.INI", "[Modbus Port]\nPort=257\nTimeout=2147483647\n"
+                                "Retries=2147483647\nTimeoutExtend=1000000000\n");
+    writeFile("app/debug.key", "-CODESITEVIEWER\n");
+    auto p = start();
+    ASSERT_TRUE(waitForLog("Application startup")) << p->readAll().constData();
+    ::kill(pid_t(p->processId()), SIGTERM);
+    ASSERT_TRUE(p->waitForFinished(20000));
+    EXPECT_EQ(p->exitCode(), 0);
+    const QByteArray out = p->readAll();
+    for (const char* refused :
+         {"[Modbus Port] Port=257 lies outside 0..99; 0 used",
+          "[Modbus Port] Timeout=2147483647 lies outside 0..1000000; 100 used",
+          "[Modbus Port] Retries=2147483647 lies outside 0..1000; 2 used",
+          "[Modbus Port] TimeoutExtend=1000000000 lies outside 0..1000000"})
+        EXPECT_TRUE(out.contains(refused)) << refused << "\n" << out.constData();
 }
 
 TEST_F(ProgramTest, SecondInstanceSignalsTheFirstAndEnds)
@@ -127,7 +150,11 @@ TEST(VersionBlockTest, TheProgramCarriesItsVersionBlock)
 
 TEST_F(ProgramTest, ACrashLeavesAReportInTheLogFolder)
 {
-    auto p = start();
+    // A sanitizer's own handler is set aside: the program's reporter hands the signal on to
+    // the handler it found, which must end the program by the signal.
+    QProcessEnvironment sanitizer;
+    sanitizer.insert("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":handle_segv=0");
+    auto p = start(sanitizer);
     ASSERT_TRUE(waitForLog("Application startup"));
     ::kill(pid_t(p->processId()), SIGSEGV);
     ASSERT_TRUE(p->waitForFinished(20000));

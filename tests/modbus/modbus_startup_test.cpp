@@ -82,3 +82,48 @@ TEST_F(ModbusStartup, TheGlobalQueueMainDrivesTheMasterUntilFreed)
     EXPECT_EQ(AccessQueue, nullptr);
     EXPECT_EQ(Modbus, nullptr);
 }
+
+// A settings file with numbers no key allows: the program still starts, and what is in force
+// is each key's default, while the ends of each range are taken as written.
+TEST_F(ModbusStartup, NumbersOutsideTheirRangesStartWithTheDefaults)
+{
+    struct InForce
+    {
+        int comPort, dataBits, stopBits;
+        unsigned portTimeout; // (Retries + 1) x Timeout
+        int retries, fixedTimeout, timeoutExtend, presetSegSize;
+    };
+    const InForce defaults{0, 8, 1, 300, 2, 5000, 0, 100};
+    const struct
+    {
+        const char* lines; // of [Modbus Port]
+        InForce expected;
+    } cases[] = {
+        {"Timeout=2147483647", defaults},
+        {"Retries=2147483647", defaults},
+        {"TimeoutExtend=2147483647", defaults},
+        {"TimeoutExtend=1000000000", defaults},
+        {"Port=257", defaults},
+        {"Port=-1\nTimeout=-5\nRetries=-1\nTimeoutExtend=-1\nDataBits=264\nStopBits=0\n"
+         "PresetSegSize=0",
+         defaults},
+        {"PresetSegSize=126\nDataBits=9\nStopBits=3\nPresendDelay=1000001", defaults},
+        {"Port=99\nTimeout=1000000\nRetries=1000\nTimeoutExtend=1000000\nDataBits=5\nStopBits=2\n"
+         "PresetSegSize=125",
+         {99, 5, 2, 1001000000u, 1000, 1000000, 1000000, 125}},
+        {"Port=1\nTimeout=0\nRetries=0\nDataBits=7\nPresetSegSize=1", {1, 7, 1, 1, 0, 0, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        start(QByteArray("[Modbus Port]\n") + c.lines + "\n");
+        EXPECT_EQ(Modbus->ComPort(), c.expected.comPort);
+        EXPECT_EQ(Modbus->DataBits(), c.expected.dataBits);
+        EXPECT_EQ(Modbus->StopBits(), c.expected.stopBits);
+        EXPECT_EQ(Modbus->Port()->BlockingTimeout(), c.expected.portTimeout);
+        EXPECT_EQ(Modbus->Retries(), c.expected.retries);
+        EXPECT_EQ(FixedTimeout, c.expected.fixedTimeout);
+        EXPECT_EQ(TimeoutExtend, c.expected.timeoutExtend);
+        EXPECT_EQ(PresetSegSize, c.expected.presetSegSize);
+        FreeModbus();
+    }
+}

@@ -3,6 +3,7 @@
 #include "pd_modbus.h"
 #include "pd_portsettings.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 
 using PortSettings = TTempDirTest;
@@ -66,6 +67,14 @@ TEST(OptimalResponseTimeout, TableAndEdges)
         {9, 0, 0, -100, 0}, {5, 0, 2, 0, 300},
     };
     for (const Case& c : cases)
+        EXPECT_EQ(OptimalResponseTimeout(c.index, c.busDelay, c.powerMode, c.extend), c.ms)
+            << c.index << "," << c.busDelay << "," << c.powerMode << "," << c.extend;
+    // Whatever the arguments, the result is an int held at its limits, never an overflow.
+    const Case extremes[] = {{0, 0, 0, INT_MAX, INT_MAX},
+                             {0, 0, 0, 1000000000, INT_MAX},
+                             {9, INT_MAX, 0, 0, INT_MAX},
+                             {0, 0, 0, INT_MIN, INT_MIN}};
+    for (const Case& c : extremes)
         EXPECT_EQ(OptimalResponseTimeout(c.index, c.busDelay, c.powerMode, c.extend), c.ms)
             << c.index << "," << c.busDelay << "," << c.powerMode << "," << c.extend;
 }

@@ -42,6 +42,9 @@ TEST_F(CrashReportTest, AFatalSignalWritesAReportAndStillEndsTheProcess)
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(
         {
+            // A sanitizer's own handler is set aside (as handle_segv=0 would): the reporter hands
+            // the signal on to the handler it found, which must end the process by the signal.
+            std::signal(SIGSEGV, SIG_DFL);
             ExceptionReporter::Activate(tmp.path());
             std::raise(SIGSEGV);
         },

@@ -6,12 +6,26 @@
 //
 // A few keys are read by two callers with different defaults on purpose; the second default
 // is a declaration of its own made from the first (same section and key) and says why.
+//
+// An integer key may carry the range its value must lie in: a value outside it (a hand-edited
+// file, a file from another program) is read as the default, and traced once, so that no later
+// arithmetic or narrowing meets a number it was never meant for.
 #include "IniFile.h"
 
 #include <QString>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 enum class TSettingType { Bool, Integer, String };
+
+// The values an integer key may hold, both ends included.
+struct TSettingRange
+{
+    int Min;
+    int Max;
+    bool Contains(int value) const { return value >= Min && value <= Max; }
+};
 
 // What every declaration records about itself, for checks over the whole list.
 struct TSettingEntry
@@ -22,12 +36,17 @@ struct TSettingEntry
     QString DefaultText;            // the default as the settings file would spell it
     const void* SecondOf = nullptr; // the declaration whose key this one reads with another default
     const void* Self = nullptr;
+    std::optional<TSettingRange> Range = std::nullopt;
 };
 
 namespace Settings {
 // Every declaration, in the order they were made.
 const std::vector<TSettingEntry>& All();
 void Register(TSettingEntry entry);
+// The value read, or def when it lies outside range; the first time a section, key and value
+// are refused the refusal is traced.
+int Bounded(int value, int def, const TSettingRange& range, const QString& section,
+            const QString& key);
 } // namespace Settings
 
 template <typename T> struct TSettingTraits;
@@ -76,6 +95,7 @@ template <typename T> struct TSetting
     QString Section;
     QString Key;
     T Default;
+    std::optional<TSettingRange> Range;
 
     TSetting(const char* section, const char* key, T def)
         : Section(QString::fromLatin1(section)), Key(QString::fromLatin1(key)),
@@ -84,32 +104,55 @@ template <typename T> struct TSetting
         Settings::Register({Section, Key, TSettingTraits<T>::Type, TSettingTraits<T>::Text(Default),
                             nullptr, this});
     }
-    // The same key read with another default; why belongs in a comment at the declaration.
-    TSetting(const TSetting& first, T otherDefault)
-        : Section(first.Section), Key(first.Key), Default(std::move(otherDefault))
+    TSetting(const char* section, const char* key, T def,
+             TSettingRange range) requires std::is_same_v<T, int>
+        : Section(QString::fromLatin1(section)),
+          Key(QString::fromLatin1(key)),
+          Default(def),
+          Range(range)
     {
         Settings::Register({Section, Key, TSettingTraits<T>::Type, TSettingTraits<T>::Text(Default),
-                            &first, this});
+                            nullptr, this, Range});
+    }
+    // The same key read with another default (and the same range); why belongs in a comment at
+    // the declaration.
+    TSetting(const TSetting& first, T otherDefault)
+        : Section(first.Section), Key(first.Key), Default(std::move(otherDefault)),
+          Range(first.Range)
+    {
+        Settings::Register({Section, Key, TSettingTraits<T>::Type, TSettingTraits<T>::Text(Default),
+                            &first, this, Range});
     }
     TSetting(const TSetting&) = delete;
     TSetting& operator=(const TSetting&) = delete;
+
+    // What was read, held to the declared range.
+    T Checked(T value, const T& def, const QString& section) const
+    {
+        if constexpr (std::is_same_v<T, int>) {
+            if (Range)
+                return Settings::Bounded(value, def, *Range, section, Key);
+        }
+        return value;
+    }
 };
 
 template <typename T> T SettingRead(const TIniFile& ini, const TSetting<T>& s)
 {
-    return TSettingTraits<T>::Read(ini, s.Section, s.Key, s.Default);
+    return s.Checked(TSettingTraits<T>::Read(ini, s.Section, s.Key, s.Default), s.Default,
+                     s.Section);
 }
 // The declared key and default under another section: the port reads its keys from whichever
 // section its caller names.
 template <typename T>
 T SettingReadIn(const TIniFile& ini, const QString& section, const TSetting<T>& s)
 {
-    return TSettingTraits<T>::Read(ini, section, s.Key, s.Default);
+    return s.Checked(TSettingTraits<T>::Read(ini, section, s.Key, s.Default), s.Default, section);
 }
 // For a key whose default the caller computes (a time-out that follows the chosen rate).
 template <typename T> T SettingReadOr(const TIniFile& ini, const TSetting<T>& s, const T& def)
 {
-    return TSettingTraits<T>::Read(ini, s.Section, s.Key, def);
+    return s.Checked(TSettingTraits<T>::Read(ini, s.Section, s.Key, def), def, s.Section);
 }
 template <typename T, typename V> bool SettingWrite(TIniFile& ini, const TSetting<T>& s, const V& v)
 {
@@ -145,32 +188,37 @@ inline const TSetting<int> ExpressResponseBaud{"Express", "ExpressResponseBaud",
 inline const TSetting<int> ExpressResponseTimeout{"Express", "ExpressResponseTimeout", 5000};
 
 // [Modbus Port]
-inline const TSetting<int> ModbusPort{"Modbus Port", "Port", 0};
+// The COM number, 1 to 99; 0 while none is chosen.
+inline const TSetting<int> ModbusPort{"Modbus Port", "Port", 0, {0, 99}};
 // The device's baud rate as the start-up code keeps it...
 inline const TSetting<int> ModbusBaud{"Modbus Port", "Baud", 9600};
 // ...and the port's own opening rate when the key is absent, before the start-up code sets it.
 inline const TSetting<int> ModbusPortOpenBaud{ModbusBaud, 115200};
 inline const TSetting<QString> ModbusParity{"Modbus Port", "Parity", QStringLiteral("N")};
-inline const TSetting<int> ModbusDataBits{"Modbus Port", "DataBits", 8};
-inline const TSetting<int> ModbusStopBits{"Modbus Port", "StopBits", 1};
+// What a serial port can frame.
+inline const TSetting<int> ModbusDataBits{"Modbus Port", "DataBits", 8, {5, 8}};
+inline const TSetting<int> ModbusStopBits{"Modbus Port", "StopBits", 1, {1, 2}};
 // Milliseconds of quiet before a request; the options dialog shows none when absent...
-inline const TSetting<int> ModbusPresendDelay{"Modbus Port", "PresendDelay", 0};
+// The ranges of the timing values are those the options dialog offers; with them the total
+// silence limit, (Retries + 1) x Timeout, stays well inside an int.
+inline const TSetting<int> ModbusPresendDelay{"Modbus Port", "PresendDelay", 0, {0, 1000000}};
 // ...while the port, opened before any option was saved, waits 10 ms.
 inline const TSetting<int> ModbusPortPresendDelay{ModbusPresendDelay, 10};
-inline const TSetting<int> ModbusRetries{"Modbus Port", "Retries", 2};
+inline const TSetting<int> ModbusRetries{"Modbus Port", "Retries", 2, {0, 1000}};
 // 0: the response time-out follows the baud rate; otherwise Timeout below.
 inline const TSetting<int> ModbusTimeoutType{"Modbus Port", "TimeoutType", 0};
 // The fixed response time-out in ms, as the options and the start-up code read it...
-inline const TSetting<int> ModbusTimeout{"Modbus Port", "Timeout", 5000};
+inline const TSetting<int> ModbusTimeout{"Modbus Port", "Timeout", 5000, {0, 1000000}};
 // ...and the port's own per-request time-out when the key is absent.
 inline const TSetting<int> ModbusPortTimeout{ModbusTimeout, 100};
 // Percent added to the optimal response time-out.
-inline const TSetting<int> ModbusTimeoutExtend{"Modbus Port", "TimeoutExtend", 0};
+inline const TSetting<int> ModbusTimeoutExtend{"Modbus Port", "TimeoutExtend", 0, {0, 1000000}};
 inline const TSetting<int> ModbusOpenPortRetries{"Modbus Port", "OpenPortRetries", 20};
 inline const TSetting<bool> ModbusFlushBeforeRetries{"Modbus Port", "FlushBeforeRetries", false};
 inline const TSetting<bool> ModbusUseRTSControl{"Modbus Port", "UseRTSControl", true};
 inline const TSetting<bool> ModbusExtAddressSupport{"Modbus Port", "ExtAddressSupport", false};
-inline const TSetting<int> ModbusPresetSegSize{"Modbus Port", "PresetSegSize", 100};
+// Registers per preset request; the master sends at most 125 in one.
+inline const TSetting<int> ModbusPresetSegSize{"Modbus Port", "PresetSegSize", 100, {1, 125}};
 
 // [Archive]
 inline const TSetting<int> ArchiveAutosaveFileType{"Archive", "AutosaveFileType", 0};
@@ -186,7 +234,8 @@ inline const TSetting<bool> ArchiveRoundFlowValues{"Archive", "RoundFlowValues",
 inline const TSetting<QString> LogFilename{"Advanced", "LogFilename", QStringLiteral("data.log")};
 inline const TSetting<bool> AutoLogging{"Advanced", "AutoLogging", false};
 inline const TSetting<bool> AutoSetOnChange{"Advanced", "AutoSetOnChange", false};
-inline const TSetting<int> PollingInterval{"Advanced", "PollingInterval", 4};
+// Seconds.
+inline const TSetting<int> PollingInterval{"Advanced", "PollingInterval", 4, {1, 300}};
 inline const TSetting<bool> ReverseDecodeByteOrder{"Advanced", "ReverseDecodeByteOrder", false};
 inline const TSetting<bool> HexAddresses{"Advanced", "HexAddresses", false};
 inline const TSetting<bool> ShowModbusMapTabs{"Advanced", "ShowModbusMapTabs", true};
@@ -194,18 +243,19 @@ inline const TSetting<bool> ShowModbusMapTabs{"Advanced", "ShowModbusMapTabs", t
 inline const TSetting<int> AdvancedSlaveAddress{"Advanced", "SlaveAddress", 1};
 
 // [Connect At]: the address and rate last used by the connect-at and direct-access dialogs.
-inline const TSetting<int> ConnectAtSlaveAddress{"Connect At", "SlaveAddress", 1};
+inline const TSetting<int> ConnectAtSlaveAddress{"Connect At", "SlaveAddress", 1, {1, 65535}};
 // An index into the baud list; 5 is that list's default entry.
-inline const TSetting<int> ConnectAtBaudIndex{"Connect At", "BaudIndex", 5};
-// Absent, the dialog takes the chosen rate's own time-out (ReadOr); the 0 here is never shown.
-inline const TSetting<int> ConnectAtTimeout{"Connect At", "Timeout", 0};
+inline const TSetting<int> ConnectAtBaudIndex{"Connect At", "BaudIndex", 5, {0, 9}};
+// Absent or out of range, the dialog takes the chosen rate's own time-out (ReadOr); the 0 here
+// is never shown.
+inline const TSetting<int> ConnectAtTimeout{"Connect At", "Timeout", 0, {50, 10000}};
 
 // [Discover]: the last slave search.
-inline const TSetting<int> DiscoverRangeStart{"Discover", "RangeStart", 1};
-inline const TSetting<int> DiscoverRangeEnd{"Discover", "RangeEnd", 255};
-inline const TSetting<int> DiscoverBaudIndex{"Discover", "BaudIndex", 5};
-// As ConnectAtTimeout: absent, the chosen rate's own time-out.
-inline const TSetting<int> DiscoverTimeout{"Discover", "Timeout", 0};
+inline const TSetting<int> DiscoverRangeStart{"Discover", "RangeStart", 1, {1, 65535}};
+inline const TSetting<int> DiscoverRangeEnd{"Discover", "RangeEnd", 255, {1, 65535}};
+inline const TSetting<int> DiscoverBaudIndex{"Discover", "BaudIndex", 5, {0, 9}};
+// As ConnectAtTimeout: absent or out of range, the chosen rate's own time-out.
+inline const TSetting<int> DiscoverTimeout{"Discover", "Timeout", 0, {50, 10000}};
 
 // [Modbus Stats]: where the statistics box was; -1 for neither means none stored yet.
 inline const TSetting<int> ModbusStatsLeft{"Modbus Stats", "Left", -1};

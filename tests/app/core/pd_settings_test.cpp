@@ -1,8 +1,10 @@
 #include "TempDir.h"
+#include "Trace.h"
 #include "app_info.h"
 #include "pd_settings.h"
 
 #include <QFile>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -128,4 +130,55 @@ TEST_F(SettingsTest, DeclaredSettingsRoundTripThroughTheSettingsFile)
     const QByteArray text = raw.readAll();
     EXPECT_TRUE(text.contains("[Modbus Port]"));
     EXPECT_TRUE(text.contains("Retries=9"));
+}
+
+// Every key with a range: its ends read as written; a value beyond either end, or at an int's
+// limits, reads as the default (the declared one, or the one a caller computes).
+TEST_F(SettingsTest, ValuesOutsideAKeysRangeReadAsTheDefault)
+{
+    const QString file = path("bin/rvdesk.INI");
+    int ranged = 0;
+    for (const TSettingEntry& e : Settings::All()) {
+        if (!e.Range)
+            continue;
+        ++ranged;
+        ASSERT_EQ(e.Type, TSettingType::Integer);
+        ASSERT_LE(e.Range->Min, e.Range->Max);
+        const auto& setting = *static_cast<const TSetting<int>*>(e.Self);
+        const struct
+        {
+            long long stored;
+            bool kept;
+        } cases[] = {{e.Range->Min, true},
+                     {e.Range->Max, true},
+                     {e.Range->Min - 1LL, false},
+                     {e.Range->Max + 1LL, false},
+                     {std::numeric_limits<int>::max(), false},
+                     {std::numeric_limits<int>::min(), false}};
+        for (const auto& c : cases) {
+            TIniFile ini(file);
+            ASSERT_TRUE(ini.WriteString(e.Section, e.Key, QString::number(c.stored)));
+            SCOPED_TRACE(qPrintable(e.Section + " " + e.Key + "=" + QString::number(c.stored)));
+            EXPECT_EQ(SettingRead(ini, setting), c.kept ? int(c.stored) : setting.Default);
+            EXPECT_EQ(SettingReadIn(ini, e.Section, setting),
+                      c.kept ? int(c.stored) : setting.Default);
+            EXPECT_EQ(SettingReadOr(ini, setting, 4711), c.kept ? int(c.stored) : 4711);
+        }
+    }
+    EXPECT_GE(ranged, 15);
+}
+
+TEST_F(SettingsTest, AValueOutsideTheRangeIsTracedOnceWithWhatIsUsedInstead)
+{
+    QStringList lines;
+    const int sink = Trace::AddSink([&](const QString& line) { lines << line; });
+    TIniFile ini(path("bin/rvdesk.INI"));
+    ASSERT_TRUE(ini.WriteString("modbus port", "retries", "777777"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(SettingRead(ini, Settings::ModbusRetries), 2);
+    ASSERT_TRUE(ini.WriteString("modbus port", "retries", "5"));
+    EXPECT_EQ(SettingRead(ini, Settings::ModbusRetries), 5);
+    Trace::RemoveSink(sink);
+    EXPECT_EQ(lines.filter("777777").size(), 1) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter("[Modbus Port] Retries=777777 lies outside 0..1000; 2 used").size(), 1);
 }

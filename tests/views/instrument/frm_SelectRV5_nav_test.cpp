@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <bit>
+#include <optional>
 
 namespace {
 
@@ -37,7 +38,7 @@ class TLinkPage : public TRv5PageHooks
     {
         V.FNewSlaveAddress = 5;
         V.FNewBaudRate = 19200;
-        V.FNewPowerMode = 0;
+        V.FNewPowerMode = PowerMode == 0 ? 1 : 0; // a change, so that taking it over shows
     }
     void PutDeviceData() override { MiddleTier->Write_MapRange(101); }
 
@@ -69,6 +70,11 @@ class TNavigationTest : public TDeviceViewTest
 {
   protected:
     TNavTimings savedNav = NavTimings();
+    // The register-map catalogue of the tests that need one (it makes itself dmMain): it
+    // outlives the view, which keeps using it until the tear-down frees the view.
+    std::optional<TdmMain> catalogue;
+    // A test's wizard stand-in refers to its own locals: put back on every path.
+    TfrmSelectRV5::TWizardRunner savedWizard = TfrmSelectRV5::ConfigWizardRunner();
 
     void SetUp() override
     {
@@ -80,6 +86,8 @@ class TNavigationTest : public TDeviceViewTest
     void TearDown() override
     {
         TDeviceViewTest::TearDown();
+        catalogue.reset();
+        TfrmSelectRV5::ConfigWizardRunner() = savedWizard;
         NavTimings() = savedNav;
         TfrmSelectRV5::AutorunLogRequester() = nullptr;
     }
@@ -170,6 +178,8 @@ TEST_F(TNavigationTest, AFailedOKAnsweredWithAbortLeavesTheLinkSettingsUnchanged
     ASSERT_TRUE(waitFor([&] { return pageOpen(dpModbusConfig); }));
     ASSERT_TRUE(waitFor([&] { return idle(); }));
 
+    const int powerMode = PowerMode;
+    const int beforeOK = movieLog().size();
     queueUi->answers = {mrAbort};
     sim->InjectFault({TSimFault::TKind::Silence, -1});
     v->dxbPageOK->trigger();
@@ -178,9 +188,14 @@ TEST_F(TNavigationTest, AFailedOKAnsweredWithAbortLeavesTheLinkSettingsUnchanged
     ASSERT_TRUE(waitFor([&] { return mainScreen() && idle(); }));
     EXPECT_EQ(ConnectedSlaveAddress, 1);
     EXPECT_EQ(DeviceBaud, 9600);
-    EXPECT_TRUE(movieWasSent("DoPageExit(MC)"));
-    EXPECT_TRUE(movieLog().last().contains("StopWaitBitsRead") ||
-                movieLog().filter("StopWaitBitsRead").size() > 0);
+    EXPECT_EQ(PowerMode, powerMode);
+    // The failed OK still closed the panel and left the page, stopping the wait bits.
+    const QStringList afterOK = movieLog().mid(beforeOK);
+    EXPECT_TRUE(afterOK.contains("FadeButtons(MC)")) << afterOK.join(" | ").toStdString();
+    const QStringList exits = afterOK.filter("DoPageExit(MC)");
+    ASSERT_EQ(exits.size(), 1) << afterOK.join(" | ").toStdString();
+    EXPECT_TRUE(exits[0].contains("StopWaitBitsSave") && exits[0].contains("StopWaitBitsRead"))
+        << exits[0].toStdString();
     EXPECT_FALSE(dailyLog().contains("OK dpModbusConfig"));
 
     // Another page applied afterwards takes over nothing of the aborted write.
@@ -190,7 +205,7 @@ TEST_F(TNavigationTest, AFailedOKAnsweredWithAbortLeavesTheLinkSettingsUnchanged
     ASSERT_TRUE(waitFor([&] { return dailyLog().contains("-Apply dpWellsiteInfo"); }));
     EXPECT_EQ(ConnectedSlaveAddress, 1);
     EXPECT_EQ(DeviceBaud, 9600);
-    EXPECT_EQ(PowerMode, device().PowerMode == 0 ? PowerMode : PowerMode);
+    EXPECT_EQ(PowerMode, powerMode);
     EXPECT_TRUE(dailyLog().contains("Slave Addr: 1, Baud: 9600"));
 }
 
@@ -424,8 +439,7 @@ TEST_F(TNavigationTest, TheLogStartPagesLeaveUnsavedLogsUnreadOnTheDevice)
 
 TEST_F(TNavigationTest, AdvancedModeInAndOutResumesLiveUpdatesAndReadsTheSerialNumber)
 {
-    TdmMain catalogue;
-    dmMain = &catalogue; // the view takes it at its creation
+    catalogue.emplace(); // the view takes it at its creation
     ASSERT_NO_FATAL_FAILURE(startView());
     DatFile0Path = QStringLiteral(":/RT_RCDATA/DATFILE_0"); // the bundle's copy
     G_RegisterTableVer = 0;
@@ -452,14 +466,12 @@ TEST_F(TNavigationTest, AdvancedModeInAndOutResumesLiveUpdatesAndReadsTheSerialN
         << statusTexts.join(" | ").toStdString();
     EXPECT_TRUE(movieLog().mid(before).contains("ToggleLiveUpdates(TRUE)"));
     EXPECT_TRUE(ui->boxes.empty()) << boxTexts().join(" | ").toStdString();
-    dmMain = nullptr;
 }
 
 // ---- wizard ----
 
 TEST_F(TNavigationTest, TheWizardRunsWithLiveUpdatesPausedAndRefreshesTheCaptionWhenDone)
 {
-    const TfrmSelectRV5::TWizardRunner saved = TfrmSelectRV5::ConfigWizardRunner();
     ASSERT_NO_FATAL_FAILURE(startView());
     TfrmSelectRV5* v = rv5();
     QStringList seen;
@@ -477,16 +489,13 @@ TEST_F(TNavigationTest, TheWizardRunsWithLiveUpdatesPausedAndRefreshesTheCaption
         const QString log = dailyLog();
         return log.lastIndexOf("MAIN, REFRESHAPPCAPTION") > log.indexOf("MAIN, CONFIGWIZARD");
     })) << dailyLog().right(800).toStdString();
-    TfrmSelectRV5::ConfigWizardRunner() = saved;
 }
 
 // Settings the program itself changed on the device show on the main screen at once, whether
 // live updates run or not: the wizard's K-factor and the register editor's contract hour.
 TEST_F(TNavigationTest, TheMainScreenShowsWhatTheWizardAndTheRegisterEditorWrote)
 {
-    const TfrmSelectRV5::TWizardRunner saved = TfrmSelectRV5::ConfigWizardRunner();
-    TdmMain catalogue;
-    dmMain = &catalogue;
+    catalogue.emplace();
     ASSERT_NO_FATAL_FAILURE(startView());
     DatFile0Path = QStringLiteral(":/RT_RCDATA/DATFILE_0");
     G_RegisterTableVer = 0;
@@ -523,8 +532,6 @@ TEST_F(TNavigationTest, TheMainScreenShowsWhatTheWizardAndTheRegisterEditorWrote
         EXPECT_EQ(v->FSummaryData[0], QStringLiteral("%1:00 AM").arg(hour));
     }
     EXPECT_TRUE(ui->boxes.empty()) << boxTexts().join(" | ").toStdString();
-    TfrmSelectRV5::ConfigWizardRunner() = saved;
-    dmMain = nullptr;
 }
 
 // ---- web site ----
