@@ -24,6 +24,9 @@ TColumnFitter::TColumnFitter(QTableView* view)
         else
             contentChanged(); // a column shown or hidden
     });
+    FViewObject = view;
+    FViewport = view->viewport();
+    FHeaderViewport = header->viewport();
     header->viewport()->installEventFilter(this);
     view->viewport()->installEventFilter(this);
     view->installEventFilter(this);
@@ -137,7 +140,7 @@ void TColumnFitter::Fit()
 
 bool TColumnFitter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (FView && watched == FView->horizontalHeader()->viewport()) {
+    if (watched == FHeaderViewport) {
         if (event->type() == QEvent::MouseButtonPress ||
             event->type() == QEvent::MouseButtonDblClick)
             FUserDragging = true;
@@ -146,10 +149,10 @@ bool TColumnFitter::eventFilter(QObject* watched, QEvent* event)
             if (!FUserWidths.empty())
                 FitLater();
         }
-    } else if (FView && watched == FView->viewport()) {
+    } else if (watched == FViewport) {
         if (event->type() == QEvent::Resize)
             FitLater();
-    } else if (FView && watched == FView.data()) {
+    } else if (watched == FViewObject) {
         if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
             contentChanged();
     }

@@ -37,6 +37,11 @@ class TColumnFitter : public QObject
     int contentWidth(int column) const;
 
     QPointer<QTableView> FView;
+    // The watched objects by identity: the filter also sees events while the view is being
+    // destroyed, when it is no longer a table view and must not be used as one.
+    QPointer<QObject> FViewObject;
+    QPointer<QObject> FViewport;
+    QPointer<QObject> FHeaderViewport;
     QPointer<QAbstractItemModel> FModel;
     QTimer* FLater;
     std::map<int, int> FUserWidths;
