@@ -211,6 +211,11 @@ std::vector<TSimJournalEntry> TRv500Sim::Journal(TSimJournalEntry::TKind kind) c
     return out;
 }
 
+qint64 TRv500Sim::ElapsedUs() const
+{
+    return (nowNs() - FStartNs) / 1000;
+}
+
 void TRv500Sim::ClearJournal()
 {
     std::lock_guard lock(FMutex);

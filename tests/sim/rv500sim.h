@@ -106,6 +106,8 @@ class TRv500Sim
 
     std::vector<TSimJournalEntry> Journal() const;
     std::vector<TSimJournalEntry> Journal(TSimJournalEntry::TKind kind) const;
+    // The journal's clock: microseconds since the simulator started.
+    qint64 ElapsedUs() const;
     void ClearJournal();
 
   private:
