@@ -44,11 +44,13 @@
 #include "pd_middle_rv5.h"
 #include "pd_middletier.h"
 #include "pd_modbus.h"
+#include "pd_modbusutils.h"
 #include "pd_rv5navigation.h"
 #include "pd_startup.h"
 #include "rv500sim.h"
 #include "sim_logs.h"
 #include "sim_memory.h"
+#include "sim_rv500.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -167,6 +169,10 @@ class TProgram
         sim->WithDevice([&](TSimDevice& d) {
             d.Rv500.ConfiguredBaud = baud;
             InstallRv500Memory(d);
+            // The port registers tell the rate the device runs at, so that a page writing them
+            // back leaves it there.
+            d.Registers().Set(kSimPortAddressRegister, 1);
+            d.Registers().Set(kSimPortAddressRegister + 1, std::uint16_t(BaudRateToIndex(baud)));
             InstallPlausibleLiveValues(d);
             TSimLogs::Install(d);
         });
@@ -359,7 +365,7 @@ class TProgram
                 endedNs = t;
             return t - endedNs >= 100000000;
         };
-        r.Done = !finished || waitFor(over, 180000);
+        r.Done = !finished || waitFor(over, 90000);
         QObject::disconnect(tickSeen);
         r.WallMs = (r.Done ? endedNs : clock.nsecsElapsed()) / 1e6;
         if (QueueUi->Problems != problems)
@@ -376,6 +382,8 @@ class TProgram
         if (firstStepNs >= 0)
             r.PauseMs += (lastStepNs - firstStepNs) / 1e6;
         r.PauseMs += pauseMs;
+        std::fprintf(stderr, "  %.1f ms wall, %d exchanges%s\n", r.WallMs, r.Exchanges,
+                     r.Done ? "" : ", unfinished");
         if (qEnvironmentVariableIsSet("RVDESK_BENCH_FRAMES"))
             printFrames(name, journal, startUs);
         return r;
@@ -484,23 +492,30 @@ bool changeOneValue(QWidget* tab, TUIDialogPage page)
 void runOperations(TProgram& p, TRateResults& out)
 {
     TfrmSelectRV5* v = p.View();
+    // An action is enabled by the view's idle update; a user clicks it once it is.
+    const auto ready = [&](QAction* a) { return p.waitFor([a] { return a->isEnabled(); }, 30000); };
 
     for (const TRv5PageAction& a : Rv5PageActions()) {
         const QString name = QString::fromLatin1(a.Caption).remove(u'&');
+        p.waitFor([&] { return p.MainScreen() && p.Idle(); }, 30000);
+        ready(v->actPages[a.Page]);
         out.Ops.push_back(p.Measure(
             name + QStringLiteral(": open"), 0, [&] { v->actPages[a.Page]->trigger(); },
             [&] { return p.PageOpen(a.Page); }));
-        if (changeOneValue(v->PageTab(a.Page), a.Page))
+        if (ready(v->dxbPageApply) && changeOneValue(v->PageTab(a.Page), a.Page))
             out.Ops.push_back(p.Measure(
                 name + QStringLiteral(": Apply"), 0, [&] { v->dxbPageApply->trigger(); },
                 [&] { return p.PageOpen(a.Page) && !v->FApplyBusy; }));
+        ready(v->dxbPageRefresh);
         out.Ops.push_back(p.Measure(
             name + QStringLiteral(": Refresh"), 0, [&] { v->dxbPageRefresh->trigger(); },
             [&] { return p.PageOpen(a.Page) && !v->FRefreshBusy; }));
+        ready(v->actResetDisplay);
         v->actResetDisplay->trigger();
         p.waitFor([&] { return p.MainScreen() && p.Idle(); }, 30000);
     }
 
+    ready(v->actRefreshSummary);
     out.Ops.push_back(p.Measure(
         QStringLiteral("Main screen: full update"), 0, [&] { v->actRefreshSummary->trigger(); },
         [&] { return !v->FSummaryBusy; }));
@@ -515,10 +530,11 @@ void runOperations(TProgram& p, TRateResults& out)
     auto* tier = dynamic_cast<TMiddle_RVDESK*>(MiddleTier);
     const QString file = p.path(QStringLiteral("bench.rv5"));
     p.Ui().NextFile = file;
+    ready(v->actSaveConfigFile);
     out.Ops.push_back(p.Measure(
         QStringLiteral("Configuration: save"), 0, [&] { v->actSaveConfigFile->trigger(); },
         [&] { return QFile::exists(file); }));
-    if (tier)
+    if (tier && ready(v->actLoadConfigFile))
         out.Ops.push_back(p.Measure(
             QStringLiteral("Configuration: load"),
             tier->Pauses.BeforeClockSync + tier->Pauses.AfterReset,
