@@ -7,6 +7,7 @@
 #include "pd_baudsearch.h"
 
 #include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -158,4 +159,47 @@ TEST_F(BaudSearch, ADeviceThatAnswersAtNoRateFailsTheSearch)
     EXPECT_EQ(commands().size(), 10) << "one test at every rate, no session";
     EXPECT_EQ(std::count(ui->sounds.begin(), ui->sounds.end(), "wavCommFail"), 10);
     EXPECT_TRUE(traced("> iTestBaudCode: -1"));
+}
+
+// The rv500sim command, a process of its own, cannot learn a frame's rate from the program's
+// port: it reads the line's settings. Made to read late, after the program has already put its
+// port to the rate under test, it still takes each request at the rate it was sent with, so
+// both searches find its best rate.
+TEST_F(BaudSearch, TheStandaloneDeviceReadingLateIsStillFoundAtItsBestRate)
+{
+    const TBaudSearchOptions searches[] = {
+        {QStringLiteral("AutoNegotiateBestBaudRate"), false, false},
+        {QStringLiteral("NegotiateBestBaudRate"), true, true},
+    };
+    for (const TBaudSearchOptions& options : searches) {
+        SCOPED_TRACE(options.Name.toStdString());
+        QProcess proc;
+        proc.start(QStringLiteral(RV500SIM_PATH), {QStringLiteral("--late-read"), "20"});
+        ASSERT_TRUE(proc.waitForReadyRead(5000));
+        const QString devicePath = QString::fromLocal8Bit(proc.readLine()).trimmed();
+        writeFile("rv.ini", "[COM Ports]\nCOM9=" + devicePath.toUtf8() + "\n");
+        master = std::make_unique<TpdModbus>();
+        master->Port()->comModbus().SetPortMap(std::make_shared<TComPortMap>(
+            path("rv.ini"), [] { return std::vector<TSystemPort>{}; }));
+        master->SetComPort(9);
+        master->SetBaud(9600);
+        master->SetTimeout(300);
+        master->SetRetries(0);
+        master->SetOpenPortRetries(5);
+        TBaudSearchLink link;
+        link.Node = 1;
+        link.CommandRegister = SimCommandRegister(0);
+        link.OptimalTimeout = false;
+        link.FixedTimeout = 300;
+        EXPECT_EQ(SearchBestBaudRate(*master, wait, link, options), 115200);
+        // The device is back at its own rate, and still deaf to another.
+        EXPECT_EQ(master->Baud(), 9600);
+        EXPECT_TRUE(master->ReadRegisters_Blocking(1, 100, 1, nullptr));
+        master->SetBaud(19200);
+        master->RaiseOnTimeout = true;
+        EXPECT_THROW(master->ReadRegisters_Blocking(1, 100, 1, nullptr), EModbusTimeout);
+        master.reset();
+        proc.terminate();
+        EXPECT_TRUE(proc.waitForFinished(5000));
+    }
 }

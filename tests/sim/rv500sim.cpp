@@ -15,6 +15,7 @@
 #include <signal.h>
 #include <stdexcept>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <termios.h>
 #include <time.h>
@@ -91,7 +92,15 @@ TRv500Sim::TRv500Sim(const TOptions& options)
     ::tcgetattr(FSlave, &t);
     ::cfmakeraw(&t);
     ::cfsetspeed(&t, speedOf(options.Baud));
+    // A writer in another process may change the line's rate right after its frame, before
+    // this thread has read it. In packet mode with external processing on, the pseudo-terminal
+    // reports every change of the line's settings, so that a frame read after one is known to
+    // be one that may have left at an earlier rate (the program keeps these flags when it sets
+    // the line up).
+    t.c_lflag |= EXTPROC;
     ::tcsetattr(FSlave, TCSANOW, &t);
+    int packetMode = 1;
+    ::ioctl(FMaster, TIOCPKT, &packetMode);
     FPtsPath = QString::fromLocal8Bit(name);
     // The port is opened through a link of the simulator's own. The serial library locks a
     // port by a file named after the path opened, in a folder the whole machine shares; pty
@@ -114,6 +123,7 @@ TRv500Sim::TRv500Sim(const TOptions& options)
     FDevice.Rv500.ConfiguredBaud = options.Baud;
     FDevice.RegisterTableVersion = options.RegisterTableVersion;
     FPace = options.Pace;
+    FLateReadNs = std::int64_t(std::max(0, options.LateReadMs)) * 1000000;
     FObserver = TSerialPort::AddWriteObserver(
         [this](const QString& path, const QByteArray& bytes, const TLineSettings& line) {
             if (path != FSlavePath && path != FPtsPath)
@@ -199,6 +209,11 @@ std::vector<TSimJournalEntry> TRv500Sim::Journal(TSimJournalEntry::TKind kind) c
         if (e.Kind == kind)
             out.push_back(e);
     return out;
+}
+
+qint64 TRv500Sim::ElapsedUs() const
+{
+    return (nowNs() - FStartNs) / 1000;
 }
 
 void TRv500Sim::ClearJournal()
@@ -288,8 +303,12 @@ void TRv500Sim::run()
                 const std::int64_t quiet = FRx.back().TimeNs + rxSilenceNs();
                 deadline = deadline < 0 ? quiet : std::min(deadline, quiet);
             }
+            if (FReadDueNs > 0)
+                deadline = deadline < 0 ? FReadDueNs : std::min(deadline, FReadDueNs);
         }
-        pollfd fds[2] = {{FMaster, POLLIN, 0}, {FWake, POLLIN, 0}};
+        // While a late read waits, the line is not watched (it stays readable until read).
+        const bool holdRead = FReadDueNs > now;
+        pollfd fds[2] = {{holdRead ? -1 : FMaster, POLLIN, 0}, {FWake, POLLIN, 0}};
         timespec ts{};
         timespec* timeout = nullptr;
         if (deadline >= 0) {
@@ -307,8 +326,12 @@ void TRv500Sim::run()
         }
         now = nowNs();
         std::lock_guard lock(FMutex);
-        if (fds[0].revents & POLLIN)
+        if ((fds[0].revents & POLLIN) && FLateReadNs > 0 && FReadDueNs == 0)
+            FReadDueNs = now + FLateReadNs;
+        else if ((fds[0].revents & POLLIN) || (FReadDueNs > 0 && now >= FReadDueNs)) {
+            FReadDueNs = 0;
             readInput(now);
+        }
         const bool silence = !FRx.empty() && now >= FRx.back().TimeNs + rxSilenceNs();
         parseFrames(now, silence);
     }
@@ -316,18 +339,26 @@ void TRv500Sim::run()
 
 void TRv500Sim::readInput(std::int64_t now)
 {
-    char buffer[4096];
+    // In packet mode each read brings either one status byte (the line's settings changed, or
+    // it was flushed) or a zero byte followed by data.
+    char buffer[4097];
+    int lineBaud = -1;
+    int lineBits = 10;
     for (;;) {
         const ssize_t n = ::read(FMaster, buffer, sizeof buffer);
         if (n <= 0)
-            return;
-        int lineBaud = -1;
-        int lineBits = 10;
-        for (ssize_t i = 0; i < n; ++i) {
+            break;
+        if (buffer[0] != 0) {
+            if (buffer[0] & TIOCPKT_IOCTL)
+                FLineChanged = true;
+            continue;
+        }
+        for (ssize_t i = 1; i < n; ++i) {
             // Announcements older than a second belong to writes that never arrived.
             while (!FTxSegments.empty() && now - FTxSegments.front().TimeNs > 1000000000)
                 FTxSegments.pop_front();
             int baud, bits;
+            bool afterChange = false;
             std::int64_t sent = now;
             if (!FTxSegments.empty()) {
                 // The writer's own time stamp: gaps between frames stay visible even when this
@@ -343,11 +374,14 @@ void TRv500Sim::readInput(std::int64_t now)
                     lineSettings(lineBaud, lineBits);
                 baud = lineBaud;
                 bits = lineBits;
+                afterChange = FLineChanged;
             }
-            FRx.push_back({buffer[i], baud, bits, sent});
+            FRx.push_back({buffer[i], baud, bits, sent, afterChange});
         }
         FLastRxNs = now;
     }
+    if (lineBaud >= 0)
+        FLineChanged = false;
 }
 
 void TRv500Sim::parseFrames(std::int64_t now, bool silence)
@@ -398,13 +432,30 @@ void TRv500Sim::parseFrames(std::int64_t now, bool silence)
             mixedRates |= FRx[size_t(i)].Baud != first.Baud;
         const QByteArray frame = buf.mid(off, total - off);
         FRx.erase(FRx.begin(), FRx.begin() + total);
-        handleFrame(frame, preamble, a16, mixedRates ? 0 : first.Baud, first.Bits, first.TimeNs,
-                    now);
+        handleFrame(frame, preamble, a16, mixedRates ? 0 : first.Baud, first.AfterChange,
+                    first.Bits, first.TimeNs, now);
     }
 }
 
+int TRv500Sim::rateAfterChange(const TSimRequest& request, int lineBaud) const
+{
+    // A program changes its port's rate right after a frame only to hear the answer at the new
+    // rate. So a frame read after the line left the rate the device listens at counts as sent
+    // at that rate when the device's answer would go out at the rate the line has now; it went
+    // out at the new rate otherwise. The answer's rate is found on a copy of the device, which
+    // the request may change.
+    if (lineBaud == FDevice.ListenBaud)
+        return lineBaud;
+    TSimDevice trial = FDevice;
+    TSimRequest asSent = request;
+    asSent.Baud = FDevice.ListenBaud;
+    const TSimReply reply = trial.Execute(asSent);
+    return reply.Kind != TSimReply::TKind::Silent && reply.Baud == lineBaud ? FDevice.ListenBaud
+                                                                            : lineBaud;
+}
+
 void TRv500Sim::handleFrame(const QByteArray& frame, const QByteArray& preamble, bool a16, int baud,
-                            int bits, std::int64_t firstNs, std::int64_t now)
+                            bool afterChange, int bits, std::int64_t firstNs, std::int64_t now)
 {
     using K = TSimJournalEntry::TKind;
     const QByteArray body = frame.left(frame.size() - 2);
@@ -421,10 +472,6 @@ void TRv500Sim::handleFrame(const QByteArray& frame, const QByteArray& preamble,
     }
     const std::int64_t nowMs = (now - FStartNs) / 1000000;
     Rv500Advance(FDevice, nowMs);
-    if (baud != FDevice.ListenBaud) {
-        journal(K::WrongBaud, frame, baud);
-        return;
-    }
     TSimRequest request;
     request.Node = node;
     request.A16 = a16;
@@ -433,6 +480,13 @@ void TRv500Sim::handleFrame(const QByteArray& frame, const QByteArray& preamble,
     request.Preamble = preamble;
     request.Baud = baud;
     request.TimeMs = nowMs;
+    if (afterChange && baud > 0)
+        baud = rateAfterChange(request, baud);
+    if (baud != FDevice.ListenBaud) {
+        journal(K::WrongBaud, frame, baud);
+        return;
+    }
+    request.Baud = baud;
     if (node == 0) {
         journal(K::Broadcast, frame, baud);
         FDevice.Execute(request);

@@ -3,7 +3,8 @@
 // its own slave descriptor kept open so the line never hangs up) from a thread of its own, so
 // the program talks to it through a real serial port. It knows each frame's baud rate from the
 // serial wrapper's write observer (in the same process) or, for other writers, from the line's
-// settings; it answers only frames sent at its listening rate. It keeps a journal of every
+// settings, which the pseudo-terminal reports to it as they change; it answers only frames sent
+// at its listening rate. It keeps a journal of every
 // frame, injects faults on demand and, when asked, paces requests and replies at the line rate.
 #include "sim_device.h"
 
@@ -74,6 +75,9 @@ class TRv500Sim
         int Baud = 9600;
         int RegisterTableVersion = 0;
         bool Pace = false;
+        // The device reads what the line brings only this long after it came (0: at once), as
+        // a busy computer may wake it late: tests force the read after the master's next step.
+        int LateReadMs = 0;
     };
     TRv500Sim();
     explicit TRv500Sim(const TOptions& options);
@@ -102,6 +106,8 @@ class TRv500Sim
 
     std::vector<TSimJournalEntry> Journal() const;
     std::vector<TSimJournalEntry> Journal(TSimJournalEntry::TKind kind) const;
+    // The journal's clock: microseconds since the simulator started.
+    qint64 ElapsedUs() const;
     void ClearJournal();
 
   private:
@@ -111,6 +117,8 @@ class TRv500Sim
         int Baud;
         int Bits;
         std::int64_t TimeNs;
+        // Read after the line's settings changed: they may have been sent at an earlier rate.
+        bool AfterChange = false;
     };
     struct TSegment
     {
@@ -133,7 +141,9 @@ class TRv500Sim
     void readInput(std::int64_t now);
     void parseFrames(std::int64_t now, bool silence);
     void handleFrame(const QByteArray& frame, const QByteArray& preamble, bool a16, int baud,
-                     int bits, std::int64_t firstNs, std::int64_t now);
+                     bool afterChange, int bits, std::int64_t firstNs, std::int64_t now);
+    // The rate of a frame read after the line's rate changed to lineBaud.
+    int rateAfterChange(const TSimRequest& request, int lineBaud) const;
     void scheduleReply(const QByteArray& reply, std::vector<TSimFault> faults, int bits,
                        std::int64_t readyNs, int replyBaud);
     void schedule(std::int64_t dueNs, const QByteArray& bytes, bool noise, int baud,
@@ -171,6 +181,10 @@ class TRv500Sim
     std::int64_t FPausedUntilNs = 0;
     std::int64_t FLastRxNs = 0;
     std::int64_t FStartNs = 0;
+    // Whether the line has reported a change of its settings since its bytes were last read.
+    bool FLineChanged = false;
+    std::int64_t FLateReadNs = 0;
+    std::int64_t FReadDueNs = 0; // a late read's time; 0 while nothing waits
     std::atomic<bool> FStop{false};
     std::thread FThread;
 };

@@ -1,6 +1,7 @@
 // rv500sim: starts the simulated RV-500 on a pseudo-terminal and prints its device path, so the
 // program can be tried without hardware (enter the path under [COM Ports], e.g. COM9=/dev/pts/4).
-// Options: --address N, --baud B, --version V (register table version), --pace.
+// Options: --address N, --baud B, --version V (register table version), --pace, --late-read MS
+// (the device reads the line that long after bytes came, as on a busy computer).
 #include "rv500sim.h"
 #include "sim_logs.h"
 #include "sim_memory.h"
@@ -23,9 +24,11 @@ int main(int argc, char** argv)
             options.RegisterTableVersion = value();
         else if (!std::strcmp(argv[i], "--pace"))
             options.Pace = true;
+        else if (!std::strcmp(argv[i], "--late-read"))
+            options.LateReadMs = value();
         else {
-            std::fprintf(stderr,
-                         "usage: rv500sim [--address N] [--baud B] [--version V] [--pace]\n");
+            std::fprintf(stderr, "usage: rv500sim [--address N] [--baud B] [--version V] [--pace] "
+                                 "[--late-read MS]\n");
             return 2;
         }
     }
