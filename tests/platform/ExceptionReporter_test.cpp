@@ -76,6 +76,7 @@ TEST_F(CrashReportTest, ACrashReportThatCannotBeWrittenLeavesNoFileAndSaysWhy)
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(
         {
+            std::signal(SIGSEGV, SIG_DFL); // a sanitizer's own handler set aside, as above
             ExceptionReporter::Activate(tmp.path());
             std::signal(SIGXFSZ, SIG_IGN);
             rlimit limit{};
