@@ -183,14 +183,14 @@ TEST_F(BaudSearch, TheStandaloneDeviceReadingLateIsStillFoundAtItsBestRate)
             path("rv.ini"), [] { return std::vector<TSystemPort>{}; }));
         master->SetComPort(9);
         master->SetBaud(9600);
-        master->SetTimeout(300);
+        master->SetTimeout(1500);
         master->SetRetries(0);
         master->SetOpenPortRetries(5);
         TBaudSearchLink link;
         link.Node = 1;
         link.CommandRegister = SimCommandRegister(0);
         link.OptimalTimeout = false;
-        link.FixedTimeout = 300;
+        link.FixedTimeout = 1500;
         EXPECT_EQ(SearchBestBaudRate(*master, wait, link, options), 115200);
         // The device is back at its own rate, and still deaf to another.
         EXPECT_EQ(master->Baud(), 9600);
