@@ -8,7 +8,7 @@
 #include "pd_logtables.h"
 #include "pd_logtrendchart.h"
 #include "pd_middletier.h"
-#include "pd_pagetable.h"
+#include "pd_pageregistry.h"
 #include "pd_suimsg.h"
 #include "pd_valueaccessors.h"
 #include "pd_viewlists.h"
@@ -278,14 +278,8 @@ void TLogPages::GetDeviceData(TUIDialogPage page)
 {
     if (page != dpFlowArchive && page != dpUserEvents)
         return;
-    TPageTable table;
-    table.Page = page;
-    table.Sheet =
-        page == dpFlowArchive ? QStringLiteral("tsFlowArchive") : QStringLiteral("tsUserEvents");
-    table.ReadMaps = page == dpFlowArchive ? std::vector<int>{200, 102, 1005, 1006}
-                                           : std::vector<int>{1005, 1006};
     TValueAccessors values(FRequests->Tier());
-    ReadPageMaps(values, table);
+    ReadPageMaps(values, PageTable(page));
 }
 
 void TLogPages::PutUIData(TUIDialogPage page)

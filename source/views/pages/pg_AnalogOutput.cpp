@@ -2,9 +2,9 @@
 
 #include "Guarded.h"
 #include "pc_OutputPages.h"
-#include "pc_PageTables.h"
 #include "pc_SystemConfig.h"
 #include "pd_modbusutils.h"
+#include "pd_pageregistry.h"
 #include "pd_valueaccessors.h"
 #include "pd_viewlists.h"
 #include "pg_PageWidgets.h"
@@ -16,7 +16,7 @@
 #include <cmath>
 
 TpgAnalogOutput::TpgAnalogOutput(TValueAccessors& values, QWidget* parent)
-    : TDevicePage(AnalogOutputTable(), values, parent)
+    : TDevicePage(PageTable(dpAnalogOutput), values, parent)
 {
     auto* top = new QVBoxLayout(this);
     QFormLayout* form = nullptr;

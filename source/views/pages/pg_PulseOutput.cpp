@@ -3,9 +3,9 @@
 #include "Guarded.h"
 #include "pc_ModbusConfig.h"
 #include "pc_OutputPages.h"
-#include "pc_PageTables.h"
 #include "pc_SystemConfig.h"
 #include "pd_modbusutils.h"
+#include "pd_pageregistry.h"
 #include "pd_valueaccessors.h"
 #include "pd_viewlists.h"
 #include "pg_PageWidgets.h"
@@ -18,7 +18,7 @@
 #include <cmath>
 
 TpgPulseOutput::TpgPulseOutput(TValueAccessors& values, QWidget* parent)
-    : TDevicePage(PulseOutputTable(), values, parent)
+    : TDevicePage(PageTable(dpPulseOutput), values, parent)
 {
     auto* top = new QVBoxLayout(this);
     QFormLayout* form = nullptr;

@@ -3,10 +3,10 @@
 #include "Guarded.h"
 #include "UiService.h"
 #include "pc_NumberText.h"
-#include "pc_PageTables.h"
 #include "pc_SystemConfig.h"
 #include "pd_configfile.h"
 #include "pd_modbusutils.h"
+#include "pd_pageregistry.h"
 #include "pd_valueaccessors.h"
 #include "pd_viewlists.h"
 #include "pg_PageWidgets.h"
@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 
 TpgSystemConfig::TpgSystemConfig(TValueAccessors& values, QWidget* parent)
-    : TDevicePage(SystemConfigTable(), values, parent)
+    : TDevicePage(PageTable(dpSystemConfig), values, parent)
 {
     auto* top = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;

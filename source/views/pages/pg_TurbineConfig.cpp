@@ -1,9 +1,9 @@
 #include "pg_TurbineConfig.h"
 
 #include "pc_NumberText.h"
-#include "pc_PageTables.h"
 #include "pc_TurbineConfig.h"
 #include "pd_modbusutils.h"
+#include "pd_pageregistry.h"
 #include "pd_valueaccessors.h"
 #include "pd_viewlists.h"
 #include "pg_PageWidgets.h"
@@ -43,7 +43,7 @@ QHBoxLayout* row(std::initializer_list<QWidget*> widgets)
 } // namespace
 
 TpgTurbineConfig::TpgTurbineConfig(TValueAccessors& values, QWidget* parent)
-    : TDevicePage(TurbineConfigTable(), values, parent)
+    : TDevicePage(PageTable(dpTurbineConfig), values, parent)
 {
     auto* top = new QVBoxLayout(this);
     top->addWidget(buildVolume());

@@ -4,6 +4,7 @@
 #include "Trace.h"
 #include "pd_conversions.h"
 #include "pd_modbusutils.h"
+#include "pd_pageregistry.h"
 #include "pd_viewlists.h"
 
 #include <QLocale>
@@ -429,29 +430,14 @@ QString ClockUpdateCommand(const QDateTime& DeviceTime)
     return QStringLiteral("ClockUpdate(%1)").arg(SummaryTimeText(DeviceTime));
 }
 
-namespace {
-struct TPageCode
-{
-    int Page;
-    const char* Code;
-};
-// dpSystemConfig 1 ... dpPulseOutput 10, as the page enumeration numbers them.
-constexpr TPageCode kPageCodes[] = {{1, "SC"}, {2, "MC"}, {3, "WI"}, {4, "FA"}, {5, "UE"},
-                                    {6, "TC"}, {7, "KF"}, {9, "AO"}, {10, "PO"}};
-} // namespace
-
 QString PageCode(int Page)
 {
-    for (const TPageCode& p : kPageCodes)
-        if (p.Page == Page)
-            return QString::fromLatin1(p.Code);
-    return {};
+    return QString::fromLatin1(PageSpec(TUIDialogPage(Page)).Code);
 }
 
 std::optional<int> PageOfCode(const QString& Code)
 {
-    for (const TPageCode& p : kPageCodes)
-        if (Code == QLatin1String(p.Code))
-            return p.Page;
+    if (const std::optional<TUIDialogPage> page = PageOfMovieCode(Code))
+        return int(*page);
     return std::nullopt;
 }
