@@ -296,7 +296,7 @@ void TLogPages::PutUIData(TUIDialogPage page)
         const QString caption =
             FRequests->VolumeCodeAtDownload() >= 0
                 ? FRequests->FlowCaption(QString())
-                : FlowVolumeCaption(values.TryGetIntValue(200, 1030).value_or(0));
+                : FlowVolumeCaption(values.TryGetIntValue(rvT1VolumeUnits).value_or(0));
         FDailyGrid->SetFlowCaption(caption);
         FHourlyGrid->SetFlowCaption(caption);
     }
