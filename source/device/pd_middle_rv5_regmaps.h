@@ -84,6 +84,13 @@ struct TRegVar
 
 // The register variables that several pages, the wizard, the summary and the logs read or
 // store, each named as its row above names it.
+inline constexpr TRegVar rvProductCode{100, 1000};               // "Product Code"
+inline constexpr TRegVar rvSerialNumberHigh{100, 1005};          // "Serial Number High"
+inline constexpr TRegVar rvSerialNumberLow{100, 1006};           // "Serial Number Low"
+inline constexpr TRegVar rvContractHour{100, 1019};              // "Contract Hour"
+inline constexpr TRegVar rvLogContractHour{102, 1019};           // "Contract Hour" of the logs' map
+inline constexpr TRegVar rvUserConfig1{1006, 1296};              // "User Config 1"
+inline constexpr TRegVar rvWellname{1007, 1347};                 // "Wellname"
 inline constexpr TRegVar rvT1VolumeUnits{200, 1030};             // "T1 - Volume Units"
 inline constexpr TRegVar rvT1VolumeDecimal{200, 1031};           // "T1 - Volume Decimal"
 inline constexpr TRegVar rvT1RateVolumeUnits{200, 1032};         // "T1 - Rate Volume Units"

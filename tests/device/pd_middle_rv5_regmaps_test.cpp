@@ -205,6 +205,13 @@ TEST(RegisterMaps, CatalogueNamesAreUniqueAndShort)
 TEST(RegisterMaps, NamedVariablesAreRowsOfTheirMaps)
 {
     const std::pair<TRegVar, std::string_view> named[] = {
+        {rvProductCode, "Product Code"},
+        {rvSerialNumberHigh, "Serial Number High"},
+        {rvSerialNumberLow, "Serial Number Low"},
+        {rvContractHour, "Contract Hour"},
+        {rvLogContractHour, "Contract Hour"},
+        {rvUserConfig1, "User Config 1"},
+        {rvWellname, "Wellname"},
         {rvT1VolumeUnits, "T1 - Volume Units"},
         {rvT1VolumeDecimal, "T1 - Volume Decimal"},
         {rvT1RateVolumeUnits, "T1 - Rate Volume Units"},
@@ -226,9 +233,8 @@ TEST(RegisterMaps, NamedVariablesAreRowsOfTheirMaps)
     for (const auto& [var, name] : named) {
         int found = 0;
         for (const TRegisterMapRow& r : RegisterMap_Ver0().Rows)
-            if (r.VarID == var.VarID) {
+            if (r.VarID == var.VarID && r.MapID == var.MapID) {
                 ++found;
-                EXPECT_EQ(r.MapID, var.MapID) << name;
                 EXPECT_EQ(r.VarName, name);
             }
         EXPECT_EQ(found, 1) << name;

@@ -392,7 +392,7 @@ QString TfrmSelectRV5::ReadTextVariable(int MapID, int VarID, int Length) const
 
 QString TfrmSelectRV5::ReadDeviceWellName() const
 {
-    return PrintableWellName(ReadTextVariable(1007, 1347, 20));
+    return PrintableWellName(ReadTextVariable(rvWellname.MapID, rvWellname.VarID, 20));
 }
 
 void TfrmSelectRV5::Queued_RefreshAppCaption(QObject*, TQueueArgument&)

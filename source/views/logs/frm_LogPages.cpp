@@ -289,7 +289,7 @@ void TLogPages::PutUIData(TUIDialogPage page)
     TMiddleTier& tier = FRequests->Tier();
     const TValueAccessors values(tier);
     if (page == dpFlowArchive) {
-        const int hour = values.TryGetIntValue(102, 1019).value_or(0);
+        const int hour = values.TryGetIntValue(rvLogContractHour).value_or(0);
         FContractHour->setText(QStringLiteral("Contract Hour: ") +
                                ViewLists::ItemOrRaw(ViewLists::ContractHours(), hour));
         // The grid headers name the unit of the last download once there was one.
@@ -300,7 +300,8 @@ void TLogPages::PutUIData(TUIDialogPage page)
         FDailyGrid->SetFlowCaption(caption);
         FHourlyGrid->SetFlowCaption(caption);
     }
-    const TRegisterVariable* config = tier.FDataStore.Find(1006, 1296);
+    const TRegisterVariable* config =
+        tier.FDataStore.Find(rvUserConfig1.MapID, rvUserConfig1.VarID);
     const QString name = config ? GetWellName(config->DataStrValue) : QString();
     WellName = WellNameOrDefault(name);
 }

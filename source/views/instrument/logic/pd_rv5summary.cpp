@@ -234,7 +234,7 @@ TSummaryData GenerateSummaryData(const TSummarySource& Source, int* Stages)
     text(26, [&] { return QString(r.Int(rvT1RateVolumeUnits) & 16 ? "ON" : "OFF"); });
     endStage();
     // Contract hour.
-    text(0, [&] { return item(ContractHours(), r.Int(102, 1019)); });
+    text(0, [&] { return item(ContractHours(), r.Int(rvLogContractHour)); });
     endStage();
     // K-factor.
     text(1, [&] {

@@ -221,14 +221,15 @@ TQuickConfigValues FillWizardValues(TMiddleTier& tier, const TQuickConfigValues&
 {
     const TValueAccessors table(tier);
     TQuickConfigValues v = defaults;
-    const auto high = table.TryGetIntValue(100, 1005);
-    const auto low = table.TryGetIntValue(100, 1006);
+    const auto high = table.TryGetIntValue(rvSerialNumberHigh);
+    const auto low = table.TryGetIntValue(rvSerialNumberLow);
     if (high && low)
         v.SerialNo =
             QString::number(std::uint32_t(*high & 0xFFFF) << 16 | std::uint32_t(*low & 0xFFFF));
-    if (tier.FDataStore.LookupStrValue(1007, 1347))
-        v.WellName = DeviceFieldFromBytes(table.ReadConfigText(1007, 1347, WellNameWidth));
-    v.ContractHour = itemOf(intOf(table, 100, 1019, v.ContractHour),
+    if (tier.FDataStore.LookupStrValue(rvWellname.MapID, rvWellname.VarID))
+        v.WellName = DeviceFieldFromBytes(
+            table.ReadConfigText(rvWellname.MapID, rvWellname.VarID, WellNameWidth));
+    v.ContractHour = itemOf(intOf(table, rvContractHour, v.ContractHour),
                             ViewLists::ContractHours().size(), v.ContractHour);
     v.PulseInput = intOf(table, rvT1AmplifierSetting, v.PulseInput ? 0 : 1) == 0;
     v.KFactor = floatOf(table, 201, 1052, v.KFactor);
@@ -300,8 +301,9 @@ TQuickConfigCommSettings StoreWizardValues(TMiddleTier& tier, const TQuickConfig
         throw ERangeError(problem->Message);
     TValueAccessors table(tier);
     tier.FDataStore.SetStrValue(
-        1007, 1347, DeviceTextFromBytes(PaddedDeviceField(values.WellName, WellNameWidth)));
-    table.PutIntValue(100, 1019, values.ContractHour);
+        rvWellname.MapID, rvWellname.VarID,
+        DeviceTextFromBytes(PaddedDeviceField(values.WellName, WellNameWidth)));
+    table.PutIntValue(rvContractHour, values.ContractHour);
     table.PutIntValue(rvT1AmplifierSetting, values.PulseInput ? 0 : 1);
     if (values.PulseInput) {
         table.PutFloatValue(201, 1052, float(*PulseInputFactor(values)));
