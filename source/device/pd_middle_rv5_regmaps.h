@@ -74,3 +74,37 @@ const TRegisterMapRange* FindRegisterMapRange(int mapId);
 
 // Sets the globals SlaveAddressRegister and CommandRegister to the version's values.
 void SetRegisterMapGlobals(const TRegisterMapVersion& map);
+
+// A register variable of the table by its map range and number ("MapID;VarID").
+struct TRegVar
+{
+    int MapID;
+    int VarID;
+};
+
+// The register variables that several pages, the wizard, the summary and the logs read or
+// store, each named as its row above names it.
+inline constexpr TRegVar rvProductCode{100, 1000};               // "Product Code"
+inline constexpr TRegVar rvSerialNumberHigh{100, 1005};          // "Serial Number High"
+inline constexpr TRegVar rvSerialNumberLow{100, 1006};           // "Serial Number Low"
+inline constexpr TRegVar rvContractHour{100, 1019};              // "Contract Hour"
+inline constexpr TRegVar rvLogContractHour{102, 1019};           // "Contract Hour" of the logs' map
+inline constexpr TRegVar rvUserConfig1{1006, 1296};              // "User Config 1"
+inline constexpr TRegVar rvWellname{1007, 1347};                 // "Wellname"
+inline constexpr TRegVar rvT1VolumeUnits{200, 1030};             // "T1 - Volume Units"
+inline constexpr TRegVar rvT1VolumeDecimal{200, 1031};           // "T1 - Volume Decimal"
+inline constexpr TRegVar rvT1RateVolumeUnits{200, 1032};         // "T1 - Rate Volume Units"
+inline constexpr TRegVar rvT1RateTimeBase{200, 1033};            // "T1 - Rate Time Base"
+inline constexpr TRegVar rvT1RateDecimal{200, 1034};             // "T1 - Rate Decimal"
+inline constexpr TRegVar rvT1SamplePeriod{200, 1035};            // "T1 - Sample Period"
+inline constexpr TRegVar rvT1AmplifierSetting{200, 1036};        // "T1 - Amplifier Setting"
+inline constexpr TRegVar rvT1LowFreqCutoff{200, 1109};           // "T1 - Low Freq. Cutoff"
+inline constexpr TRegVar rvT1LowFlowCutoff{202, 1110};           // "T1 - Low Flow Cutoff"
+inline constexpr TRegVar rvPulseOut1Source{300, 1065};           // "Pulse Out 1 - Source"
+inline constexpr TRegVar rvPulseOut1Duration{300, 1066};         // "Pulse Out 1 - Duration"
+inline constexpr TRegVar rvPulseOut1DecimalLocation{300, 1067};  // "Pulse Out 1 - Decimal Location"
+inline constexpr TRegVar rvPulseOut1ScaleFactor{300, 1068};      // "Pulse Out 1 - Scale Factor"
+inline constexpr TRegVar rvAnalogOut1Source{301, 1073};          // "Analog Out 1 - Source"
+inline constexpr TRegVar rvAnalogOut1DecimalLocation{301, 1074}; // "Analog Out1 - Decimal Location"
+inline constexpr TRegVar rvAnalogOut1LowValue{301, 1075};        // "Analog Out 1 - Low Value"
+inline constexpr TRegVar rvAnalogOut1HighValue{301, 1076};       // "Analog Out 1 - High Value"

@@ -201,3 +201,42 @@ TEST(RegisterMaps, CatalogueNamesAreUniqueAndShort)
     for (const TRegisterMapRow& r : RegisterMap_Ver0().Rows)
         EXPECT_EQ(r.VarName.find_first_of(",[]"), std::string_view::npos) << r.VarName;
 }
+
+TEST(RegisterMaps, NamedVariablesAreRowsOfTheirMaps)
+{
+    const std::pair<TRegVar, std::string_view> named[] = {
+        {rvProductCode, "Product Code"},
+        {rvSerialNumberHigh, "Serial Number High"},
+        {rvSerialNumberLow, "Serial Number Low"},
+        {rvContractHour, "Contract Hour"},
+        {rvLogContractHour, "Contract Hour"},
+        {rvUserConfig1, "User Config 1"},
+        {rvWellname, "Wellname"},
+        {rvT1VolumeUnits, "T1 - Volume Units"},
+        {rvT1VolumeDecimal, "T1 - Volume Decimal"},
+        {rvT1RateVolumeUnits, "T1 - Rate Volume Units"},
+        {rvT1RateTimeBase, "T1 - Rate Time Base"},
+        {rvT1RateDecimal, "T1 - Rate Decimal"},
+        {rvT1SamplePeriod, "T1 - Sample Period"},
+        {rvT1AmplifierSetting, "T1 - Amplifier Setting"},
+        {rvT1LowFreqCutoff, "T1 - Low Freq. Cutoff"},
+        {rvT1LowFlowCutoff, "T1 - Low Flow Cutoff"},
+        {rvPulseOut1Source, "Pulse Out 1 - Source"},
+        {rvPulseOut1Duration, "Pulse Out 1 - Duration"},
+        {rvPulseOut1DecimalLocation, "Pulse Out 1 - Decimal Location"},
+        {rvPulseOut1ScaleFactor, "Pulse Out 1 - Scale Factor"},
+        {rvAnalogOut1Source, "Analog Out 1 - Source"},
+        {rvAnalogOut1DecimalLocation, "Analog Out1 - Decimal Location"},
+        {rvAnalogOut1LowValue, "Analog Out 1 - Low Value"},
+        {rvAnalogOut1HighValue, "Analog Out 1 - High Value"},
+    };
+    for (const auto& [var, name] : named) {
+        int found = 0;
+        for (const TRegisterMapRow& r : RegisterMap_Ver0().Rows)
+            if (r.VarID == var.VarID && r.MapID == var.MapID) {
+                ++found;
+                EXPECT_EQ(r.VarName, name);
+            }
+        EXPECT_EQ(found, 1) << name;
+    }
+}

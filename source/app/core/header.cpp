@@ -48,18 +48,6 @@ int ExpressResponseTimeout = 0;
 bool ShowRemainingTime = false;
 std::uint8_t ConnectionState = 0;
 
-QString TUIDialogPageName(TUIDialogPage page)
-{
-    static const char* const names[TUIDialogPageCount] = {
-        "dpMain",           "dpSystemConfig", "dpModbusConfig",  "dpWellsiteInfo",
-        "dpFlowArchive",    "dpUserEvents",   "dpTurbineConfig", "dpKFactor",
-        "dpGasComposition", "dpAnalogOutput", "dpPulseOutput",   "dpTestAnalogOutput",
-        "dpTestPulseOutput"};
-    if (page < 0 || page >= TUIDialogPageCount)
-        return QString::number(int(page));
-    return QString::fromLatin1(names[page]);
-}
-
 void SetRegisterAddresses(int registerTableVer)
 {
     const bool v1 = registerTableVer == 1;

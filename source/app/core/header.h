@@ -39,7 +39,8 @@ class EDetectUnknownDevice : public Exception
     const char* className() const noexcept override { return "EDetectUnknownDevice"; }
 };
 
-// Pages of the device view's slide-in dialog; the ordinals travel as integers.
+// Pages of the device view's slide-in dialog; the ordinals travel as integers. What each page
+// is and shows is the views' page registry (pd_pageregistry).
 enum TUIDialogPage : int {
     dpMain = 0,
     dpSystemConfig,
@@ -56,8 +57,6 @@ enum TUIDialogPage : int {
     dpTestPulseOutput,
 };
 constexpr int TUIDialogPageCount = dpTestPulseOutput + 1;
-// The identifier as the daily log writes it ("dpKFactor").
-QString TUIDialogPageName(TUIDialogPage page);
 
 // Objects (owned by the start-up unit).
 extern TpdModbus* Modbus;

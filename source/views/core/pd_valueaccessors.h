@@ -6,6 +6,7 @@
 //
 // Reads never touch the device: Read_MapRange fills the table first. Stores change only the
 // table's data value; the page's PutDeviceData writes the ranges.
+#include "pd_middle_rv5_regmaps.h"
 #include "pd_middletier.h"
 
 #include <QByteArray>
@@ -29,6 +30,18 @@ class TValueAccessors
     bool PutIntValue(int MapID, int VarID, int Value);
     // As PutIntValue; a NaN is traced "Put NAN: %d, %d" and stored all the same.
     bool PutFloatValue(int MapID, int VarID, float Value);
+    // The same by a named register variable.
+    int GetIntValue(TRegVar Var) const { return GetIntValue(Var.MapID, Var.VarID); }
+    std::optional<int> TryGetIntValue(TRegVar Var) const
+    {
+        return TryGetIntValue(Var.MapID, Var.VarID);
+    }
+    float GetFloatValue(TRegVar Var) const { return GetFloatValue(Var.MapID, Var.VarID); }
+    bool PutIntValue(TRegVar Var, int Value) { return PutIntValue(Var.MapID, Var.VarID, Value); }
+    bool PutFloatValue(TRegVar Var, float Value)
+    {
+        return PutFloatValue(Var.MapID, Var.VarID, Value);
+    }
     // As the two getters on ShadowValue (what the device holds as far as the program knows).
     int GetShadowIntValue(int MapID, int VarID) const;
     float GetShadowFloatValue(int MapID, int VarID) const;

@@ -34,44 +34,6 @@
 
 namespace {
 
-struct TPageTab
-{
-    TUIDialogPage Page;
-    const char* Name;
-};
-// The slide-in panel's pages, in tab order.
-constexpr TPageTab kPageTabs[] = {
-    {dpSystemConfig, "tsSystemConfig"}, {dpModbusConfig, "tsModbusConfig"},
-    {dpWellsiteInfo, "tsWellsiteInfo"}, {dpTurbineConfig, "tsTurbineInput"},
-    {dpKFactor, "tsKFactor"},           {dpGasComposition, "tsGasComposition"},
-    {dpAnalogOutput, "tsAnalogOutput"}, {dpTestAnalogOutput, "tsTestAnalogOutput"},
-    {dpPulseOutput, "tsPulseOutput"},   {dpTestPulseOutput, "tsTestPulseOutput"},
-    {dpFlowArchive, "tsFlowArchive"},   {dpUserEvents, "tsUserEvents"},
-};
-
-struct TPageAction
-{
-    TUIDialogPage Page;
-    const char* Name;
-    const char* Caption;
-};
-// The View menu's page actions, in menu order.
-constexpr TPageAction kPageActions[] = {
-    {dpSystemConfig, "actSystemConfig", "&System Setup"},
-    {dpModbusConfig, "actModbusConfig", "&Communications Port"},
-    {dpWellsiteInfo, "actWellsiteInfo", "&Wellsite Information"},
-    {dpTurbineConfig, "actTurbineInput", "&Turbine Input"},
-    {dpKFactor, "actKFactor", "&K-Factor Entry"},
-    {dpAnalogOutput, "actAnalogOutput", "4-20 m&A Output"},
-    {dpPulseOutput, "actPulseOutput", "&Pulse Output"},
-    {dpFlowArchive, "actFlowArchive", "&Flow Archive"},
-    {dpUserEvents, "actUserEvents", "&Event Archive"},
-};
-
-// The pages whose dependent controls the idle update refreshes.
-constexpr TUIDialogPage kIdlePages[] = {dpSystemConfig,   dpTurbineConfig, dpKFactor,
-                                        dpGasComposition, dpPulseOutput,   dpAnalogOutput};
-
 const QColor kViewColour(0xE0, 0xDF, 0xE3);
 
 } // namespace
@@ -126,11 +88,13 @@ TfrmSelectRV5::~TfrmSelectRV5() = default;
 
 void TfrmSelectRV5::BuildPageTabs()
 {
-    for (const TPageTab& t : kPageTabs) {
+    for (const TPageSpec& p : PageSpecs()) {
+        if (p.Table.Sheet.isEmpty())
+            continue;
         auto* tab = new QWidget;
-        tab->setObjectName(QString::fromLatin1(t.Name));
-        pgcUIDialog->addTab(tab, QString::fromLatin1(t.Name).mid(2));
-        FPageTabs[t.Page] = tab;
+        tab->setObjectName(p.Table.Sheet);
+        pgcUIDialog->addTab(tab, p.Table.Sheet.mid(2));
+        FPageTabs[p.Page] = tab;
     }
 }
 
@@ -174,8 +138,8 @@ void TfrmSelectRV5::BuildActions()
     actProgramOptions = NewViewAction("actProgramOptions", QStringLiteral("Program &Options..."),
                                       QKeySequence("Ctrl+Shift+O"));
     actResetDisplay = NewViewAction("actResetDisplay", QStringLiteral("&RV-500 Main Screen"));
-    for (const TPageAction& p : kPageActions)
-        actPages[p.Page] = NewViewAction(p.Name, QString::fromUtf8(p.Caption));
+    for (const TPageSpec& p : PageActions())
+        actPages[p.Page] = NewViewAction(p.Action, QString::fromUtf8(p.Caption));
 
     actTolmarkWebsite = NewViewAction("actTolmarkWebsite", QStringLiteral("Company Website"));
     actHelpReadMe =
@@ -254,7 +218,7 @@ void TfrmSelectRV5::BuildMenus()
     mnuView = menu("mnuView", QStringLiteral("&View"));
     mnuView->addAction(actResetDisplay);
     mnuView->addSeparator();
-    for (const TPageAction& p : kPageActions)
+    for (const TPageSpec& p : PageActions())
         mnuView->addAction(actPages[p.Page]);
     mnuHelp = menu("mnuHelp", QStringLiteral("&Help"));
     mnuHelp->addActions({actTolmarkWebsite, actHelpReadMe});
@@ -428,7 +392,7 @@ QString TfrmSelectRV5::ReadTextVariable(int MapID, int VarID, int Length) const
 
 QString TfrmSelectRV5::ReadDeviceWellName() const
 {
-    return PrintableWellName(ReadTextVariable(1007, 1347, 20));
+    return PrintableWellName(ReadTextVariable(rvWellname.MapID, rvWellname.VarID, 20));
 }
 
 void TfrmSelectRV5::Queued_RefreshAppCaption(QObject*, TQueueArgument&)
@@ -451,9 +415,9 @@ void TfrmSelectRV5::actUIUpdateUpdate()
     actLiveUpdates->setEnabled(summaryActions);
     actRefreshSummary->setEnabled(summaryActions);
     UpdateNavigationActions();
-    for (TUIDialogPage page : kIdlePages)
-        if (pgcUIDialog->currentWidget() == FPageTabs[page])
-            UpdatePageControls(page);
+    for (const TPageSpec& p : PageSpecs())
+        if (p.IdleUpdate && pgcUIDialog->currentWidget() == FPageTabs[p.Page])
+            UpdatePageControls(p.Page);
 }
 
 // ---- page hooks ----

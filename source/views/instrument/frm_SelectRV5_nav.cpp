@@ -121,7 +121,7 @@ void TfrmSelectRV5::BuildNavigation()
     auto on = [this](QAction* a, void (TfrmSelectRV5::*f)()) {
         connectGuarded(a, &QAction::triggered, this, [this, f] { (this->*f)(); });
     };
-    for (const TRv5PageAction& p : Rv5PageActions()) {
+    for (const TPageSpec& p : PageActions()) {
         QAction* a = actPages[p.Page];
         a->setCheckable(true);
         const TUIDialogPage page = p.Page;
@@ -197,7 +197,7 @@ void TfrmSelectRV5::UpdateNavigationActions()
         return;
     const bool mainScreen = pgcMain->currentWidget() == tsIdentification;
     const bool closed = !FUIPanelOpen;
-    for (const TRv5PageAction& p : Rv5PageActions()) {
+    for (const TPageSpec& p : PageActions()) {
         actPages[p.Page]->setEnabled(closed && !FPageBusy && mainScreen);
         actPages[p.Page]->setChecked(PageActionTicked(p.Page, FCurrentPage));
     }

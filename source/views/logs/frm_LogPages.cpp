@@ -8,7 +8,7 @@
 #include "pd_logtables.h"
 #include "pd_logtrendchart.h"
 #include "pd_middletier.h"
-#include "pd_pagetable.h"
+#include "pd_pageregistry.h"
 #include "pd_suimsg.h"
 #include "pd_valueaccessors.h"
 #include "pd_viewlists.h"
@@ -278,14 +278,8 @@ void TLogPages::GetDeviceData(TUIDialogPage page)
 {
     if (page != dpFlowArchive && page != dpUserEvents)
         return;
-    TPageTable table;
-    table.Page = page;
-    table.Sheet =
-        page == dpFlowArchive ? QStringLiteral("tsFlowArchive") : QStringLiteral("tsUserEvents");
-    table.ReadMaps = page == dpFlowArchive ? std::vector<int>{200, 102, 1005, 1006}
-                                           : std::vector<int>{1005, 1006};
     TValueAccessors values(FRequests->Tier());
-    ReadPageMaps(values, table);
+    ReadPageMaps(values, PageTable(page));
 }
 
 void TLogPages::PutUIData(TUIDialogPage page)
@@ -295,18 +289,19 @@ void TLogPages::PutUIData(TUIDialogPage page)
     TMiddleTier& tier = FRequests->Tier();
     const TValueAccessors values(tier);
     if (page == dpFlowArchive) {
-        const int hour = values.TryGetIntValue(102, 1019).value_or(0);
+        const int hour = values.TryGetIntValue(rvLogContractHour).value_or(0);
         FContractHour->setText(QStringLiteral("Contract Hour: ") +
                                ViewLists::ItemOrRaw(ViewLists::ContractHours(), hour));
         // The grid headers name the unit of the last download once there was one.
         const QString caption =
             FRequests->VolumeCodeAtDownload() >= 0
                 ? FRequests->FlowCaption(QString())
-                : FlowVolumeCaption(values.TryGetIntValue(200, 1030).value_or(0));
+                : FlowVolumeCaption(values.TryGetIntValue(rvT1VolumeUnits).value_or(0));
         FDailyGrid->SetFlowCaption(caption);
         FHourlyGrid->SetFlowCaption(caption);
     }
-    const TRegisterVariable* config = tier.FDataStore.Find(1006, 1296);
+    const TRegisterVariable* config =
+        tier.FDataStore.Find(rvUserConfig1.MapID, rvUserConfig1.VarID);
     const QString name = config ? GetWellName(config->DataStrValue) : QString();
     WellName = WellNameOrDefault(name);
 }

@@ -2,9 +2,9 @@
 
 #include "Guarded.h"
 #include "pc_OutputPages.h"
-#include "pc_PageTables.h"
 #include "pc_SystemConfig.h"
 #include "pd_modbusutils.h"
+#include "pd_pageregistry.h"
 #include "pd_valueaccessors.h"
 #include "pd_viewlists.h"
 #include "pg_PageWidgets.h"
@@ -16,7 +16,7 @@
 #include <cmath>
 
 TpgAnalogOutput::TpgAnalogOutput(TValueAccessors& values, QWidget* parent)
-    : TDevicePage(AnalogOutputTable(), values, parent)
+    : TDevicePage(PageTable(dpAnalogOutput), values, parent)
 {
     auto* top = new QVBoxLayout(this);
     QFormLayout* form = nullptr;
@@ -63,15 +63,16 @@ TpgAnalogOutput::TpgAnalogOutput(TValueAccessors& values, QWidget* parent)
 void TpgAnalogOutput::OnPutUIData()
 {
     const TValueAccessors& values = Values();
-    chkAO_Enabled->setChecked(values.GetIntValue(301, 1073) == 1);
-    const int decimals = DisplayDecimals(values.Tier().FDataStore.LookupValue(301, 1074));
-    SetEditDecimalValue(edtAO_LowFlowRate, values.GetFloatValue(301, 1075), decimals);
-    SetEditDecimalValue(edtAO_HighFlowRate, values.GetFloatValue(301, 1076), decimals);
-    const QString units = RateUnitsText(values.GetIntValue(200, 1032),
-                                        values.GetIntValue(200, 1033), TStdWord::PageLabel);
+    chkAO_Enabled->setChecked(values.GetIntValue(rvAnalogOut1Source) == 1);
+    const int decimals = DisplayDecimals(values.Tier().FDataStore.LookupValue(
+        rvAnalogOut1DecimalLocation.MapID, rvAnalogOut1DecimalLocation.VarID));
+    SetEditDecimalValue(edtAO_LowFlowRate, values.GetFloatValue(rvAnalogOut1LowValue), decimals);
+    SetEditDecimalValue(edtAO_HighFlowRate, values.GetFloatValue(rvAnalogOut1HighValue), decimals);
+    const QString units = RateUnitsText(values.GetIntValue(rvT1RateVolumeUnits),
+                                        values.GetIntValue(rvT1RateTimeBase), TStdWord::PageLabel);
     lblAO_LowFlowUnits->setText(units);
     lblAO_HighFlowUnits->setText(units);
-    lblAO_CalcPeriod->setText(AnalogUpdateRateNote(values.GetIntValue(200, 1035)));
+    lblAO_CalcPeriod->setText(AnalogUpdateRateNote(values.GetIntValue(rvT1SamplePeriod)));
 }
 
 void TpgAnalogOutput::OnUpdatePageControls()
@@ -98,8 +99,8 @@ void TpgAnalogOutput::OnValidateDialog()
 void TpgAnalogOutput::OnGetUIData()
 {
     TValueAccessors& values = Values();
-    values.PutIntValue(301, 1073,
-                       CheckFlagFromUI(chkAO_Enabled->isChecked(), values.GetIntValue(301, 1073)));
+    values.PutIntValue(rvAnalogOut1Source, CheckFlagFromUI(chkAO_Enabled->isChecked(),
+                                                           values.GetIntValue(rvAnalogOut1Source)));
     // A value stays as the device holds it (a NaN too) unless the user entered one.
     const auto put = [&](int varId, const QLineEdit* edit) {
         const float stored = values.GetFloatValue(301, varId);
@@ -123,7 +124,8 @@ void TpgAnalogOutput::btnAO_EditHighFlowRateClick()
 
 void TpgAnalogOutput::editRate(QLineEdit* edit, QLineEdit* other)
 {
-    if (!EditDeviceValue(edit, 301, 1074))
+    if (!EditDeviceValue(edit, rvAnalogOut1DecimalLocation.MapID,
+                         rvAnalogOut1DecimalLocation.VarID))
         return;
     edit->setFocus(Qt::OtherFocusReason);
     SetEditDecimalValue(other, EditValue(other), EditDecimals(edit));

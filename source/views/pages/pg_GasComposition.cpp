@@ -3,6 +3,7 @@
 #include "Guarded.h"
 #include "UiService.h"
 #include "aga8.h"
+#include "pd_pageregistry.h"
 #include "pg_KFactor.h"
 #include "pg_NumberEdits.h"
 
@@ -15,11 +16,6 @@
 #include <cmath>
 
 namespace {
-TPageTable compositionTable()
-{
-    return {dpGasComposition, QStringLiteral("tsGasComposition"), {}, {}, {}, {}};
-}
-
 QToolButton* button(QWidget* parent, const char* name, const char* text, const char* hint)
 {
     auto* b = new QToolButton(parent);
@@ -31,7 +27,7 @@ QToolButton* button(QWidget* parent, const char* name, const char* text, const c
 } // namespace
 
 TpgGasComposition::TpgGasComposition(TValueAccessors& values, TpgKFactor& kfactor, QWidget* parent)
-    : TDevicePage(compositionTable(), values, parent), FKFactor(kfactor)
+    : TDevicePage(PageTable(dpGasComposition), values, parent), FKFactor(kfactor)
 {
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;

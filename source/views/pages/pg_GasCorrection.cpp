@@ -112,7 +112,7 @@ void TpgKFactor::putCorrectionUIData()
 {
     TValueAccessors& v = Values();
     chkKF_EnableCorrection->setChecked(
-        TUnitCode{v.TryGetIntValue(UnitsMap, VolumeUnits).value_or(0)}.Standard());
+        TUnitCode{v.TryGetIntValue(rvT1VolumeUnits).value_or(0)}.Standard());
     if (std::isnan(v.GetFloatValue(Map, AtmosphericPress))) {
         FillGasCorrectionDataDefaults(v);
         FillGasCompositionUIDefaults(v);
@@ -178,9 +178,9 @@ void TpgKFactor::getCorrectionUIData()
 {
     TValueAccessors& v = Values();
     const bool on = chkKF_EnableCorrection->isChecked();
-    for (int var : {VolumeUnits, RateUnits})
-        if (const auto code = v.TryGetIntValue(UnitsMap, var))
-            v.PutIntValue(UnitsMap, var, CorrectionUnitCode(*code, on));
+    for (const TRegVar var : {rvT1VolumeUnits, rvT1RateVolumeUnits})
+        if (const auto code = v.TryGetIntValue(var))
+            v.PutIntValue(var, CorrectionUnitCode(*code, on));
     const TGasCorrectionInputs in = CorrectionInputs();
     if (on) {
         ComputeGasConditions();

@@ -5,6 +5,7 @@
 #include "Trace.h"
 #include "UiService.h"
 #include "dlg_TypicalKFactors.h"
+#include "pd_pageregistry.h"
 #include "pd_suimsg.h"
 #include "pd_viewlists.h"
 #include "pg_GasComposition.h"
@@ -40,16 +41,6 @@ const QString BackupSkippedNote =
     QStringLiteral("The K-factor settings last read from the device are not valid numbers (erased "
                    "memory), so no backup of them was made.");
 
-TPageTable kfactorTable()
-{
-    return {dpKFactor,
-            QStringLiteral("tsKFactor"),
-            QStringLiteral("cbxKF_FactorUnits"),
-            {200, 201, 1000, 1003},
-            {{200}, {201}, {1000, true}},
-            {}};
-}
-
 template <typename T> T* named(QWidget* parent, const QString& name)
 {
     auto* w = new T(parent);
@@ -69,7 +60,8 @@ QToolButton* actionButton(QWidget* parent, const char* name, QAction* action)
 
 TpgKFactor::TpgKFactor(TValueAccessors& values, TdmAccessQueue& queue, TPageHost host,
                        QWidget* parent)
-    : TDevicePage(kfactorTable(), values, parent), FHost(std::move(host)), FRequests(queue, this)
+    : TDevicePage(PageTable(dpKFactor), values, parent), FHost(std::move(host)),
+      FRequests(queue, this)
 {
     FRequests.Add({QStringLiteral("MAIN"), QStringLiteral("RETRIEVEKFACTOR"),
                    [this](QObject* s, TQueueArgument& a) { Queued_RetrieveKFactorBackup(s, a); }, 1,

@@ -3,7 +3,7 @@
 #include "header.h"
 #include "pc_ModbusConfig.h"
 #include "pc_NumberText.h"
-#include "pc_PageTables.h"
+#include "pd_pageregistry.h"
 #include "pd_valueaccessors.h"
 #include "pd_viewrules.h"
 #include "pg_PageWidgets.h"
@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 TpgModbusConfig::TpgModbusConfig(TValueAccessors& values, QWidget* parent)
-    : TDevicePage(ModbusConfigTable(), values, parent)
+    : TDevicePage(PageTable(dpModbusConfig), values, parent)
 {
     auto* top = new QVBoxLayout(this);
 

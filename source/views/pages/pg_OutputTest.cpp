@@ -5,6 +5,7 @@
 #include "UiService.h"
 #include "pc_OutputTest.h"
 #include "pd_middle_rv5_maint.h"
+#include "pd_pageregistry.h"
 #include "pd_suimsg.h"
 #include "pg_AnalogOutput.h"
 #include "pg_PulseOutput.h"
@@ -22,16 +23,10 @@
 namespace {
 const QString MAIN = QStringLiteral("MAIN");
 
-TPageTable testTable(const TpgOutputTest::TKind& k)
-{
-    return {k.Page, k.Sheet, {}, {}, {}, {}};
-}
-
 TpgOutputTest::TKind analogKind()
 {
     return {dpTestAnalogOutput,
             dpAnalogOutput,
-            QStringLiteral("tsTestAnalogOutput"),
             QStringLiteral("AO"),
             QStringLiteral("TESTANALOGOUTPUT"),
             QStringLiteral("SETANALOGTEST"),
@@ -48,7 +43,6 @@ TpgOutputTest::TKind pulseKind()
 {
     return {dpTestPulseOutput,
             dpPulseOutput,
-            QStringLiteral("tsTestPulseOutput"),
             QStringLiteral("PO"),
             QStringLiteral("TESTPULSEOUTPUT"),
             QStringLiteral("SETPULSETEST"),
@@ -64,8 +58,8 @@ TpgOutputTest::TKind pulseKind()
 
 TpgOutputTest::TpgOutputTest(TKind kind, TValueAccessors& values, TdmAccessQueue& queue,
                              TPageHost host, QWidget* parent)
-    : TDevicePage(testTable(kind), values, parent), FKind(std::move(kind)), FHost(std::move(host)),
-      FRequests(queue, this)
+    : TDevicePage(PageTable(kind.Page), values, parent), FKind(std::move(kind)),
+      FHost(std::move(host)), FRequests(queue, this)
 {
     const auto row = [this](const QString& op,
                             void (TpgOutputTest::*callback)(QObject*, TQueueArgument&),

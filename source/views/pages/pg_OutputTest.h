@@ -32,7 +32,6 @@ class TpgOutputTest : public TDevicePage
     {
         TUIDialogPage Page;                  // dpTestAnalogOutput
         TUIDialogPage OutputPage;            // dpAnalogOutput
-        QString Sheet;                       // "tsTestAnalogOutput"
         QString Prefix;                      // "AO": the controls' names (btnAO_DoTest, ...)
         QString Test, Set, Done, Poll, Exit; // queued operations ("TESTANALOGOUTPUT", ...)
         QString OpenMovie, CloseMovie;       // "AOTest", "AOTest_Close"

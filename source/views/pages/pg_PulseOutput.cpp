@@ -3,9 +3,9 @@
 #include "Guarded.h"
 #include "pc_ModbusConfig.h"
 #include "pc_OutputPages.h"
-#include "pc_PageTables.h"
 #include "pc_SystemConfig.h"
 #include "pd_modbusutils.h"
+#include "pd_pageregistry.h"
 #include "pd_valueaccessors.h"
 #include "pd_viewlists.h"
 #include "pg_PageWidgets.h"
@@ -18,7 +18,7 @@
 #include <cmath>
 
 TpgPulseOutput::TpgPulseOutput(TValueAccessors& values, QWidget* parent)
-    : TDevicePage(PulseOutputTable(), values, parent)
+    : TDevicePage(PageTable(dpPulseOutput), values, parent)
 {
     auto* top = new QVBoxLayout(this);
     QFormLayout* form = nullptr;
@@ -60,14 +60,15 @@ TpgPulseOutput::TpgPulseOutput(TValueAccessors& values, QWidget* parent)
 void TpgPulseOutput::OnPutUIData()
 {
     const TValueAccessors& values = Values();
-    chkPO_Enabled->setChecked(values.GetIntValue(300, 1065) == 1);
-    FVolumeCode = values.GetIntValue(200, 1030);
-    FRateCode = values.GetIntValue(200, 1032);
-    FTimeBase = values.GetIntValue(200, 1033);
-    SetEditDecimalValue(edtPO_ScaleFactor, values.GetFloatValue(300, 1068),
-                        DisplayDecimals(values.Tier().FDataStore.LookupValue(300, 1067)));
+    chkPO_Enabled->setChecked(values.GetIntValue(rvPulseOut1Source) == 1);
+    FVolumeCode = values.GetIntValue(rvT1VolumeUnits);
+    FRateCode = values.GetIntValue(rvT1RateVolumeUnits);
+    FTimeBase = values.GetIntValue(rvT1RateTimeBase);
+    SetEditDecimalValue(edtPO_ScaleFactor, values.GetFloatValue(rvPulseOut1ScaleFactor),
+                        DisplayDecimals(values.Tier().FDataStore.LookupValue(
+                            rvPulseOut1DecimalLocation.MapID, rvPulseOut1DecimalLocation.VarID)));
     lblPO_ScaleFactorUnits->setText(VolumeUnitsText(FVolumeCode, TStdWord::PageLabel));
-    spnPO_PulseDuration->setValue(TenMsSpinValue(values.GetIntValue(300, 1066)));
+    spnPO_PulseDuration->setValue(TenMsSpinValue(values.GetIntValue(rvPulseOut1Duration)));
     UpdateMaxFlowRate();
 }
 
@@ -104,20 +105,21 @@ void TpgPulseOutput::OnValidateDialog()
 void TpgPulseOutput::OnGetUIData()
 {
     TValueAccessors& values = Values();
-    values.PutIntValue(300, 1065,
-                       CheckFlagFromUI(chkPO_Enabled->isChecked(), values.GetIntValue(300, 1065)));
-    values.PutIntValue(300, 1066,
-                       TenMsFromSpin(spnPO_PulseDuration->value(), values.GetIntValue(300, 1066)));
+    values.PutIntValue(rvPulseOut1Source, CheckFlagFromUI(chkPO_Enabled->isChecked(),
+                                                          values.GetIntValue(rvPulseOut1Source)));
+    values.PutIntValue(rvPulseOut1Duration, TenMsFromSpin(spnPO_PulseDuration->value(),
+                                                          values.GetIntValue(rvPulseOut1Duration)));
     // The scale factor stays as the device holds it (a NaN too) unless the user entered one.
-    const float stored = values.GetFloatValue(300, 1068);
+    const float stored = values.GetFloatValue(rvPulseOut1ScaleFactor);
     const double value = EditValue(edtPO_ScaleFactor);
     if (!(std::isnan(stored) && std::isnan(value)) && float(value) != stored)
-        values.PutFloatValue(300, 1068, float(value));
+        values.PutFloatValue(rvPulseOut1ScaleFactor, float(value));
 }
 
 void TpgPulseOutput::btnPO_EditScaleFactorClick()
 {
-    if (!EditDeviceValue(edtPO_ScaleFactor, 300, 1067))
+    if (!EditDeviceValue(edtPO_ScaleFactor, rvPulseOut1DecimalLocation.MapID,
+                         rvPulseOut1DecimalLocation.VarID))
         return;
     edtPO_ScaleFactor->setFocus(Qt::OtherFocusReason);
     UpdateMaxFlowRate();

@@ -3,10 +3,10 @@
 #include "Guarded.h"
 #include "UiService.h"
 #include "pc_NumberText.h"
-#include "pc_PageTables.h"
 #include "pc_SystemConfig.h"
 #include "pd_configfile.h"
 #include "pd_modbusutils.h"
+#include "pd_pageregistry.h"
 #include "pd_valueaccessors.h"
 #include "pd_viewlists.h"
 #include "pg_PageWidgets.h"
@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 
 TpgSystemConfig::TpgSystemConfig(TValueAccessors& values, QWidget* parent)
-    : TDevicePage(SystemConfigTable(), values, parent)
+    : TDevicePage(PageTable(dpSystemConfig), values, parent)
 {
     auto* top = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
@@ -55,18 +55,18 @@ void TpgSystemConfig::Queued_SyncToComputerTime(QObject* /*Sender*/, TQueueArgum
 void TpgSystemConfig::OnPutUIData()
 {
     const TValueAccessors& values = Values();
-    const int code = values.GetIntValue(100, 1000);
+    const int code = values.GetIntValue(rvProductCode);
     edtSC_ProductName->setText(DeviceTypeName(code));
     edtSC_ProductRev->setText(ProductRevText(code));
     edtSC_FirmwareVersion->setText(FirmwareVersionText(values.GetIntValue(100, 1002)));
     edtSC_ManuDate->setText(MonthYearDateText(values.GetIntValue(100, 1003)));
     edtSC_SalesDate->setText(MonthYearDateText(values.GetIntValue(100, 1004)));
-    edtSC_SerialNo->setText(
-        SerialNumberText(values.GetIntValue(100, 1005), values.GetIntValue(100, 1006)));
+    edtSC_SerialNo->setText(SerialNumberText(values.GetIntValue(rvSerialNumberHigh),
+                                             values.GetIntValue(rvSerialNumberLow)));
     chkSC_KeyLock->setChecked(values.GetIntValue(100, 1021) == 1);
     edtSC_KeyLockCode->setText(KeyLockCodeText(values.GetIntValue(100, 1020)));
     trkSC_LCDContrast->setValue(ContrastPosition(values.GetIntValue(100, 1022)));
-    SetListComboValue(cbxSC_ContractHour, values.GetIntValue(100, 1019));
+    SetListComboValue(cbxSC_ContractHour, values.GetIntValue(rvContractHour));
 }
 
 void TpgSystemConfig::OnUpdatePageControls()
@@ -98,8 +98,8 @@ void TpgSystemConfig::OnGetUIData()
                        KeyLockCodeFromText(edtSC_KeyLockCode->text(), code).value_or(code));
     const int contrast = values.GetIntValue(100, 1022);
     values.PutIntValue(100, 1022, ContrastFromPosition(trkSC_LCDContrast->value(), contrast));
-    values.PutIntValue(100, 1019,
-                       ListComboValue(cbxSC_ContractHour, values.GetIntValue(100, 1019)));
+    values.PutIntValue(rvContractHour,
+                       ListComboValue(cbxSC_ContractHour, values.GetIntValue(rvContractHour)));
 }
 
 QGroupBox* TpgSystemConfig::buildIdentity()

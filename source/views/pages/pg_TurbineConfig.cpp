@@ -1,9 +1,9 @@
 #include "pg_TurbineConfig.h"
 
 #include "pc_NumberText.h"
-#include "pc_PageTables.h"
 #include "pc_TurbineConfig.h"
 #include "pd_modbusutils.h"
+#include "pd_pageregistry.h"
 #include "pd_valueaccessors.h"
 #include "pd_viewlists.h"
 #include "pg_PageWidgets.h"
@@ -43,7 +43,7 @@ QHBoxLayout* row(std::initializer_list<QWidget*> widgets)
 } // namespace
 
 TpgTurbineConfig::TpgTurbineConfig(TValueAccessors& values, QWidget* parent)
-    : TDevicePage(TurbineConfigTable(), values, parent)
+    : TDevicePage(PageTable(dpTurbineConfig), values, parent)
 {
     auto* top = new QVBoxLayout(this);
     top->addWidget(buildVolume());
@@ -59,23 +59,23 @@ TpgTurbineConfig::TpgTurbineConfig(TValueAccessors& values, QWidget* parent)
 void TpgTurbineConfig::OnPutUIData()
 {
     const TValueAccessors& values = Values();
-    const TUnitCode volume{values.GetIntValue(200, 1030)};
+    const TUnitCode volume{values.GetIntValue(rvT1VolumeUnits)};
     SetListComboValue(cbxTI_VolumeUnits, volume.UnitIndex());
     chkTI_Volume1000->setChecked(volume.X1000());
-    trkTI_VolumeDec->setValue(VolumeDecimalPosition(values.GetIntValue(200, 1031)));
-    const TUnitCode rate{values.GetIntValue(200, 1032)};
+    trkTI_VolumeDec->setValue(VolumeDecimalPosition(values.GetIntValue(rvT1VolumeDecimal)));
+    const TUnitCode rate{values.GetIntValue(rvT1RateVolumeUnits)};
     FRateCode = rate.Code;
     SetListComboValue(cbxTI_RateUnits, rate.UnitIndex());
     chkTI_Rate1000->setChecked(rate.X1000());
-    SetListComboValue(cbxTI_TimeBase, values.GetIntValue(200, 1033));
-    const int rateDecimals = values.GetIntValue(200, 1034);
+    SetListComboValue(cbxTI_TimeBase, values.GetIntValue(rvT1RateTimeBase));
+    const int rateDecimals = values.GetIntValue(rvT1RateDecimal);
     trkTI_RateDec->setValue(RateDecimalPosition(rateDecimals));
-    spnTI_CalcPeriod->setValue(CalcPeriodSpinValue(values.GetIntValue(200, 1035)));
-    const TAmplifierUI amplifier = AmplifierToUI(values.GetIntValue(200, 1036));
+    spnTI_CalcPeriod->setValue(CalcPeriodSpinValue(values.GetIntValue(rvT1SamplePeriod)));
+    const TAmplifierUI amplifier = AmplifierToUI(values.GetIntValue(rvT1AmplifierSetting));
     (amplifier.TurbineInput ? rbTI_TurbineInput : rbTI_PulseInput)->setChecked(true);
     SetListComboValue(cbxTI_Sensitivity, amplifier.Sensitivity);
-    edtTI_LowFreqCutoff->setText(QString::number(values.GetIntValue(200, 1109)));
-    FLowFlowText = FormatFloatDecimals(values.GetFloatValue(202, 1110),
+    edtTI_LowFreqCutoff->setText(QString::number(values.GetIntValue(rvT1LowFreqCutoff)));
+    FLowFlowText = FormatFloatDecimals(values.GetFloatValue(rvT1LowFlowCutoff),
                                        DisplayDecimals(std::optional<double>(rateDecimals)));
     edtTI_LowFlowCutoff->setText(FLowFlowText);
 }
@@ -94,7 +94,7 @@ TPageCheck TpgTurbineConfig::CheckControls() const
 {
     const TValueAccessors& values = Values();
     const QString freq = edtTI_LowFreqCutoff->text();
-    if (freq != QString::number(values.GetIntValue(200, 1109)) &&
+    if (freq != QString::number(values.GetIntValue(rvT1LowFreqCutoff)) &&
         !ParseIntegerText(freq, 0, LowFreqCutoffMaximum))
         return TPageFailure{InvalidFieldMessage(LowFreqCutoffCaption, LowFreqCutoffAccepts),
                             edtTI_LowFreqCutoff};
@@ -116,32 +116,33 @@ void TpgTurbineConfig::OnGetUIData()
     const auto picked = [](const QComboBox* combo) {
         return ListComboPicked(combo) ? std::optional<int>(combo->currentIndex()) : std::nullopt;
     };
-    values.PutIntValue(200, 1030,
-                       ComposeUnitCode(values.GetIntValue(200, 1030), picked(cbxTI_VolumeUnits),
-                                       chkTI_Volume1000->isChecked()));
-    values.PutIntValue(
-        200, 1031,
-        VolumeDecimalFromPosition(trkTI_VolumeDec->value(), values.GetIntValue(200, 1031)));
-    values.PutIntValue(200, 1032,
-                       ComposeUnitCode(values.GetIntValue(200, 1032), picked(cbxTI_RateUnits),
-                                       chkTI_Rate1000->isChecked()));
-    values.PutIntValue(200, 1033, ListComboValue(cbxTI_TimeBase, values.GetIntValue(200, 1033)));
-    values.PutIntValue(
-        200, 1034, RateDecimalFromPosition(trkTI_RateDec->value(), values.GetIntValue(200, 1034)));
-    values.PutIntValue(
-        200, 1035, CalcPeriodFromSpin(spnTI_CalcPeriod->value(), values.GetIntValue(200, 1035)));
-    const int amplifier = values.GetIntValue(200, 1036);
-    values.PutIntValue(
-        200, 1036,
-        AmplifierFromUI({rbTI_TurbineInput->isChecked(),
-                         ListComboValue(cbxTI_Sensitivity, AmplifierToUI(amplifier).Sensitivity)}));
-    const int freq = values.GetIntValue(200, 1109);
-    values.PutIntValue(
-        200, 1109,
-        ParseIntegerText(edtTI_LowFreqCutoff->text(), 0, LowFreqCutoffMaximum).value_or(freq));
+    // Each variable takes what its control shows, composed with what the table holds.
+    const auto update = [&values](TRegVar var, const auto& compose) {
+        values.PutIntValue(var, compose(values.GetIntValue(var)));
+    };
+    update(rvT1VolumeUnits, [&](int v) {
+        return ComposeUnitCode(v, picked(cbxTI_VolumeUnits), chkTI_Volume1000->isChecked());
+    });
+    update(rvT1VolumeDecimal,
+           [&](int v) { return VolumeDecimalFromPosition(trkTI_VolumeDec->value(), v); });
+    update(rvT1RateVolumeUnits, [&](int v) {
+        return ComposeUnitCode(v, picked(cbxTI_RateUnits), chkTI_Rate1000->isChecked());
+    });
+    update(rvT1RateTimeBase, [&](int v) { return ListComboValue(cbxTI_TimeBase, v); });
+    update(rvT1RateDecimal,
+           [&](int v) { return RateDecimalFromPosition(trkTI_RateDec->value(), v); });
+    update(rvT1SamplePeriod,
+           [&](int v) { return CalcPeriodFromSpin(spnTI_CalcPeriod->value(), v); });
+    update(rvT1AmplifierSetting, [&](int v) {
+        return AmplifierFromUI({rbTI_TurbineInput->isChecked(),
+                                ListComboValue(cbxTI_Sensitivity, AmplifierToUI(v).Sensitivity)});
+    });
+    update(rvT1LowFreqCutoff, [&](int v) {
+        return ParseIntegerText(edtTI_LowFreqCutoff->text(), 0, LowFreqCutoffMaximum).value_or(v);
+    });
     if (edtTI_LowFlowCutoff->text() != FLowFlowText)
         if (const auto flow = ParseLowFlowCutoff(edtTI_LowFlowCutoff->text()))
-            values.PutFloatValue(202, 1110, *flow);
+            values.PutFloatValue(rvT1LowFlowCutoff, *flow);
 }
 
 QWidget* TpgTurbineConfig::buildVolume()

@@ -5,8 +5,8 @@
 #include "hdr_wmessages.h"
 #include "header.h"
 #include "pc_NumberText.h"
-#include "pc_PageTables.h"
 #include "pd_devchars.h"
+#include "pd_pageregistry.h"
 #include "pd_valueaccessors.h"
 #include "pd_viewrules.h"
 #include "pg_DeviceFieldValidator.h"
@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 TpgWellsiteInfo::TpgWellsiteInfo(TValueAccessors& values, QWidget* parent)
-    : TDevicePage(WellsiteInfoTable(), values, parent)
+    : TDevicePage(PageTable(dpWellsiteInfo), values, parent)
 {
     auto* top = new QVBoxLayout(this);
     QFormLayout* form = nullptr;

@@ -115,5 +115,4 @@ TEST(SharedDeclarations, RegisterAddressesFollowTheTableVersion)
     EXPECT_FALSE(EDetectUnknownDevice().isSilentAbort());
     EXPECT_EQ(EHMI_Abort().message(), "Abort");
     EXPECT_EQ(ESpecialAbort().message(), "Abort operation");
-    EXPECT_EQ(TUIDialogPageName(dpGasComposition), "dpGasComposition");
 }

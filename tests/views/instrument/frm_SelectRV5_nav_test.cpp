@@ -131,7 +131,7 @@ TEST_F(TNavigationTest, EachPageOpensByItsBarCommandAndClosesByOKCancelOrReset)
     ASSERT_NO_FATAL_FAILURE(startView());
     TfrmSelectRV5* v = rv5();
     int i = 0;
-    for (const TRv5PageAction& p : Rv5PageActions()) {
+    for (const TPageSpec& p : PageActions()) {
         ASSERT_TRUE(waitFor([&] { return v->actPages[p.Page]->isEnabled(); })) << p.Name;
         v->actPages[p.Page]->trigger();
         ASSERT_TRUE(waitFor([&] { return pageOpen(p.Page); })) << p.Name;

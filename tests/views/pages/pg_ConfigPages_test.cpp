@@ -7,7 +7,7 @@
 #include "dm_AccessQueue.h"
 #include "hdr_modbus.h"
 #include "header.h"
-#include "pc_PageTables.h"
+#include "pd_pageregistry.h"
 #include "pd_valueaccessors.h"
 #include "pd_viewrequests.h"
 #include "pg_AnalogOutput.h"

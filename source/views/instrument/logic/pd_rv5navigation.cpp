@@ -1,5 +1,6 @@
 #include "pd_rv5navigation.h"
 
+#include "movie_interface_protocol.h"
 #include "pd_viewrequests.h"
 
 #include <QRegularExpression>
@@ -9,18 +10,6 @@
 #include <utility>
 
 namespace {
-
-constexpr std::array<TRv5PageAction, 9> kPageActions{{
-    {dpSystemConfig, "actSystemConfig", "&System Setup", 400, "SC"},
-    {dpModbusConfig, "actModbusConfig", "&Communications Port", 364, "MC"},
-    {dpWellsiteInfo, "actWellsiteInfo", "&Wellsite Information", 329, "WI"},
-    {dpTurbineConfig, "actTurbineInput", "&Turbine Input", 294, "TC"},
-    {dpKFactor, "actKFactor", "&K-Factor Entry", 258, "KF"},
-    {dpAnalogOutput, "actAnalogOutput", "4-20 m&A Output", 223, "AO"},
-    {dpPulseOutput, "actPulseOutput", "&Pulse Output", 187, "PO"},
-    {dpFlowArchive, "actFlowArchive", "&Flow Archive", 152, "FA"},
-    {dpUserEvents, "actUserEvents", "&Event Archive", 116, "UE"},
-}};
 
 QString pageName(TUIDialogPage Page)
 {
@@ -50,40 +39,15 @@ struct TStopWaitScope
 
 // ---- page actions ----
 
-const std::array<TRv5PageAction, 9>& Rv5PageActions()
-{
-    return kPageActions;
-}
-
-const TRv5PageAction* Rv5PageAction(TUIDialogPage Page)
-{
-    for (const TRv5PageAction& a : kPageActions)
-        if (a.Page == Page)
-            return &a;
-    return nullptr;
-}
-
 QString PageActionCommand(TUIDialogPage Page)
 {
-    const TRv5PageAction* a = Rv5PageAction(Page);
-    return a ? QStringLiteral("SetBarPos(%1);%2").arg(a->BarPos).arg(QLatin1String(a->Code))
-             : QString();
+    const TPageSpec& a = PageSpec(Page);
+    return a.Action ? MovieInterface::PageCommandText(QString::fromLatin1(a.Code)) : QString();
 }
 
 bool PageActionTicked(TUIDialogPage ActionPage, TUIDialogPage Current)
 {
-    if (Current == ActionPage)
-        return true;
-    switch (ActionPage) {
-    case dpKFactor:
-        return Current == dpGasComposition;
-    case dpAnalogOutput:
-        return Current == dpTestAnalogOutput;
-    case dpPulseOutput:
-        return Current == dpTestPulseOutput;
-    default:
-        return false;
-    }
+    return Current == ActionPage || PageSpec(Current).ActionPage == ActionPage;
 }
 
 // ---- link settings ----

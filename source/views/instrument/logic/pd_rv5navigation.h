@@ -1,10 +1,12 @@
 #pragma once
-// How the user moves around the device view, without widgets: the nine page actions with the
-// movie commands that move the menu bar, the page sequences of the slide-in panel (open, Apply,
-// OK, Cancel, Refresh, back to the main screen) with their busy guards and failure paths, the
-// take-over of new link settings after a write, the order of the autorun start requests and
-// the web-site address check. The view supplies the steps through TRv5NavHost.
+// How the user moves around the device view, without widgets: the movie commands of the page
+// actions (the actions are entries of the page registry) that move the menu bar, the page
+// sequences of the slide-in panel (open, Apply, OK, Cancel, Refresh, back to the main screen)
+// with their busy guards and failure paths, the take-over of new link settings after a write,
+// the order of the autorun start requests and the web-site address check. The view supplies the
+// steps through TRv5NavHost.
 #include "header.h"
+#include "pd_pageregistry.h"
 
 #include <QString>
 #include <QUrl>
@@ -15,17 +17,6 @@
 
 // ---- page actions ----
 
-struct TRv5PageAction
-{
-    TUIDialogPage Page;
-    const char* Name;    // "actSystemConfig"
-    const char* Caption; // as the View menu shows it
-    int BarPos;          // where the movie's menu bar moves to
-    const char* Code;    // the movie's page code
-};
-// The View menu's page actions, in menu order.
-const std::array<TRv5PageAction, 9>& Rv5PageActions();
-const TRv5PageAction* Rv5PageAction(TUIDialogPage Page);
 // "SetBarPos(400);SC"; empty for a page without an action.
 QString PageActionCommand(TUIDialogPage Page);
 // Whether the action of ActionPage shows a tick while Current is open: a page opened from

@@ -3,7 +3,9 @@
 #include "Exceptions.h"
 #include "Trace.h"
 #include "pd_conversions.h"
+#include "pd_middle_rv5_regmaps.h"
 #include "pd_modbusutils.h"
+#include "pd_pageregistry.h"
 #include "pd_viewlists.h"
 
 #include <QLocale>
@@ -56,6 +58,8 @@ class TReader
             throw ERangeError(QStringLiteral("Value of %1;%2 is not an integer").arg(map).arg(var));
         return int(std::lround(v));
     }
+    double Float(TRegVar v) const { return Float(v.MapID, v.VarID); }
+    int Int(TRegVar v) const { return Int(v.MapID, v.VarID); }
 
   private:
     const TSummarySource& FSource;
@@ -222,15 +226,15 @@ TSummaryData GenerateSummaryData(const TSummarySource& Source, int* Stages)
     };
 
     // Units and codes.
-    text(21, [&] { return DisplayUnitCode(r.Int(200, 1030)); });
-    text(22, [&] { return DisplayUnitCode(r.Int(200, 1032)); });
-    text(23, [&] { return DisplayTimeBaseCode(r.Int(200, 1033)); });
-    text(24, [&] { return QString(r.Int(200, 1030) & 32 ? "ON" : "OFF"); });
-    text(25, [&] { return QString(r.Int(200, 1030) & 16 ? "ON" : "OFF"); });
-    text(26, [&] { return QString(r.Int(200, 1032) & 16 ? "ON" : "OFF"); });
+    text(21, [&] { return DisplayUnitCode(r.Int(rvT1VolumeUnits)); });
+    text(22, [&] { return DisplayUnitCode(r.Int(rvT1RateVolumeUnits)); });
+    text(23, [&] { return DisplayTimeBaseCode(r.Int(rvT1RateTimeBase)); });
+    text(24, [&] { return QString(r.Int(rvT1VolumeUnits) & 32 ? "ON" : "OFF"); });
+    text(25, [&] { return QString(r.Int(rvT1VolumeUnits) & 16 ? "ON" : "OFF"); });
+    text(26, [&] { return QString(r.Int(rvT1RateVolumeUnits) & 16 ? "ON" : "OFF"); });
     endStage();
     // Contract hour.
-    text(0, [&] { return item(ContractHours(), r.Int(102, 1019)); });
+    text(0, [&] { return item(ContractHours(), r.Int(rvLogContractHour)); });
     endStage();
     // K-factor.
     text(1, [&] {
@@ -242,13 +246,13 @@ TSummaryData GenerateSummaryData(const TSummarySource& Source, int* Stages)
     endStage();
     // Sample period.
     text(2, [&] {
-        const int period = r.Int(200, 1035);
+        const int period = r.Int(rvT1SamplePeriod);
         return QStringLiteral("%1 second%2").arg(period).arg(period == 1 ? "" : "s");
     });
     endStage();
     // Input sensitivity.
     text(3, [&] {
-        const int n = r.Int(200, 1036);
+        const int n = r.Int(rvT1AmplifierSetting);
         if (n == 0)
             return QStringLiteral("Pulse input");
         QString s = item(Sensitivities(), n - 1);
@@ -259,7 +263,7 @@ TSummaryData GenerateSummaryData(const TSummarySource& Source, int* Stages)
     endStage();
     // Gas correction.
     text(4, [&] {
-        if (!(r.Int(200, 1030) & 32))
+        if (!(r.Int(rvT1VolumeUnits) & 32))
             return QStringLiteral("OFF");
         const QString pressure = fixed(r.Float(1004, 1253), 2) + u' ' +
                                  item(PressureUnits(), r.Int(1004, 1258)) + QStringLiteral(" A");
@@ -267,23 +271,24 @@ TSummaryData GenerateSummaryData(const TSummarySource& Source, int* Stages)
             fixed(r.Float(1004, 1254), 1) + u' ' + item(TemperatureUnits(), r.Int(1004, 1259));
         return QStringLiteral("corrected to") + CR + pressure + QStringLiteral(", ") + temperature;
     });
-    text(24, [&] { return QString(r.Int(200, 1030) & 32 ? "ON" : "OFF"); });
+    text(24, [&] { return QString(r.Int(rvT1VolumeUnits) & 32 ? "ON" : "OFF"); });
     font(31, 4, 250);
     endStage();
     // Analog output.
     bool analogOn = false;
     text(5, [&] {
-        analogOn = r.Int(301, 1073) != 0;
+        analogOn = r.Int(rvAnalogOut1Source) != 0;
         if (!analogOn)
             return QString();
-        const int decimals = r.Int(301, 1074);
-        const QString unit = rateUnitText(r.Int(200, 1032), r.Int(200, 1033));
-        return QStringLiteral("4mA = ") + FormatFloatDecimals(r.Float(301, 1075), decimals) + u' ' +
-               unit + CR + QStringLiteral("20mA = ") +
-               FormatFloatDecimals(r.Float(301, 1076), decimals) + u' ' + unit;
+        const int decimals = r.Int(rvAnalogOut1DecimalLocation);
+        const QString unit = rateUnitText(r.Int(rvT1RateVolumeUnits), r.Int(rvT1RateTimeBase));
+        return QStringLiteral("4mA = ") +
+               FormatFloatDecimals(r.Float(rvAnalogOut1LowValue), decimals) + u' ' + unit + CR +
+               QStringLiteral("20mA = ") +
+               FormatFloatDecimals(r.Float(rvAnalogOut1HighValue), decimals) + u' ' + unit;
     });
     text(29, [&] {
-        if (r.Int(301, 1073) == 0)
+        if (r.Int(rvAnalogOut1Source) == 0)
             return QStringLiteral("OFF");
         const double current = r.Float(502, 1138);
         const QString shown =
@@ -295,17 +300,19 @@ TSummaryData GenerateSummaryData(const TSummarySource& Source, int* Stages)
     endStage();
     // Pulse output.
     text(6, [&] {
-        if (r.Int(300, 1065) == 0)
+        if (r.Int(rvPulseOut1Source) == 0)
             return QString();
-        return FormatFloatDecimals(r.Float(300, 1068), r.Int(300, 1067)) + u' ' +
-               volumeUnitText(r.Int(200, 1030)) + QStringLiteral("/pulse") + CR +
-               QStringLiteral("%1 ms pulse duration").arg(r.Int(300, 1066) * 10);
+        return FormatFloatDecimals(r.Float(rvPulseOut1ScaleFactor),
+                                   r.Int(rvPulseOut1DecimalLocation)) +
+               u' ' + volumeUnitText(r.Int(rvT1VolumeUnits)) + QStringLiteral("/pulse") + CR +
+               QStringLiteral("%1 ms pulse duration").arg(r.Int(rvPulseOut1Duration) * 10);
     });
     text(30, [&] {
-        if (r.Int(300, 1065) == 0)
+        if (r.Int(rvPulseOut1Source) == 0)
             return QStringLiteral("OFF");
-        const TPulseFrequencyInput in{r.Float(300, 1068), r.Int(200, 1030), r.Int(200, 1032),
-                                      r.Int(200, 1033),   r.Int(300, 1066), r.Float(503, 1117)};
+        const TPulseFrequencyInput in{r.Float(rvPulseOut1ScaleFactor), r.Int(rvT1VolumeUnits),
+                                      r.Int(rvT1RateVolumeUnits),      r.Int(rvT1RateTimeBase),
+                                      r.Int(rvPulseOut1Duration),      r.Float(503, 1117)};
         const std::optional<QString> f = PulseOutputFrequency(in);
         if (!f)
             throw ERangeError(QStringLiteral("Floating point division by zero"));
@@ -321,11 +328,11 @@ TSummaryData GenerateSummaryData(const TSummarySource& Source, int* Stages)
         return FormatFloatTruncated(value, decimals, true) + u' ' + unit;
     };
     // Grand total.
-    text(27, [&] { return QString::number(r.Int(200, 1031)); });
+    text(27, [&] { return QString::number(r.Int(rvT1VolumeDecimal)); });
     try {
         const double total = r.Float(503, 1116);
-        const int decimals = r.Int(200, 1031);
-        d[7] = amount(total, decimals, volumeUnitText(r.Int(200, 1030)));
+        const int decimals = r.Int(rvT1VolumeDecimal);
+        d[7] = amount(total, decimals, volumeUnitText(r.Int(rvT1VolumeUnits)));
         if (std::isnan(total)) {
             d[18] = QStringLiteral("NAN");
         } else {
@@ -345,11 +352,12 @@ TSummaryData GenerateSummaryData(const TSummarySource& Source, int* Stages)
     font(36, 7, 230);
     endStage();
     // Flow rate.
-    text(28, [&] { return QString::number(r.Int(200, 1034)); });
+    text(28, [&] { return QString::number(r.Int(rvT1RateDecimal)); });
     try {
         const double rate = r.Float(503, 1117);
-        const int decimals = r.Int(200, 1034);
-        d[8] = amount(rate, decimals, rateUnitText(r.Int(200, 1032), r.Int(200, 1033)));
+        const int decimals = r.Int(rvT1RateDecimal);
+        d[8] = amount(rate, decimals,
+                      rateUnitText(r.Int(rvT1RateVolumeUnits), r.Int(rvT1RateTimeBase)));
         const std::optional<QString> digits = RateDisplayDigits(rate, decimals);
         if (!digits)
             throw EConvertError(QStringLiteral("Rate digits beyond 64 bits"));
@@ -364,12 +372,14 @@ TSummaryData GenerateSummaryData(const TSummarySource& Source, int* Stages)
     endStage();
     // Daily and previous-day totals.
     text(9, [&] {
-        return amount(r.Float(503, 1118), r.Int(200, 1031), volumeUnitText(r.Int(200, 1030)));
+        return amount(r.Float(503, 1118), r.Int(rvT1VolumeDecimal),
+                      volumeUnitText(r.Int(rvT1VolumeUnits)));
     });
     font(38, 9, 230);
     endStage();
     text(10, [&] {
-        return amount(r.Float(503, 1124), r.Int(200, 1031), volumeUnitText(r.Int(200, 1030)));
+        return amount(r.Float(503, 1124), r.Int(rvT1VolumeDecimal),
+                      volumeUnitText(r.Int(rvT1VolumeUnits)));
     });
     font(39, 10, 230);
     endStage();
@@ -429,29 +439,14 @@ QString ClockUpdateCommand(const QDateTime& DeviceTime)
     return QStringLiteral("ClockUpdate(%1)").arg(SummaryTimeText(DeviceTime));
 }
 
-namespace {
-struct TPageCode
-{
-    int Page;
-    const char* Code;
-};
-// dpSystemConfig 1 ... dpPulseOutput 10, as the page enumeration numbers them.
-constexpr TPageCode kPageCodes[] = {{1, "SC"}, {2, "MC"}, {3, "WI"}, {4, "FA"}, {5, "UE"},
-                                    {6, "TC"}, {7, "KF"}, {9, "AO"}, {10, "PO"}};
-} // namespace
-
 QString PageCode(int Page)
 {
-    for (const TPageCode& p : kPageCodes)
-        if (p.Page == Page)
-            return QString::fromLatin1(p.Code);
-    return {};
+    return QString::fromLatin1(PageSpec(TUIDialogPage(Page)).Code);
 }
 
 std::optional<int> PageOfCode(const QString& Code)
 {
-    for (const TPageCode& p : kPageCodes)
-        if (Code == QLatin1String(p.Code))
-            return p.Page;
+    if (const std::optional<TUIDialogPage> page = PageOfMovieCode(Code))
+        return int(*page);
     return std::nullopt;
 }

@@ -116,7 +116,7 @@ TExportSiteData TExportSiteData::Current(const TDataStore* store)
     d.FirmwareVersion = DeviceFirmwareVersion;
     d.ProductID = DeviceProductID;
     d.ProductRev = DeviceProductRev;
-    if (const auto* v = find(store, 1006, 1296))
+    if (const auto* v = find(store, rvUserConfig1.MapID, rvUserConfig1.VarID))
         d.UserConfig1 = v->DataStrValue;
     if (const auto* v = find(store, 1005, 1297))
         d.UserConfig2 = v->DataStrValue;

@@ -67,10 +67,6 @@ const char* MarkOperation(TLogKind kind)
     return "MARKALLEVENTSASREAD";
 }
 
-// The volume code and decimals of the flow logs (T1 - Volume Units, T1 - Volume Decimal).
-constexpr int kUnitsMap = 200;
-constexpr int kVolumeUnitsVar = 1030;
-constexpr int kVolumeDecimalVar = 1031;
 // The precision of the unrounded flow column, for a log whose decimal count is unknown.
 constexpr int kUnroundedDecimals = 6;
 
@@ -202,8 +198,8 @@ void TLogRequests::flowDownload(TLogKind kind, bool newOnly)
         // A unit code or decimal count the table cannot give (never read) must not keep the
         // log from coming down: it comes down unconverted, and without a decimal count it keeps
         // the full precision instead of being rounded to whole units.
-        const std::optional<int> code = values.TryGetIntValue(kUnitsMap, kVolumeUnitsVar);
-        const std::optional<int> decimals = values.TryGetIntValue(kUnitsMap, kVolumeDecimalVar);
+        const std::optional<int> code = values.TryGetIntValue(rvT1VolumeUnits);
+        const std::optional<int> decimals = values.TryGetIntValue(rvT1VolumeDecimal);
         FVolumeCodeAtDownload = code.value_or(0) & 0x3F;
         const int units = FVolumeCodeAtDownload & 0x0F;
         const int places = decimals.value_or(kUnroundedDecimals);

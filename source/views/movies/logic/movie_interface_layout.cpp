@@ -14,12 +14,10 @@ const std::vector<TMovieButton>& MovieButtons()
 {
     static const std::vector<TMovieButton> buttons = [] {
         std::vector<TMovieButton> b;
-        static const char* faces[] = {"System\nSetup",  "Comm.\nPort",     "Wellsite\nInfo",
-                                      "Turbine\nInput", "K-Factor\nEntry", "4-20 mA\nOutput",
-                                      "Pulse\nOutput",  "Flow\nArchive",   "Event\nArchive"};
-        for (int i = 0; i < int(MoviePages().size()); ++i)
-            b.push_back({MoviePages()[size_t(i)].Code, BarRect(i), QString::fromLatin1(faces[i]),
-                         MoviePages()[size_t(i)].Caption, TButtonGroup::Bar});
+        for (int i = 0; i < int(MoviePages().size()); ++i) {
+            const TMoviePage& page = MoviePages()[size_t(i)];
+            b.push_back({page.Code, BarRect(i), page.Face, page.Caption, TButtonGroup::Bar});
+        }
         b.push_back({kREALTIMEUPDATE, QRectF(734, 15, 28, 26), QString(),
                      QStringLiteral("Read the RV-500 now"), TButtonGroup::Main});
         b.push_back(

@@ -1,24 +1,20 @@
 #include "movie_interface_protocol.h"
 
+#include "pd_pageregistry.h"
+
 #include <cmath>
 
 namespace MovieInterface {
 
-const std::array<TMoviePage, 9>& MoviePages()
+const std::vector<TMoviePage>& MoviePages()
 {
-    // The positions are the bar's height above the foot of the 516-unit design: System Setup
-    // sits at the top of the bar, as it heads the View menu.
-    static const std::array<TMoviePage, 9> pages{{
-        {QStringLiteral("SC"), 400, QStringLiteral("System Setup")},
-        {QStringLiteral("MC"), 364, QStringLiteral("Communications Port")},
-        {QStringLiteral("WI"), 329, QStringLiteral("Wellsite Information")},
-        {QStringLiteral("TC"), 294, QStringLiteral("Turbine Input")},
-        {QStringLiteral("KF"), 258, QStringLiteral("K-Factor Entry")},
-        {QStringLiteral("AO"), 223, QStringLiteral("4-20 mA Output")},
-        {QStringLiteral("PO"), 187, QStringLiteral("Pulse Output")},
-        {QStringLiteral("FA"), 152, QStringLiteral("Flow Archive")},
-        {QStringLiteral("UE"), 116, QStringLiteral("Event Archive")},
-    }};
+    static const std::vector<TMoviePage> pages = [] {
+        std::vector<TMoviePage> p;
+        for (const TPageSpec& a : PageActions())
+            p.push_back({QString::fromLatin1(a.Code), a.BarPos,
+                         QString::fromUtf8(a.Caption).remove(u'&'), QString::fromUtf8(a.BarFace)});
+        return p;
+    }();
     return pages;
 }
 

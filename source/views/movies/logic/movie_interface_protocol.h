@@ -10,6 +10,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace MovieInterface {
 
@@ -81,10 +82,11 @@ struct TMoviePage
 {
     QString Code;    // "SC"
     int BarPos;      // the bar position the view names in "SetBarPos(400);SC"
-    QString Caption; // the page's name, as the View menu has it
+    QString Caption; // the page's name, as the View menu has it (without its mnemonic)
+    QString Face;    // the text on its bar button
 };
-// The nine page buttons, from the top of the bar down.
-const std::array<TMoviePage, 9>& MoviePages();
+// The page buttons, from the top of the bar down: the page registry's actions.
+const std::vector<TMoviePage>& MoviePages();
 std::optional<int> PageIndexOfCode(const QString& code);
 std::optional<int> PageIndexOfBarPos(int barPos);
 // The view's page command: "SetBarPos(400);SC"; empty for a code that is no page.

@@ -20,8 +20,6 @@ constexpr int WorkingTemp = 1252, WorkingTempUnits = 1257;
 constexpr int BasePress = 1253, BasePressUnits = 1258;
 constexpr int BaseTemp = 1254, BaseTempUnits = 1259;
 constexpr int WorkingCompressibility = 1294, BaseCompressibility = 1295;
-constexpr int UnitsMap = 200;
-constexpr int VolumeUnits = 1030, RateUnits = 1032;
 } // namespace GasVars
 
 // One stored value and its default, in the order the defaults are stored.

@@ -23,11 +23,21 @@ int intOf(const TValueAccessors& values, int map, int var, int fallback)
     return values.TryGetIntValue(map, var).value_or(fallback);
 }
 
+int intOf(const TValueAccessors& values, TRegVar var, int fallback)
+{
+    return intOf(values, var.MapID, var.VarID, fallback);
+}
+
 // An erased register (NaN) or a missing one leaves the default.
 double floatOf(const TValueAccessors& values, int map, int var, double fallback)
 {
     const float v = values.GetFloatValue(map, var);
     return std::isfinite(v) ? double(v) : fallback;
+}
+
+double floatOf(const TValueAccessors& values, TRegVar var, double fallback)
+{
+    return floatOf(values, var.MapID, var.VarID, fallback);
 }
 
 // An index that the list has, else the fallback.
@@ -40,6 +50,11 @@ int itemOf(int index, int count, int fallback)
 int decimalsOf(const TValueAccessors& values, int map, int var, int fallback)
 {
     return itemOf(intOf(values, map, var, fallback), 5, fallback);
+}
+
+int decimalsOf(const TValueAccessors& values, TRegVar var, int fallback)
+{
+    return decimalsOf(values, var.MapID, var.VarID, fallback);
 }
 
 bool inList(int index, const QStringList& list)
@@ -206,16 +221,17 @@ TQuickConfigValues FillWizardValues(TMiddleTier& tier, const TQuickConfigValues&
 {
     const TValueAccessors table(tier);
     TQuickConfigValues v = defaults;
-    const auto high = table.TryGetIntValue(100, 1005);
-    const auto low = table.TryGetIntValue(100, 1006);
+    const auto high = table.TryGetIntValue(rvSerialNumberHigh);
+    const auto low = table.TryGetIntValue(rvSerialNumberLow);
     if (high && low)
         v.SerialNo =
             QString::number(std::uint32_t(*high & 0xFFFF) << 16 | std::uint32_t(*low & 0xFFFF));
-    if (tier.FDataStore.LookupStrValue(1007, 1347))
-        v.WellName = DeviceFieldFromBytes(table.ReadConfigText(1007, 1347, WellNameWidth));
-    v.ContractHour = itemOf(intOf(table, 100, 1019, v.ContractHour),
+    if (tier.FDataStore.LookupStrValue(rvWellname.MapID, rvWellname.VarID))
+        v.WellName = DeviceFieldFromBytes(
+            table.ReadConfigText(rvWellname.MapID, rvWellname.VarID, WellNameWidth));
+    v.ContractHour = itemOf(intOf(table, rvContractHour, v.ContractHour),
                             ViewLists::ContractHours().size(), v.ContractHour);
-    v.PulseInput = intOf(table, 200, 1036, v.PulseInput ? 0 : 1) == 0;
+    v.PulseInput = intOf(table, rvT1AmplifierSetting, v.PulseInput ? 0 : 1) == 0;
     v.KFactor = floatOf(table, 201, 1052, v.KFactor);
     v.KFactorDecimals = decimalsOf(table, 201, 1039, v.KFactorDecimals);
     v.PulseVolumeText = PulseVolumeTextForFactor(v.KFactor);
@@ -224,25 +240,26 @@ TQuickConfigValues FillWizardValues(TMiddleTier& tier, const TQuickConfigValues&
                                    ViewLists::FactorUnits().size(), v.KFactorUnits);
     v.KFactorUnits = factorUnits;
     v.PulseVolumeUnits = factorUnits;
-    v.FlowTotalUnits = itemOf(intOf(table, 200, 1030, v.FlowTotalUnits) & 0x0F,
+    v.FlowTotalUnits = itemOf(intOf(table, rvT1VolumeUnits, v.FlowTotalUnits) & 0x0F,
                               ViewLists::VolumeUnits().size(), v.FlowTotalUnits);
-    v.FlowTotalDecimals = itemOf(std::min(3, 4 - intOf(table, 200, 1031, 4 - v.FlowTotalDecimals)),
-                                 VolumeDecimalTexts().size(), v.FlowTotalDecimals);
-    v.FlowRateUnits = itemOf(intOf(table, 200, 1032, v.FlowRateUnits) & 0x0F,
+    v.FlowTotalDecimals =
+        itemOf(std::min(3, 4 - intOf(table, rvT1VolumeDecimal, 4 - v.FlowTotalDecimals)),
+               VolumeDecimalTexts().size(), v.FlowTotalDecimals);
+    v.FlowRateUnits = itemOf(intOf(table, rvT1RateVolumeUnits, v.FlowRateUnits) & 0x0F,
                              ViewLists::VolumeUnits().size(), v.FlowRateUnits);
-    v.FlowRateTimeBase = itemOf(intOf(table, 200, 1033, v.FlowRateTimeBase),
+    v.FlowRateTimeBase = itemOf(intOf(table, rvT1RateTimeBase, v.FlowRateTimeBase),
                                 ViewLists::TimeBases().size(), v.FlowRateTimeBase);
-    v.FlowRateDecimals = itemOf(3 - intOf(table, 200, 1034, 3 - v.FlowRateDecimals),
+    v.FlowRateDecimals = itemOf(3 - intOf(table, rvT1RateDecimal, 3 - v.FlowRateDecimals),
                                 RateDecimalTexts().size(), v.FlowRateDecimals);
-    v.AnalogOutputEnabled = intOf(table, 301, 1073, v.AnalogOutputEnabled ? 1 : 0) == 1;
-    v.LowFlow = floatOf(table, 301, 1075, v.LowFlow);
-    v.HighFlow = floatOf(table, 301, 1076, v.HighFlow);
-    v.FlowDecimals = decimalsOf(table, 301, 1074, v.FlowDecimals);
-    v.PulseOutputEnabled = intOf(table, 300, 1065, v.PulseOutputEnabled ? 1 : 0) == 1;
-    const int tens = intOf(table, 300, 1066, v.PulseDurationMs / 10);
+    v.AnalogOutputEnabled = intOf(table, rvAnalogOut1Source, v.AnalogOutputEnabled ? 1 : 0) == 1;
+    v.LowFlow = floatOf(table, rvAnalogOut1LowValue, v.LowFlow);
+    v.HighFlow = floatOf(table, rvAnalogOut1HighValue, v.HighFlow);
+    v.FlowDecimals = decimalsOf(table, rvAnalogOut1DecimalLocation, v.FlowDecimals);
+    v.PulseOutputEnabled = intOf(table, rvPulseOut1Source, v.PulseOutputEnabled ? 1 : 0) == 1;
+    const int tens = intOf(table, rvPulseOut1Duration, v.PulseDurationMs / 10);
     v.PulseDurationMs = std::clamp(tens * 10, PulseDurationMinMs, PulseDurationMaxMs);
-    v.OutputPulseVolume = floatOf(table, 300, 1068, v.OutputPulseVolume);
-    v.OutputPulseDecimals = decimalsOf(table, 300, 1067, v.OutputPulseDecimals);
+    v.OutputPulseVolume = floatOf(table, rvPulseOut1ScaleFactor, v.OutputPulseVolume);
+    v.OutputPulseDecimals = decimalsOf(table, rvPulseOut1DecimalLocation, v.OutputPulseDecimals);
     const int address = intOf(table, 100, 1009, v.ModbusAddress);
     v.ModbusAddress = address >= SlaveAddressMin && address <= SlaveAddressMax
                           ? address
@@ -284,9 +301,10 @@ TQuickConfigCommSettings StoreWizardValues(TMiddleTier& tier, const TQuickConfig
         throw ERangeError(problem->Message);
     TValueAccessors table(tier);
     tier.FDataStore.SetStrValue(
-        1007, 1347, DeviceTextFromBytes(PaddedDeviceField(values.WellName, WellNameWidth)));
-    table.PutIntValue(100, 1019, values.ContractHour);
-    table.PutIntValue(200, 1036, values.PulseInput ? 0 : 1);
+        rvWellname.MapID, rvWellname.VarID,
+        DeviceTextFromBytes(PaddedDeviceField(values.WellName, WellNameWidth)));
+    table.PutIntValue(rvContractHour, values.ContractHour);
+    table.PutIntValue(rvT1AmplifierSetting, values.PulseInput ? 0 : 1);
     if (values.PulseInput) {
         table.PutFloatValue(201, 1052, float(*PulseInputFactor(values)));
         table.PutIntValue(201, 1038, values.PulseVolumeUnits);
@@ -296,19 +314,19 @@ TQuickConfigCommSettings StoreWizardValues(TMiddleTier& tier, const TQuickConfig
         table.PutIntValue(201, 1039, values.KFactorDecimals);
     }
     table.PutIntValue(201, 1037, 1); // linear
-    table.PutIntValue(200, 1030, values.FlowTotalUnits);
-    table.PutIntValue(200, 1031, 4 - values.FlowTotalDecimals);
-    table.PutIntValue(200, 1032, values.FlowRateUnits);
-    table.PutIntValue(200, 1033, values.FlowRateTimeBase);
-    table.PutIntValue(200, 1034, 3 - values.FlowRateDecimals);
-    table.PutIntValue(301, 1073, values.AnalogOutputEnabled ? 1 : 0);
-    table.PutIntValue(301, 1074, values.FlowDecimals);
-    table.PutFloatValue(301, 1075, float(values.LowFlow));
-    table.PutFloatValue(301, 1076, float(values.HighFlow));
-    table.PutIntValue(300, 1065, values.PulseOutputEnabled ? 1 : 0);
-    table.PutIntValue(300, 1066, values.PulseDurationMs / 10);
-    table.PutIntValue(300, 1067, values.OutputPulseDecimals);
-    table.PutFloatValue(300, 1068, float(values.OutputPulseVolume));
+    table.PutIntValue(rvT1VolumeUnits, values.FlowTotalUnits);
+    table.PutIntValue(rvT1VolumeDecimal, 4 - values.FlowTotalDecimals);
+    table.PutIntValue(rvT1RateVolumeUnits, values.FlowRateUnits);
+    table.PutIntValue(rvT1RateTimeBase, values.FlowRateTimeBase);
+    table.PutIntValue(rvT1RateDecimal, 3 - values.FlowRateDecimals);
+    table.PutIntValue(rvAnalogOut1Source, values.AnalogOutputEnabled ? 1 : 0);
+    table.PutIntValue(rvAnalogOut1DecimalLocation, values.FlowDecimals);
+    table.PutFloatValue(rvAnalogOut1LowValue, float(values.LowFlow));
+    table.PutFloatValue(rvAnalogOut1HighValue, float(values.HighFlow));
+    table.PutIntValue(rvPulseOut1Source, values.PulseOutputEnabled ? 1 : 0);
+    table.PutIntValue(rvPulseOut1Duration, values.PulseDurationMs / 10);
+    table.PutIntValue(rvPulseOut1DecimalLocation, values.OutputPulseDecimals);
+    table.PutFloatValue(rvPulseOut1ScaleFactor, float(values.OutputPulseVolume));
     TQuickConfigCommSettings comm;
     const int powerMode = values.BaudIndex < 6 ? 1 : 0;
     if (table.PutIntValue(100, 1007, powerMode))

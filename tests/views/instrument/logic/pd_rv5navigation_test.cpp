@@ -2,7 +2,6 @@
 // Cancel, Refresh and the reset does and in which order, the busy guards, and what is left
 // behind when a step fails; the link-settings take-over, the autorun order, the page actions
 // and the web-site check.
-#include "movie_interface_protocol.h"
 #include "pd_rv5navigation.h"
 
 #include "Exceptions.h"
@@ -375,17 +374,14 @@ TEST(Autorun, LogStartPagesQueueInTheirOrder)
 
 // ---- page actions ----
 
-TEST(PageActions, CommandsMatchTheMovieAndTicksFollowTheOpenPage)
+TEST(PageActions, CommandsMoveTheBarAndTicksFollowTheOpenPage)
 {
     const QStringList expected{"SetBarPos(400);SC", "SetBarPos(364);MC", "SetBarPos(329);WI",
                                "SetBarPos(294);TC", "SetBarPos(258);KF", "SetBarPos(223);AO",
                                "SetBarPos(187);PO", "SetBarPos(152);FA", "SetBarPos(116);UE"};
     QStringList got;
-    for (const TRv5PageAction& a : Rv5PageActions()) {
+    for (const TPageSpec& a : PageActions())
         got << PageActionCommand(a.Page);
-        EXPECT_EQ(PageActionCommand(a.Page),
-                  MovieInterface::PageCommandText(QString::fromLatin1(a.Code)));
-    }
     EXPECT_EQ(got, expected);
     EXPECT_TRUE(PageActionCommand(dpGasComposition).isEmpty());
 
