@@ -45,7 +45,7 @@
 #include "pd_middletier.h"
 #include "pd_modbus.h"
 #include "pd_modbusutils.h"
-#include "pd_rv5navigation.h"
+#include "pd_pageregistry.h"
 #include "pd_startup.h"
 #include "rv500sim.h"
 #include "sim_logs.h"
@@ -495,8 +495,8 @@ void runOperations(TProgram& p, TRateResults& out)
     // An action is enabled by the view's idle update; a user clicks it once it is.
     const auto ready = [&](QAction* a) { return p.waitFor([a] { return a->isEnabled(); }, 30000); };
 
-    for (const TRv5PageAction& a : Rv5PageActions()) {
-        const QString name = QString::fromLatin1(a.Caption).remove(u'&');
+    for (const TPageSpec& a : PageActions()) {
+        const QString name = QString::fromUtf8(a.Caption).remove(u'&');
         p.waitFor([&] { return p.MainScreen() && p.Idle(); }, 30000);
         ready(v->actPages[a.Page]);
         out.Ops.push_back(p.Measure(
