@@ -2,36 +2,12 @@
 // The device middle tier on a real serial port (a pseudo-terminal) with the simulated RV-500
 // behind it: its RAM maps and its EEPROM with the configuration block, the program's master with
 // every response check raising, the logs module's progress box, and scripted message boxes.
-#include "ScriptedUi.h"
+#include "SimDeviceFixture.h"
 #include "WaitBoxes.h"
-#include "app_info.h"
-#include "dm_Logs.h"
-#include "header.h"
-#include "modbus/SimMaster.h"
-#include "pd_middle_rv5.h"
-#include "sim_memory.h"
 
-#include <memory>
-
-class TDeviceFixture : public TSimMasterTest
+class TDeviceFixture : public TSimDeviceTest
 {
   protected:
-    std::unique_ptr<TdmLogs> logs;
-    std::unique_ptr<TAppInfo> appInfo;
-    TScopedScriptedUi ui;
-    TMiddle_RVDESK* tier = nullptr;
-
-    void TearDown() override
-    {
-        FreeMiddleTier();
-        Modbus = nullptr;
-        TSimMasterTest::TearDown();
-        logs.reset();
-        AppInfo = nullptr;
-        appInfo.reset();
-        ResetSharedDeclarations();
-    }
-
     void start(int version = 0, const TSimMemoryOptions& memory = {})
     {
         ResetSharedDeclarations();
@@ -39,15 +15,7 @@ class TDeviceFixture : public TSimMasterTest
         PresetSegSize = 100;
         DeviceBaud = 9600;
         ShowRemainingTime = true;
-        appInfo = std::make_unique<TAppInfo>(path("bin/rvdesk"), path("home"));
-        AppInfo = appInfo.get();
-        logs = std::make_unique<TdmLogs>();
-        TSimMasterTest::start(1, 9600, version);
-        sim->WithDevice([&](TSimDevice& d) { InstallRv500Memory(d, memory); });
-        Modbus = master.get();
-        tier = &CreateMiddleTier_RVDESK(1);
-        tier->Pauses.BeforeClockSync = 0;
-        tier->Pauses.AfterReset = 0;
+        startDevice(1, 9600, version, [&](TSimDevice& d) { InstallRv500Memory(d, memory); });
     }
 
     std::uint16_t reg(int address) { return sim->Register(address); }

@@ -1,16 +1,44 @@
 #pragma once
-// The device view as a user reaches it: the main window with the welcome screen on the
-// simulated RV-500, the autorun setting choosing the start action, and the hand-over to the
-// real device view. Records every window message the device view receives, so a test sees what
-// it posted to itself, and answers the communication-problem prompt from a script.
-#include "app/welcome/WelcomeFixture.h"
+// The device view as the welcome screen's hand-over leaves it: the main window, the program's
+// Modbus master and access queue on a pseudo-terminal with the simulated RV-500 behind it
+// (COM 9), the device connected at address 1 and 9600 baud, identified and its middle tier made,
+// then the device view loaded with a start action. The welcome screen is a stand-in. Records
+// every window message the device view receives, so a test sees what it posted to itself, and
+// answers the communication-problem prompt from a script.
+#include "ScriptedUi.h"
+#include "TempDir.h"
+#include "Trace.h"
+#include "Wait.h"
+#include "WaitBoxes.h"
+#include "app/ui/frm_ViewPlaceholder.h"
+#include "app_info.h"
+#include "dlg_CloseApp.h"
+#include "dlg_CommError.h"
+#include "dm_AccessQueue.h"
+#include "frm_MainForm.h"
 #include "frm_SelectRV5.h"
 #include "hdr_wmessages.h"
+#include "header.h"
 #include "modbus/ScriptedQueueUi.h"
+#include "modbus_startup.h"
+#include "pd_baudsearch.h"
+#include "pd_linkhooks.h"
+#include "pd_middle_rv5.h"
 #include "pd_middle_rv5_regmaps.h"
+#include "pd_middletier.h"
+#include "pd_modbus.h"
+#include "pd_modbusutils.h"
+#include "rv500sim.h"
+#include "sim_logs.h"
+#include "sim_memory.h"
+#include "sim_rv500.h"
+
+#include "MovieHost.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QResource>
+#include <QTimer>
 
 // Watches the window messages that reach device views.
 class TDeviceViewMessages : public QObject
@@ -31,43 +59,165 @@ class TDeviceViewMessages : public QObject
     }
 };
 
-class TDeviceViewTest : public TWelcomeTest
+class TDeviceViewTest : public TTempDirTest
 {
   protected:
+    TScopedScriptedUi ui;
     TDeviceViewMessages messages;
     TScriptedQueueUi* queueUi = nullptr;
     std::unique_ptr<IAccessQueueUi> savedQueueUi;
+    const QString bundle = QCoreApplication::applicationDirPath() + "/rvdeskr.rcc";
+    std::unique_ptr<TAppInfo> info;
+    std::unique_ptr<TRv500Sim> sim;
+    std::shared_ptr<TSimLogs> clock;
+    std::unique_ptr<TfrmMainForm> form;
+    TViewClasses savedClasses = ViewClasses();
     TInstrumentTimings savedTimings = InstrumentTimings();
+    bool openBaudSession = false; // the fastest rate negotiated at the connect (before start())
+    QStringList statusTexts;      // every status text shown, in order
+    int sink = 0;
 
     void SetUp() override
     {
-        TWelcomeTest::SetUp();
+        ASSERT_TRUE(QResource::registerResource(bundle));
+        Wait::ResetShutdown();
+        ViewClasses().Welcome = PlaceholderWelcomeClass();
         ViewClasses().DeviceView = DeviceViewClass();
         InstrumentTimings().PanelPauseMs = 1;
+        QDir().mkpath(path("bin"));
         qApp->installEventFilter(&messages);
         auto scripted = std::make_unique<TScriptedQueueUi>();
         queueUi = scripted.get();
         savedQueueUi = SetAccessQueueUi(std::move(scripted));
+        sink = Trace::AddSink([this](const QString& line) {
+            const int at = line.indexOf("spstatus: ");
+            if (at >= 0)
+                statusTexts << line.mid(at + 10);
+        });
     }
     void TearDown() override
     {
         qApp->removeEventFilter(&messages);
-        TWelcomeTest::TearDown();
+        Trace::RemoveSink(sink);
+        if (AccessQueue) {
+            AccessQueue->ImmediateAbortAccess();
+            AccessQueue->ShutdownQueue();
+        }
+        QCoreApplication::processEvents();
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        FreeCloseAppDialog();
+        FreeCommErrorDialog();
+        LinkHooks() = TLinkHooks{};
+        FreeMiddleTier();
+        FreeModbus();
+        sim.reset();
+        info.reset();
+        ViewClasses() = savedClasses;
+        ResetSharedDeclarations();
+        Wait::ResetShutdown();
+        QResource::unregisterResource(bundle);
         SetAccessQueueUi(std::move(savedQueueUi));
         InstrumentTimings() = savedTimings;
         WellName.clear();
     }
 
+    // The simulated device, configured, its clock running, at address 1 and 9600 baud, and the
+    // settings that name its port.
+    void startSim()
+    {
+        sim = std::make_unique<TRv500Sim>(TRv500Sim::TOptions{1, 9600, 0});
+        sim->WithDevice([&](TSimDevice& d) {
+            d.Rv500.ConfiguredBaud = 9600;
+            InstallRv500Memory(d);
+            clock = TSimLogs::Install(d);
+        });
+        setting("COM Ports", "COM9", sim->DevicePath());
+        setting("Modbus Port", "Port", "9");
+    }
+    // A line of the settings file (before start()).
+    void setting(const QString& section, const QString& key, const QString& value)
+    {
+        TIniFile(path("bin/rvdesk.INI")).WriteString(section, key, value);
+    }
+    // The program with its master and queue, the device connected and identified, then the
+    // device view loaded with startAction.
+    void start(qintptr startAction = saMainScreen)
+    {
+        setting("Modbus Port", "Retries", "0");
+        setting("Modbus Port", "OpenPortRetries", "1");
+        info = std::make_unique<TAppInfo>(path("bin/rvdesk"), path("home"));
+        ResetSharedDeclarations();
+        AppTitle = "RV-500 Interface";
+        CreateModbus(); // the master and the global queue "MAIN"
+        ConnectLinkHooks();
+        form = std::make_unique<TfrmMainForm>();
+        form->show();
+        ConnectedSlaveAddress = 1;
+        DeviceBaud = NegotiatedBaud = 9600;
+        Modbus->SetBaud(DeviceBaud);
+        TSlaveIDInfo2 id;
+        Modbus->ReadDeviceIdentification_BlockingWithTimeout(ConnectedSlaveAddress,
+                                                             DeviceIdRegister, id, 1000, 0);
+        G_RegisterTableVer = id.RegisterTableVersion;
+        DeviceTypeCode = id.ProductCode;
+        DeviceTypeText = DeviceTypeName(id.ProductCode);
+        DeviceProductID = id.ProductID;
+        DeviceProductRev = id.ProductRev;
+        DeviceSerialNo = id.SerialNo;
+        DeviceFirmwareVersion = id.FirmwareVersion.trimmed().toDouble();
+        CreateMiddleTier_RVDESK(ConnectedSlaveAddress).InitializeRegisters();
+        if (openBaudSession) {
+            TWaitBox2aDialog wait;
+            NegotiatedBaud = SearchBestBaudRate(*Modbus, wait, CurrentBaudSearchLink(*Modbus), {});
+            ASSERT_GT(NegotiatedBaud, 0);
+            BaudSessionOpen = true;
+        }
+        ConnectionState = 1; // ready
+        PostMessage(form.get(), WM_LOADDEVICEVIEW, kRV500ProductCode, startAction);
+    }
+    // The welcome screen's stand-in, once the view has handed back to it.
+    TfrmWelcomePlaceholder* welcome() const
+    {
+        return form ? qobject_cast<TfrmWelcomePlaceholder*>(form->HostedView()) : nullptr;
+    }
+    // Waits, events flowing, for a condition; the simulator runs on its own thread, so a short
+    // timer keeps the wait looking.
+    static bool waitFor(const std::function<bool()>& done, int ms = 20000)
+    {
+        QTimer tick;
+        tick.start(5);
+        return Wait::WaitUntil(done, ms) == Wait::TWaitResult::Done;
+    }
+    void settle(int ms = 300) { Wait::Sleep(ms); }
+    QStringList boxTexts()
+    {
+        QStringList texts;
+        for (const auto& b : ui->boxes)
+            texts << b.request.text;
+        return texts;
+    }
+    TSimRv500 device()
+    {
+        TSimRv500 copy;
+        sim->WithDevice([&](TSimDevice& d) { copy = d.Rv500; });
+        return copy;
+    }
+    std::vector<std::uint16_t> commandWords()
+    {
+        std::vector<std::uint16_t> words;
+        for (const TSimCommand& c : device().Commands)
+            words.push_back(c.Word);
+        return words;
+    }
+    QString dailyLog() const
+    {
+        QFile f(info->LogDir + QDate::currentDate().toString("yyyyMMdd") + ".log");
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
     TfrmSelectRV5* rv5() const
     {
         return form ? qobject_cast<TfrmSelectRV5*>(form->HostedView()) : nullptr;
-    }
-    // The autorun action the welcome screen takes after connecting (1 main screen, 2 advanced,
-    // 3 all logs, 4 new logs, 6 nothing).
-    void autorun(int action)
-    {
-        setting("Autorun", "AlwaysDoSelected", "1");
-        setting("Autorun", "SelectedAction", QString::number(action));
     }
     // The view is loaded and its first read is done.
     bool waitForLoadedView()

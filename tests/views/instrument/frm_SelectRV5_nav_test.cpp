@@ -1,7 +1,7 @@
 // The device view's navigation on the simulated RV-500, as a user drives it: pages opened by
 // their View menu commands and closed by OK, Cancel and the reset, with their daily-log lines;
 // a failed OK answered with Abort; the clock and the flow total; configuration files; the
-// autorun start pages; advanced mode in and out; Clear EEPROM from the options; the web site.
+// log start pages; advanced mode in and out; Clear EEPROM from the options; the web site.
 #include "DeviceViewFixture.h"
 
 #include "ModalScript.h"
@@ -92,10 +92,9 @@ class TNavigationTest : public TDeviceViewTest
         TfrmSelectRV5::AutorunLogRequester() = nullptr;
     }
     // Connected on the main screen, the first read done.
-    void startView(int autorunAction = 1)
+    void startView()
     {
         startSim();
-        autorun(autorunAction);
         start();
         ASSERT_TRUE(waitForLoadedView()) << boxTexts().join(" | ").toStdString();
         ASSERT_TRUE(waitFor([&] { return rv5()->ShockwaveFlashEx->IsPlaying(); }));
@@ -359,7 +358,7 @@ TEST_F(TNavigationTest, ALoadedConfigurationShowsOnTheMainScreen)
     EXPECT_TRUE(queueUi->shown.empty());
 }
 
-// ---- autorun ----
+// ---- the log start pages ----
 
 TEST_F(TNavigationTest, TheLogStartPagesQueueTheArchivePageThenTheDownloadsInOrder)
 {
@@ -369,8 +368,7 @@ TEST_F(TNavigationTest, TheLogStartPagesQueueTheArchivePageThenTheDownloadsInOrd
         return true;
     };
     startSim();
-    autorun(4); // new logs
-    start();
+    start(saDownloadNewLogs);
     ASSERT_TRUE(waitForLoadedView());
     ASSERT_TRUE(waitFor([&] { return pageOpen(dpFlowArchive); }));
     EXPECT_EQ(downloads, (QStringList{"DOWNLOADNEWDAILYLOGS", "DOWNLOADNEWHOURLYLOGS",
@@ -387,8 +385,7 @@ TEST_F(TNavigationTest, TheLogStartPagesQueueTheArchivePageThenTheDownloadsInOrd
 TEST_F(TNavigationTest, TheLogStartPagesDownloadThroughTheViewsLogPages)
 {
     startSim();
-    autorun(3); // all logs
-    start();
+    start(saDownloadAllLogs);
     ASSERT_TRUE(waitForLoadedView());
     ASSERT_TRUE(waitFor([&] { return pageOpen(dpFlowArchive) && idle(); }));
     ASSERT_TRUE(waitFor([&] { return dailyLog().contains("MAIN, FLOWLOGSDOWNLOADWATCHDOG"); }));
@@ -415,8 +412,7 @@ TEST_F(TNavigationTest, TheLogStartPagesLeaveUnsavedLogsUnreadOnTheDevice)
         }
     });
     setting("Archive", "AlwaysMarkAsRead", "1");
-    autorun(4); // new logs
-    start();
+    start(saDownloadNewLogs);
     // Files where the well's folder would be: no autosave can write.
     for (const QString& well : {QStringLiteral("Sim Well 7"), QString()}) {
         QFile blocker(info->DataDir + WellFolderName(well));
@@ -540,8 +536,7 @@ TEST_F(TNavigationTest, SampleDataIsWrittenAsOneQueuedRequestWhileLiveUpdatesRun
 {
     TdmLogs logs; // the progress box of the sample data
     startSim();
-    setting("Express", "AutoNegotiateOnConnect", "1"); // a baud session, kept alive by the queue
-    autorun(1);
+    openBaudSession = true; // a baud session, kept alive by the queue
     start();
     ASSERT_TRUE(waitForLoadedView());
     ASSERT_TRUE(waitFor([&] { return movieWasSent("StartUpdateTimer"); }));

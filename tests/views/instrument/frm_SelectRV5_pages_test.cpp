@@ -22,11 +22,10 @@ class TDeviceViewOutputTest : public TDeviceViewTest
     void openAnalogTest()
     {
         startSim();
-        setting("Express", "AutoNegotiateOnConnect", "1");
+        openBaudSession = true;
         source = address(301, VarAnalogOutSource);
         ASSERT_GT(source, 0);
         sim->WithDevice([&](TSimDevice& d) { d.Registers().Set(source, 1); });
-        autorun(1);
         start();
         ASSERT_TRUE(waitForLoadedView());
         TpgTestAnalogOutput* test = AnalogOutputTestOf(*rv5());

@@ -1,6 +1,7 @@
 #include "DeviceViewFixture.h"
 
 #include "Screenshot.h"
+#include "app/ui/ModalAnswer.h"
 #include "dlg_HelpingHint.h"
 #include "dm_Main.h"
 #include "frm_SelectModbusRegisters.h"
@@ -28,12 +29,8 @@ namespace {
 
 struct TStartCase
 {
-    friend void PrintTo(const TStartCase& c, std::ostream* os)
-    {
-        *os << "autorun " << c.autorun << ", sent " << c.sent;
-    }
-    int autorun;       // the welcome screen's autorun action (unused when sent)
-    qintptr sent;      // the start action the view is loaded with (-1: the autorun's)
+    friend void PrintTo(const TStartCase& c, std::ostream* os) { *os << "start " << c.sent; }
+    qintptr sent;      // the start action the view is loaded with
     int expectedPage;  // what the view makes of it
     int postedMessage; // 0: none
 };
@@ -46,17 +43,7 @@ TEST_P(DeviceViewStart, LoadsReadsTheWellNameAndPreparesItsStartPage)
 {
     const TStartCase c = GetParam();
     startSim();
-    if (c.sent >= 0)
-        TfrmSelectStartUp::ProgramParameters() = [] { return QStringList{"nothing"}; };
-    else
-        autorun(c.autorun);
-    start();
-    if (c.sent >= 0) {
-        // Connected and idle: the device view loaded by hand with this start action.
-        ASSERT_TRUE(waitFor([&] { return ConnectionState == 1 && MiddleTier; }));
-        settle();
-        PostMessage(form.get(), WM_LOADDEVICEVIEW, kRV500ProductCode, c.sent);
-    }
+    start(c.sent);
     ASSERT_TRUE(waitForLoadedView()) << boxTexts().join(" | ").toStdString();
     ASSERT_TRUE(waitFor([&] { return form->windowTitle() == "RV-500 Interface - Sim Well 7"; }))
         << form->windowTitle().toStdString();
@@ -85,15 +72,13 @@ TEST_P(DeviceViewStart, LoadsReadsTheWellNameAndPreparesItsStartPage)
 }
 
 INSTANTIATE_TEST_SUITE_P(StartActions, DeviceViewStart,
-                         ::testing::Values(TStartCase{1, -1, 0, 0},
-                                           TStartCase{2, -1, 1, WM_AUTORUNADVANCED},
-                                           TStartCase{3, -1, 2, WM_AUTORUNALLLOGS},
-                                           TStartCase{4, -1, 3, WM_AUTORUNNEWLOGS},
-                                           TStartCase{0, 7, 0, 0}),
+                         ::testing::Values(TStartCase{saMainScreen, 0, 0},
+                                           TStartCase{saAdvancedAccess, 1, WM_AUTORUNADVANCED},
+                                           TStartCase{saDownloadAllLogs, 2, WM_AUTORUNALLLOGS},
+                                           TStartCase{saDownloadNewLogs, 3, WM_AUTORUNNEWLOGS},
+                                           TStartCase{7, 0, 0}),
                          [](const ::testing::TestParamInfo<TStartCase>& info) {
-                             return info.param.sent >= 0
-                                        ? "Sent" + std::to_string(info.param.sent)
-                                        : "Autorun" + std::to_string(info.param.autorun);
+                             return "Start" + std::to_string(info.param.sent);
                          });
 
 // ---- the well name ----
@@ -118,7 +103,6 @@ TEST_F(TDeviceViewTest, CaptionWithoutAWellName)
         startSim();
         sim->WithDevice(
             [&](TSimDevice& d) { SimSetText(d.Registers(), address(1007, 1347), 10, c.stored); });
-        autorun(1);
         start();
         ASSERT_TRUE(waitForLoadedView());
         EXPECT_TRUE(waitFor([&] { return form->windowTitle() == c.caption; }))
@@ -134,7 +118,6 @@ TEST_F(TDeviceViewTest, CaptionWithoutAWellName)
 TEST_F(TDeviceViewTest, MainScreenSummaryFollowsTheDeviceAndIgnoresCommandsOffTheMainScreen)
 {
     startSim();
-    autorun(1);
     start();
     ASSERT_TRUE(waitForLoadedView());
     TfrmSelectRV5* v = rv5();
@@ -199,7 +182,6 @@ TEST_F(TDeviceViewTest, MainScreenSummaryFollowsTheDeviceAndIgnoresCommandsOffTh
 TEST_F(TDeviceViewTest, TheMainScreenMarksItsValuesWhileTheDeviceDoesNotAnswer)
 {
     startSim();
-    autorun(1);
     start();
     ASSERT_TRUE(waitForLoadedView());
     TfrmSelectRV5* v = rv5();
@@ -231,7 +213,6 @@ TEST_F(TDeviceViewTest, TheMainScreenMarksItsValuesWhileTheDeviceDoesNotAnswer)
 TEST_F(TDeviceViewTest, ThePagesButtonsPlayTheButtonOverSound)
 {
     startSim();
-    autorun(1);
     start();
     ASSERT_TRUE(waitForLoadedView());
     const QList<QPushButton*> buttons = rv5()->pgcUIDialog->findChildren<QPushButton*>();
@@ -256,7 +237,6 @@ TEST_F(TDeviceViewTest, ThePagesButtonsPlayTheButtonOverSound)
 TEST_F(TDeviceViewTest, AnErasedLiveBlockGivesStarsAndNoErrorBox)
 {
     startSim();
-    autorun(1);
     start();
     ASSERT_TRUE(waitForLoadedView());
     TfrmSelectRV5* v = rv5();
@@ -297,8 +277,7 @@ TEST_F(TDeviceViewTest, AnAbortedFirstReadReturnsToTheWelcomeScreenThroughTheWat
             return SimStoredRead(dev, r);
         });
     });
-    setting("Express", "AutoNegotiateOnConnect", "1");
-    autorun(1);
+    openBaudSession = true;
     queueUi->answers = {mrAbort};
     start();
     ASSERT_TRUE(waitFor([&] { return !queueUi->shown.empty(); }));
@@ -314,8 +293,7 @@ TEST_F(TDeviceViewTest, AnAbortedFirstReadReturnsToTheWelcomeScreenThroughTheWat
 TEST_F(TDeviceViewTest, ReturnToWelcomeClosesTheSession)
 {
     startSim();
-    setting("Express", "AutoNegotiateOnConnect", "1");
-    autorun(1);
+    openBaudSession = true;
     start();
     ASSERT_TRUE(waitForLoadedView());
     ASSERT_TRUE(BaudSessionOpen);
@@ -461,7 +439,6 @@ TEST_F(TDeviceViewTest, ScreenshotLiveMainScreenPanelAndHint)
 {
     SKIP_UNLESS_SCREENSHOTS();
     startSim();
-    autorun(1);
     start();
     ASSERT_TRUE(waitForLoadedView());
     TfrmSelectRV5* v = rv5();

@@ -5,43 +5,26 @@
 // device also behaves as a device at its factory defaults does: it answers node 1, and a write
 // of its slave-address and baud-rate registers moves it to the new address and rate once it has
 // answered.
-#include "ScriptedUi.h"
-#include "app_info.h"
+#include "SimDeviceFixture.h"
 #include "dm_AccessQueue.h"
-#include "dm_Logs.h"
-#include "header.h"
 #include "modbus/ScriptedQueueUi.h"
-#include "modbus/SimMaster.h"
 #include "pd_dailylog.h"
-#include "pd_middle_rv5.h"
 #include "pd_modbusutils.h"
-#include "sim_memory.h"
 
 #include <QFile>
 #include <QStringList>
-#include <memory>
 
-class TQuickConfigSimTest : public TSimMasterTest
+class TQuickConfigSimTest : public TSimDeviceTest
 {
   protected:
-    TScopedScriptedUi ui;
     TScriptedQueueUi* queueUi = nullptr;
     std::unique_ptr<IAccessQueueUi> savedQueueUi;
-    std::unique_ptr<TAppInfo> appInfo;
-    std::unique_ptr<TdmLogs> logs;
-    TMiddle_RVDESK* tier = nullptr;
 
     void TearDown() override
     {
-        FreeMiddleTier();
-        Modbus = nullptr;
-        TSimMasterTest::TearDown();
-        logs.reset();
-        AppInfo = nullptr;
-        appInfo.reset();
+        TSimDeviceTest::TearDown();
         if (savedQueueUi)
             SetAccessQueueUi(std::move(savedQueueUi));
-        ResetSharedDeclarations();
     }
 
     void startDevice(int address = 1, int baud = 9600)
@@ -56,14 +39,10 @@ class TQuickConfigSimTest : public TSimMasterTest
         OptimalTimeout = false;
         FixedTimeout = 500;
         BusDelay = 10;
-        appInfo = std::make_unique<TAppInfo>(path("bin/rvdesk"), path("home"));
-        AppInfo = appInfo.get();
-        logs = std::make_unique<TdmLogs>();
         auto scripted = std::make_unique<TScriptedQueueUi>();
         queueUi = scripted.get();
         savedQueueUi = SetAccessQueueUi(std::move(scripted));
-        TSimMasterTest::start(address, baud, 0);
-        sim->WithDevice([&](TSimDevice& d) {
+        TSimDeviceTest::startDevice(address, baud, 0, [&](TSimDevice& d) {
             d.Rv500.ConfiguredBaud = baud;
             InstallRv500Memory(d);
             d.Registers().Set(10010, std::uint16_t(address));
@@ -72,10 +51,6 @@ class TQuickConfigSimTest : public TSimMasterTest
                 d.ExtraNodes.push_back(1);
             d.AddWriteHook(&linkSettingsWrite);
         });
-        Modbus = master.get();
-        tier = &CreateMiddleTier_RVDESK(address);
-        tier->Pauses.BeforeClockSync = 0;
-        tier->Pauses.AfterReset = 0;
     }
 
     // A write over the slave-address register (and the baud register after it) takes effect
