@@ -3,14 +3,16 @@
 // Every "@NAME@" in the source becomes its value, so that one source serves both editions of
 // the device. Pictures are found relative to the source's folder. Pages are A4 with their
 // number at the foot. The PDF replaces an older one only when it was written whole.
+#include "SaveFile.h"
+
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QImage>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -76,11 +78,12 @@ int main(int argc, char** argv)
     doc.setDefaultStyleSheet(QString::fromUtf8(kStyleSheet));
     doc.setHtml(html);
 
-    QSaveFile out(args[2]);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(args[2] + QStringLiteral(": ") + out.errorString());
+    // Rendered in memory first, so that the PDF is written whole through the program's save
+    // helper or the old one stays.
+    QBuffer pdfBytes;
+    pdfBytes.open(QIODevice::WriteOnly);
     {
-        QPdfWriter pdf(&out);
+        QPdfWriter pdf(&pdfBytes);
         pdf.setCreator(QStringLiteral("Ostra"));
         pdf.setTitle(doc.metaInformation(QTextDocument::DocumentTitle));
         pdf.setPageLayout(
@@ -88,7 +91,7 @@ int main(int argc, char** argv)
         pdf.setResolution(300);
         doc.print(&pdf);
     }
-    if (!out.flush() || out.error() != QFileDevice::NoError || !out.commit())
-        return fail(args[2] + QStringLiteral(": ") + out.errorString());
+    if (const TWriteFailure failure = SaveWholeFile(args[2], pdfBytes.data()))
+        return fail(args[2] + QStringLiteral(": ") + *failure);
     return 0;
 }

@@ -48,3 +48,11 @@ TScopedScriptedUi::~TScopedScriptedUi()
 {
     SetUiService(std::move(FPrevious));
 }
+
+QStringList TScriptedUi::BoxTexts() const
+{
+    QStringList texts;
+    for (const TSeenBox& b : boxes)
+        texts << b.request.text;
+    return texts;
+}

@@ -3,6 +3,8 @@
 // from a script (first queued answer first; the box's default button when the script is empty).
 #include "UiService.h"
 
+#include <QStringList>
+
 #include <deque>
 #include <memory>
 #include <vector>
@@ -36,6 +38,7 @@ class TScriptedUi : public IUiService
     std::deque<int> answers;
     std::deque<std::optional<QString>> inputs;
     std::vector<TSeenBox> boxes;
+    QStringList BoxTexts() const;     // the boxes' texts, in the order they were shown
     std::vector<TSeenPrompt> prompts; // file-name prompts; answered from inputs
     std::vector<std::pair<QString, QString>> systemErrors;
     std::vector<TSystemSound> systemSounds;

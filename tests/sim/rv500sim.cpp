@@ -165,6 +165,21 @@ std::uint16_t TRv500Sim::Register(int address)
     return FDevice.Registers().Get(address);
 }
 
+TSimRv500 TRv500Sim::Rv500()
+{
+    TSimRv500 copy;
+    WithDevice([&](TSimDevice& d) { copy = d.Rv500; });
+    return copy;
+}
+
+std::vector<std::uint16_t> TRv500Sim::CommandWords()
+{
+    std::vector<std::uint16_t> words;
+    for (const TSimCommand& c : Rv500().Commands)
+        words.push_back(c.Word);
+    return words;
+}
+
 void TRv500Sim::SetPacing(bool on)
 {
     std::lock_guard lock(FMutex);

@@ -93,6 +93,9 @@ class TRv500Sim
     void WithDevice(const std::function<void(TSimDevice&)>& f);
     void SetRegisters(int start, const std::vector<std::uint16_t>& values);
     std::uint16_t Register(int address);
+    // A copy of the RV-500's own state, and the words written to its command register, in order.
+    TSimRv500 Rv500();
+    std::vector<std::uint16_t> CommandWords();
 
     // Pacing: the request counts as received only after its own time on the line, the reply
     // starts 3.5 character times later and leaves byte by byte at the line rate.

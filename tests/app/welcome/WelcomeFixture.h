@@ -3,6 +3,7 @@
 // and access queue on a pseudo-terminal with the simulated RV-500 behind it (COM 9), the real
 // movie from the resource bundle (its intro shortened), scripted message boxes, and the
 // placeholder device view that records the start page it was loaded with.
+#include "DailyLogText.h"
 #include "ScriptedUi.h"
 #include "TempDir.h"
 #include "Trace.h"
@@ -183,31 +184,10 @@ class TWelcomeTest : public TTempDirTest
     {
         return welcome() ? welcome()->ShockwaveFlashEx->CommandLog() : QStringList();
     }
-    QStringList boxTexts()
-    {
-        QStringList texts;
-        for (const auto& b : ui->boxes)
-            texts << b.request.text;
-        return texts;
-    }
-    TSimRv500 device()
-    {
-        TSimRv500 copy;
-        sim->WithDevice([&](TSimDevice& d) { copy = d.Rv500; });
-        return copy;
-    }
-    std::vector<std::uint16_t> commandWords()
-    {
-        std::vector<std::uint16_t> words;
-        for (const TSimCommand& c : device().Commands)
-            words.push_back(c.Word);
-        return words;
-    }
-    QString dailyLog() const
-    {
-        QFile f(info->LogDir + QDate::currentDate().toString("yyyyMMdd") + ".log");
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
+    QStringList boxTexts() { return ui->BoxTexts(); }
+    TSimRv500 device() { return sim->Rv500(); }
+    std::vector<std::uint16_t> commandWords() { return sim->CommandWords(); }
+    QString dailyLog() const { return DailyLogText(info->LogDir); }
 
   private:
     std::function<std::unique_ptr<TMiddleTier>(int)> savedFactory = MiddleTierFactory();

@@ -5,6 +5,7 @@
 // then the device view loaded with a start action. The welcome screen is a stand-in. Records
 // every window message the device view receives, so a test sees what it posted to itself, and
 // answers the communication-problem prompt from a script.
+#include "DailyLogText.h"
 #include "ScriptedUi.h"
 #include "TempDir.h"
 #include "Trace.h"
@@ -190,31 +191,10 @@ class TDeviceViewTest : public TTempDirTest
         return Wait::WaitUntil(done, ms) == Wait::TWaitResult::Done;
     }
     void settle(int ms = 300) { Wait::Sleep(ms); }
-    QStringList boxTexts()
-    {
-        QStringList texts;
-        for (const auto& b : ui->boxes)
-            texts << b.request.text;
-        return texts;
-    }
-    TSimRv500 device()
-    {
-        TSimRv500 copy;
-        sim->WithDevice([&](TSimDevice& d) { copy = d.Rv500; });
-        return copy;
-    }
-    std::vector<std::uint16_t> commandWords()
-    {
-        std::vector<std::uint16_t> words;
-        for (const TSimCommand& c : device().Commands)
-            words.push_back(c.Word);
-        return words;
-    }
-    QString dailyLog() const
-    {
-        QFile f(info->LogDir + QDate::currentDate().toString("yyyyMMdd") + ".log");
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
+    QStringList boxTexts() { return ui->BoxTexts(); }
+    TSimRv500 device() { return sim->Rv500(); }
+    std::vector<std::uint16_t> commandWords() { return sim->CommandWords(); }
+    QString dailyLog() const { return DailyLogText(info->LogDir); }
     TfrmSelectRV5* rv5() const
     {
         return form ? qobject_cast<TfrmSelectRV5*>(form->HostedView()) : nullptr;
