@@ -48,6 +48,22 @@ void SubmitViewRequest(TdmAccessQueue& queue, QObject* owner, const TViewRequest
     }
 }
 
+TViewRequest MakeViewRequest(const char* rowSource, const char* rowOperation, int promptOnError,
+                             bool needsSession, TPlacement placement, TFirst first,
+                             TQueueCallback callback, const QString& source,
+                             const QString& operation)
+{
+    TViewRequest request;
+    request.Source = *rowSource ? QString::fromLatin1(rowSource) : source;
+    request.Operation = *rowOperation ? QString::fromLatin1(rowOperation) : operation;
+    request.Callback = std::move(callback);
+    request.PromptOnError = promptOnError;
+    request.NeedsSession = needsSession;
+    request.Placement = placement;
+    request.First = first;
+    return request;
+}
+
 void TViewRequestTable::Add(TViewRequest request)
 {
     auto key = std::make_pair(request.Source, request.Operation);

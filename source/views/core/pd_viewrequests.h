@@ -11,6 +11,7 @@
 #include <QString>
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <utility>
 
 enum class TPlacement {
@@ -75,6 +76,48 @@ template <class TRow, std::size_t N> constexpr bool RowsInEnumOrder(const TRow (
 // Puts one request on the queue as its row says.
 void SubmitViewRequest(TdmAccessQueue& queue, QObject* owner, const TViewRequest& request,
                        TQueueArgument argument = {});
+
+// One row of a view's constant request table: the flags of one queued operation, named by the
+// view's enumeration TId. A row whose source or operation is empty leaves it to the caller (a
+// page code, "OK", "FLASH" or "MAIN"); Argument is what the callback gets when the caller gives
+// none. Every view's table is made of these rows and queued by SubmitRequestRow, so that the
+// flags of an operation are decided in its row and nowhere else.
+template <class TId> struct TRequestRow
+{
+    TId Id;
+    const char* Source;
+    const char* Operation;
+    int PromptOnError = 1;
+    bool NeedsSession = false;
+    TPlacement Placement = TPlacement::Append;
+    TFirst First = TFirst::Nothing;
+    qintptr Argument = 0;
+};
+
+// The request of a row bound to its callback; source and operation replace the row's only where
+// the row leaves them empty.
+TViewRequest MakeViewRequest(const char* rowSource, const char* rowOperation, int promptOnError,
+                             bool needsSession, TPlacement placement, TFirst first,
+                             TQueueCallback callback, const QString& source,
+                             const QString& operation);
+
+template <class TId>
+TViewRequest MakeViewRequest(const TRequestRow<TId>& row, TQueueCallback callback,
+                             const QString& source = {}, const QString& operation = {})
+{
+    return MakeViewRequest(row.Source, row.Operation, row.PromptOnError, row.NeedsSession,
+                           row.Placement, row.First, std::move(callback), source, operation);
+}
+
+// Queues a row's request for owner; without an argument the callback gets the row's.
+template <class TId>
+void SubmitRequestRow(TdmAccessQueue& queue, QObject* owner, const TRequestRow<TId>& row,
+                      TQueueCallback callback, std::optional<TQueueArgument> argument = {},
+                      const QString& source = {}, const QString& operation = {})
+{
+    SubmitViewRequest(queue, owner, MakeViewRequest(row, std::move(callback), source, operation),
+                      argument ? std::move(*argument) : TQueueArgument(row.Argument));
+}
 
 class TViewRequestTable
 {
