@@ -283,7 +283,7 @@ class TProgram
         const bool loaded = waitFor(
             [&] {
                 TfrmSelectRV5* v = View();
-                return v && v->FDeviceLoaded && v->FFirstReadDone &&
+                return v && v->FDeviceLoaded && v->Device().FirstReadDone() &&
                        v->ShockwaveFlashEx->IsPlaying();
             },
             120000);
@@ -518,14 +518,14 @@ void runOperations(TProgram& p, TRateResults& out)
     ready(v->actRefreshSummary);
     out.Ops.push_back(p.Measure(
         QStringLiteral("Main screen: full update"), 0, [&] { v->actRefreshSummary->trigger(); },
-        [&] { return !v->FSummaryBusy; }));
+        [&] { return !v->Device().SummaryBusy(); }));
     out.Ops.push_back(p.Measure(
         QStringLiteral("Main screen: live tick"), 0,
         [&] {
             v->ShockwaveFlashExFSCommand(QStringLiteral("Button_Click"),
                                          QStringLiteral("REALTIMEUPDATE"));
         },
-        [&] { return !v->FSummaryBusy; }));
+        [&] { return !v->Device().SummaryBusy(); }));
 
     auto* tier = dynamic_cast<TMiddle_RVDESK*>(MiddleTier);
     const QString file = p.path(QStringLiteral("bench.rv5"));

@@ -1,4 +1,5 @@
 #include "frm_SelectCustomInstrument.h"
+#include "pd_rv5session.h"
 
 #include "Guarded.h"
 #include "MovieHost.h"
@@ -287,7 +288,7 @@ void TfrmSelectCustomInstrument::LogLinkSettings()
 
 int TfrmSelectCustomInstrument::LinkBaud()
 {
-    return BaudSessionOpen ? NegotiatedBaud : DeviceBaud;
+    return ::LinkBaud();
 }
 
 // ---- the slide-in panel ----

@@ -14,7 +14,6 @@
 #include "pd_DevicePage.h"
 #include "pd_dailylog.h"
 #include "pd_logpagehooks.h"
-#include "pd_middletier.h"
 #include "pd_rv5moviebridge.h"
 #include "pd_rv5session.h"
 #include "pd_suimsg.h"
@@ -24,7 +23,9 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGridLayout>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
@@ -35,6 +36,39 @@
 namespace {
 
 const QColor kViewColour(0xE0, 0xDF, 0xE3);
+
+// The widgets' side of the view's device work.
+class TViewRequestsHost : public IRv5RequestsHost
+{
+  public:
+    explicit TViewRequestsHost(TfrmSelectRV5& view) : V(view) {}
+    void SendMovie(const QString& Text) override { V.SendMovieCommand(Text); }
+    bool SummaryShown() const override { return V.Bridge().MainScreenShown() && !V.FUIPanelOpen; }
+    void SetStatusText(const QString& Text) override { V.SetStatusText(Text); }
+    void SetMainCaption(const QString& Caption) override
+    {
+        PostMessage(frmMainForm, WM_SETMAINCAPTION, 0, 0, Caption);
+    }
+    void ShowWait(const QString& Text) override { V.dlgWaitBox->ShowWait(Text); }
+    void SetWaitMessage(const QString& Text) override { V.dlgWaitBox->SetWaitMessage(Text); }
+    void HideWait() override { V.dlgWaitBox->HideWait(); }
+    int TextWidth(const QString& Line, int PointSize) const override
+    {
+        // Measured on an off-screen image, as the movie's own canvas would.
+        static const QImage canvas(1, 1, QImage::Format_RGB32);
+        QFont font(QStringLiteral("Lucida Sans"));
+        font.setPointSize(PointSize);
+        return QFontMetrics(font, &canvas).horizontalAdvance(Line);
+    }
+    void ReturnToWelcome() override
+    {
+        TQueueArgument none;
+        V.Queued_ReturnToWelcome(&V, none);
+    }
+
+  private:
+    TfrmSelectRV5& V;
+};
 
 } // namespace
 
@@ -65,6 +99,9 @@ TfrmSelectRV5::TfrmSelectRV5(TInstrumentServices services) : TfrmSelectCustomIns
     ShockwaveFlashWaitBits->hide();
     ShockwaveFlashEx->SetLoop(false);
 
+    FDeviceHost = std::make_unique<TViewRequestsHost>(*this);
+    FDevice = std::make_unique<TRv5Requests>(FServices.Queue, FServices.Tier, FServices.Settings,
+                                             *FDeviceHost, this);
     BuildPageTabs();
     InstallConfigPages(*this);
     InstallKFactorPages(*this);
@@ -297,23 +334,13 @@ bool TfrmSelectRV5::event(QEvent* e)
 void TfrmSelectRV5::Request(TRv5Request Id, TRv5Callback Callback, std::optional<qintptr> Argument,
                             const QString& Source, const QString& Operation)
 {
-    const TRv5RequestRow& row = RequestRow(Id);
-    const QString source = Source.isEmpty() ? QString::fromLatin1(row.Source) : Source;
-    const QString operation = Operation.isEmpty() ? QString::fromLatin1(row.Operation) : Operation;
-    TdmAccessQueue* queue = FServices.Queue;
-    if (!queue) {
-        Trace::Send(QStringLiteral("No access queue for ") + source + u';' + operation);
-        return;
-    }
-    TQueueCallback callback = [self = QPointer<TfrmSelectRV5>(this),
-                               Callback](QObject* sender, TQueueArgument& arg) {
-        if (self)
-            (self.data()->*Callback)(sender, arg);
-    };
-    const TViewRequest request{
-        source,  operation, std::move(callback), row.PromptOnError, row.NeedsSession,
-        row.How, row.First};
-    SubmitViewRequest(*queue, this, request, TQueueArgument(Argument.value_or(row.Argument)));
+    FDevice->Request(
+        Id,
+        [self = QPointer<TfrmSelectRV5>(this), Callback](QObject* sender, TQueueArgument& arg) {
+            if (self)
+                (self.data()->*Callback)(sender, arg);
+        },
+        Argument, Source, Operation);
 }
 
 // ---- after load ----
@@ -321,21 +348,13 @@ void TfrmSelectRV5::Request(TRv5Request Id, TRv5Callback Callback, std::optional
 void TfrmSelectRV5::ReadDeviceAfterLoadView()
 {
     TRACE_METHOD("TfrmSelectRV5.ReadDeviceAfterLoadView");
-    if (DirectAccessMode)
-        return;
-    FFirstReadDone = false;
-    Request(TRv5Request::ReadAfterLoadViewWatchdog,
-            &TfrmSelectRV5::Queued_ReadAfterLoadViewWatchdog);
-    // An abort of this read leaves the view here: the watchdog takes it back.
-    Request(TRv5Request::RefreshAppCaptionAfterLoad, &TfrmSelectRV5::Queued_RefreshAppCaption);
-    FFirstReadDone = true;
+    if (!DirectAccessMode)
+        FDevice->ReadDeviceAfterLoad();
 }
 
 void TfrmSelectRV5::Queued_ReadAfterLoadViewWatchdog(QObject*, TQueueArgument&)
 {
-    TRACE_METHOD("TfrmSelectRV5.Queued_ReadAfterLoadViewWatchdog");
-    if (!FFirstReadDone)
-        Request(TRv5Request::WatchdogReturnToWelcome, &TfrmSelectRV5::Queued_ReturnToWelcome);
+    FDevice->Queued_ReadAfterLoadViewWatchdog();
 }
 
 void TfrmSelectRV5::PrepAfterLoadView(int StartPage)
@@ -382,29 +401,9 @@ void TfrmSelectRV5::PrepAfterLoadView(int StartPage)
 
 // ---- caption ----
 
-QString TfrmSelectRV5::ReadTextVariable(int MapID, int VarID, int Length) const
-{
-    if (!FServices.Tier)
-        return {};
-    const TRegisterVariable* row = FServices.Tier->FDataStore.Find(MapID, VarID);
-    return row ? ::ReadTextVariable(row->DataStrValue, Length) : QString();
-}
-
-QString TfrmSelectRV5::ReadDeviceWellName() const
-{
-    return PrintableWellName(ReadTextVariable(rvWellname.MapID, rvWellname.VarID, 20));
-}
-
 void TfrmSelectRV5::Queued_RefreshAppCaption(QObject*, TQueueArgument&)
 {
-    TRACE_METHOD("TfrmSelectRV5.Queued_RefreshAppCaption");
-    if (!FServices.Tier)
-        throw Exception(QStringLiteral("No device connected"));
-    FServices.Tier->Read_MapRange(1007);
-    const QString name = ReadDeviceWellName();
-    Trace::Send(QStringLiteral("> sWellName: ") + name);
-    WellName = WellNameOrDefault(name);
-    PostMessage(frmMainForm, WM_SETMAINCAPTION, 0, 0, WellNameCaption(AppTitle, name));
+    FDevice->Queued_RefreshAppCaption();
 }
 
 void TfrmSelectRV5::actUIUpdateUpdate()
@@ -566,15 +565,11 @@ void TfrmSelectRV5::ShockwaveFlashExFSCommand(const QString& command, const QStr
 }
 void TfrmSelectRV5::Queued_UpdateSummaryFull(QObject*, TQueueArgument& Arg)
 {
-    FBridge->UpdateSummaryFull(int(Arg.Value()));
+    FDevice->Queued_UpdateSummaryFull(int(Arg.Value()));
 }
 void TfrmSelectRV5::Queued_UpdateSummaryRealTime(QObject*, TQueueArgument& Arg)
 {
-    FBridge->UpdateSummaryRealTime(int(Arg.Value()));
-}
-TSummaryData TfrmSelectRV5::GenerateSummaryData()
-{
-    return FBridge->GenerateSummaryData();
+    FDevice->Queued_UpdateSummaryRealTime(int(Arg.Value()));
 }
 void TfrmSelectRV5::actLiveUpdatesExecute()
 {

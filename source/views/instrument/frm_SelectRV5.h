@@ -3,10 +3,10 @@
 // screen is a movie that imitates the device's display and menu bar; the movie's buttons open
 // configuration and log pages in the slide-in panel; a second tab embeds the register map
 // editor. This class is the frame: creation with its three movies, menus and actions, the
-// after-load read with its watchdog, the well-name caption, the return to the welcome screen,
-// and one place that queues every device request from the view's request table. The movie
-// protocol and the summary live in the movie bridge; each page's reads and writes in the page
-// object registered for it.
+// panel's and the modes' widgets, and the handlers of the view as one-line forwards. Its device
+// work (every request of the view's table, the after-load read, the caption, the summary, the
+// clock, the flow total, configuration files) is TRv5Requests's; the movie protocol lives in the
+// movie bridge; each page's reads and writes in the page object registered for it.
 #include "frm_SelectCustomInstrument.h"
 #include "pd_rv5navigation.h"
 #include "pd_rv5requests.h"
@@ -110,7 +110,6 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     void ShockwaveFlashExFSCommand(const QString& command, const QString& args);
     void Queued_UpdateSummaryFull(QObject* Sender, TQueueArgument& Arg);
     void Queued_UpdateSummaryRealTime(QObject* Sender, TQueueArgument& Arg);
-    TSummaryData GenerateSummaryData();
     void actLiveUpdatesExecute();
     void actRefreshSummaryExecute();
     // Sends one command text to the main-screen movie.
@@ -128,9 +127,8 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     virtual void Queued_PollAnalogLive(QObject* Sender, TQueueArgument& Arg);
     virtual void Queued_PollPulseLive(QObject* Sender, TQueueArgument& Arg);
 
-    // Queues one request of the view's table: the queue aborted, cancelled or flushed first as
-    // the row says, then the request appended, put at the head or performed at once. Source
-    // and operation override the row's where it leaves them open.
+    // Queues one request of the view's table with one of the view's callbacks (TRv5Requests
+    // says how).
     using TRv5Callback = void (TfrmSelectRV5::*)(QObject*, TQueueArgument&);
     void Request(TRv5Request Id, TRv5Callback Callback, std::optional<qintptr> Argument = {},
                  const QString& Source = {}, const QString& Operation = {});
@@ -173,8 +171,10 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     // leaves its main screen.
     void LeaveOpenPage();
     TRv5Navigation& Navigation() const { return *FNav; }
+    // The view's device work.
+    TRv5Requests& Device() const { return *FDevice; }
     // [Application] LiveUpdates (on when not set).
-    bool LiveUpdatesSetting() const;
+    bool LiveUpdatesSetting() const { return FDevice->LiveUpdatesSetting(); }
     // How a web address is opened (the desktop's browser; tests replace it).
     std::function<void(const QUrl&)> OnOpenUrl;
     // The configuration wizard (the program's; tests replace it; the action stays disabled
@@ -186,11 +186,6 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     // it has no such operation.
     using TLogRequester = std::function<bool(TfrmSelectRV5& view, const QString& operation)>;
     static TLogRequester& AutorunLogRequester();
-
-    // The well name of the device's table (map 1007), printable text only.
-    QString ReadDeviceWellName() const;
-    // A text variable of the device's table, as the pages cut their fields from it.
-    QString ReadTextVariable(int MapID, int VarID, int Length) const;
 
     // --- Components ---
     TMovieHost* ShockwaveFlashLoading;
@@ -227,12 +222,7 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     QMenu* mnuTesting;
 
     // --- Fields ---
-    bool FFirstUpdatePending = true;
-    bool FLiveUpdatesResumed = false;
-    bool FSummaryBusy = false;
-    TSummaryData FSummaryData = InitialSummaryData();
     bool FApplyBusy = false, FOKBusy = false, FCancelBusy = false, FRefreshBusy = false;
-    bool FFirstReadDone = false;
 
     TRv5MovieBridge& Bridge() const { return *FBridge; }
 
@@ -244,14 +234,14 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     void BuildActions();
     // The navigation's handlers and actions (frm_SelectRV5_nav.cpp).
     void BuildNavigation();
-    void NavRequest(TRv5NavRequest Id, TRv5Callback Callback);
-    void QueueSummaryUpdate(TRv5NavRequest Full, TRv5NavRequest RealTime);
     void AutorunLogs(bool AllLogs);
     void BuildMenus();
     void BuildPageTabs();
     // Loads a movie of the bundle; a movie that is not there fails the view's creation.
     void LoadMovie(TMovieHost* host, const QString& name);
 
+    std::unique_ptr<IRv5RequestsHost> FDeviceHost;
+    std::unique_ptr<TRv5Requests> FDevice;
     std::unique_ptr<TRv5MovieBridge> FBridge;
     std::unique_ptr<TRv5NavHost> FNavHost;
     std::unique_ptr<TRv5Navigation> FNav;

@@ -85,16 +85,6 @@ class TViewNavHost : public TRv5NavHost
     TfrmSelectRV5& V;
 };
 
-// Hides a wait box however the step ends.
-struct THideWait
-{
-    TWaitBox2aDialog* Box;
-    ~THideWait()
-    {
-        guarded([&] { Box->HideWait(); });
-    }
-};
-
 } // namespace
 
 // ---- set-up ----
@@ -155,40 +145,6 @@ void TfrmSelectRV5::BuildNavigation()
         Request(R::DialogCancel, &TfrmSelectRV5::Queued_DialogCancel, {}, main);
     });
     UpdateNavigationActions();
-}
-
-void TfrmSelectRV5::NavRequest(TRv5NavRequest Id, TRv5Callback Callback)
-{
-    const TRv5NavRequestSpec& spec = NavRequestSpec(Id);
-    TdmAccessQueue* queue = FServices.Queue;
-    if (!queue)
-        return;
-    TQueueCallback callback = [self = QPointer<TfrmSelectRV5>(this),
-                               Callback](QObject* sender, TQueueArgument& arg) {
-        if (self)
-            (self.data()->*Callback)(sender, arg);
-    };
-    const TViewRequest request{QString::fromLatin1(spec.Source),
-                               QString::fromLatin1(spec.Operation),
-                               std::move(callback),
-                               spec.PromptOnError,
-                               spec.NeedsSession,
-                               TPlacement::Append,
-                               TFirst::Nothing};
-    SubmitViewRequest(*queue, this, request, TQueueArgument(spec.Argument));
-}
-
-void TfrmSelectRV5::QueueSummaryUpdate(TRv5NavRequest Full, TRv5NavRequest RealTime)
-{
-    if (FFirstUpdatePending)
-        NavRequest(Full, &TfrmSelectRV5::Queued_UpdateSummaryFull);
-    else
-        NavRequest(RealTime, &TfrmSelectRV5::Queued_UpdateSummaryRealTime);
-}
-
-bool TfrmSelectRV5::LiveUpdatesSetting() const
-{
-    return !FServices.Settings || FServices.Settings->Read(Settings::LiveUpdates);
 }
 
 void TfrmSelectRV5::UpdateNavigationActions()
@@ -273,21 +229,7 @@ void TfrmSelectRV5::LeaveOpenPage()
 
 void TfrmSelectRV5::ApplyCommSettings()
 {
-    TRACE_METHOD("TfrmSelectCustomInstrument.ApplyCommSettings");
-    std::vector<QString> names;
-    const TLinkSettings before{ConnectedSlaveAddress, DeviceBaud, NegotiatedBaud, PowerMode};
-    const TLinkSettings after =
-        TakeOverLinkSettings(before, FNewSlaveAddress, FNewBaudRate, FNewPowerMode, &names);
-    for (const QString& n : names)
-        Trace::Send(n);
-    ConnectedSlaveAddress = after.SlaveAddress;
-    if (FServices.Tier)
-        FServices.Tier->FSlaveAddress = after.SlaveAddress;
-    DeviceBaud = after.DeviceBaud;
-    NegotiatedBaud = after.NegotiatedBaud;
-    PowerMode = after.PowerMode;
-    DiskLog(LinkSettingsLogLine(after));
-    QCoreApplication::processEvents();
+    FDevice->ApplyCommSettings(FNewSlaveAddress, FNewBaudRate, FNewPowerMode);
 }
 
 // ---- advanced mode ----
@@ -337,27 +279,7 @@ void TfrmSelectRV5::Queued_ExitAdvancedMode(QObject*, TQueueArgument&)
         ShockwaveFlashEx->TPlay(QStringLiteral("_root.mcWatermark"));
     }
     UpdateNavigationActions();
-    if (Modbus) {
-        TRzIntegerListExt bytes;
-        if (Modbus->ReadRegisters_Blocking(ConnectedSlaveAddress, kSerialNumberRegister, 2,
-                                           &bytes) &&
-            bytes.Count() == 4) {
-            DeviceSerialNo =
-                SerialNumberText((bytes[0] << 8) | bytes[1], (bytes[2] << 8) | bytes[3]);
-            SetStatusText(DeviceTypeText + QStringLiteral(" detected - serial no. ") +
-                          DeviceSerialNo);
-        }
-    }
-    if (FServices.Queue)
-        FServices.Queue->FlushQueue();
-    Request(TRv5Request::RefreshAppCaptionLater, &TfrmSelectRV5::Queued_RefreshAppCaption);
-    // The register editor may have changed any setting the summary shows, and a real-time
-    // update reads none of the configuration maps: the next update must be a full one.
-    FFirstUpdatePending = true;
-    NavRequest(TRv5NavRequest::AdvancedExitFullUpdate, &TfrmSelectRV5::Queued_UpdateSummaryFull);
-    // The movie's live updates were switched off on the way in.
-    if (LiveUpdatesSetting())
-        SendMovieCommand(QStringLiteral("ToggleLiveUpdates(TRUE)"));
+    FDevice->ExitAdvancedMode();
 }
 
 // ---- window messages ----
@@ -450,19 +372,9 @@ void TfrmSelectRV5::Queued_ConfigWizard(QObject*, TQueueArgument&)
     SendMovieCommand(QStringLiteral("ToggleLiveUpdates(FALSE)"));
     TResume resume{this};
     const bool completed = ConfigWizardRunner()(*this);
-    if (FServices.Queue)
-        FServices.Queue->FlushQueue();
-    if (completed) {
+    if (completed)
         LogLinkSettings();
-        Request(TRv5Request::RefreshAppCaptionLater, &TfrmSelectRV5::Queued_RefreshAppCaption);
-        // The wizard wrote settings the summary shows; with live updates on, the movie's ticks
-        // would only ask for real-time updates, which read none of the configuration maps.
-        FFirstUpdatePending = true;
-        NavRequest(TRv5NavRequest::WizardFullUpdate, &TfrmSelectRV5::Queued_UpdateSummaryFull);
-    } else if (!LiveUpdatesSetting()) {
-        QueueSummaryUpdate(TRv5NavRequest::WizardCancelledFullUpdate,
-                           TRv5NavRequest::WizardCancelledRealTimeUpdate);
-    }
+    FDevice->ConfigWizardDone(completed);
 }
 
 void TfrmSelectRV5::actProgramOptionsExecute()
@@ -519,100 +431,31 @@ void TfrmSelectRV5::actLoadConfigFileExecute()
     Request(TRv5Request::LoadConfigFile, &TfrmSelectRV5::Queued_LoadConfigFile);
 }
 
-namespace {
-// Live updates off while a configuration file is transferred, back on as the setting says.
-struct TLivePause
-{
-    TfrmSelectRV5& V;
-    explicit TLivePause(TfrmSelectRV5& v) : V(v)
-    {
-        V.SendMovieCommand(QStringLiteral("ToggleLiveUpdates(FALSE)"));
-    }
-    ~TLivePause()
-    {
-        guarded([&] {
-            if (V.LiveUpdatesSetting())
-                V.SendMovieCommand(QStringLiteral("ToggleLiveUpdates(TRUE)"));
-        });
-    }
-};
-} // namespace
-
 void TfrmSelectRV5::Queued_SaveConfigFile(QObject*, TQueueArgument&)
 {
-    TRACE_METHOD("TfrmSelectRV5.Queued_SaveConfigFile");
-    if (!FServices.Tier)
-        throw Exception(QStringLiteral("No device connected"));
-    TLivePause pause(*this);
-    FServices.Tier->SaveConfigFileAs();
+    FDevice->Queued_SaveConfigFile();
 }
 
 void TfrmSelectRV5::Queued_LoadConfigFile(QObject*, TQueueArgument&)
 {
-    TRACE_METHOD("TfrmSelectRV5.Queued_LoadConfigFile");
-    if (!FServices.Tier)
-        throw Exception(QStringLiteral("No device connected"));
-    {
-        TLivePause pause(*this);
-        FServices.Tier->LoadConfigFile();
-    }
-    // The device restarted: the next request opens the baud session again, and the summary
-    // shows the loaded configuration.
-    if (FServices.Queue)
-        FServices.Queue->AgeLastAccess();
-    NavRequest(TRv5NavRequest::LoadFullUpdate, &TfrmSelectRV5::Queued_UpdateSummaryFull);
+    FDevice->Queued_LoadConfigFile();
 }
 
 // ---- clock and flow total ----
 
 void TfrmSelectRV5::Queued_SynchronizeClock(QObject*, TQueueArgument&)
 {
-    TRACE_METHOD("TfrmSelectRV5.Queued_SynchronizeClock");
-    if (!MsgConfirm(QStringLiteral("Synchronize the device clock to computer time?")))
-        return;
-    if (!FServices.Tier)
-        throw Exception(QStringLiteral("No device connected"));
-    DiskLog(QStringLiteral("Synchronize Clock"));
-    dlgWaitBox->ShowWait(QStringLiteral("Synchronizing Clock"));
-    THideWait hide{dlgWaitBox};
-    FServices.Tier->SyncToComputerTime();
-    UI().PlaySound(QStringLiteral("wavSendData"));
-    DelayWithMessages(NavTimings().ClockSettleMs);
-    dlgWaitBox->SetWaitMessage(QStringLiteral("Reading Current Time"));
-    DelayWithMessages(NavTimings().ClockSettleMs);
-    if (FServices.Queue)
-        FServices.Queue->AbortAccess();
-    QueueSummaryUpdate(TRv5NavRequest::ClockFullUpdate, TRv5NavRequest::ClockRealTimeUpdate);
+    FDevice->Queued_SynchronizeClock();
 }
 
 void TfrmSelectRV5::Queued_SyncToComputerTime(QObject*, TQueueArgument&)
 {
-    TRACE_METHOD("TfrmSelectRV5.Queued_SyncToComputerTime");
-    if (!FServices.Tier)
-        throw Exception(QStringLiteral("No device connected"));
-    UI().PlaySound(QStringLiteral("wavSendData"));
-    FServices.Tier->SyncToComputerTime();
+    FDevice->Queued_SyncToComputerTime();
 }
 
 void TfrmSelectRV5::Queued_ResetFlowTotal(QObject*, TQueueArgument&)
 {
-    TRACE_METHOD("TfrmSelectRV5.Queued_ResetFlowTotal");
-    if (!MsgConfirm(
-            QStringLiteral("Do you wish to clear the accumulated flow total in the device?")))
-        return;
-    if (!FServices.Tier)
-        throw Exception(QStringLiteral("No device connected"));
-    DiskLog(QStringLiteral("Reset Flow Total"));
-    dlgWaitBox->ShowWait(QStringLiteral("Resetting Total"));
-    THideWait hide{dlgWaitBox};
-    FServices.Tier->ResetFlowTotal();
-    UI().PlaySound(QStringLiteral("wavBtnOK"));
-    DelayWithMessages(NavTimings().FlowResetSettleMs);
-    dlgWaitBox->SetWaitMessage(QStringLiteral("Reading Current Total"));
-    DelayWithMessages(NavTimings().FlowReadSettleMs);
-    if (FServices.Queue)
-        FServices.Queue->AbortAccess();
-    QueueSummaryUpdate(TRv5NavRequest::FlowFullUpdate, TRv5NavRequest::FlowRealTimeUpdate);
+    FDevice->Queued_ResetFlowTotal();
 }
 
 // ---- web site and the Testing menu ----
@@ -648,9 +491,5 @@ void TfrmSelectRV5::actGenerateSampleDataExecute()
 
 void TfrmSelectRV5::Queued_GenerateSampleData(QObject*, TQueueArgument&)
 {
-    TRACE_METHOD("TfrmSelectRV5.Queued_GenerateSampleData");
-    if (!FServices.Tier)
-        throw Exception(QStringLiteral("No device connected"));
-    FServices.Tier->GenerateSampleData();
-    QueueSummaryUpdate(TRv5NavRequest::SampleFullUpdate, TRv5NavRequest::SampleRealTimeUpdate);
+    FDevice->Queued_GenerateSampleData();
 }

@@ -1,11 +1,9 @@
 #pragma once
 // The device view's side of the main-screen movie: every FSCommand the movie raises and the
-// view's answer (queued requests, settings), every command text sent back, the summary updates
-// that fill the movie's fields from the device, the clock, the live-update switch and the wait
-// animations.
+// view's answer (queued requests, settings), every command text sent back, the clock, the
+// live-update switch and the wait animations. The summary updates that fill the movie's fields
+// from the device are the view's device work (TRv5Requests).
 #include "header.h"
-#include "pd_rv5livestatus.h"
-#include "pd_rv5summary.h"
 
 #include <QString>
 
@@ -20,11 +18,6 @@ class TRv5MovieBridge
     // Sets the movie's "CommandFromHost" to the text.
     void Send(const QString& text);
 
-    // Argument: 0 normal, 1 wait feedback always, 2 wait feedback never.
-    void UpdateSummaryFull(int Argument);
-    void UpdateSummaryRealTime(int Argument);
-    TSummaryData GenerateSummaryData();
-
     void UpdateClockDisplay();
     void NotifyPageExit(TUIDialogPage Page);
     void StartWaitAnimation(const QString& label);
@@ -34,21 +27,13 @@ class TRv5MovieBridge
 
     // Whether the main screen is what the view shows.
     bool MainScreenShown() const;
-    const TRv5LiveStatus& LiveStatus() const { return FLive; }
 
   private:
     void ButtonClick(const QString& args);
     void FlashUpdate(const QString& args);
     void ChangeSetting(const QString& args);
     void SetLiveUpdatesSetting(bool on);
-    // The wait feedback of an update: on slow links unless the request declines it.
-    void StartWaitFeedback(int Argument);
-    void ReadMaps(std::initializer_list<int> maps);
-    // An update's reads: when they fail, the values shown are marked as no longer live before
-    // the failure goes on to the queue; when they succeed, the marks go.
-    template <class F> void ReadDevice(F&& reads);
     void SendClock();
 
     TfrmSelectRV5& V;
-    TRv5LiveStatus FLive;
 };

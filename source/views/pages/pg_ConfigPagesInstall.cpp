@@ -49,16 +49,8 @@ void InstallConfigPages(TfrmSelectRV5& view)
         system->SetSyncTimeQueuer([v = QPointer<TfrmSelectRV5>(&view)](TQueueCallback callback) {
             if (!v || !v->Services().Queue)
                 return;
-            const TRv5RequestRow& row = RequestRow(TRv5Request::SyncTime);
-            const TViewRequest request{QString::fromLatin1(row.Source),
-                                       QString::fromLatin1(row.Operation),
-                                       std::move(callback),
-                                       row.PromptOnError,
-                                       row.NeedsSession,
-                                       row.How,
-                                       row.First};
-            SubmitViewRequest(*v->Services().Queue, v.data(), request,
-                              TQueueArgument(row.Argument));
+            SubmitRequestRow(*v->Services().Queue, v.data(), RequestRow(TRv5Request::SyncTime),
+                             std::move(callback));
         });
     }
     if (auto* modbus = install<TpgModbusConfig>(view, dpModbusConfig, values))

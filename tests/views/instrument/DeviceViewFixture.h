@@ -202,7 +202,8 @@ class TDeviceViewTest : public TTempDirTest
     // The view is loaded and its first read is done.
     bool waitForLoadedView()
     {
-        return waitFor([&] { return rv5() && rv5()->FDeviceLoaded && rv5()->FFirstReadDone; });
+        return waitFor(
+            [&] { return rv5() && rv5()->FDeviceLoaded && rv5()->Device().FirstReadDone(); });
     }
     // The version-0 address of a variable of a map.
     static int address(int mapId, int varId)

@@ -322,7 +322,7 @@ TEST_F(TNavigationTest, ALoadedConfigurationShowsOnTheMainScreen)
     sim->WithDevice([](TSimDevice& d) { d.Rv500.ResetSilenceMs = 1; });
     const QString file = path("edited.rv5");
     ASSERT_TRUE(waitFor([&] { return movieWasSent("FullUpdate(") && idle(); }));
-    ASSERT_EQ(v->FSummaryData[0], "8:00 AM");
+    ASSERT_EQ(v->Device().SummaryData()[0], "8:00 AM");
     ui->inputs = {file};
     v->actSaveConfigFile->trigger();
     ASSERT_TRUE(waitFor([&] { return QFile::exists(file) && idle(); }));
@@ -353,8 +353,9 @@ TEST_F(TNavigationTest, ALoadedConfigurationShowsOnTheMainScreen)
     ASSERT_TRUE(waitFor([&] { return dailyLog().contains("Load") && idle(); }));
     EXPECT_TRUE(waitFor([&] { return movieWasSent("FullUpdate(") && idle(); }));
     EXPECT_EQ(device().Resets, 1);
-    EXPECT_EQ(v->FSummaryData[0], "11:00 AM");
-    EXPECT_TRUE(v->FSummaryData[1].startsWith("912.500")) << v->FSummaryData[1].toStdString();
+    EXPECT_EQ(v->Device().SummaryData()[0], "11:00 AM");
+    EXPECT_TRUE(v->Device().SummaryData()[1].startsWith("912.500"))
+        << v->Device().SummaryData()[1].toStdString();
     EXPECT_TRUE(queueUi->shown.empty());
 }
 
@@ -497,8 +498,9 @@ TEST_F(TNavigationTest, TheMainScreenShowsWhatTheWizardAndTheRegisterEditorWrote
     G_RegisterTableVer = 0;
     TfrmSelectRV5* v = rv5();
     ASSERT_TRUE(waitFor([&] { return movieWasSent("FullUpdate(") && idle(); }));
-    ASSERT_TRUE(v->FSummaryData[1].startsWith("850.250")) << v->FSummaryData[1].toStdString();
-    ASSERT_EQ(v->FSummaryData[0], "8:00 AM");
+    ASSERT_TRUE(v->Device().SummaryData()[1].startsWith("850.250"))
+        << v->Device().SummaryData()[1].toStdString();
+    ASSERT_EQ(v->Device().SummaryData()[0], "8:00 AM");
     const int kFactor = address(204, 1052);
     const int contractHour = address(102, 1019);
     for (const bool live : {true, false}) {
@@ -513,8 +515,8 @@ TEST_F(TNavigationTest, TheMainScreenShowsWhatTheWizardAndTheRegisterEditorWrote
         ASSERT_TRUE(waitFor([&] { return v->actQuickConfig->isEnabled() && idle(); }));
         v->actQuickConfig->trigger();
         EXPECT_TRUE(waitFor([&] { return movieWasSent("FullUpdate(") && idle(); }));
-        EXPECT_TRUE(v->FSummaryData[1].startsWith(QString::number(factor, 'f', 3)))
-            << v->FSummaryData[1].toStdString();
+        EXPECT_TRUE(v->Device().SummaryData()[1].startsWith(QString::number(factor, 'f', 3)))
+            << v->Device().SummaryData()[1].toStdString();
 
         const int hour = live ? 10 : 11;
         v->actModbusRegistersMenu->trigger();
@@ -525,7 +527,7 @@ TEST_F(TNavigationTest, TheMainScreenShowsWhatTheWizardAndTheRegisterEditorWrote
         v->actExitAdvancedMode->trigger();
         ASSERT_TRUE(waitFor([&] { return v->pgcMain->currentWidget() == v->tsIdentification; }));
         EXPECT_TRUE(waitFor([&] { return movieWasSent("FullUpdate(") && idle(); }));
-        EXPECT_EQ(v->FSummaryData[0], QStringLiteral("%1:00 AM").arg(hour));
+        EXPECT_EQ(v->Device().SummaryData()[0], QStringLiteral("%1:00 AM").arg(hour));
     }
     EXPECT_TRUE(ui->boxes.empty()) << boxTexts().join(" | ").toStdString();
 }

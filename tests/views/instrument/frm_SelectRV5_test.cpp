@@ -131,11 +131,12 @@ TEST_F(TDeviceViewTest, MainScreenSummaryFollowsTheDeviceAndIgnoresCommandsOffTh
         << movieLog().join("\n").toStdString();
     EXPECT_TRUE(movieLog().first().startsWith("ClockUpdate("));
     EXPECT_TRUE(movieWasSent("SetUpdatePeriod("));
-    EXPECT_FALSE(v->FFirstUpdatePending);
-    EXPECT_FALSE(v->FSummaryBusy);
+    EXPECT_FALSE(v->Device().FirstUpdatePending());
+    EXPECT_FALSE(v->Device().SummaryBusy());
     for (int i = 0; i <= 17; ++i)
-        EXPECT_NE(v->FSummaryData[size_t(i)], "***") << i;
-    EXPECT_TRUE(v->FSummaryData[7].startsWith("1,234.5")) << v->FSummaryData[7].toStdString();
+        EXPECT_NE(v->Device().SummaryData()[size_t(i)], "***") << i;
+    EXPECT_TRUE(v->Device().SummaryData()[7].startsWith("1,234.5"))
+        << v->Device().SummaryData()[7].toStdString();
     EXPECT_EQ(form->spStatus->text(), "RV-500 detected - serial no. 123456");
 
     // The device's total changes: the next tick is a real-time update that shows it.
@@ -143,7 +144,8 @@ TEST_F(TDeviceViewTest, MainScreenSummaryFollowsTheDeviceAndIgnoresCommandsOffTh
     v->ShockwaveFlashEx->ClearCommandLog();
     emit v->ShockwaveFlashEx->FSCommand("Flash_Update", "0");
     ASSERT_TRUE(waitFor([&] { return movieWasSent("RealTimeUpdate("); }));
-    EXPECT_TRUE(v->FSummaryData[7].startsWith("5,000.2")) << v->FSummaryData[7].toStdString();
+    EXPECT_TRUE(v->Device().SummaryData()[7].startsWith("5,000.2"))
+        << v->Device().SummaryData()[7].toStdString();
     EXPECT_FALSE(movieWasSent("FullUpdate("));
 
     // Off the main screen nothing the movie raises is answered.
@@ -165,7 +167,7 @@ TEST_F(TDeviceViewTest, MainScreenSummaryFollowsTheDeviceAndIgnoresCommandsOffTh
     v->pgcMain->setCurrentWidget(v->tsIdentification);
     emit v->ShockwaveFlashEx->FSCommand("Flash_Update", "READY");
     EXPECT_EQ(movieLog(), QStringList{"StartUpdateTimer(4)"});
-    EXPECT_TRUE(v->FFirstUpdatePending);
+    EXPECT_TRUE(v->Device().FirstUpdatePending());
     emit v->ShockwaveFlashEx->FSCommand("Change_Setting", "LIVEUPDATES_OFF");
     EXPECT_FALSE(info->ReadBool("Application", "LiveUpdates", true));
     EXPECT_FALSE(v->actLiveUpdates->isChecked());
@@ -249,10 +251,10 @@ TEST_F(TDeviceViewTest, AnErasedLiveBlockGivesStarsAndNoErrorBox)
     v->ShockwaveFlashEx->ClearCommandLog();
     emit v->ShockwaveFlashEx->FSCommand("Button_Click", "FULLUPDATE");
     ASSERT_TRUE(waitFor([&] { return movieWasSent("FullUpdate("); }));
-    EXPECT_EQ(v->FSummaryData[7], "NaN");
-    EXPECT_EQ(v->FSummaryData[18], "NAN");
-    EXPECT_EQ(v->FSummaryData[11], "***");
-    EXPECT_NE(v->FSummaryData[0], "***");
+    EXPECT_EQ(v->Device().SummaryData()[7], "NaN");
+    EXPECT_EQ(v->Device().SummaryData()[18], "NAN");
+    EXPECT_EQ(v->Device().SummaryData()[11], "***");
+    EXPECT_NE(v->Device().SummaryData()[0], "***");
     EXPECT_TRUE(ui->boxes.empty()) << boxTexts().join(" | ").toStdString();
 }
 

@@ -103,23 +103,6 @@ std::vector<TQueuedOperation> AutorunLogOperations(bool AllLogs, bool AlwaysMark
     return ops;
 }
 
-// ---- requests ----
-
-const TRv5NavRequestSpec& NavRequestSpec(TRv5NavRequest Id)
-{
-    // Order follows TRv5NavRequest.
-    static constexpr TRv5NavRequestSpec kRows[] = {
-        {"MAIN", "FULLUPDATE", 0, true, 0},     {"MAIN", "REALTIMEUPDATE", 0, true, 0},
-        {"MAIN", "FULLUPDATE", 1, true, 0},     {"MAIN", "REALTIMEUPDATE", 1, true, 0},
-        {"MAIN", "FULLUPDATE", 0, true, 1},     {"MAIN", "FULLUPDATE", 0, true, 0},
-        {"MAIN", "REALTIMEUPDATE", 0, true, 2}, {"MAIN", "FULLUPDATE", 0, true, 1},
-        {"MAIN", "FULLUPDATE", 1, true, 0},     {"MAIN", "REALTIMEUPDATE", 1, true, 0},
-        {"MAIN", "FULLUPDATE", 0, true, 1},
-    };
-    static_assert(std::size(kRows) == size_t(TRv5NavRequest::AdvancedExitFullUpdate) + 1);
-    return kRows[int(Id)];
-}
-
 TNavTimings& NavTimings()
 {
     static TNavTimings timings;

@@ -52,33 +52,6 @@ struct TQueuedOperation
 // of all or of new records, the three mark-as-read requests when asked, the download watchdog.
 std::vector<TQueuedOperation> AutorunLogOperations(bool AllLogs, bool AlwaysMarkAsRead);
 
-// ---- the view's summary requests after its own actions ----
-
-// The summary updates the navigation queues after the clock, the flow total, the wizard, a
-// configuration load, the sample data and advanced mode, each with its own prompt and argument.
-enum class TRv5NavRequest {
-    ClockFullUpdate,
-    ClockRealTimeUpdate,
-    FlowFullUpdate,
-    FlowRealTimeUpdate,
-    WizardFullUpdate,
-    WizardCancelledFullUpdate,
-    WizardCancelledRealTimeUpdate,
-    LoadFullUpdate,
-    SampleFullUpdate,
-    SampleRealTimeUpdate,
-    AdvancedExitFullUpdate,
-};
-struct TRv5NavRequestSpec
-{
-    const char* Source;
-    const char* Operation;
-    int PromptOnError;
-    bool NeedsSession;
-    int Argument;
-};
-const TRv5NavRequestSpec& NavRequestSpec(TRv5NavRequest Id);
-
 // Pauses of the navigation's device actions (ms); tests shorten them.
 struct TNavTimings
 {

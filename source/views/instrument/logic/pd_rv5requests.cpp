@@ -1,7 +1,28 @@
 #include "pd_rv5requests.h"
 
 #include "Exceptions.h"
+#include "Trace.h"
+#include "UiService.h"
+#include "app_info.h"
+#include "dm_AccessQueue.h"
+#include "hdr_modbus.h"
+#include "header.h"
+#include "pc_SystemConfig.h"
+#include "pd_dailylog.h"
+#include "pd_middle_rv5_regmaps.h"
+#include "pd_middletier.h"
+#include "pd_modbus.h"
+#include "pd_rv5navigation.h"
+#include "pd_rv5session.h"
+#include "pd_suimsg.h"
+#include "pd_utils.h"
+#include "pd_wellfolder.h"
+#include "rzintlst_ext.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+
+#include <cmath>
 #include <iterator>
 
 namespace {
@@ -45,6 +66,17 @@ constexpr TRv5RequestRow kRequests[] = {
     {R::PollAnalogLive, "MAIN", "POLLANALOGLIVE", 1, true, H::Append, F::Nothing, 0},
     {R::PollPulseLive, "MAIN", "POLLPULSELIVE", 1, true, H::Append, F::Nothing, 0},
     {R::GenerateSampleData, "MAIN", "GENERATESAMPLEDATA", 1, true, H::Append, F::Nothing, 0},
+    {R::ClockFullUpdate, "MAIN", "FULLUPDATE", 0, true, H::Append, F::Nothing, 0},
+    {R::ClockRealTimeUpdate, "MAIN", "REALTIMEUPDATE", 0, true, H::Append, F::Nothing, 0},
+    {R::FlowFullUpdate, "MAIN", "FULLUPDATE", 1, true, H::Append, F::Nothing, 0},
+    {R::FlowRealTimeUpdate, "MAIN", "REALTIMEUPDATE", 1, true, H::Append, F::Nothing, 0},
+    {R::WizardFullUpdate, "MAIN", "FULLUPDATE", 0, true, H::Append, F::Nothing, 1},
+    {R::WizardCancelledFullUpdate, "MAIN", "FULLUPDATE", 0, true, H::Append, F::Nothing, 0},
+    {R::WizardCancelledRealTimeUpdate, "MAIN", "REALTIMEUPDATE", 0, true, H::Append, F::Nothing, 2},
+    {R::LoadFullUpdate, "MAIN", "FULLUPDATE", 0, true, H::Append, F::Nothing, 1},
+    {R::SampleFullUpdate, "MAIN", "FULLUPDATE", 1, true, H::Append, F::Nothing, 0},
+    {R::SampleRealTimeUpdate, "MAIN", "REALTIMEUPDATE", 1, true, H::Append, F::Nothing, 0},
+    {R::AdvancedExitFullUpdate, "MAIN", "FULLUPDATE", 0, true, H::Append, F::Nothing, 1},
 };
 
 static_assert(RowsInEnumOrder(kRequests), "the request table follows the enumeration");
@@ -106,4 +138,433 @@ QString InstrumentCaption(const QString& ProductName, bool DeviceLoaded, int Sla
 int NormalizedStartPage(qintptr StartPage)
 {
     return StartPage >= 0 && StartPage <= 3 ? int(StartPage) : 0;
+}
+
+// ---- the device-access object ----
+
+QDateTime DeviceTime()
+{
+    return QDateTime::currentDateTime().addMSecs(qint64(DeviceClockOffset * 86400000.0));
+}
+
+namespace {
+
+QString detectedStatus()
+{
+    return DeviceTypeText + QStringLiteral(" detected - serial no. ") + DeviceSerialNo;
+}
+
+// Hides the wait box however the step ends.
+struct THideWait
+{
+    IRv5RequestsHost& Host;
+    ~THideWait()
+    {
+        try {
+            Host.HideWait();
+        } catch (...) {
+        }
+    }
+};
+
+// Live updates off while the device is busy with a long transfer or a dialog of its own, back on
+// as the setting says however it ends.
+struct TLivePause
+{
+    TRv5Requests& Device;
+    IRv5RequestsHost& Host;
+    TLivePause(TRv5Requests& device, IRv5RequestsHost& host) : Device(device), Host(host)
+    {
+        Host.SendMovie(QStringLiteral("ToggleLiveUpdates(FALSE)"));
+    }
+    ~TLivePause()
+    {
+        try {
+            if (Device.LiveUpdatesSetting())
+                Host.SendMovie(QStringLiteral("ToggleLiveUpdates(TRUE)"));
+        } catch (...) {
+        }
+    }
+};
+
+// Ends a summary update the same way on every path: the movie's wait feedback stops unless the
+// update's own command stopped it, and the busy flag is released.
+struct TSummaryScope
+{
+    IRv5RequestsHost& Host;
+    TBusyGuard Busy;
+    bool Sent = false;
+    ~TSummaryScope()
+    {
+        if (Sent)
+            return;
+        try {
+            Host.SendMovie(QStringLiteral("StopWait"));
+        } catch (...) {
+        }
+    }
+};
+
+} // namespace
+
+TRv5Requests::TRv5Requests(TdmAccessQueue* Queue, TMiddleTier* Tier, TAppInfo* Settings,
+                           IRv5RequestsHost& Host, QObject* Owner)
+    : FQueue(Queue), FTier(Tier), FSettings(Settings), FHost(Host), FOwner(Owner)
+{
+}
+
+void TRv5Requests::Request(TRv5Request Id, TQueueCallback Callback, std::optional<qintptr> Argument,
+                           const QString& Source, const QString& Operation)
+{
+    const TRv5RequestRow& row = RequestRow(Id);
+    if (!FQueue) {
+        Trace::Send(QStringLiteral("No access queue for ") +
+                    (Source.isEmpty() ? QString::fromLatin1(row.Source) : Source) + u';' +
+                    (Operation.isEmpty() ? QString::fromLatin1(row.Operation) : Operation));
+        return;
+    }
+    std::optional<TQueueArgument> argument;
+    if (Argument)
+        argument.emplace(*Argument);
+    SubmitRequestRow(*FQueue, FOwner.data(), row, std::move(Callback), std::move(argument), Source,
+                     Operation);
+}
+
+void TRv5Requests::request(TRv5Request Id, TOwn Callback, std::optional<qintptr> Argument)
+{
+    Request(
+        Id,
+        [self = QPointer<TRv5Requests>(this), Callback](QObject*, TQueueArgument&) {
+            if (self)
+                (self.data()->*Callback)();
+        },
+        Argument);
+}
+
+void TRv5Requests::RequestFullUpdate(TRv5Request Id, std::optional<qintptr> Argument)
+{
+    Request(
+        Id,
+        [self = QPointer<TRv5Requests>(this)](QObject*, TQueueArgument& arg) {
+            if (self)
+                self->Queued_UpdateSummaryFull(int(arg.Value()));
+        },
+        Argument);
+}
+
+void TRv5Requests::RequestRealTimeUpdate(TRv5Request Id, std::optional<qintptr> Argument)
+{
+    Request(
+        Id,
+        [self = QPointer<TRv5Requests>(this)](QObject*, TQueueArgument& arg) {
+            if (self)
+                self->Queued_UpdateSummaryRealTime(int(arg.Value()));
+        },
+        Argument);
+}
+
+void TRv5Requests::QueueSummaryUpdate(TRv5Request Full, TRv5Request RealTime)
+{
+    if (FFirstUpdatePending)
+        RequestFullUpdate(Full);
+    else
+        RequestRealTimeUpdate(RealTime);
+}
+
+TMiddleTier& TRv5Requests::tier() const
+{
+    if (!FTier)
+        throw Exception(QStringLiteral("No device connected"));
+    return *FTier;
+}
+
+bool TRv5Requests::LiveUpdatesSetting() const
+{
+    return !FSettings || FSettings->Read(Settings::LiveUpdates);
+}
+
+void TRv5Requests::SetLiveUpdatesSetting(bool On)
+{
+    if (FSettings)
+        FSettings->Write(Settings::LiveUpdates, On);
+}
+
+// ---- after load ----
+
+void TRv5Requests::ReadDeviceAfterLoad()
+{
+    FFirstReadDone = false;
+    request(TRv5Request::ReadAfterLoadViewWatchdog,
+            &TRv5Requests::Queued_ReadAfterLoadViewWatchdog);
+    // An abort of this read leaves the view here: the watchdog takes it back.
+    request(TRv5Request::RefreshAppCaptionAfterLoad, &TRv5Requests::Queued_RefreshAppCaption);
+    FFirstReadDone = true;
+}
+
+void TRv5Requests::Queued_ReadAfterLoadViewWatchdog()
+{
+    TRACE_METHOD("TfrmSelectRV5.Queued_ReadAfterLoadViewWatchdog");
+    if (FFirstReadDone)
+        return;
+    Request(TRv5Request::WatchdogReturnToWelcome,
+            [self = QPointer<TRv5Requests>(this)](QObject*, TQueueArgument&) {
+                if (self)
+                    self->FHost.ReturnToWelcome();
+            });
+}
+
+QString TRv5Requests::ReadTextVariable(int MapID, int VarID, int Length) const
+{
+    if (!FTier)
+        return {};
+    const TRegisterVariable* row = FTier->FDataStore.Find(MapID, VarID);
+    return row ? ::ReadTextVariable(row->DataStrValue, Length) : QString();
+}
+
+QString TRv5Requests::ReadDeviceWellName() const
+{
+    return PrintableWellName(ReadTextVariable(rvWellname.MapID, rvWellname.VarID, 20));
+}
+
+void TRv5Requests::Queued_RefreshAppCaption()
+{
+    TRACE_METHOD("TfrmSelectRV5.Queued_RefreshAppCaption");
+    tier().Read_MapRange(1007);
+    const QString name = ReadDeviceWellName();
+    Trace::Send(QStringLiteral("> sWellName: ") + name);
+    WellName = WellNameOrDefault(name);
+    FHost.SetMainCaption(WellNameCaption(AppTitle, name));
+}
+
+void TRv5Requests::RequestCaptionLater()
+{
+    request(TRv5Request::RefreshAppCaptionLater, &TRv5Requests::Queued_RefreshAppCaption);
+}
+
+// ---- summary ----
+
+void TRv5Requests::startWaitFeedback(int Argument)
+{
+    if ((LinkBaud() < FeedbackBelowBaud && Argument != 2) || Argument == 1) {
+        FHost.SendMovie(QStringLiteral("StartWait"));
+        QCoreApplication::processEvents();
+    }
+}
+
+void TRv5Requests::readMaps(std::initializer_list<int> Maps)
+{
+    for (int map : Maps)
+        tier().Read_MapRange(map);
+}
+
+template <class F> void TRv5Requests::readDevice(F&& Reads)
+{
+    auto failed = [this] {
+        if (FLive.Failed(QDateTime::currentDateTime()))
+            FHost.SendMovie(QStringLiteral("SetStale(TRUE)"));
+        FHost.SetStatusText(FLive.StatusText());
+    };
+    try {
+        Reads();
+    } catch (const EModbusError&) {
+        failed();
+        throw;
+    } catch (const ESerialPortError&) {
+        failed();
+        throw;
+    }
+    if (FLive.Answered(QDateTime::currentDateTime()))
+        FHost.SendMovie(QStringLiteral("SetStale(FALSE)"));
+}
+
+void TRv5Requests::Queued_UpdateSummaryFull(int Argument)
+{
+    TRACE_METHOD("TfrmSelectRV5.Queued_UpdateSummaryFull");
+    if (!FHost.SummaryShown() || FSummaryBusy || !FTier)
+        return;
+    TSummaryScope scope{FHost, TBusyGuard(FSummaryBusy)};
+    FFirstUpdatePending = true;
+    startWaitFeedback(Argument);
+    FSummaryData = InitialSummaryData();
+    readDevice([this] {
+        readMaps({102, 200});
+        if (const auto period = FTier->FDataStore.LookupValue(200, 1035);
+            period && std::isfinite(*period))
+            FHost.SendMovie(QStringLiteral("SetUpdatePeriod(%1)").arg(qRound64(*period)));
+        readMaps({203, 204, 300, 301, 1004, 700, 502, 503, 504});
+        FTier->SetRealTimeDelta();
+    });
+    FSummaryData = GenerateSummaryData();
+    FHost.SetStatusText(detectedStatus());
+    FHost.SendMovie(FullUpdateCommand(FSummaryData));
+    scope.Sent = true;
+    FFirstUpdatePending = false;
+    QCoreApplication::processEvents();
+}
+
+void TRv5Requests::Queued_UpdateSummaryRealTime(int Argument)
+{
+    TRACE_METHOD("TfrmSelectRV5.Queued_UpdateSummaryRealTime");
+    if (!FHost.SummaryShown() || FSummaryBusy || !FTier)
+        return;
+    TSummaryScope scope{FHost, TBusyGuard(FSummaryBusy)};
+    startWaitFeedback(Argument);
+    readDevice([this] { readMaps({200, 300, 301, 700, 502, 503, 504}); });
+    FSummaryData = GenerateSummaryData();
+    FHost.SetStatusText(detectedStatus());
+    FHost.SendMovie(RealTimeUpdateCommand(FSummaryData));
+    scope.Sent = true;
+    QCoreApplication::processEvents();
+}
+
+TSummaryData TRv5Requests::GenerateSummaryData() const
+{
+    TSummarySource source;
+    const TDataStore* store = FTier ? &FTier->FDataStore : nullptr;
+    source.Value = [store](int map, int var) -> std::optional<double> {
+        return store ? store->LookupValue(map, var) : std::nullopt;
+    };
+    source.DeviceTime = DeviceTime();
+    source.TextWidth = [this](const QString& line, int size) {
+        return FHost.TextWidth(line, size);
+    };
+    return ::GenerateSummaryData(source);
+}
+
+// ---- device actions ----
+
+void TRv5Requests::Queued_SynchronizeClock()
+{
+    TRACE_METHOD("TfrmSelectRV5.Queued_SynchronizeClock");
+    if (!MsgConfirm(QStringLiteral("Synchronize the device clock to computer time?")))
+        return;
+    TMiddleTier& t = tier();
+    DiskLog(QStringLiteral("Synchronize Clock"));
+    FHost.ShowWait(QStringLiteral("Synchronizing Clock"));
+    THideWait hide{FHost};
+    t.SyncToComputerTime();
+    UI().PlaySound(QStringLiteral("wavSendData"));
+    DelayWithMessages(NavTimings().ClockSettleMs);
+    FHost.SetWaitMessage(QStringLiteral("Reading Current Time"));
+    DelayWithMessages(NavTimings().ClockSettleMs);
+    if (FQueue)
+        FQueue->AbortAccess();
+    QueueSummaryUpdate(TRv5Request::ClockFullUpdate, TRv5Request::ClockRealTimeUpdate);
+}
+
+void TRv5Requests::Queued_SyncToComputerTime()
+{
+    TRACE_METHOD("TfrmSelectRV5.Queued_SyncToComputerTime");
+    TMiddleTier& t = tier();
+    UI().PlaySound(QStringLiteral("wavSendData"));
+    t.SyncToComputerTime();
+}
+
+void TRv5Requests::Queued_ResetFlowTotal()
+{
+    TRACE_METHOD("TfrmSelectRV5.Queued_ResetFlowTotal");
+    if (!MsgConfirm(
+            QStringLiteral("Do you wish to clear the accumulated flow total in the device?")))
+        return;
+    TMiddleTier& t = tier();
+    DiskLog(QStringLiteral("Reset Flow Total"));
+    FHost.ShowWait(QStringLiteral("Resetting Total"));
+    THideWait hide{FHost};
+    t.ResetFlowTotal();
+    UI().PlaySound(QStringLiteral("wavBtnOK"));
+    DelayWithMessages(NavTimings().FlowResetSettleMs);
+    FHost.SetWaitMessage(QStringLiteral("Reading Current Total"));
+    DelayWithMessages(NavTimings().FlowReadSettleMs);
+    if (FQueue)
+        FQueue->AbortAccess();
+    QueueSummaryUpdate(TRv5Request::FlowFullUpdate, TRv5Request::FlowRealTimeUpdate);
+}
+
+void TRv5Requests::Queued_SaveConfigFile()
+{
+    TRACE_METHOD("TfrmSelectRV5.Queued_SaveConfigFile");
+    TMiddleTier& t = tier();
+    TLivePause pause(*this, FHost);
+    t.SaveConfigFileAs();
+}
+
+void TRv5Requests::Queued_LoadConfigFile()
+{
+    TRACE_METHOD("TfrmSelectRV5.Queued_LoadConfigFile");
+    TMiddleTier& t = tier();
+    {
+        TLivePause pause(*this, FHost);
+        t.LoadConfigFile();
+    }
+    // The device restarted: the next request opens the baud session again, and the summary
+    // shows the loaded configuration.
+    if (FQueue)
+        FQueue->AgeLastAccess();
+    RequestFullUpdate(TRv5Request::LoadFullUpdate);
+}
+
+void TRv5Requests::Queued_GenerateSampleData()
+{
+    TRACE_METHOD("TfrmSelectRV5.Queued_GenerateSampleData");
+    tier().GenerateSampleData();
+    QueueSummaryUpdate(TRv5Request::SampleFullUpdate, TRv5Request::SampleRealTimeUpdate);
+}
+
+void TRv5Requests::ExitAdvancedMode()
+{
+    if (Modbus) {
+        TRzIntegerListExt bytes;
+        if (Modbus->ReadRegisters_Blocking(ConnectedSlaveAddress, kSerialNumberRegister, 2,
+                                           &bytes) &&
+            bytes.Count() == 4) {
+            DeviceSerialNo =
+                SerialNumberText((bytes[0] << 8) | bytes[1], (bytes[2] << 8) | bytes[3]);
+            FHost.SetStatusText(detectedStatus());
+        }
+    }
+    if (FQueue)
+        FQueue->FlushQueue();
+    RequestCaptionLater();
+    // The register editor may have changed any setting the summary shows, and a real-time
+    // update reads none of the configuration maps: the next update must be a full one.
+    FFirstUpdatePending = true;
+    RequestFullUpdate(TRv5Request::AdvancedExitFullUpdate);
+    // The movie's live updates were switched off on the way in.
+    if (LiveUpdatesSetting())
+        FHost.SendMovie(QStringLiteral("ToggleLiveUpdates(TRUE)"));
+}
+
+void TRv5Requests::ConfigWizardDone(bool Completed)
+{
+    if (FQueue)
+        FQueue->FlushQueue();
+    if (Completed) {
+        RequestCaptionLater();
+        // The wizard wrote settings the summary shows; with live updates on, the movie's ticks
+        // would only ask for real-time updates, which read none of the configuration maps.
+        FFirstUpdatePending = true;
+        RequestFullUpdate(TRv5Request::WizardFullUpdate);
+    } else if (!LiveUpdatesSetting()) {
+        QueueSummaryUpdate(TRv5Request::WizardCancelledFullUpdate,
+                           TRv5Request::WizardCancelledRealTimeUpdate);
+    }
+}
+
+void TRv5Requests::ApplyCommSettings(int& NewSlaveAddress, int& NewBaudRate, int& NewPowerMode)
+{
+    TRACE_METHOD("TfrmSelectCustomInstrument.ApplyCommSettings");
+    std::vector<QString> names;
+    const TLinkSettings before{ConnectedSlaveAddress, DeviceBaud, NegotiatedBaud, PowerMode};
+    const TLinkSettings after =
+        TakeOverLinkSettings(before, NewSlaveAddress, NewBaudRate, NewPowerMode, &names);
+    for (const QString& n : names)
+        Trace::Send(n);
+    ConnectedSlaveAddress = after.SlaveAddress;
+    if (FTier)
+        FTier->FSlaveAddress = after.SlaveAddress;
+    DeviceBaud = after.DeviceBaud;
+    NegotiatedBaud = after.NegotiatedBaud;
+    PowerMode = after.PowerMode;
+    DiskLog(LinkSettingsLogLine(after));
+    QCoreApplication::processEvents();
 }

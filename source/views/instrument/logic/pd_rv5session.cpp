@@ -30,3 +30,8 @@ bool CloseDeviceBaudSession()
         BaudSessionOpen = false;
     return closed;
 }
+
+int LinkBaud()
+{
+    return BaudSessionOpen ? NegotiatedBaud : DeviceBaud;
+}

@@ -7,3 +7,5 @@ int CloseSessionTimeout();
 // Closes the session of the connected device on the program's Modbus master; BaudSessionOpen is
 // cleared when the device confirmed it. EModbusError when the exchange fails.
 bool CloseDeviceBaudSession();
+// The rate the link runs at now: the session's while one is open, else the device's own.
+int LinkBaud();

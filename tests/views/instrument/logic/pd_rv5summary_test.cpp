@@ -297,10 +297,10 @@ TEST(DeviceViewRequests, RowsCarryTheirFlags)
 {
     const TRv5RequestRow& w = RequestRow(TRv5Request::ReadAfterLoadViewWatchdog);
     EXPECT_STREQ(w.Operation, "READAFTERLOADVIEWWATCHDOG");
-    EXPECT_EQ(w.How, TPlacement::Front);
+    EXPECT_EQ(w.Placement, TPlacement::Front);
     EXPECT_FALSE(w.NeedsSession);
     const TRv5RequestRow& cap = RequestRow(TRv5Request::RefreshAppCaptionAfterLoad);
-    EXPECT_EQ(cap.How, TPlacement::Now);
+    EXPECT_EQ(cap.Placement, TPlacement::Now);
     EXPECT_TRUE(cap.NeedsSession);
     EXPECT_EQ(RequestRow(TRv5Request::MovieFullUpdate).PromptOnError, 0);
     EXPECT_EQ(RequestRow(TRv5Request::DialogCancel).First, TFirst::ImmediateAbort);

@@ -77,33 +77,6 @@ class TQuickConfigSimTest : public TSimDeviceTest
         return reply;
     }
 
-    // The requests the device received, as "node@baud fn start" ("1@9600 10 10010"), a command
-    // word with "=word".
-    QStringList requests() const
-    {
-        QStringList out;
-        for (const TSimJournalEntry& e : sim->Journal()) {
-            if (e.Kind != TSimJournalEntry::TKind::Request &&
-                e.Kind != TSimJournalEntry::TKind::Broadcast)
-                continue;
-            const QByteArray& b = e.Bytes;
-            if (b.size() < 6)
-                continue;
-            const int node = std::uint8_t(b[0]);
-            const int fn = std::uint8_t(b[1]);
-            const int start = std::uint8_t(b[2]) << 8 | std::uint8_t(b[3]);
-            QString line = QStringLiteral("%1@%2 %3 %4")
-                               .arg(node)
-                               .arg(e.Baud)
-                               .arg(fn, 2, 16, QChar('0'))
-                               .arg(start);
-            if (fn == 0x10 && start == 20001 && b.size() >= 9)
-                line += QStringLiteral("=%1").arg(std::uint8_t(b[7]) << 8 | std::uint8_t(b[8]));
-            out << line;
-        }
-        return out;
-    }
-
     QString dailyLog() const
     {
         QFile f(DailyLogFileName(AppInfo->LogDir, QDate::currentDate()));

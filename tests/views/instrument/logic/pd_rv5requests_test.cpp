@@ -1,0 +1,224 @@
+// The device view's device work against the simulated RV-500, without widgets: the main screen's
+// summary updates and their stale marks, the actions that write the device and the updates they
+// queue, the caption and the serial number, and a view without a device.
+#include "pd_rv5requests.h"
+
+#include "Exceptions.h"
+#include "SimDeviceFixture.h"
+#include "dm_AccessQueue.h"
+#include "hdr_modbus.h"
+#include "pd_rv5navigation.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+class THost : public IRv5RequestsHost
+{
+  public:
+    bool Shown = true;
+    QStringList Movie;
+    QStringList Events; // status, caption, wait box, way back
+    void SendMovie(const QString& t) override { Movie << t; }
+    bool SummaryShown() const override { return Shown; }
+    void SetStatusText(const QString& t) override { Events << "status " + t; }
+    void SetMainCaption(const QString& t) override { Events << "caption " + t; }
+    void ShowWait(const QString& t) override { Events << "wait " + t; }
+    void SetWaitMessage(const QString& t) override { Events << "wait " + t; }
+    void HideWait() override { Events << "hide"; }
+    int TextWidth(const QString& line, int) const override { return int(line.size()) * 6; }
+    void ReturnToWelcome() override { Events << "welcome"; }
+};
+
+TSimFault silence()
+{
+    TSimFault f;
+    f.Kind = TSimFault::TKind::Silence;
+    f.Requests = -1;
+    return f;
+}
+
+class Rv5RequestsTest : public TSimDeviceTest
+{
+  protected:
+    THost host;
+    QObject view; // the owner the queue calls back
+    std::unique_ptr<TdmAccessQueue> queue;
+    std::unique_ptr<TRv5Requests> rv5;
+
+    void SetUp() override
+    {
+        startDevice(1, 9600, 0);
+        ConnectedSlaveAddress = 1;
+        DeviceBaud = NegotiatedBaud = 9600;
+        OptimalTimeout = false;
+        FixedTimeout = 500; // what the queue gives every request
+        DeviceTypeText = QStringLiteral("RV-500");
+        AppTitle = QStringLiteral("RVDESK");
+        queue = std::make_unique<TdmAccessQueue>(master.get());
+        queue->tmrCheckQueue.stop();
+        rv5 = std::make_unique<TRv5Requests>(queue.get(), tier, appInfo.get(), host, &view);
+        NavTimings() = TNavTimings{0, 0, 0, 0, 0};
+    }
+    void TearDown() override
+    {
+        rv5.reset();
+        queue.reset();
+        NavTimings() = TNavTimings{};
+        TSimDeviceTest::TearDown();
+    }
+    QStringList pending() const { return queue->PendingKeys(); }
+    // Queues the request as the view does and runs it, alone, as the queue's timer would.
+    void run(TRv5Request id, void (TRv5Requests::*callback)())
+    {
+        queue->FlushQueue();
+        rv5->Request(id, [this, callback](QObject*, TQueueArgument&) { (rv5.get()->*callback)(); });
+        ASSERT_EQ(queue->PendingCount(), 1);
+        queue->tmrCheckQueueTimer();
+    }
+    bool movieSent(const QString& prefix) const
+    {
+        for (const QString& m : host.Movie)
+            if (m.startsWith(prefix))
+                return true;
+        return false;
+    }
+};
+
+TEST_F(Rv5RequestsTest, ActionsWriteTheDeviceOnlyWhenConfirmedAndQueueTheMatchingUpdate)
+{
+    struct TCase
+    {
+        const char* name;
+        TRv5Request request;
+        void (TRv5Requests::*action)();
+        int answer;
+        bool firstUpdatePending;
+        const char* written; // the command word or register block written, empty for none
+        const char* queued;  // the update left on the queue, empty for none
+    };
+    const TCase cases[] = {
+        {"reset confirmed", TRv5Request::ResetFlowTotal, &TRv5Requests::Queued_ResetFlowTotal,
+         mrYes, true, "=30000", "MAIN;FULLUPDATE"},
+        {"reset declined", TRv5Request::ResetFlowTotal, &TRv5Requests::Queued_ResetFlowTotal, mrNo,
+         true, "", ""},
+        {"clock confirmed", TRv5Request::SyncClock, &TRv5Requests::Queued_SynchronizeClock, mrYes,
+         false, " 10 ", "MAIN;REALTIMEUPDATE"},
+        {"clock declined", TRv5Request::SyncClock, &TRv5Requests::Queued_SynchronizeClock, mrNo,
+         false, "", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.firstUpdatePending) {
+            rv5->SetFirstUpdatePending();
+        } else {
+            // A full update ends the first update's wait.
+            queue->FlushQueue();
+            rv5->RequestFullUpdate(TRv5Request::RefreshFullUpdate, 2);
+            queue->tmrCheckQueueTimer();
+            ASSERT_FALSE(rv5->FirstUpdatePending());
+        }
+        sim->ClearJournal();
+        host.Events.clear();
+        ui->answers.push_back(c.answer);
+        run(c.request, c.action);
+        const QString writes = requests().filter(QStringLiteral(" 10 ")).join(u'|');
+        if (*c.written) {
+            EXPECT_TRUE(writes.contains(QString::fromLatin1(c.written))) << writes.toStdString();
+            EXPECT_EQ(host.Events.last(), "hide") << host.Events.join(u'|').toStdString();
+        } else {
+            EXPECT_TRUE(writes.isEmpty()) << writes.toStdString();
+            EXPECT_TRUE(host.Events.isEmpty());
+        }
+        EXPECT_EQ(pending(), *c.queued ? QStringList{QString::fromLatin1(c.queued)} : QStringList{})
+            << host.Events.join(u'|').toStdString();
+    }
+    EXPECT_EQ(device().FlowTotalResets, 1);
+}
+
+TEST_F(Rv5RequestsTest, SummaryUpdatesMarkTheValuesStaleWhileTheDeviceIsSilent)
+{
+    host.Shown = false;
+    rv5->Queued_UpdateSummaryFull(2);
+    EXPECT_TRUE(requests().isEmpty()) << "a hidden main screen reads nothing";
+
+    host.Shown = true;
+    rv5->Queued_UpdateSummaryFull(2);
+    EXPECT_FALSE(rv5->FirstUpdatePending());
+    EXPECT_TRUE(movieSent("SetUpdatePeriod("));
+    EXPECT_NE(rv5->SummaryData()[0], "***");
+    EXPECT_TRUE(host.Events.contains("status RV-500 detected - serial no. " + DeviceSerialNo));
+
+    sim->InjectFault(silence());
+    host.Movie.clear();
+    host.Events.clear();
+    EXPECT_THROW(rv5->Queued_UpdateSummaryRealTime(2), EModbusError);
+    EXPECT_EQ(host.Movie, (QStringList{"SetStale(TRUE)", "StopWait"}));
+    ASSERT_EQ(host.Events.size(), 1);
+    EXPECT_TRUE(host.Events[0].startsWith("status No answer from the RV-500 since"));
+    EXPECT_FALSE(rv5->SummaryBusy());
+
+    sim->ClearFaults();
+    host.Movie.clear();
+    rv5->Queued_UpdateSummaryRealTime(2);
+    ASSERT_FALSE(host.Movie.isEmpty());
+    EXPECT_EQ(host.Movie[0], "SetStale(FALSE)");
+    EXPECT_FALSE(rv5->LiveStatus().Stale());
+}
+
+TEST_F(Rv5RequestsTest, CaptionAndSerialNumberComeFromTheDevice)
+{
+    rv5->Queued_RefreshAppCaption();
+    EXPECT_EQ(host.Events, QStringList{"caption RVDESK - Sim Well 7"});
+    EXPECT_EQ(WellName, "Sim Well 7");
+
+    DeviceSerialNo.clear();
+    sim->WithDevice([](TSimDevice& d) {
+        d.Registers().Set(32788, 1);
+        d.Registers().Set(32789, 2);
+    });
+    rv5->ExitAdvancedMode();
+    EXPECT_EQ(DeviceSerialNo, "65538");
+    EXPECT_TRUE(host.Events.contains("status RV-500 detected - serial no. 65538"));
+    EXPECT_TRUE(rv5->FirstUpdatePending());
+    EXPECT_EQ(pending(), (QStringList{"MAIN;REFRESHAPPCAPTION", "MAIN;FULLUPDATE"}));
+    EXPECT_EQ(host.Movie.last(), "ToggleLiveUpdates(TRUE)");
+}
+
+TEST_F(Rv5RequestsTest, TheWatchdogTakesTheViewBackOnlyWhenTheFirstReadDidNotFinish)
+{
+    rv5->Queued_ReadAfterLoadViewWatchdog();
+    EXPECT_EQ(pending(), QStringList{"OPTIONS;RETURNTOWELCOME"});
+    queue->FlushQueue();
+
+    rv5->ReadDeviceAfterLoad();
+    EXPECT_TRUE(rv5->FirstReadDone());
+    EXPECT_EQ(host.Events, QStringList{"caption RVDESK - Sim Well 7"});
+    EXPECT_EQ(pending(), QStringList{"MAIN;READAFTERLOADVIEWWATCHDOG"});
+    rv5->Queued_ReadAfterLoadViewWatchdog();
+    EXPECT_EQ(pending(), QStringList{"MAIN;READAFTERLOADVIEWWATCHDOG"});
+}
+
+TEST(Rv5RequestsAlone, WithoutADeviceTheActionsSaySoAndNothingIsQueued)
+{
+    TScopedScriptedUi ui;
+    THost host;
+    TRv5Requests device(nullptr, nullptr, nullptr, host, nullptr);
+    for (auto action :
+         {&TRv5Requests::Queued_RefreshAppCaption, &TRv5Requests::Queued_SaveConfigFile,
+          &TRv5Requests::Queued_LoadConfigFile, &TRv5Requests::Queued_GenerateSampleData,
+          &TRv5Requests::Queued_SyncToComputerTime}) {
+        try {
+            (device.*action)();
+            ADD_FAILURE() << "no failure";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message(), "No device connected");
+        }
+    }
+    EXPECT_TRUE(host.Movie.isEmpty()) << "live updates are left alone without a device";
+    device.Queued_UpdateSummaryFull(0); // nothing to read: no update, no failure
+    EXPECT_TRUE(device.LiveUpdatesSetting());
+}
+
+} // namespace
