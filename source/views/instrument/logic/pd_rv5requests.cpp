@@ -433,23 +433,47 @@ TSummaryData TRv5Requests::GenerateSummaryData() const
 
 // ---- device actions ----
 
+// The main screen's device actions: asked first, then written under a wait box, a pause for
+// the device to act and another before it is read again; the queue's pending updates are
+// dropped as stale and one update that shows the result follows.
+struct TRv5Requests::TConfirmedAction
+{
+    const char* Question;
+    const char* LogLine;
+    const char* WaitText;
+    void (TMiddleTier::*Write)();
+    const char* Sound;
+    int WriteSettleMs;
+    const char* ReadText;
+    int ReadSettleMs;
+    TRv5Request Full, RealTime;
+};
+
+void TRv5Requests::confirmedAction(const TConfirmedAction& a)
+{
+    if (!MsgConfirm(QString::fromUtf8(a.Question)))
+        return;
+    TMiddleTier& t = tier();
+    DiskLog(QString::fromUtf8(a.LogLine));
+    FHost.ShowWait(QString::fromUtf8(a.WaitText));
+    THideWait hide{FHost};
+    (t.*a.Write)();
+    UI().PlaySound(QString::fromUtf8(a.Sound));
+    DelayWithMessages(a.WriteSettleMs);
+    FHost.SetWaitMessage(QString::fromUtf8(a.ReadText));
+    DelayWithMessages(a.ReadSettleMs);
+    if (FQueue)
+        FQueue->AbortAccess();
+    QueueSummaryUpdate(a.Full, a.RealTime);
+}
+
 void TRv5Requests::Queued_SynchronizeClock()
 {
     TRACE_METHOD("TfrmSelectRV5.Queued_SynchronizeClock");
-    if (!MsgConfirm(QStringLiteral("Synchronize the device clock to computer time?")))
-        return;
-    TMiddleTier& t = tier();
-    DiskLog(QStringLiteral("Synchronize Clock"));
-    FHost.ShowWait(QStringLiteral("Synchronizing Clock"));
-    THideWait hide{FHost};
-    t.SyncToComputerTime();
-    UI().PlaySound(QStringLiteral("wavSendData"));
-    DelayWithMessages(NavTimings().ClockSettleMs);
-    FHost.SetWaitMessage(QStringLiteral("Reading Current Time"));
-    DelayWithMessages(NavTimings().ClockSettleMs);
-    if (FQueue)
-        FQueue->AbortAccess();
-    QueueSummaryUpdate(TRv5Request::ClockFullUpdate, TRv5Request::ClockRealTimeUpdate);
+    confirmedAction({"Synchronize the device clock to computer time?", "Synchronize Clock",
+                     "Synchronizing Clock", &TMiddleTier::SyncToComputerTime, "wavSendData",
+                     NavTimings().ClockSettleMs, "Reading Current Time", NavTimings().ClockSettleMs,
+                     TRv5Request::ClockFullUpdate, TRv5Request::ClockRealTimeUpdate});
 }
 
 void TRv5Requests::Queued_SyncToComputerTime()
@@ -463,21 +487,11 @@ void TRv5Requests::Queued_SyncToComputerTime()
 void TRv5Requests::Queued_ResetFlowTotal()
 {
     TRACE_METHOD("TfrmSelectRV5.Queued_ResetFlowTotal");
-    if (!MsgConfirm(
-            QStringLiteral("Do you wish to clear the accumulated flow total in the device?")))
-        return;
-    TMiddleTier& t = tier();
-    DiskLog(QStringLiteral("Reset Flow Total"));
-    FHost.ShowWait(QStringLiteral("Resetting Total"));
-    THideWait hide{FHost};
-    t.ResetFlowTotal();
-    UI().PlaySound(QStringLiteral("wavBtnOK"));
-    DelayWithMessages(NavTimings().FlowResetSettleMs);
-    FHost.SetWaitMessage(QStringLiteral("Reading Current Total"));
-    DelayWithMessages(NavTimings().FlowReadSettleMs);
-    if (FQueue)
-        FQueue->AbortAccess();
-    QueueSummaryUpdate(TRv5Request::FlowFullUpdate, TRv5Request::FlowRealTimeUpdate);
+    confirmedAction({"Do you wish to clear the accumulated flow total in the device?",
+                     "Reset Flow Total", "Resetting Total", &TMiddleTier::ResetFlowTotal,
+                     "wavBtnOK", NavTimings().FlowResetSettleMs, "Reading Current Total",
+                     NavTimings().FlowReadSettleMs, TRv5Request::FlowFullUpdate,
+                     TRv5Request::FlowRealTimeUpdate});
 }
 
 void TRv5Requests::Queued_SaveConfigFile()

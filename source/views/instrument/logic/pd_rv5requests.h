@@ -193,6 +193,8 @@ class TRv5Requests : public QObject
     QString ReadDeviceWellName() const;
 
   private:
+    struct TConfirmedAction;
+    void confirmedAction(const TConfirmedAction& Action);
     using TOwn = void (TRv5Requests::*)();
     void request(TRv5Request Id, TOwn Callback, std::optional<qintptr> Argument = {});
     TMiddleTier& tier() const;
