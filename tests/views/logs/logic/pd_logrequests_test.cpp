@@ -133,6 +133,9 @@ TEST_F(LogRequests, TheTableHoldsThePagesRequestsWithTheirFlags)
         EXPECT_EQ(r.PromptOnError, 1) << op;
         EXPECT_EQ(r.Placement, placement) << op;
     }
+    EXPECT_FALSE(FindLogRequest(QStringLiteral("AUTODOWNLOADWATCHDOG")));
+    EXPECT_THROW(requests->QueueRequest(QStringLiteral("AUTODOWNLOADWATCHDOG")), Exception);
+    EXPECT_EQ(queue->PendingCount(), 0);
 }
 
 TEST_F(LogRequests, ACancelledDownloadFlushesTheRestButStillRebindsAndSaves)
