@@ -100,14 +100,9 @@ void TfrmSelectStartUp::Queue(TWelcomeRequest request, const QString& source)
 {
     if (!AccessQueue)
         return;
-    const TWelcomeRequestRow& row = WelcomeRequestRow(request);
-    TViewRequest r;
-    r.Source = source;
-    r.Operation = QString::fromLatin1(row.Operation);
-    r.Callback = [this, request](QObject*, TQueueArgument&) { RunRequest(request); };
-    r.PromptOnError = row.PromptOnError;
-    r.NeedsSession = row.NeedsSession;
-    SubmitViewRequest(*AccessQueue, this, r);
+    SubmitRequestRow(
+        *AccessQueue, this, WelcomeRequestRow(request),
+        [this, request](QObject*, TQueueArgument&) { RunRequest(request); }, {}, source);
 }
 
 void TfrmSelectStartUp::RunRequest(TWelcomeRequest request)

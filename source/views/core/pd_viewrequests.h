@@ -10,8 +10,10 @@
 #include <QPointer>
 #include <QString>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 enum class TPlacement {
@@ -71,6 +73,22 @@ template <class TRow, std::size_t N> constexpr bool RowsInEnumOrder(const TRow (
         if (std::size_t(rows[i].Id) != i)
             return false;
     return true;
+}
+
+// The callback that runs a member of object (taking the sender and the argument, the argument, or
+// nothing) while object lives: a queued request may outlast the object that queued it.
+template <class T, class TMember> TQueueCallback MemberCallback(T* object, TMember member)
+{
+    return [self = QPointer<T>(object), member](QObject* sender, TQueueArgument& arg) {
+        if (!self)
+            return;
+        if constexpr (std::is_invocable_v<TMember, T*, QObject*, TQueueArgument&>)
+            std::invoke(member, self.data(), sender, arg);
+        else if constexpr (std::is_invocable_v<TMember, T*, TQueueArgument&>)
+            std::invoke(member, self.data(), arg);
+        else
+            std::invoke(member, self.data());
+    };
 }
 
 // Puts one request on the queue as its row says.

@@ -116,17 +116,17 @@ void Tfrmselectmodbusregisters::BuildForm()
         return a;
     };
     actGetAllData = action("actGetAllData", QStringLiteral("Get All Data"),
-                           [this] { QueueRequest("GETALLDATA"); });
+                           [this] { QueueRequest(TRegEditRequest::GetAllData); });
     actSetAllData = action("actSetAllData", QStringLiteral("Set All Data"),
-                           [this] { QueueRequest("SETALLDATA"); });
-    actGetDatum =
-        action("actGetDatum", QStringLiteral("Get Datum"), [this] { QueueRequest("GETDATUM"); });
+                           [this] { QueueRequest(TRegEditRequest::SetAllData); });
+    actGetDatum = action("actGetDatum", QStringLiteral("Get Datum"),
+                         [this] { QueueRequest(TRegEditRequest::GetDatum); });
     actGetDatum->setToolTip(QStringLiteral("Get single data value"));
-    actSetDatum =
-        action("actSetDatum", QStringLiteral("Set Datum"), [this] { QueueRequest("SETDATUM"); });
+    actSetDatum = action("actSetDatum", QStringLiteral("Set Datum"),
+                         [this] { QueueRequest(TRegEditRequest::SetDatum); });
     actSetDatum->setToolTip(QStringLiteral("Set single data value"));
     actAutoPolling = action("actAutoPolling", QStringLiteral("Auto Polling"),
-                            [this] { QueueRequest("TOGGLEAUTOPOLLING"); });
+                            [this] { QueueRequest(TRegEditRequest::ToggleAutoPolling); });
     actAutoPolling->setCheckable(true);
     actReturnToDeviceScreen =
         action("actReturnToDeviceScreen", QStringLiteral("Exit to RV-500 Main"),

@@ -153,7 +153,7 @@ class Tfrmselectmodbusregisters : public TfrmSelectCustom, public IRegEditHost
     QWidget* BuildFooter();
     void ApplyHexAddresses();
     void SetAutoPolling(bool on);
-    void QueueRequest(const char* Operation);
+    void QueueRequest(TRegEditRequest request);
 
     TRegEditContext FContext;
     std::unique_ptr<TRegEditSession> FSession;

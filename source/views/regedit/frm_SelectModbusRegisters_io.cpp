@@ -15,9 +15,9 @@
 
 using TForm = Tfrmselectmodbusregisters;
 
-void TForm::QueueRequest(const char* Operation)
+void TForm::QueueRequest(TRegEditRequest request)
 {
-    FSession->QueueRequest(Operation, 0);
+    FSession->QueueRequest(request);
 }
 
 void TForm::GetAllData_ByteAddr(bool Interactive)

@@ -16,19 +16,20 @@ namespace {
 const QString kOptions = QStringLiteral("OPTIONS");
 
 // Order follows TOptionsRequest.
-constexpr TOptionsRequestRow kRequests[] = {
-    {TOptionsRequest::TestBaudRates, "TESTBAUDRATES", 1, false, TPlacement::Append},
-    {TOptionsRequest::ClearEEPROM, "CLEAREEPROM", 1, true, TPlacement::Append},
+constexpr TRequestRow<TOptionsRequest> kRequests[] = {
+    {TOptionsRequest::TestBaudRates, "OPTIONS", "TESTBAUDRATES", 1, false},
+    {TOptionsRequest::ClearEEPROM, "OPTIONS", "CLEAREEPROM", 1, true},
     // Runs right after the erase, also when the erase fails and the queue is flushed (watchdogs
     // survive a flush).
-    {TOptionsRequest::ClearEEPROMWatchdog, "CLEAREEPROMWATCHDOG", 1, false, TPlacement::Front},
+    {TOptionsRequest::ClearEEPROMWatchdog, "OPTIONS", "CLEAREEPROMWATCHDOG", 1, false,
+     TPlacement::Front},
 };
 
 static_assert(RowsInEnumOrder(kRequests), "the request table follows the enumeration");
 
 } // namespace
 
-const TOptionsRequestRow& OptionsRequestRow(TOptionsRequest id)
+const TRequestRow<TOptionsRequest>& OptionsRequestRow(TOptionsRequest id)
 {
     return kRequests[int(id)];
 }
@@ -60,15 +61,8 @@ void TOptionsRequests::queue(TOptionsRequest id)
 {
     if (!FQueue || !FOwner)
         return;
-    const TOptionsRequestRow& row = OptionsRequestRow(id);
-    TViewRequest request;
-    request.Source = kOptions;
-    request.Operation = QLatin1String(row.Operation);
-    request.PromptOnError = row.PromptOnError;
-    request.NeedsSession = row.NeedsSession;
-    request.Placement = row.Placement;
     // The queue goes before this object does (it lives only while the dialog runs).
-    request.Callback = [this, id](QObject*, TQueueArgument&) {
+    const auto callback = [this, id](QObject*, TQueueArgument&) {
         switch (id) {
         case TOptionsRequest::TestBaudRates:
             return Queued_TestBaudRates();
@@ -78,7 +72,7 @@ void TOptionsRequests::queue(TOptionsRequest id)
             return Queued_ClearEEPROMWatchdog();
         }
     };
-    SubmitViewRequest(*FQueue, FOwner.data(), request);
+    SubmitRequestRow(*FQueue, FOwner.data(), OptionsRequestRow(id), callback);
 }
 
 void TOptionsRequests::TestNow()

@@ -30,15 +30,8 @@ class IProgramOptionsHost
 
 enum class TOptionsRequest { TestBaudRates, ClearEEPROM, ClearEEPROMWatchdog };
 
-struct TOptionsRequestRow
-{
-    TOptionsRequest Id;
-    const char* Operation; // the source is "OPTIONS" throughout
-    int PromptOnError;
-    bool NeedsSession;
-    TPlacement Placement;
-};
-const TOptionsRequestRow& OptionsRequestRow(TOptionsRequest id);
+// Every row's source is "OPTIONS".
+const TRequestRow<TOptionsRequest>& OptionsRequestRow(TOptionsRequest id);
 
 class TOptionsRequests
 {

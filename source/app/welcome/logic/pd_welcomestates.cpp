@@ -36,23 +36,23 @@ bool knownState(int state)
 
 using R = TWelcomeRequest;
 // Order follows TWelcomeRequest.
-constexpr TWelcomeRequestRow kRequests[] = {
-    {R::PollExpressConnect, "POLLEXPRESSCONNECT", 0, true},
-    {R::PollExpressConnectExt, "POLLEXPRESSCONNECTEXT", 0, true},
-    {R::ConnectDeviceAt, "CONNECTDEVICEAT", 1, true},
-    {R::DiscoverSlaves, "DISCOVERSLAVES", 1, true},
-    {R::DirectAccess, "DIRECTACCESS", 1, true},
-    {R::Autorun, "AUTORUN", 1, true},
-    {R::ConfigWizard, "CONFIGWIZARD", 1, false},
-    {R::LoadConfigFile, "LOADCONFIGFILE", 1, true},
-    {R::PingUntilDisconnect, "PINGUNTILDISCONNECT", 0, true},
-    {R::SelectCOMPort, "SELECTCOMPORT", 1, true},
-    {R::ProgramOptions, "PROGRAMOPTIONS", 1, false},
-    {R::TestSeparateExpressConnect, "TEST1", 1, true},
-    {R::TestAutoExpressConnect, "TEST2", 1, true},
-    {R::TestBaud, "TEST3", 1, true},
-    {R::TestOpenSession, "TEST4", 1, true},
-    {R::TestCloseSessions, "TEST5", 1, true},
+constexpr TRequestRow<TWelcomeRequest> kRequests[] = {
+    {R::PollExpressConnect, "", "POLLEXPRESSCONNECT", 0, true},
+    {R::PollExpressConnectExt, "", "POLLEXPRESSCONNECTEXT", 0, true},
+    {R::ConnectDeviceAt, "", "CONNECTDEVICEAT", 1, true},
+    {R::DiscoverSlaves, "", "DISCOVERSLAVES", 1, true},
+    {R::DirectAccess, "", "DIRECTACCESS", 1, true},
+    {R::Autorun, "", "AUTORUN", 1, true},
+    {R::ConfigWizard, "", "CONFIGWIZARD", 1, false},
+    {R::LoadConfigFile, "", "LOADCONFIGFILE", 1, true},
+    {R::PingUntilDisconnect, "", "PINGUNTILDISCONNECT", 0, true},
+    {R::SelectCOMPort, "", "SELECTCOMPORT", 1, true},
+    {R::ProgramOptions, "", "PROGRAMOPTIONS", 1, false},
+    {R::TestSeparateExpressConnect, "", "TEST1", 1, true},
+    {R::TestAutoExpressConnect, "", "TEST2", 1, true},
+    {R::TestBaud, "", "TEST3", 1, true},
+    {R::TestOpenSession, "", "TEST4", 1, true},
+    {R::TestCloseSessions, "", "TEST5", 1, true},
 };
 
 static_assert(RowsInEnumOrder(kRequests), "the request table follows the enumeration");
@@ -155,7 +155,7 @@ void OpenCompanyWebsite(const std::function<void(const QUrl&)>& open)
     open(*url);
 }
 
-const TWelcomeRequestRow& WelcomeRequestRow(TWelcomeRequest Id)
+const TRequestRow<TWelcomeRequest>& WelcomeRequestRow(TWelcomeRequest Id)
 {
     return kRequests[int(Id)];
 }

@@ -3,6 +3,8 @@
 // text of each connection state, the port pane's text, which File actions can run, how a click
 // on the display moves the state, the start-up action of the command line, what each start-up
 // action does after a connect, the screen's queued requests and the Express probes of a poll.
+#include "pd_viewrequests.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -87,16 +89,10 @@ enum class TWelcomeRequest {
     TestOpenSession,
     TestCloseSessions,
 };
-struct TWelcomeRequestRow
-{
-    TWelcomeRequest Id;
-    const char* Operation;
-    int PromptOnError;
-    bool NeedsSession;
-};
-const TWelcomeRequestRow& WelcomeRequestRow(TWelcomeRequest Id);
-// The source of every request but the polls, which name theirs: "STARTUP-1" when the timer
-// queues them, "STARTUP-2" on entering the state searching.
+// The rows leave the source to the caller: kWelcomeSource for every request but the polls,
+// which name theirs ("STARTUP-1" when the timer queues them, "STARTUP-2" on entering the state
+// searching).
+const TRequestRow<TWelcomeRequest>& WelcomeRequestRow(TWelcomeRequest Id);
 inline const QString kWelcomeSource = QStringLiteral("STARTUP");
 // The poll the settings select: the extended one for two-byte slave addresses.
 TWelcomeRequest PollRequest(bool extendedAddressing);

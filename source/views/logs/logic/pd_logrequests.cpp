@@ -17,54 +17,67 @@
 #include "pd_wellfolder.h"
 
 #include <QDateTime>
-#include <map>
+#include <iterator>
 
 namespace {
 
-const QString kMain = QStringLiteral("MAIN");
-
-// The requests of the log pages (the argument is 0 throughout): operation, callback, needs
-// the session; all on "MAIN" and with the prompt on a communication failure.
-struct TLogRequestRow
-{
-    const char* Operation;
-    void (TLogRequests::*Callback)();
-    bool NeedsSession;
-    TPlacement Placement;
-};
-const TLogRequestRow kRequests[] = {
-    {"DOWNLOADALLDAILYLOGS", &TLogRequests::Queued_DownloadAllDailyLogs, true, TPlacement::Append},
-    {"DOWNLOADALLHOURLYLOGS", &TLogRequests::Queued_DownloadAllHourlyLogs, true,
-     TPlacement::Append},
-    {"DOWNLOADALLEVENTLOGS", &TLogRequests::Queued_DownloadAllEventLogs, true, TPlacement::Append},
-    {"DOWNLOADNEWDAILYLOGS", &TLogRequests::Queued_DownloadNewDailyLogs, true, TPlacement::Append},
-    {"DOWNLOADNEWHOURLYLOGS", &TLogRequests::Queued_DownloadNewHourlyLogs, true,
-     TPlacement::Append},
-    {"DOWNLOADNEWEVENTLOGS", &TLogRequests::Queued_DownloadNewEventLogs, true, TPlacement::Append},
-    {"MARKALLDAILYASREAD", &TLogRequests::Queued_MarkAllDailyAsRead, true, TPlacement::Append},
-    {"MARKALLHOURLYASREAD", &TLogRequests::Queued_MarkAllHourlyAsRead, true, TPlacement::Append},
-    {"MARKALLEVENTSASREAD", &TLogRequests::Queued_MarkAllEventsAsRead, true, TPlacement::Append},
-    {"FLOWLOGSDOWNLOADWATCHDOG", &TLogRequests::Queued_FlowLogsDownloadDone, false,
-     TPlacement::Append},
-    {"EVENTLOGSDOWNLOADWATCHDOG", &TLogRequests::Queued_EventLogsDownloadDone, false,
-     TPlacement::Append},
+using L = TLogRequest;
+// Order follows TLogRequest. Every request is on "MAIN" with the prompt on a communication
+// failure.
+constexpr TRequestRow<TLogRequest> kRequests[] = {
+    {L::DownloadAllDailyLogs, "MAIN", "DOWNLOADALLDAILYLOGS", 1, true},
+    {L::DownloadAllHourlyLogs, "MAIN", "DOWNLOADALLHOURLYLOGS", 1, true},
+    {L::DownloadAllEventLogs, "MAIN", "DOWNLOADALLEVENTLOGS", 1, true},
+    {L::DownloadNewDailyLogs, "MAIN", "DOWNLOADNEWDAILYLOGS", 1, true},
+    {L::DownloadNewHourlyLogs, "MAIN", "DOWNLOADNEWHOURLYLOGS", 1, true},
+    {L::DownloadNewEventLogs, "MAIN", "DOWNLOADNEWEVENTLOGS", 1, true},
+    {L::MarkAllDailyAsRead, "MAIN", "MARKALLDAILYASREAD", 1, true},
+    {L::MarkAllHourlyAsRead, "MAIN", "MARKALLHOURLYASREAD", 1, true},
+    {L::MarkAllEventsAsRead, "MAIN", "MARKALLEVENTSASREAD", 1, true},
+    {L::FlowLogsDownloadWatchdog, "MAIN", "FLOWLOGSDOWNLOADWATCHDOG", 1, false},
+    {L::EventLogsDownloadWatchdog, "MAIN", "EVENTLOGSDOWNLOADWATCHDOG", 1, false},
     // The download callbacks put their autosave before everything else that waits.
-    {"AUTOSAVEDAILYLOGS", &TLogRequests::Queued_AutosaveDailyLogs, false, TPlacement::Front},
-    {"AUTOSAVEHOURLYLOGS", &TLogRequests::Queued_AutosaveHourlyLogs, false, TPlacement::Front},
-    {"AUTOSAVEEVENTLOGS", &TLogRequests::Queued_AutosaveEventLogs, false, TPlacement::Front},
+    {L::AutosaveDailyLogs, "MAIN", "AUTOSAVEDAILYLOGS", 1, false, TPlacement::Front},
+    {L::AutosaveHourlyLogs, "MAIN", "AUTOSAVEHOURLYLOGS", 1, false, TPlacement::Front},
+    {L::AutosaveEventLogs, "MAIN", "AUTOSAVEEVENTLOGS", 1, false, TPlacement::Front},
 };
+static_assert(RowsInEnumOrder(kRequests), "the request table follows the enumeration");
 
-const char* MarkOperation(TLogKind kind)
+struct TLogCallback
+{
+    TLogRequest Id;
+    void (TLogRequests::*Run)();
+};
+constexpr TLogCallback kCallbacks[] = {
+    {L::DownloadAllDailyLogs, &TLogRequests::Queued_DownloadAllDailyLogs},
+    {L::DownloadAllHourlyLogs, &TLogRequests::Queued_DownloadAllHourlyLogs},
+    {L::DownloadAllEventLogs, &TLogRequests::Queued_DownloadAllEventLogs},
+    {L::DownloadNewDailyLogs, &TLogRequests::Queued_DownloadNewDailyLogs},
+    {L::DownloadNewHourlyLogs, &TLogRequests::Queued_DownloadNewHourlyLogs},
+    {L::DownloadNewEventLogs, &TLogRequests::Queued_DownloadNewEventLogs},
+    {L::MarkAllDailyAsRead, &TLogRequests::Queued_MarkAllDailyAsRead},
+    {L::MarkAllHourlyAsRead, &TLogRequests::Queued_MarkAllHourlyAsRead},
+    {L::MarkAllEventsAsRead, &TLogRequests::Queued_MarkAllEventsAsRead},
+    {L::FlowLogsDownloadWatchdog, &TLogRequests::Queued_FlowLogsDownloadDone},
+    {L::EventLogsDownloadWatchdog, &TLogRequests::Queued_EventLogsDownloadDone},
+    {L::AutosaveDailyLogs, &TLogRequests::Queued_AutosaveDailyLogs},
+    {L::AutosaveHourlyLogs, &TLogRequests::Queued_AutosaveHourlyLogs},
+    {L::AutosaveEventLogs, &TLogRequests::Queued_AutosaveEventLogs},
+};
+static_assert(RowsInEnumOrder(kCallbacks) && std::size(kCallbacks) == std::size(kRequests),
+              "every request has its callback");
+
+TLogRequest MarkRequest(TLogKind kind)
 {
     switch (kind) {
     case TLogKind::Daily:
-        return "MARKALLDAILYASREAD";
+        return L::MarkAllDailyAsRead;
     case TLogKind::Hourly:
-        return "MARKALLHOURLYASREAD";
+        return L::MarkAllHourlyAsRead;
     case TLogKind::Events:
         break;
     }
-    return "MARKALLEVENTSASREAD";
+    return L::MarkAllEventsAsRead;
 }
 
 // The precision of the unrounded flow column, for a log whose decimal count is unknown.
@@ -97,28 +110,39 @@ class TWaitBoxScope
 
 TLogRequests::TLogRequests(TdmAccessQueue& queue, TMiddleTier& tier, TAppInfo* settings,
                            ILogPagesHost& host, QObject* owner)
-    : FQueue(queue), FTier(tier), FSettings(settings), FHost(host),
-      FTable(queue, owner ? owner : this)
+    : FQueue(queue), FTier(tier), FSettings(settings), FHost(host), FOwner(owner ? owner : this)
 {
-    const QPointer<TLogRequests> self(this);
-    for (const TLogRequestRow& row : kRequests) {
-        TViewRequest r;
-        r.Source = kMain;
-        r.Operation = QLatin1String(row.Operation);
-        r.Callback = [self, callback = row.Callback](QObject*, TQueueArgument&) {
-            if (self)
-                (self.data()->*callback)();
-        };
-        r.PromptOnError = 1;
-        r.NeedsSession = row.NeedsSession;
-        r.Placement = row.Placement;
-        FTable.Add(std::move(r));
-    }
 }
 
-void TLogRequests::queue(const char* operation)
+const TRequestRow<TLogRequest>& LogRequestRow(TLogRequest id)
 {
-    FTable.Queue(kMain, QLatin1String(operation));
+    return kRequests[int(id)];
+}
+
+std::optional<TLogRequest> FindLogRequest(const QString& operation)
+{
+    for (const TRequestRow<TLogRequest>& row : kRequests)
+        if (operation == QLatin1String(row.Operation))
+            return row.Id;
+    return std::nullopt;
+}
+
+void TLogRequests::QueueRequest(const QString& operation)
+{
+    const std::optional<TLogRequest> id = FindLogRequest(operation);
+    if (!id)
+        throw Exception(
+            QStringLiteral("No request MAIN, %1 in the log pages' table").arg(operation));
+    queue(*id);
+}
+
+void TLogRequests::queue(TLogRequest id)
+{
+    // Pages that are going away ask for nothing.
+    if (!FOwner)
+        return;
+    SubmitRequestRow(FQueue, FOwner.data(), LogRequestRow(id),
+                     MemberCallback(this, kCallbacks[int(id)].Run));
 }
 
 TLogTable& TLogRequests::Table(TLogKind kind) const
@@ -160,32 +184,32 @@ void TLogRequests::DownloadLogs(bool flowPage, bool newOnly)
         FTier.FDailyLogs.EmptyTable();
         FTier.FHourlyLogs.EmptyTable();
         if (newOnly) {
-            queue("DOWNLOADNEWDAILYLOGS");
-            queue("DOWNLOADNEWHOURLYLOGS");
+            queue(L::DownloadNewDailyLogs);
+            queue(L::DownloadNewHourlyLogs);
         } else {
-            queue("DOWNLOADALLDAILYLOGS");
-            queue("DOWNLOADALLHOURLYLOGS");
+            queue(L::DownloadAllDailyLogs);
+            queue(L::DownloadAllHourlyLogs);
         }
         if (mark) {
-            queue("MARKALLDAILYASREAD");
-            queue("MARKALLHOURLYASREAD");
+            queue(L::MarkAllDailyAsRead);
+            queue(L::MarkAllHourlyAsRead);
         }
-        queue("FLOWLOGSDOWNLOADWATCHDOG");
+        queue(L::FlowLogsDownloadWatchdog);
         return;
     }
     FTier.FUserEvents.EmptyTable();
     if (newOnly)
-        queue("DOWNLOADNEWEVENTLOGS");
+        queue(L::DownloadNewEventLogs);
     else
-        queue("DOWNLOADALLEVENTLOGS");
+        queue(L::DownloadAllEventLogs);
     if (mark)
-        queue("MARKALLEVENTSASREAD");
-    queue("EVENTLOGSDOWNLOADWATCHDOG");
+        queue(L::MarkAllEventsAsRead);
+    queue(L::EventLogsDownloadWatchdog);
 }
 
 void TLogRequests::QueueMarkAsRead(TLogKind kind)
 {
-    queue(MarkOperation(kind));
+    queue(MarkRequest(kind));
 }
 
 // --- Downloads ---
@@ -273,13 +297,13 @@ void TLogRequests::afterDownload(TLogKind kind)
     FQueue.PurgeFromQueue(QStringLiteral("FLASH"), QStringLiteral("0"));
     switch (kind) {
     case TLogKind::Daily:
-        queue("AUTOSAVEDAILYLOGS");
+        queue(L::AutosaveDailyLogs);
         break;
     case TLogKind::Hourly:
-        queue("AUTOSAVEHOURLYLOGS");
+        queue(L::AutosaveHourlyLogs);
         break;
     case TLogKind::Events:
-        queue("AUTOSAVEEVENTLOGS");
+        queue(L::AutosaveEventLogs);
         break;
     }
 }
@@ -454,10 +478,12 @@ bool TLogRequests::dropMarking(TLogKind kind)
 {
     // Marking moves the device's tail past the downloaded records: the next "Download Only
     // New" would skip records that never reached a file.
-    const QString operation = QLatin1String(MarkOperation(kind));
-    if (!FQueue.PendingKeys().contains(kMain + u';' + operation))
+    const TRequestRow<TLogRequest>& row = LogRequestRow(MarkRequest(kind));
+    const QString source = QLatin1String(row.Source);
+    const QString operation = QLatin1String(row.Operation);
+    if (!FQueue.PendingKeys().contains(source + u';' + operation))
         return false;
-    FQueue.PurgeFromQueue(kMain, operation);
+    FQueue.PurgeFromQueue(source, operation);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class TAppInfo;
 class TdmAccessQueue;
@@ -41,6 +42,28 @@ class ILogPagesHost
                                        const QStringList& headerLines) = 0;
 };
 
+// The log pages' requests, named by their row in the table.
+enum class TLogRequest {
+    DownloadAllDailyLogs,
+    DownloadAllHourlyLogs,
+    DownloadAllEventLogs,
+    DownloadNewDailyLogs,
+    DownloadNewHourlyLogs,
+    DownloadNewEventLogs,
+    MarkAllDailyAsRead,
+    MarkAllHourlyAsRead,
+    MarkAllEventsAsRead,
+    FlowLogsDownloadWatchdog,
+    EventLogsDownloadWatchdog,
+    AutosaveDailyLogs,
+    AutosaveHourlyLogs,
+    AutosaveEventLogs,
+};
+// Every row's source is "MAIN".
+const TRequestRow<TLogRequest>& LogRequestRow(TLogRequest id);
+// The request of that operation; none when the table lacks it.
+std::optional<TLogRequest> FindLogRequest(const QString& operation);
+
 class TLogRequests : public QObject
 {
     Q_OBJECT
@@ -49,10 +72,10 @@ class TLogRequests : public QObject
     TLogRequests(TdmAccessQueue& queue, TMiddleTier& tier, TAppInfo* settings, ILogPagesHost& host,
                  QObject* owner);
 
-    // The request table of the log pages (every request on "MAIN"), and one of its requests
-    // queued as its row says (the device view's autorun queues the downloads and markings).
-    const TViewRequestTable& Requests() const { return FTable; }
-    void QueueRequest(const QString& operation) { FTable.Queue(QStringLiteral("MAIN"), operation); }
+    // One of the pages' requests, named by its operation, queued as its row says (the device
+    // view's autorun queues the downloads and markings); an operation the table lacks is a
+    // programming error (Exception).
+    void QueueRequest(const QString& operation);
 
     // --- Actions ---
     // Empties the tables at once and queues the downloads of the flow logs (flowPage) or of
@@ -124,7 +147,7 @@ class TLogRequests : public QObject
     static QString InitialFlowCaption();
 
   private:
-    void queue(const char* operation);
+    void queue(TLogRequest id);
     void flowDownload(TLogKind kind, bool newOnly);
     // Says on the status line what the download could not read of the device's units, and
     // takes that back once a later download read them.
@@ -142,7 +165,7 @@ class TLogRequests : public QObject
     TMiddleTier& FTier;
     TAppInfo* FSettings;
     ILogPagesHost& FHost;
-    TViewRequestTable FTable;
+    QPointer<QObject> FOwner;
     int FVolumeCodeAtDownload = -1;
     bool FUnitsStatusShown = false;
     TTrendModel FDailyTrend{TTrendKind::Daily};

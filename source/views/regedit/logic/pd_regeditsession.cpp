@@ -15,31 +15,47 @@
 #include "pd_viewrequests.h"
 
 #include <QCoreApplication>
+#include <iterator>
 
 using namespace RegEdit;
 
 namespace {
 
-// The editor's requests: all under "ADVANCED", with the communication-problem prompt and the
-// baud session, appended to the queue.
-struct TRegEditRequest
-{
-    const char* Operation;
-    void (TRegEditSession::*Callback)(TQueueArgument&);
+using R = TRegEditRequest;
+// Order follows TRegEditRequest. Every request is under "ADVANCED", with the
+// communication-problem prompt and the baud session, appended to the queue.
+constexpr TRequestRow<TRegEditRequest> kRequests[] = {
+    {R::GetAllData, "ADVANCED", "GETALLDATA", 1, true},
+    {R::SetAllData, "ADVANCED", "SETALLDATA", 1, true},
+    {R::GetDatum, "ADVANCED", "GETDATUM", 1, true},
+    {R::SetDatum, "ADVANCED", "SETDATUM", 1, true},
+    {R::ToggleAutoPolling, "ADVANCED", "TOGGLEAUTOPOLLING", 1, true},
+    {R::AutoPoll, "ADVANCED", "AUTOPOLL", 1, true},
+    {R::SendDataPacket, "ADVANCED", "SENDDATAPACKET", 1, true},
+    {R::CreateUserEvent, "ADVANCED", "CREATEUSEREVENT", 1, true},
+    {R::CreateUserEventsByList, "ADVANCED", "CREATEUSEREVENTSBYLIST", 1, true},
 };
-constexpr TRegEditRequest kRequests[] = {
-    {"GETALLDATA", &TRegEditSession::Queued_GetAllData},
-    {"SETALLDATA", &TRegEditSession::Queued_SetAllData},
-    {"GETDATUM", &TRegEditSession::Queued_GetDatum},
-    {"SETDATUM", &TRegEditSession::Queued_SetDatum},
-    {"TOGGLEAUTOPOLLING", &TRegEditSession::Queued_ToggleAutoPolling},
-    {"AUTOPOLL", &TRegEditSession::Queued_AutoPoll},
-    {"SENDDATAPACKET", &TRegEditSession::Queued_SendDataPacket},
-    {"CREATEUSEREVENT", &TRegEditSession::Queued_CreateUserEvent},
-    {"CREATEUSEREVENTSBYLIST", &TRegEditSession::Queued_CreateUserEventsByList},
-};
+static_assert(RowsInEnumOrder(kRequests), "the request table follows the enumeration");
 
-const QString kAdvanced = QStringLiteral("ADVANCED");
+struct TRegEditCallback
+{
+    TRegEditRequest Id;
+    void (TRegEditSession::*Run)(TQueueArgument&);
+};
+constexpr TRegEditCallback kCallbacks[] = {
+    {R::GetAllData, &TRegEditSession::Queued_GetAllData},
+    {R::SetAllData, &TRegEditSession::Queued_SetAllData},
+    {R::GetDatum, &TRegEditSession::Queued_GetDatum},
+    {R::SetDatum, &TRegEditSession::Queued_SetDatum},
+    {R::ToggleAutoPolling, &TRegEditSession::Queued_ToggleAutoPolling},
+    {R::AutoPoll, &TRegEditSession::Queued_AutoPoll},
+    {R::SendDataPacket, &TRegEditSession::Queued_SendDataPacket},
+    {R::CreateUserEvent, &TRegEditSession::Queued_CreateUserEvent},
+    {R::CreateUserEventsByList, &TRegEditSession::Queued_CreateUserEventsByList},
+};
+static_assert(RowsInEnumOrder(kCallbacks) && std::size(kCallbacks) == std::size(kRequests),
+              "every request has its callback");
+
 const QString kAscii = QStringLiteral("ASCII (2 char)");
 constexpr int kProgressAbove = 500;
 
@@ -73,14 +89,14 @@ TRegEditContext TRegEditContext::Program()
 
 TRegEditSession::TRegEditSession(TRegEditContext context, IRegEditHost& host,
                                  TWaitBox2aDialog* waitBox, QObject* owner)
-    : FContext(context), FHost(host), FWaitBox(waitBox), FProgressBox(new TWaitBox3Dialog(this))
+    : FContext(context), FHost(host), FWaitBox(waitBox), FProgressBox(new TWaitBox3Dialog(this)),
+      FOwner(owner ? owner : this)
 {
     FProgressBox->SetFormCaption(QStringLiteral("Wait"));
     if (FContext.Master)
         FDevice = std::make_unique<TRegEditDevice>(*FContext.Master);
     tmrPolling.setObjectName(QStringLiteral("tmrPolling"));
     connectGuarded(&tmrPolling, &QTimer::timeout, this, [this] { tmrPollingTimer(); });
-    BuildRequests(owner ? owner : this);
 }
 
 TRegEditSession::~TRegEditSession()
@@ -94,30 +110,18 @@ void TRegEditSession::Shutdown()
     tmrPolling.stop();
 }
 
-void TRegEditSession::BuildRequests(QObject* owner)
+const TRequestRow<TRegEditRequest>& RegEditRequestRow(TRegEditRequest id)
 {
-    if (!FContext.Queue)
-        return;
-    FRequests = std::make_unique<TViewRequestTable>(*FContext.Queue, owner);
-    const QPointer<TRegEditSession> self(this);
-    for (const TRegEditRequest& r : kRequests) {
-        TViewRequest row;
-        row.Source = kAdvanced;
-        row.Operation = QString::fromLatin1(r.Operation);
-        row.Callback = [self, callback = r.Callback](QObject*, TQueueArgument& arg) {
-            if (self)
-                (self.data()->*callback)(arg);
-        };
-        row.PromptOnError = 1;
-        row.NeedsSession = true;
-        FRequests->Add(std::move(row));
-    }
+    return kRequests[int(id)];
 }
 
-void TRegEditSession::QueueRequest(const char* Operation, TQueueArgument Argument)
+void TRegEditSession::QueueRequest(TRegEditRequest id, TQueueArgument Argument)
 {
-    if (FRequests)
-        FRequests->Queue(kAdvanced, QString::fromLatin1(Operation), std::move(Argument));
+    // An editor that is going away asks for nothing.
+    if (!FContext.Queue || !FOwner)
+        return;
+    SubmitRequestRow(*FContext.Queue, FOwner.data(), RegEditRequestRow(id),
+                     MemberCallback(this, kCallbacks[int(id)].Run), std::move(Argument));
 }
 
 QString TRegEditSession::GetAddressingMode() const
@@ -330,7 +334,7 @@ void TRegEditSession::SendMapData(const QString& MapName, bool byteAddressed, bo
     if (!Exchange(writeRuns, Interactive))
         return;
     if (!byteAddressed && !plan.Changes.empty())
-        QueueRequest("CREATEUSEREVENTSBYLIST",
+        QueueRequest(R::CreateUserEventsByList,
                      TQueueArgument::Owning(
                          std::make_unique<std::vector<TChangeLogRecord>>(std::move(plan.Changes))));
     UI().PlaySound(QStringLiteral("wavSendData"));
@@ -372,7 +376,7 @@ void TRegEditSession::SendDatum(const TSendDataPacket& packet, bool Interactive)
     if (!Exchange([&] { FDevice->WriteValue(run, byteAddressed, eeprom); }, Interactive))
         return;
     if (packet.Logging && NumbersDiffer(packet.OldValue, packet.DataValue))
-        QueueRequest("CREATEUSEREVENT",
+        QueueRequest(R::CreateUserEvent,
                      TQueueArgument::Owning(std::make_unique<TChangeLogRecord>(TChangeLogRecord{
                          0, packet.Address, float(*packet.OldValue), float(packet.DataValue)})));
     FHost.ShowLastReading(QStringLiteral("Last item set: ") + Now());
@@ -418,7 +422,7 @@ bool TRegEditSession::PostEdit(int regIndex, int column, const QString& typed)
     cat.SetChangedFlag(regIndex, true);
     FHost.RowsChanged(regIndex);
     if (options.AutoSetOnChange)
-        QueueRequest("SENDDATAPACKET",
+        QueueRequest(R::SendDataPacket,
                      TQueueArgument::Owning(std::make_unique<TSendDataPacket>(PacketOf(regIndex))));
     return true;
 }
@@ -498,7 +502,7 @@ void TRegEditSession::tmrPollingTimer()
     if (FDestroying)
         return;
     tmrPolling.stop();
-    QueueRequest("AUTOPOLL", 0);
+    QueueRequest(R::AutoPoll);
     if (FHost.Options().AutoPolling)
         tmrPolling.start();
 }

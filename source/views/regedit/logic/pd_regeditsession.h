@@ -6,6 +6,7 @@
 // (what is on show and focused, the cell editor, the grid's redraw) and forwards the editor's
 // handlers here.
 #include "pd_regeditdevice.h"
+#include "pd_viewrequests.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -19,8 +20,6 @@
 class TAppInfo;
 class TdmAccessQueue;
 class TMiddleTier;
-class TQueueArgument;
-class TViewRequestTable;
 class TWaitBox2aDialog;
 class TWaitBox3Dialog;
 
@@ -111,6 +110,21 @@ class IRegEditHost
     virtual void AutoLoggingOff() = 0;
 };
 
+// The editor's requests, named by their row in the table.
+enum class TRegEditRequest {
+    GetAllData,
+    SetAllData,
+    GetDatum,
+    SetDatum,
+    ToggleAutoPolling,
+    AutoPoll,
+    SendDataPacket,
+    CreateUserEvent,
+    CreateUserEventsByList,
+};
+// Every row's source is "ADVANCED".
+const TRequestRow<TRegEditRequest>& RegEditRequestRow(TRegEditRequest id);
+
 class TRegEditSession : public QObject
 {
     Q_OBJECT
@@ -122,8 +136,8 @@ class TRegEditSession : public QObject
     ~TRegEditSession() override;
 
     const TRegEditContext& Context() const { return FContext; }
-    const TViewRequestTable* Requests() const { return FRequests.get(); }
-    void QueueRequest(const char* Operation, TQueueArgument Argument);
+    // Queues one of the editor's requests as its row says (nothing without a queue).
+    void QueueRequest(TRegEditRequest id, TQueueArgument Argument = 0);
 
     // "byte" or "word": the first map's addressing type (empty without maps).
     QString GetAddressingMode() const;
@@ -173,7 +187,6 @@ class TRegEditSession : public QObject
     bool Sending() const { return FSending; }
 
   private:
-    void BuildRequests(QObject* owner);
     // Runs one exchange with the device: false when it failed (beep and status bar; raised
     // again when Interactive).
     template <class F> bool Exchange(F&& exchange, bool Interactive);
@@ -189,7 +202,7 @@ class TRegEditSession : public QObject
     QPointer<TWaitBox2aDialog> FWaitBox;
     TWaitBox3Dialog* FProgressBox;
     std::unique_ptr<TRegEditDevice> FDevice;
-    std::unique_ptr<TViewRequestTable> FRequests;
+    QPointer<QObject> FOwner;
     QDateTime FProgressStart;
     bool FSending = false;
     bool FDestroying = false;

@@ -125,12 +125,17 @@ TEST_F(LogRequests, TheTableHoldsThePagesRequestsWithTheirFlags)
         {"FLOWLOGSDOWNLOADWATCHDOG", false, TPlacement::Append},
         {"AUTOSAVEHOURLYLOGS", false, TPlacement::Front}};
     for (auto [op, session, placement] : rows) {
-        const TViewRequest* r = requests->Requests().Find("MAIN", op);
-        ASSERT_NE(r, nullptr) << op;
-        EXPECT_EQ(r->NeedsSession, session) << op;
-        EXPECT_EQ(r->PromptOnError, 1) << op;
-        EXPECT_EQ(r->Placement, placement) << op;
+        const std::optional<TLogRequest> id = FindLogRequest(QString::fromLatin1(op));
+        ASSERT_TRUE(id) << op;
+        const TRequestRow<TLogRequest>& r = LogRequestRow(*id);
+        EXPECT_STREQ(r.Source, "MAIN") << op;
+        EXPECT_EQ(r.NeedsSession, session) << op;
+        EXPECT_EQ(r.PromptOnError, 1) << op;
+        EXPECT_EQ(r.Placement, placement) << op;
     }
+    EXPECT_FALSE(FindLogRequest(QStringLiteral("AUTODOWNLOADWATCHDOG")));
+    EXPECT_THROW(requests->QueueRequest(QStringLiteral("AUTODOWNLOADWATCHDOG")), Exception);
+    EXPECT_EQ(queue->PendingCount(), 0);
 }
 
 TEST_F(LogRequests, ACancelledDownloadFlushesTheRestButStillRebindsAndSaves)

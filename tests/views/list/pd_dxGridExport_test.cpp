@@ -294,6 +294,32 @@ TEST_F(GridExportTest, NumbersAreNumbersAndTextsAreWindows1252Texts)
               "\x80\x85\x99 ? ? ?");
 }
 
+TEST_F(GridExportTest, ATextReachesTheSheetAsItsWindows1252Bytes)
+{
+    struct Case
+    {
+        const char* text;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"21 \u00b0C", "21 \xb0"
+                       "C"},
+        {"caf\u00e9 5 \u00b5s", "caf\xe9 5 \xb5s"},
+        // The characters the set places between 0x80 and 0x9F.
+        {"5 \u20ac \u201eZ\u017d\u201c \u2013 \u2122", "5 \x80 \x84Z\x8e\x93 \x96 \x99"},
+        {"\u03a9 \u0416", "? ?"}, // outside the set
+        {"a\U0001F600b", "a?b"},  // beyond the basic plane: one mark for one character
+        {"\u0081\u009d", "??"},   // control codes the set leaves unassigned
+    };
+    TGridExportGrid g;
+    g.Columns = {Column("Note", "NOTE", gftString)};
+    for (const Case& c : cases)
+        g.Nodes.push_back(Record({Cell(QString::fromUtf8(c.text))}));
+    const TSheet s = Export(g);
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        EXPECT_EQ(s.At(i + 1, 0).Text(), cases[i].bytes) << cases[i].text;
+}
+
 // ---- formats: colours, fonts, alignment ----------------------------------------------------
 
 TEST_F(GridExportTest, CellColoursPickTheColumnFormatsOfTheirFill)

@@ -1,5 +1,6 @@
 #include "pd_dxGridExport.h"
 
+#include "Cp1252.h"
 #include "Format.h"
 #include "SaveFile.h"
 #include "Trace.h"
@@ -182,22 +183,15 @@ int FunctionIndex(TGridSummaryKind Kind)
 
 QByteArray ToWindows1252(const QString& S)
 {
-    // The code points of bytes 0x80 to 0x9F; 0 where the code page has no character.
-    static constexpr char16_t High[32] = {
-        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
     QByteArray out;
     out.reserve(S.size());
     for (const char32_t c : S.toUcs4()) {
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            out.append(char(c));
-            continue;
-        }
-        const auto* hit =
-            c > 0xFF ? std::find(std::begin(High), std::end(High), char16_t(c)) : std::end(High);
-        out.append(hit != std::end(High) && c <= 0xFFFF ? char(0x80 + (hit - std::begin(High)))
-                                                        : '?');
+        // The control codes 0x80 to 0x9F are no text in a sheet: the character set keeps them
+        // only so that a device text read and written back stays the same.
+        const bool control = c >= 0x80 && c <= 0x9F;
+        const std::optional<std::uint8_t> byte =
+            control || c > 0xFFFF ? std::nullopt : Cp1252Byte(QChar(char16_t(c)));
+        out.append(char(byte.value_or(std::uint8_t('?'))));
     }
     return out;
 }
