@@ -47,6 +47,7 @@
 #include "pd_modbusutils.h"
 #include "pd_pageregistry.h"
 #include "pd_startup.h"
+#include "pd_viewassembly.h"
 #include "rv500sim.h"
 #include "sim_logs.h"
 #include "sim_memory.h"
@@ -193,7 +194,7 @@ class TProgram
         Wait::ResetShutdown();
         TMovieWelcome::IntroMs() = 1; // the welcome screen's intro is not measured
         TfrmSelectStartUp::ProgramParameters() = [] { return QStringList{}; };
-        ViewClasses().Welcome = SelectStartUpClass();
+        ViewClasses().Welcome = WelcomeViewClass();
         ViewClasses().DeviceView = DeviceViewClass();
 
         info = std::make_unique<TAppInfo>(path("bin/rvdesk"), path("home"));
@@ -542,9 +543,8 @@ void runOperations(TProgram& p, TRateResults& out)
 
     // The wizard's Apply on the values it read, the contract hour one later; the view pauses
     // its live updates around the run and refreshes afterwards, as for the wizard dialog.
-    const TfrmSelectRV5::TWizardRunner saved = TfrmSelectRV5::ConfigWizardRunner();
     std::optional<TOpResult> wizard;
-    TfrmSelectRV5::ConfigWizardRunner() = [&](TfrmSelectRV5&) {
+    v->ConfigWizard = [&] {
         TQuickConfigDevice device;
         device.BeginRun();
         std::optional<TQuickConfigValues> values =
@@ -563,7 +563,7 @@ void runOperations(TProgram& p, TRateResults& out)
         v->actQuickConfig->trigger();
         p.waitFor([&] { return wizard.has_value() && p.Idle(); }, 300000);
     }
-    TfrmSelectRV5::ConfigWizardRunner() = saved;
+    v->ConfigWizard = RunConfigWizard;
     if (wizard)
         out.Ops.push_back(*wizard);
 }

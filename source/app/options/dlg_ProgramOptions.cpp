@@ -6,10 +6,10 @@
 #include "WinMessage.h"
 #include "app_info.h"
 #include "dm_AccessQueue.h"
-#include "frm_MainForm.h"
 #include "hdr_wmessages.h"
 #include "header.h"
 #include "pd_linkhooks.h"
+#include "pd_mainwindow.h"
 #include "pd_suimsg.h"
 #include "pd_utils.h"
 
@@ -310,7 +310,7 @@ void TdlgProgramOptions::UseBaudSession(bool use)
 
 void TdlgProgramOptions::PostMainCaption(const QString& caption)
 {
-    PostMessage(frmMainForm, WM_SETMAINCAPTION, 0, 0, caption);
+    PostToMainWindow(WM_SETMAINCAPTION, 0, 0, caption);
 }
 
 void TdlgProgramOptions::EEPROMCleared()

@@ -10,8 +10,6 @@
 #include "dlg_CloseApp.h"
 #include "frm_ReadMe.h"
 #include "frm_SelectBase.h"
-#include "frm_SelectRV5.h"
-#include "frm_SelectStartUp.h"
 #include "hdr_wmessages.h"
 #include "header.h"
 #include "pd_SplashDialog.h"
@@ -41,7 +39,7 @@ QPointer<TfrmMainForm> frmMainForm;
 
 TViewClasses& ViewClasses()
 {
-    static TViewClasses classes{SelectStartUpClass(), DeviceViewClass()};
+    static TViewClasses classes;
     return classes;
 }
 
@@ -110,6 +108,7 @@ TfrmMainForm::TfrmMainForm(QWidget* parent)
 {
     TRACE_METHOD("TfrmMainForm.FormCreate");
     frmMainForm = this;
+    SetMainWindow(this);
     setObjectName(QStringLiteral("OSTRA.RVDESK"));
     setWindowTitle(QStringLiteral("Main Form"));
     setFixedSize(800, 600);
@@ -206,6 +205,8 @@ TfrmMainForm::~TfrmMainForm()
     SetApplicationExceptionHandler(FPreviousHandler);
     if (frmMainForm == this)
         frmMainForm = nullptr;
+    if (MainWindow() == this)
+        SetMainWindow(nullptr);
 }
 
 // ---- views ----

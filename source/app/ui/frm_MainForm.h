@@ -5,6 +5,7 @@
 // and closes the device link in order before the program ends.
 #include "frm_SelectBase.h"
 #include "pd_linkhooks.h"
+#include "pd_mainwindow.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -18,15 +19,8 @@ class QTimer;
 class QToolBar;
 class TWaitBox2aDialog;
 
-// A view class: its name (the identity ShowView compares) and how to make one.
-struct TViewClass
-{
-    QString ClassName;
-    std::function<std::unique_ptr<TfrmSelectBase>()> Create;
-};
-
-// The two views the main window shows: the welcome screen and the device view (tests put their
-// own in).
+// The two views the main window shows: the welcome screen and the device view. The program's
+// start registers them (tests put their own in).
 struct TViewClasses
 {
     TViewClass Welcome;
@@ -37,7 +31,7 @@ TViewClasses& ViewClasses();
 // The link activity the glyph pane shows.
 enum class TCommStatus { Idle, Writing, Reading, Failed };
 
-class TfrmMainForm : public QMainWindow
+class TfrmMainForm : public QMainWindow, public TMainWindowLink
 {
     Q_OBJECT
   public:
@@ -45,25 +39,29 @@ class TfrmMainForm : public QMainWindow
     ~TfrmMainForm() override;
 
     // Operations for the views (the view base class forwards to them).
-    virtual void ExitApplication();
-    virtual void ShowAboutDialog();
-    virtual void ShowCommHints();
-    virtual void ShowReadMe();
-    virtual void ShowUserManual(bool WP);
-    virtual void ShowQuickStartGuide(bool flag);
+    void ExitApplication() override;
+    void ShowAboutDialog() override;
+    void ShowCommHints() override;
+    void ShowReadMe() override;
+    void ShowUserManual(bool WP) override;
+    void ShowQuickStartGuide(bool flag) override;
 
     // Replaces the hosted view (nothing when it is already of that class). A view that refuses
     // its close query stays, and the operation ends with a silent abort.
     void ShowView(const TViewClass& ViewClass, std::uint8_t Mode);
     TfrmSelectBase* HostedView() const { return FView; }
-    void SetStatusText(const QString& Text);
-    void SetPortText(const QString& Text);
+    void SetStatusText(const QString& Text) override;
+    void SetPortText(const QString& Text) override;
 
     // Closes without asking (Quit of the communication-problem dialog, SIGTERM, SIGINT).
-    void QuitWithoutAsking();
+    void QuitWithoutAsking() override;
 
     bool ExitRequested = false;
     bool ReturnedFromView = false;
+    QWidget* Window() override { return this; }
+    bool IsExitRequested() const override { return ExitRequested; }
+    void SetExitRequested(bool requested) override { ExitRequested = requested; }
+    bool IsReturnedFromView() const override { return ReturnedFromView; }
     bool CloseWithoutAsking() const { return FCloseWithoutAsking; }
 
     // The hint of the port pane.

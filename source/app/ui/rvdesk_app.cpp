@@ -19,7 +19,6 @@
 #include "dm_resource.h"
 #include "frm_MainForm.h"
 #include "frm_ReadMe.h"
-#include "frm_SelectStartUp.h"
 #include "frm_dxPSPreview.h"
 #include "header.h"
 #include "modbus_startup.h"
@@ -57,7 +56,7 @@ class TRvdeskApplication : public QApplication
 
 } // namespace
 
-int RunRvdesk(int argc, char** argv)
+int RunRvdesk(int argc, char** argv, const TViewClasses& views)
 {
     TRvdeskApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("RV-500"));
@@ -136,7 +135,7 @@ int RunRvdesk(int argc, char** argv)
         logModule = std::make_unique<TdmLogs>();
         QCoreApplication::processEvents();
         // 12. The main window, which shows the welcome screen first.
-        ViewClasses().Welcome = SelectStartUpClass();
+        ViewClasses() = views;
         mainForm = std::make_unique<TfrmMainForm>();
         // Failed requests are answered with the communication-problem dialog and reported to
         // the main window.

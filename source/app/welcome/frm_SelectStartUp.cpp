@@ -6,11 +6,11 @@
 #include "UiService.h"
 #include "app_info.h"
 #include "dm_AccessQueue.h"
-#include "frm_MainForm.h"
 #include "hdr_wmessages.h"
 #include "header.h"
 #include "movie_welcome.h"
 #include "pd_dailylog.h"
+#include "pd_mainwindow.h"
 #include "pd_suimsg.h"
 #include "pd_utils.h"
 
@@ -21,12 +21,6 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
-
-TViewClass SelectStartUpClass()
-{
-    return {QStringLiteral("TfrmSelectStartUp"),
-            [] { return std::unique_ptr<TfrmSelectBase>(new TfrmSelectStartUp); }};
-}
 
 // ---- creation ----
 
@@ -115,7 +109,7 @@ void TfrmSelectStartUp::InitializeViewOnCreate()
         a->setEnabled(AppInfo && AppInfo->DebugMode);
 
     ConnectionState = InitialConnectionState(!AppInfo || AppInfo->Read(Settings::ExpressOnStartup),
-                                             frmMainForm && frmMainForm->ReturnedFromView);
+                                             MainWindow() && MainWindow()->IsReturnedFromView());
     UpdateActions();
     FActionUpdate->start();
 }
@@ -139,7 +133,7 @@ void TfrmSelectStartUp::showEvent(QShowEvent* e)
     FShownOnce = true;
     guarded([&] {
         TRACE_METHOD("TfrmSelectStartUp.FormShow");
-        PostMessage(frmMainForm, WM_SETMAINCAPTION, 0, 0, AppTitle);
+        PostToMainWindow(WM_SETMAINCAPTION, 0, 0, AppTitle);
         ShockwaveFlashEx->show();
         ShockwaveFlashEx->Stop();
         PostMessage(this, WM_AFTERSHOW);
@@ -156,8 +150,8 @@ bool TfrmSelectStartUp::event(QEvent* e)
     if (e->type() == QEvent::Close) {
         // The view is closed with the program.
         Trace::Send(QStringLiteral("TfrmSelectStartUp.FormClose"));
-        if (frmMainForm)
-            frmMainForm->ExitRequested = true;
+        if (TMainWindowLink* main = MainWindow())
+            main->SetExitRequested(true);
         tmrExpressConnect->stop();
         tmrPing->stop();
     }
@@ -236,7 +230,7 @@ void TfrmSelectStartUp::EnterState(int state)
 
 bool TfrmSelectStartUp::ExitRequested() const
 {
-    return frmMainForm && frmMainForm->ExitRequested;
+    return MainWindow() && MainWindow()->IsExitRequested();
 }
 
 void TfrmSelectStartUp::ShowConnectionState()

@@ -26,7 +26,6 @@ class QAction;
 class QMenu;
 class QTimer;
 class TMovieHost;
-struct TViewClass;
 
 class TfrmSelectStartUp : public TfrmSelectBase
 {
@@ -88,6 +87,9 @@ class TfrmSelectStartUp : public TfrmSelectBase
     TMovieHost* ShockwaveFlashEx;
     // How a web address is opened (the desktop's browser; tests replace it).
     std::function<void(const QUrl&)> OnOpenUrl;
+    // What start-up action 0 runs (the assembly gives the configuration wizard): true when it
+    // was completed; without one the screen hands over at once.
+    std::function<bool()> ConfigWizard;
 
   protected:
     bool event(QEvent* e) override;
@@ -146,10 +148,3 @@ class TfrmSelectStartUp : public TfrmSelectBase
     std::unique_ptr<TWelcomeHost> FHost;
     std::unique_ptr<TWelcomeDevice> FDevice;
 };
-
-// The welcome screen's class for the main window.
-TViewClass SelectStartUpClass();
-
-// What start-up action 0 runs: the configuration wizard (true when it was completed); tests may
-// put another runner in its place.
-std::function<bool()>& ConfigWizardRunner();

@@ -9,13 +9,12 @@
 #include "dlg_ConnectDeviceAt.h"
 #include "dlg_DirectAccessAt.h"
 #include "dlg_DiscoverSlaves.h"
-#include "dlg_QuickConfigRV5.h"
 #include "dlg_SelectCOMPort.h"
 #include "dm_AccessQueue.h"
-#include "frm_MainForm.h"
 #include "hdr_wmessages.h"
 #include "header.h"
 #include "pd_linkfields.h"
+#include "pd_mainwindow.h"
 #include "pd_middletier.h"
 #include "pd_utils.h"
 #include "pd_viewrequests.h"
@@ -25,12 +24,6 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QTimer>
-
-std::function<bool()>& ConfigWizardRunner()
-{
-    static std::function<bool()> runner = [] { return GetQuickConfigDialog().Execute(); };
-    return runner;
-}
 
 // The screen as its device-access object sees it.
 class TStartUpHost : public TWelcomeHost
@@ -47,10 +40,7 @@ class TStartUpHost : public TWelcomeHost
     void StopPingTimer() override { F.tmrPing->stop(); }
     void StartPingTimer() override { F.tmrPing->start(); }
     void Queue(TWelcomeRequest Request) override { F.Queue(Request); }
-    void ResetMainCaption() override
-    {
-        PostMessage(frmMainForm, WM_SETMAINCAPTION, 0, 0, AppTitle);
-    }
+    void ResetMainCaption() override { PostToMainWindow(WM_SETMAINCAPTION, 0, 0, AppTitle); }
     void HandOverToDeviceView(int StartPage) override { F.HandOverToDeviceView(StartPage); }
 
     std::optional<TConnectAtChoice> AskConnectAt() override
@@ -183,12 +173,12 @@ void TfrmSelectStartUp::HandOverToDeviceView(int StartPage)
     // The user may have left meanwhile.
     if (Finalized() || ExitRequested())
         return;
-    PostMessage(frmMainForm, WM_LOADDEVICEVIEW, kRV500ProductCode, StartPage);
+    PostToMainWindow(WM_LOADDEVICEVIEW, kRV500ProductCode, StartPage);
 }
 
 void TfrmSelectStartUp::Queued_ConfigWizard()
 {
-    const bool done = ConfigWizardRunner() ? ConfigWizardRunner()() : true;
+    const bool done = ConfigWizard ? ConfigWizard() : true;
     if (done)
         HandOverToDeviceView(saMainScreen);
     else

@@ -1,6 +1,6 @@
 #include "dlg_HelpingHint.h"
 
-#include "frm_MainForm.h"
+#include "pd_mainwindow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -72,7 +72,7 @@ TdlgHelpingHint::TdlgHelpingHint()
 
 bool TdlgHelpingHint::Execute()
 {
-    if (QWidget* main = frmMainForm) {
+    if (QWidget* main = MainWindow() ? MainWindow()->Window() : nullptr) {
         const QRect r = main->frameGeometry();
         move(r.center() - QPoint(width() / 2, height() / 2));
     }

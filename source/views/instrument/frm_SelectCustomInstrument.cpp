@@ -10,10 +10,9 @@
 #include "dlg_ModbusStats.h"
 #include "dm_Logs.h"
 #include "dm_Main.h"
-#include "frm_MainForm.h"
-#include "frm_SelectModbusRegisters.h"
 #include "hdr_wmessages.h"
 #include "pd_dailylog.h"
+#include "pd_mainwindow.h"
 #include "pd_middletier.h"
 #include "pd_rv5requests.h"
 #include "pd_slidepanel.h"
@@ -43,22 +42,6 @@ TInstrumentTimings& InstrumentTimings()
 {
     static TInstrumentTimings timings;
     return timings;
-}
-
-namespace {
-
-// The program's register map editor, owned by the view.
-QWidget* programRegisterEditor(TfrmSelectCustomInstrument* owner)
-{
-    return ::CreateRegisterEditor(owner);
-}
-
-} // namespace
-
-TfrmSelectCustomInstrument::TEditorFactory& TfrmSelectCustomInstrument::RegisterEditorFactory()
-{
-    static TEditorFactory factory = programRegisterEditor;
-    return factory;
 }
 
 TfrmSelectCustomInstrument::TfrmSelectCustomInstrument(TInstrumentServices services)
@@ -218,7 +201,7 @@ void TfrmSelectCustomInstrument::actUIUpdateUpdate()
     const QString caption = InstrumentCaption(FProductName, FDeviceLoaded, ConnectedSlaveAddress);
     if (windowTitle() != caption) {
         setWindowTitle(caption);
-        PostMessage(frmMainForm, WM_VIEWCAPTIONCHANGED, 0, 0);
+        PostToMainWindow(WM_VIEWCAPTIONCHANGED, 0, 0);
     }
 }
 
@@ -388,7 +371,7 @@ void TfrmSelectCustomInstrument::LoadRegisterMaps()
 
 void TfrmSelectCustomInstrument::CreateRegisterEditor()
 {
-    QWidget* editor = RegisterEditorFactory() ? RegisterEditorFactory()(this) : nullptr;
+    QWidget* editor = RegisterEditorFactory ? RegisterEditorFactory(this) : nullptr;
     if (!editor)
         return;
     FRegisterEditor = editor;

@@ -102,10 +102,10 @@ class TfrmSelectCustomInstrument : public TfrmSelectCustom
     // Where the panel goes on the main page as it is now.
     QPoint PanelPosition() const;
 
-    // How the register editor is made (the editor's unit sets it; a stand-in otherwise). The
-    // editor gets this view as its owner.
+    // How the register editor is made (the view's assembly gives the program's; without one the
+    // view has no editor). The editor gets this view as its owner.
     using TEditorFactory = std::function<QWidget*(TfrmSelectCustomInstrument* owner)>;
-    static TEditorFactory& RegisterEditorFactory();
+    TEditorFactory RegisterEditorFactory;
 
     // Called after each animation step of the panel (screenshots, tests).
     std::function<void(const QSize&)> OnPanelStep;

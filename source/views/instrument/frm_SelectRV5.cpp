@@ -7,19 +7,16 @@
 #include "WaitBoxes.h"
 #include "app_info.h"
 #include "dm_AccessQueue.h"
-#include "frm_MainForm.h"
 #include "frm_SelectModbusRegisters.h"
 #include "hdr_wmessages.h"
 #include "movie_interface.h"
 #include "pd_DevicePage.h"
 #include "pd_dailylog.h"
-#include "pd_logpagehooks.h"
+#include "pd_mainwindow.h"
 #include "pd_rv5moviebridge.h"
 #include "pd_rv5session.h"
 #include "pd_suimsg.h"
 #include "pd_wellfolder.h"
-#include "pg_ConfigPagesInstall.h"
-#include "pg_KFactorPagesInstall.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -47,7 +44,7 @@ class TViewRequestsHost : public IRv5RequestsHost
     void SetStatusText(const QString& Text) override { V.SetStatusText(Text); }
     void SetMainCaption(const QString& Caption) override
     {
-        PostMessage(frmMainForm, WM_SETMAINCAPTION, 0, 0, Caption);
+        PostToMainWindow(WM_SETMAINCAPTION, 0, 0, Caption);
     }
     void ShowWait(const QString& Text) override { V.dlgWaitBox->ShowWait(Text); }
     void SetWaitMessage(const QString& Text) override { V.dlgWaitBox->SetWaitMessage(Text); }
@@ -72,7 +69,8 @@ class TViewRequestsHost : public IRv5RequestsHost
 
 } // namespace
 
-TfrmSelectRV5::TfrmSelectRV5(TInstrumentServices services) : TfrmSelectCustomInstrument(services)
+TfrmSelectRV5::TfrmSelectRV5(TInstrumentServices services, const TPageInstaller& installPages)
+    : TfrmSelectCustomInstrument(services)
 {
     TRACE_METHOD("TfrmSelectRV5.FormCreate");
     setObjectName(QStringLiteral("frmSelectRV5"));
@@ -103,10 +101,8 @@ TfrmSelectRV5::TfrmSelectRV5(TInstrumentServices services) : TfrmSelectCustomIns
     FDevice = std::make_unique<TRv5Requests>(FServices.Queue, FServices.Tier, FServices.Settings,
                                              *FDeviceHost, this);
     BuildPageTabs();
-    InstallConfigPages(*this);
-    InstallKFactorPages(*this);
-    if (FServices.Queue && FServices.Tier)
-        InstallLogPages(*this);
+    if (installPages)
+        installPages(*this);
     WatchButtons(pgcUIDialog);
     BuildActions();
     BuildMenus();
@@ -334,13 +330,7 @@ bool TfrmSelectRV5::event(QEvent* e)
 void TfrmSelectRV5::Request(TRv5Request Id, TRv5Callback Callback, std::optional<qintptr> Argument,
                             const QString& Source, const QString& Operation)
 {
-    FDevice->Request(
-        Id,
-        [self = QPointer<TfrmSelectRV5>(this), Callback](QObject* sender, TQueueArgument& arg) {
-            if (self)
-                (self.data()->*Callback)(sender, arg);
-        },
-        Argument, Source, Operation);
+    FDevice->Request(Id, MemberCallback(this, Callback), Argument, Source, Operation);
 }
 
 // ---- after load ----
@@ -361,14 +351,14 @@ void TfrmSelectRV5::PrepAfterLoadView(int StartPage)
 {
     TRACE_METHOD("TfrmSelectRV5.PrepAfterLoadView");
     try {
-        SendMessage(frmMainForm, WM_ACTIVATEINSTANCE);
+        SendToMainWindow(WM_ACTIVATEINSTANCE);
         ShockwaveFlashEx->show();
-        SendMessage(frmMainForm, WM_ACTIVATEINSTANCE);
+        SendToMainWindow(WM_ACTIVATEINSTANCE);
         // Take the page's size again, as the movie may have been hidden at its creation size.
         ShockwaveFlashEx->setGeometry(tsIdentification->rect());
-        SendMessage(frmMainForm, WM_ACTIVATEINSTANCE);
+        SendToMainWindow(WM_ACTIVATEINSTANCE);
         ShockwaveFlashEx->lower();
-        SendMessage(frmMainForm, WM_ACTIVATEINSTANCE);
+        SendToMainWindow(WM_ACTIVATEINSTANCE);
         switch (NormalizedStartPage(StartPage)) {
         case 1:
             pgcMain->setCurrentWidget(tsConfigReg);
@@ -394,8 +384,8 @@ void TfrmSelectRV5::PrepAfterLoadView(int StartPage)
         MsgError(QStringLiteral(
             "Error occurred on initializing graphics engine. Please restart program."));
         // The ordinary way out, so the baud session and the port are closed.
-        if (frmMainForm)
-            frmMainForm->QuitWithoutAsking();
+        if (TMainWindowLink* main = MainWindow())
+            main->QuitWithoutAsking();
     }
 }
 
@@ -606,18 +596,10 @@ void TfrmSelectRV5::Queued_ReturnToWelcome(QObject*, TQueueArgument&)
         THideOnExit<TWaitBox2aDialog> hide(dlgWaitBox);
         Request(TRv5Request::CloseBaudSession, &TfrmSelectRV5::Queued_CloseBaudSession);
     }
-    PostMessage(frmMainForm, WM_RETURNTOWELCOME);
+    PostToMainWindow(WM_RETURNTOWELCOME);
 }
 
 void TfrmSelectRV5::Queued_CloseBaudSession(QObject*, TQueueArgument&)
 {
     CloseDeviceBaudSession();
-}
-
-// ---- registration ----
-
-TViewClass DeviceViewClass()
-{
-    return {QStringLiteral("TfrmSelectRV5"),
-            [] { return std::unique_ptr<TfrmSelectBase>(new TfrmSelectRV5); }};
 }

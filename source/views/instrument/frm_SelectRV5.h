@@ -44,6 +44,13 @@ class TRv5PageHooks
     // The view leaves its main screen (welcome screen, advanced mode, closing) with the page
     // open: give back what the page took (an output under test).
     virtual void ExitPage() {}
+    // The view's clock poll of an output under test: the live value is read back.
+    virtual void PollLive(QObject* /*Sender*/, TQueueArgument& /*Arg*/) {}
+    // A log download of the autorun start pages ("DOWNLOADALLDAILYLOGS", ...,
+    // "AUTODOWNLOADWATCHDOG"); false when the page has no such operation.
+    virtual bool QueueLogRequest(const QString& /*Operation*/) { return false; }
+    // The main screen's "HA" button: the hourly logs open.
+    virtual void ShowHourlyLogs() {}
 };
 
 // The hooks of a page built on TDevicePage: each step calls the page's own, for as long as the
@@ -73,7 +80,11 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
 {
     Q_OBJECT
   public:
-    explicit TfrmSelectRV5(TInstrumentServices services = TInstrumentServices::Program());
+    // installPages puts the pages into the slide-in panel's tabs while the view is made, before
+    // the buttons, actions and menus that follow them are wired (the view's assembly passes it).
+    using TPageInstaller = std::function<void(TfrmSelectRV5& view)>;
+    explicit TfrmSelectRV5(TInstrumentServices services = TInstrumentServices::Program(),
+                           const TPageInstaller& installPages = {});
     ~TfrmSelectRV5() override;
 
     void InitializeViewOnCreate() override;
@@ -177,15 +188,9 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     bool LiveUpdatesSetting() const { return FDevice->LiveUpdatesSetting(); }
     // How a web address is opened (the desktop's browser; tests replace it).
     std::function<void(const QUrl&)> OnOpenUrl;
-    // The configuration wizard (the program's; tests replace it; the action stays disabled
-    // without one): runs it on the view and tells whether it completed.
-    using TWizardRunner = std::function<bool(TfrmSelectRV5& view)>;
-    static TWizardRunner& ConfigWizardRunner();
-    // The log downloads of the autorun start pages (the log pages' unit sets it): queues one
-    // operation ("DOWNLOADALLDAILYLOGS", ..., "AUTODOWNLOADWATCHDOG") on the view; false when
-    // it has no such operation.
-    using TLogRequester = std::function<bool(TfrmSelectRV5& view, const QString& operation)>;
-    static TLogRequester& AutorunLogRequester();
+    // The configuration wizard (the assembly gives the program's; the action stays disabled
+    // without one): runs it and tells whether it completed.
+    std::function<bool()> ConfigWizard;
 
     // --- Components ---
     TMovieHost* ShockwaveFlashLoading;
@@ -249,7 +254,3 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     std::array<QWidget*, TUIDialogPageCount> FPageTabs{};
     bool FShown = false;
 };
-
-struct TViewClass;
-// The device view as the main window creates it.
-TViewClass DeviceViewClass();

@@ -11,7 +11,6 @@
 #include "WaitBoxes.h"
 #include "app_info.h"
 #include "dlg_ProgramOptions.h"
-#include "dlg_QuickConfigRV5.h"
 #include "dm_AccessQueue.h"
 #include "dm_Logs.h"
 #include "frm_SelectModbusRegisters.h"
@@ -89,18 +88,6 @@ class TViewNavHost : public TRv5NavHost
 
 // ---- set-up ----
 
-TfrmSelectRV5::TWizardRunner& TfrmSelectRV5::ConfigWizardRunner()
-{
-    static TWizardRunner runner = [](TfrmSelectRV5&) { return GetQuickConfigDialog().Execute(); };
-    return runner;
-}
-
-TfrmSelectRV5::TLogRequester& TfrmSelectRV5::AutorunLogRequester()
-{
-    static TLogRequester requester;
-    return requester;
-}
-
 void TfrmSelectRV5::BuildNavigation()
 {
     FNavHost = std::make_unique<TViewNavHost>(*this);
@@ -161,8 +148,7 @@ void TfrmSelectRV5::UpdateNavigationActions()
     actModbusRegistersMenu->setEnabled(mainScreen);
     // Also without an editor (a register-map file that was missing): the way back stays.
     actExitAdvancedMode->setVisible(pgcMain->currentWidget() == tsConfigReg && !DirectAccessMode);
-    actQuickConfig->setEnabled(FDeviceLoaded && closed && !DirectAccessMode &&
-                               bool(ConfigWizardRunner()));
+    actQuickConfig->setEnabled(FDeviceLoaded && closed && !DirectAccessMode && bool(ConfigWizard));
     actSaveConfigFile->setEnabled(closed && !DirectAccessMode);
     actLoadConfigFile->setEnabled(closed);
     actGenerateSampleData->setEnabled(FServices.Tier && FServices.Queue);
@@ -333,7 +319,8 @@ void TfrmSelectRV5::AutorunLogs(bool AllLogs)
         else if (op.Operation == u"FA")
             Request(TRv5Request::LaunchFlowArchive, &TfrmSelectRV5::Queued_LaunchDialog,
                     dpFlowArchive);
-        else if (!AutorunLogRequester() || !AutorunLogRequester()(*this, op.Operation))
+        else if (TRv5PageHooks* archive = PageHooks(dpFlowArchive);
+                 !archive || !archive->QueueLogRequest(op.Operation))
             Trace::Send(QStringLiteral("Autorun: no log operation ") + op.Operation);
     }
 }
@@ -349,14 +336,14 @@ void TfrmSelectRV5::Queued_AutorunGoToArchivePage(QObject*, TQueueArgument&)
 
 void TfrmSelectRV5::actQuickConfigExecute()
 {
-    if (ConfigWizardRunner())
+    if (ConfigWizard)
         Request(TRv5Request::ConfigWizard, &TfrmSelectRV5::Queued_ConfigWizard);
 }
 
 void TfrmSelectRV5::Queued_ConfigWizard(QObject*, TQueueArgument&)
 {
     TRACE_METHOD("TfrmSelectRV5.Queued_ConfigWizard");
-    if (!ConfigWizardRunner())
+    if (!ConfigWizard)
         return;
     struct TResume
     {
@@ -371,7 +358,7 @@ void TfrmSelectRV5::Queued_ConfigWizard(QObject*, TQueueArgument&)
     };
     SendMovieCommand(QStringLiteral("ToggleLiveUpdates(FALSE)"));
     TResume resume{this};
-    const bool completed = ConfigWizardRunner()(*this);
+    const bool completed = ConfigWizard();
     if (completed)
         LogLinkSettings();
     FDevice->ConfigWizardDone(completed);

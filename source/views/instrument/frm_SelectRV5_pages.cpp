@@ -3,26 +3,20 @@
 // which opens the hourly logs.
 #include "frm_SelectRV5.h"
 
-#include "frm_LogPages.h"
-#include "pd_logpagehooks.h"
-#include "pd_logrequests.h"
-#include "pg_KFactorPagesInstall.h"
-#include "pg_OutputTest.h"
-
 void TfrmSelectRV5::Queued_PollAnalogLive(QObject* Sender, TQueueArgument& Arg)
 {
-    if (TpgTestAnalogOutput* test = AnalogOutputTestOf(*this))
-        test->Queued_PollLive(Sender, Arg);
+    if (TRv5PageHooks* test = PageHooks(dpTestAnalogOutput))
+        test->PollLive(Sender, Arg);
 }
 
 void TfrmSelectRV5::Queued_PollPulseLive(QObject* Sender, TQueueArgument& Arg)
 {
-    if (TpgTestPulseOutput* test = PulseOutputTestOf(*this))
-        test->Queued_PollLive(Sender, Arg);
+    if (TRv5PageHooks* test = PageHooks(dpTestPulseOutput))
+        test->PollLive(Sender, Arg);
 }
 
 void TfrmSelectRV5::Queued_ShowHourlyLogs(QObject*, TQueueArgument&)
 {
-    if (TLogPages* logs = LogPagesOf(*this))
-        logs->Requests().Queued_ShowHourlyLogs();
+    if (TRv5PageHooks* logs = PageHooks(dpFlowArchive))
+        logs->ShowHourlyLogs();
 }

@@ -1,11 +1,11 @@
 #include "pg_WellsiteInfo.h"
 
 #include "Guarded.h"
-#include "frm_MainForm.h"
 #include "hdr_wmessages.h"
 #include "header.h"
 #include "pc_NumberText.h"
 #include "pd_devchars.h"
+#include "pd_mainwindow.h"
 #include "pd_pageregistry.h"
 #include "pd_valueaccessors.h"
 #include "pd_viewrules.h"
@@ -148,7 +148,7 @@ void TpgWellsiteInfo::OnGetUIData()
                               DeviceTextFromBytes(buffers[size_t(i)]));
     const QString name = edtWI_WellName->text();
     WellName = WellNameOrDefault(name);
-    PostMessage(frmMainForm, WM_SETMAINCAPTION, 0, 0, WellCaptionText(AppTitle, name));
+    PostToMainWindow(WM_SETMAINCAPTION, 0, 0, WellCaptionText(AppTitle, name));
 }
 
 void TpgWellsiteInfo::OnSetupDialog()

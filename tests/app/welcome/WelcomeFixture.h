@@ -22,6 +22,7 @@
 #include "pd_linkhooks.h"
 #include "pd_middletier.h"
 #include "pd_modbus.h"
+#include "pd_viewassembly.h"
 #include "rv500sim.h"
 #include "sim_logs.h"
 #include "sim_memory.h"
@@ -55,7 +56,7 @@ class TWelcomeTest : public TTempDirTest
         TMovieWelcome::IntroMs() = 1;
         TfrmSelectStartUp::ProgramParameters() = [] { return QStringList{}; };
         TfrmSelectStartUp::CommandLineActionUsed = false;
-        ViewClasses().Welcome = SelectStartUpClass();
+        ViewClasses().Welcome = WelcomeViewClass();
         ViewClasses().DeviceView = PlaceholderDeviceViewClass();
         QDir().mkpath(path("bin"));
         sink = Trace::AddSink([this](const QString& line) {

@@ -29,6 +29,7 @@
 #include "pd_middletier.h"
 #include "pd_modbus.h"
 #include "pd_modbusutils.h"
+#include "pd_viewassembly.h"
 #include "rv500sim.h"
 #include "sim_logs.h"
 #include "sim_memory.h"

@@ -73,8 +73,6 @@ class TNavigationTest : public TDeviceViewTest
     // The register-map catalogue of the tests that need one (it makes itself dmMain): it
     // outlives the view, which keeps using it until the tear-down frees the view.
     std::optional<TdmMain> catalogue;
-    // A test's wizard stand-in refers to its own locals: put back on every path.
-    TfrmSelectRV5::TWizardRunner savedWizard = TfrmSelectRV5::ConfigWizardRunner();
 
     void SetUp() override
     {
@@ -87,9 +85,7 @@ class TNavigationTest : public TDeviceViewTest
     {
         TDeviceViewTest::TearDown();
         catalogue.reset();
-        TfrmSelectRV5::ConfigWizardRunner() = savedWizard;
         NavTimings() = savedNav;
-        TfrmSelectRV5::AutorunLogRequester() = nullptr;
     }
     // Connected on the main screen, the first read done.
     void startView()
@@ -361,12 +357,29 @@ TEST_F(TNavigationTest, ALoadedConfigurationShowsOnTheMainScreen)
 
 // ---- the log start pages ----
 
+// The flow archive page's hooks that note the autorun downloads instead of running them.
+class TNotedDownloads : public TRv5PageHooks
+{
+  public:
+    explicit TNotedDownloads(QStringList& downloads) : FDownloads(downloads) {}
+    bool QueueLogRequest(const QString& operation) override
+    {
+        FDownloads << operation;
+        return true;
+    }
+
+  private:
+    QStringList& FDownloads;
+};
+
 TEST_F(TNavigationTest, TheLogStartPagesQueueTheArchivePageThenTheDownloadsInOrder)
 {
     QStringList downloads;
-    TfrmSelectRV5::AutorunLogRequester() = [&](TfrmSelectRV5&, const QString& op) {
-        downloads << op;
-        return true;
+    ViewClasses().DeviceView.Create = [&, assemble = ViewClasses().DeviceView.Create] {
+        std::unique_ptr<TfrmSelectBase> view = assemble();
+        static_cast<TfrmSelectRV5&>(*view).SetPageHooks(
+            dpFlowArchive, std::make_unique<TNotedDownloads>(downloads));
+        return view;
     };
     startSim();
     start(saDownloadNewLogs);
@@ -473,7 +486,7 @@ TEST_F(TNavigationTest, TheWizardRunsWithLiveUpdatesPausedAndRefreshesTheCaption
     TfrmSelectRV5* v = rv5();
     QStringList seen;
     bool completed = true;
-    TfrmSelectRV5::ConfigWizardRunner() = [&](TfrmSelectRV5&) {
+    v->ConfigWizard = [&] {
         seen = movieLog();
         return completed;
     };
@@ -507,7 +520,7 @@ TEST_F(TNavigationTest, TheMainScreenShowsWhatTheWizardAndTheRegisterEditorWrote
         SCOPED_TRACE(live ? "live updates on" : "live updates off");
         info->WriteBool("Application", "LiveUpdates", live);
         const float factor = live ? 900.0f : 950.0f;
-        TfrmSelectRV5::ConfigWizardRunner() = [&](TfrmSelectRV5&) {
+        v->ConfigWizard = [&] {
             sim->WithDevice([&](TSimDevice& d) { SimSetFloat(d.Registers(), kFactor, factor); });
             return true;
         };

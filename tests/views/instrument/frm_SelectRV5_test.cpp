@@ -320,7 +320,7 @@ class TPanelTest : public TTempDirTest
     {
         ASSERT_TRUE(QResource::registerResource(bundle));
         InstrumentTimings().PanelPauseMs = 1;
-        view = std::make_unique<TfrmSelectRV5>(TInstrumentServices{});
+        view = AssembleDeviceView(TInstrumentServices{});
         view->FormCreate();
         view->resize(MovieDesignSize);
         view->show();

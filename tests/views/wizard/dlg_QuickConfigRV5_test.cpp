@@ -2,6 +2,7 @@
 // port: whole runs for turbine and pulse input, refused input, a failed backup, the buttons while
 // Apply runs, the welcome screen's hook, and pictures of the sheets.
 #include "dlg_QuickConfigRV5.h"
+#include "pd_viewassembly.h"
 #include "views/wizard/logic/QuickConfigSimFixture.h"
 
 #include "Screenshot.h"
@@ -361,10 +362,9 @@ TEST_F(QuickConfigDialogTest, AFailedBackupKeepsTheWizardOpenAndTheDeviceUntouch
     EXPECT_TRUE(dailyLog().contains("Cancel Config Wizard"));
 }
 
-TEST_F(QuickConfigDialogTest, TheWelcomeScreenStartsTheWizard)
+TEST_F(QuickConfigDialogTest, TheViewsWizardRunnerShowsTheWizardModally)
 {
     open();
-    ASSERT_TRUE(ConfigWizardRunner());
     bool shown = false;
     auto* poll = new QTimer(dlg);
     QObject::connect(poll, &QTimer::timeout, dlg, [&] {
@@ -376,7 +376,7 @@ TEST_F(QuickConfigDialogTest, TheWelcomeScreenStartsTheWizard)
         dlg->btnCancel->click();
     });
     poll->start(5);
-    EXPECT_FALSE(ConfigWizardRunner()());
+    EXPECT_FALSE(RunConfigWizard());
     EXPECT_TRUE(shown);
     EXPECT_TRUE(dailyLog().contains("Launch Config Wizard"));
 }

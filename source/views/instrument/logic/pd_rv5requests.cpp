@@ -232,13 +232,7 @@ void TRv5Requests::Request(TRv5Request Id, TQueueCallback Callback, std::optiona
 
 void TRv5Requests::request(TRv5Request Id, TOwn Callback, std::optional<qintptr> Argument)
 {
-    Request(
-        Id,
-        [self = QPointer<TRv5Requests>(this), Callback](QObject*, TQueueArgument&) {
-            if (self)
-                (self.data()->*Callback)();
-        },
-        Argument);
+    Request(Id, MemberCallback(this, Callback), Argument);
 }
 
 void TRv5Requests::RequestFullUpdate(TRv5Request Id, std::optional<qintptr> Argument)

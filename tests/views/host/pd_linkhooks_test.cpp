@@ -1,9 +1,10 @@
 // The main window on the real access queue and master (on a scripted link): the link hooks as
 // start-up fills them, and the close that arrives while a device request waits.
-#include "ModalAnswer.h"
 #include "ScriptedUi.h"
 #include "TempDir.h"
 #include "Wait.h"
+#include "app/ui/ModalAnswer.h"
+#include "app/ui/frm_ViewPlaceholder.h"
 #include "app_info.h"
 #include "dlg_CloseApp.h"
 #include "dm_AccessQueue.h"
@@ -28,6 +29,7 @@ class LinkHooksTest : public TTempDirTest
     std::unique_ptr<TpdModbus> master;
     std::unique_ptr<TdmAccessQueue> queue;
     std::unique_ptr<TfrmMainForm> form;
+    TViewClasses savedClasses = ViewClasses();
     QStringList log;
 
     void SetUp() override
@@ -44,6 +46,7 @@ class LinkHooksTest : public TTempDirTest
         Modbus = master.get();
         AccessQueue = queue.get();
         ConnectLinkHooks();
+        ViewClasses().Welcome = PlaceholderWelcomeClass();
         form = std::make_unique<TfrmMainForm>();
         form->show();
     }
@@ -57,6 +60,7 @@ class LinkHooksTest : public TTempDirTest
         queue.reset();
         master.reset();
         ResetSharedDeclarations();
+        ViewClasses() = savedClasses;
     }
     // Queues a read that the device answers after delayMs, and starts it.
     void startSlowRead(int delayMs)

@@ -59,25 +59,28 @@ class TLogPageHooks : public TRv5PageHooks
             FPages->UpdateActions();
     }
 
+    // The autorun start pages' downloads; the watchdog that ends an autorun download is the
+    // flow logs' own.
+    bool QueueLogRequest(const QString& operation) override
+    {
+        if (!FPages)
+            return false;
+        FPages->Requests().QueueRequest(operation == u"AUTODOWNLOADWATCHDOG"
+                                            ? QStringLiteral("FLOWLOGSDOWNLOADWATCHDOG")
+                                            : operation);
+        return true;
+    }
+    void ShowHourlyLogs() override
+    {
+        if (FPages)
+            FPages->Requests().Queued_ShowHourlyLogs();
+    }
+    TLogPages* Pages() const { return FPages; }
+
   private:
     QPointer<TLogPages> FPages;
     TUIDialogPage FPage;
 };
-
-// The autorun start pages' downloads go to the log pages of the view that asks. The watchdog
-// that ends an autorun download is the flow logs' own.
-void InstallLogRequesters()
-{
-    if (!TfrmSelectRV5::AutorunLogRequester())
-        TfrmSelectRV5::AutorunLogRequester() = [](TfrmSelectRV5& view, const QString& op) {
-            TLogPages* pages = LogPagesOf(view);
-            if (!pages)
-                return false;
-            pages->Requests().QueueRequest(
-                op == u"AUTODOWNLOADWATCHDOG" ? QStringLiteral("FLOWLOGSDOWNLOADWATCHDOG") : op);
-            return true;
-        };
-}
 
 } // namespace
 
@@ -112,11 +115,11 @@ TLogPages& InstallLogPages(TfrmSelectRV5& view)
         };
     view.SetPageHooks(dpFlowArchive, std::make_unique<TLogPageHooks>(*pages, dpFlowArchive));
     view.SetPageHooks(dpUserEvents, std::make_unique<TLogPageHooks>(*pages, dpUserEvents));
-    InstallLogRequesters();
     return *pages;
 }
 
 TLogPages* LogPagesOf(const TfrmSelectRV5& view)
 {
-    return view.findChild<TLogPages*>(QStringLiteral("LogPages"), Qt::FindDirectChildrenOnly);
+    const auto* hooks = dynamic_cast<const TLogPageHooks*>(view.PageHooks(dpFlowArchive));
+    return hooks ? hooks->Pages() : nullptr;
 }

@@ -12,6 +12,7 @@
 #include "frm_SelectRV5.h"
 #include "pd_logpagehooks.h"
 #include "pd_slidepanel.h"
+#include "pd_viewassembly.h"
 #include "pg_GasComposition.h"
 #include "pg_KFactor.h"
 #include "pg_KFactorPagesInstall.h"
@@ -55,7 +56,7 @@ class KFactorPagesInView : public TDeviceFixture
         services.Queue = queue.get();
         services.Tier = tier;
         services.Settings = appInfo.get();
-        view = std::make_unique<TfrmSelectRV5>(services);
+        view = AssembleDeviceView(services);
         view->FormCreate();
         view->tmrClockUpdate->stop(); // the test ticks the clock
         view->resize(MovieDesignSize);

@@ -74,6 +74,11 @@ class TOutputTestHooks : public TDevicePageHooks
         if (auto* test = static_cast<TpgOutputTest*>(Page()))
             test->ExitTest();
     }
+    void PollLive(QObject* Sender, TQueueArgument& Arg) override
+    {
+        if (auto* test = static_cast<TpgOutputTest*>(Page()))
+            test->Queued_PollLive(Sender, Arg);
+    }
 };
 
 template <class TPage> TPage* placeTest(TfrmSelectRV5& view, TUIDialogPage page, TPage* p)

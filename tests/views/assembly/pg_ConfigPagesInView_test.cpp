@@ -6,6 +6,7 @@
 #include "frm_SelectRV5.h"
 #include "header.h"
 #include "pd_slidepanel.h"
+#include "pd_viewassembly.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,7 +34,7 @@ class ConfigPagesInView : public TDeviceFixture
         InstrumentTimings().PanelPauseMs = 1;
         TInstrumentServices services;
         services.Tier = tier;
-        view = std::make_unique<TfrmSelectRV5>(services);
+        view = AssembleDeviceView(services);
         view->FormCreate();
         view->resize(MovieDesignSize);
         view->show();

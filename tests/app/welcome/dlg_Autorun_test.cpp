@@ -1,6 +1,6 @@
 // The autorun question on a real settings file, answered from inside its own loop.
-#include "ModalAnswer.h"
 #include "TempDir.h"
+#include "app/ui/ModalAnswer.h"
 #include "app_info.h"
 #include "dlg_Autorun.h"
 #include "header.h"

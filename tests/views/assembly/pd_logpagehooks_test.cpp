@@ -1,11 +1,11 @@
 // The log pages inside the device view: installed in its page tabs, reached through its page
 // hooks, downloading through its queue.
-#include "LogPagesFixture.h"
 #include "ModalScript.h"
 #include "dlg_ProgramOptions.h"
 #include "dm_Main.h"
 #include "frm_SelectRV5.h"
 #include "pd_logpagehooks.h"
+#include "views/logs/LogPagesFixture.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include "Trace.h"
 #include "UiService.h"
 #include "WaitBoxes.h"
-#include "frm_MainForm.h"
+#include "pd_mainwindow.h"
 #include "pd_suimsg.h"
 
 #include <QAbstractItemModel>
@@ -80,38 +80,38 @@ void TfrmSelectBase::FormDestroy()
 
 void TfrmSelectBase::ExitApplication()
 {
-    if (frmMainForm)
-        frmMainForm->ExitApplication();
+    if (TMainWindowLink* main = MainWindow())
+        main->ExitApplication();
 }
 
 void TfrmSelectBase::ShowAboutBox()
 {
-    if (frmMainForm)
-        frmMainForm->ShowAboutDialog();
+    if (TMainWindowLink* main = MainWindow())
+        main->ShowAboutDialog();
 }
 
 void TfrmSelectBase::ShowReadMe()
 {
-    if (frmMainForm)
-        frmMainForm->ShowReadMe();
+    if (TMainWindowLink* main = MainWindow())
+        main->ShowReadMe();
 }
 
 void TfrmSelectBase::ShowCommHints()
 {
-    if (frmMainForm)
-        frmMainForm->ShowCommHints();
+    if (TMainWindowLink* main = MainWindow())
+        main->ShowCommHints();
 }
 
 void TfrmSelectBase::ShowProductManual(bool WP)
 {
-    if (frmMainForm)
-        frmMainForm->ShowUserManual(WP);
+    if (TMainWindowLink* main = MainWindow())
+        main->ShowUserManual(WP);
 }
 
 void TfrmSelectBase::ShowQuickStartGuide(bool flag)
 {
-    if (frmMainForm)
-        frmMainForm->ShowQuickStartGuide(flag);
+    if (TMainWindowLink* main = MainWindow())
+        main->ShowQuickStartGuide(flag);
 }
 
 void TfrmSelectBase::OpenSelectedItem()
@@ -126,15 +126,15 @@ void TfrmSelectBase::OpenSelectedItem()
 void TfrmSelectBase::SetStatusText(const QString& Text)
 {
     FStatusText = Text;
-    if (frmMainForm)
-        frmMainForm->SetStatusText(Text);
+    if (TMainWindowLink* main = MainWindow())
+        main->SetStatusText(Text);
 }
 
 void TfrmSelectBase::SetPortText(const QString& Text)
 {
     FPortText = Text;
-    if (frmMainForm)
-        frmMainForm->SetPortText(Text);
+    if (TMainWindowLink* main = MainWindow())
+        main->SetPortText(Text);
 }
 
 void TfrmSelectBase::SetListModel(QAbstractItemModel* model)
