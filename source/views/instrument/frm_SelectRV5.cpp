@@ -6,7 +6,6 @@
 #include "UiService.h"
 #include "WaitBoxes.h"
 #include "app_info.h"
-#include "dm_AccessQueue.h"
 #include "frm_SelectModbusRegisters.h"
 #include "hdr_wmessages.h"
 #include "movie_interface.h"
@@ -210,10 +209,7 @@ void TfrmSelectRV5::BuildActions()
         NewViewAction("dxbPageCancel", QStringLiteral("Cancel"), QKeySequence("Ctrl+Alt+C"));
 
     actTestAbort = NewViewAction("actTestAbort", QStringLiteral("Abort"));
-    connectGuarded(actTestAbort, &QAction::triggered, this, [this] {
-        if (FServices.Queue)
-            FServices.Queue->AbortAccess();
-    });
+    connectGuarded(actTestAbort, &QAction::triggered, this, [this] { FDevice->AbortAccess(); });
     actTestWaitBitsDialog =
         NewViewAction("actTestWaitBitsDialog", QStringLiteral("Test WaitBits dialog"));
     actTestUIWaitBits = NewViewAction("actTestUIWaitBits", QStringLiteral("Test UI WaitBits"));
@@ -589,8 +585,7 @@ void TfrmSelectRV5::Queued_ReturnToWelcome(QObject*, TQueueArgument&)
     if (auto* editor = qobject_cast<Tfrmselectmodbusregisters*>(FRegisterEditor.data()))
         editor->FDeviceConnected = false;
     FDeviceLoaded = false;
-    if (FServices.Queue)
-        FServices.Queue->FlushQueue();
+    FDevice->FlushQueue();
     if (BaudSessionOpen) {
         dlgWaitBox->ShowWaitDelayed(300, QStringLiteral("Closing communications link"));
         THideOnExit<TWaitBox2aDialog> hide(dlgWaitBox);

@@ -11,15 +11,12 @@
 #include "WaitBoxes.h"
 #include "app_info.h"
 #include "dlg_ProgramOptions.h"
-#include "dm_AccessQueue.h"
 #include "dm_Logs.h"
 #include "frm_SelectModbusRegisters.h"
 #include "hdr_wmessages.h"
 #include "pc_SystemConfig.h"
 #include "pd_dailylog.h"
 #include "pd_logtables.h"
-#include "pd_middletier.h"
-#include "pd_modbus.h"
 #include "pd_rv5moviebridge.h"
 #include "pd_suimsg.h"
 #include "pd_utils.h"
@@ -74,11 +71,7 @@ class TViewNavHost : public TRv5NavHost
     void StopWait() override { V.StopWait(); }
     void PlaySound(const QString& n) override { UI().PlaySound(n); }
     void DailyLog(const QString& l) override { DiskLog(l); }
-    void ImmediateAbort() override
-    {
-        if (V.Services().Queue)
-            V.Services().Queue->ImmediateAbortAccess();
-    }
+    void ImmediateAbort() override { V.Device().ImmediateAbortAccess(); }
 
   private:
     TfrmSelectRV5& V;
@@ -328,7 +321,7 @@ void TfrmSelectRV5::AutorunLogs(bool AllLogs)
 void TfrmSelectRV5::Queued_AutorunGoToArchivePage(QObject*, TQueueArgument&)
 {
     TRACE_METHOD("TfrmSelectRV5.Queued_AutorunGoToArchivePage");
-    SendMovieCommand(QStringLiteral("SetBarPos(152);GoToFA"));
+    SendMovieCommand(ArchiveBarCommand());
     DelayWithMessages(NavTimings().ArchivePageMs);
 }
 

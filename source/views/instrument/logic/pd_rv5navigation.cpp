@@ -45,6 +45,13 @@ QString PageActionCommand(TUIDialogPage Page)
     return a.Action ? MovieInterface::PageCommandText(QString::fromLatin1(a.Code)) : QString();
 }
 
+QString ArchiveBarCommand()
+{
+    using namespace MovieInterface;
+    return MovieCommandText(kSetBarPos, QString::number(PageSpec(dpFlowArchive).BarPos)) + u';' +
+           kGoToFA;
+}
+
 bool PageActionTicked(TUIDialogPage ActionPage, TUIDialogPage Current)
 {
     return Current == ActionPage || PageSpec(Current).ActionPage == ActionPage;

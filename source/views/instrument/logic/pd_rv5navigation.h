@@ -19,6 +19,9 @@
 
 // "SetBarPos(400);SC"; empty for a page without an action.
 QString PageActionCommand(TUIDialogPage Page);
+// The autorun start pages move the bar to the flow archive without opening it:
+// "SetBarPos(152);GoToFA".
+QString ArchiveBarCommand();
 // Whether the action of ActionPage shows a tick while Current is open: a page opened from
 // another page (gas composition, the output tests) ticks the action it belongs to.
 bool PageActionTicked(TUIDialogPage ActionPage, TUIDialogPage Current);

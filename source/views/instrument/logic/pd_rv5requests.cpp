@@ -246,6 +246,24 @@ void TRv5Requests::RequestFullUpdate(TRv5Request Id, std::optional<qintptr> Argu
         Argument);
 }
 
+void TRv5Requests::AbortAccess()
+{
+    if (FQueue)
+        FQueue->AbortAccess();
+}
+
+void TRv5Requests::ImmediateAbortAccess()
+{
+    if (FQueue)
+        FQueue->ImmediateAbortAccess();
+}
+
+void TRv5Requests::FlushQueue()
+{
+    if (FQueue)
+        FQueue->FlushQueue();
+}
+
 void TRv5Requests::RequestRealTimeUpdate(TRv5Request Id, std::optional<qintptr> Argument)
 {
     Request(

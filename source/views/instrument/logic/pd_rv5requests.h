@@ -139,6 +139,11 @@ class TRv5Requests : public QObject
     void RequestFullUpdate(TRv5Request Id, std::optional<qintptr> Argument = {});
     void RequestRealTimeUpdate(TRv5Request Id, std::optional<qintptr> Argument = {});
     TdmAccessQueue* Queue() const { return FQueue; }
+    // The queue's abort (the running request ends, the queue empties), its immediate abort (the
+    // master stops at once) and its flush; nothing without a queue.
+    void AbortAccess();
+    void ImmediateAbortAccess();
+    void FlushQueue();
 
     // --- After load ---
     // Queues the watchdog at the head and reads the well name for the caption at once.

@@ -384,6 +384,7 @@ TEST(PageActions, CommandsMoveTheBarAndTicksFollowTheOpenPage)
         got << PageActionCommand(a.Page);
     EXPECT_EQ(got, expected);
     EXPECT_TRUE(PageActionCommand(dpGasComposition).isEmpty());
+    EXPECT_EQ(ArchiveBarCommand(), "SetBarPos(152);GoToFA");
 
     EXPECT_TRUE(PageActionTicked(dpKFactor, dpGasComposition));
     EXPECT_TRUE(PageActionTicked(dpAnalogOutput, dpTestAnalogOutput));
