@@ -6,7 +6,6 @@
 #include "WaitBoxes.h"
 #include "WinMessage.h"
 #include "app_info.h"
-#include "dm_AccessQueue.h"
 #include "dm_Main.h"
 #include "hdr_wmessages.h"
 #include "header.h"
@@ -297,8 +296,7 @@ bool Tfrmselectmodbusregisters::event(QEvent* e)
         auto* m = static_cast<TWinMessageEvent*>(e);
         if (m->Msg == WM_AFTERSHOW) {
             guarded([&] {
-                if (FContext.Queue)
-                    FContext.Queue->AbortAccess();
+                FSession->AbortAccess();
                 QAbstractItemView* grid = GridKit().ActiveGrid();
                 if (grid->model() && grid->model()->rowCount() > 0)
                     grid->setCurrentIndex(grid->model()->index(0, colVarName));

@@ -2,7 +2,6 @@
 #include "frm_SelectModbusRegisters.h"
 
 #include "Trace.h"
-#include "dm_AccessQueue.h"
 #include "pd_gridmodel.h"
 
 #include <QAbstractItemDelegate>

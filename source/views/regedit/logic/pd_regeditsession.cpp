@@ -115,6 +115,12 @@ const TRequestRow<TRegEditRequest>& RegEditRequestRow(TRegEditRequest id)
     return kRequests[int(id)];
 }
 
+void TRegEditSession::AbortAccess()
+{
+    if (FContext.Queue)
+        FContext.Queue->AbortAccess();
+}
+
 void TRegEditSession::QueueRequest(TRegEditRequest id, TQueueArgument Argument)
 {
     // An editor that is going away asks for nothing.

@@ -138,6 +138,8 @@ class TRegEditSession : public QObject
     const TRegEditContext& Context() const { return FContext; }
     // Queues one of the editor's requests as its row says (nothing without a queue).
     void QueueRequest(TRegEditRequest id, TQueueArgument Argument = 0);
+    // Ends what the queue is doing and empties it (the editor takes over the link when shown).
+    void AbortAccess();
 
     // "byte" or "word": the first map's addressing type (empty without maps).
     QString GetAddressingMode() const;
