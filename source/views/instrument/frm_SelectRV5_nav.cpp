@@ -338,19 +338,7 @@ void TfrmSelectRV5::Queued_ConfigWizard(QObject*, TQueueArgument&)
     TRACE_METHOD("TfrmSelectRV5.Queued_ConfigWizard");
     if (!ConfigWizard)
         return;
-    struct TResume
-    {
-        TfrmSelectRV5* V;
-        ~TResume()
-        {
-            guarded([&] {
-                if (V->LiveUpdatesSetting())
-                    V->SendMovieCommand(QStringLiteral("ToggleLiveUpdates(TRUE)"));
-            });
-        }
-    };
-    SendMovieCommand(QStringLiteral("ToggleLiveUpdates(FALSE)"));
-    TResume resume{this};
+    TRv5Requests::TLivePause pause(*FDevice);
     const bool completed = ConfigWizard();
     if (completed)
         LogLinkSettings();
@@ -369,22 +357,12 @@ void TfrmSelectRV5::Queued_ProgramOptions(QObject*, TQueueArgument&)
     TdlgProgramOptions& dlg = ProgramOptionsDialog();
     dlg.AllowClearEEPROM = true;
     dlg.AllowTestBaudRates = true;
-    SendMovieCommand(QStringLiteral("ToggleLiveUpdates(FALSE)"));
-    bool cleared = false;
-    struct TResume
-    {
-        TfrmSelectRV5* V;
-        const bool& Cleared;
-        ~TResume()
-        {
-            guarded([&] {
-                if (V->LiveUpdatesSetting() && !Cleared)
-                    V->SendMovieCommand(QStringLiteral("ToggleLiveUpdates(TRUE)"));
-            });
-        }
-    } resume{this, cleared};
+    TRv5Requests::TLivePause pause(*FDevice);
     const bool confirmed = dlg.Execute();
-    cleared = dlg.ReturnToWelcome;
+    // The device's memory was cleared: the view goes back to the welcome screen.
+    const bool cleared = dlg.ReturnToWelcome;
+    if (cleared)
+        pause.StayPaused();
     if (confirmed) {
         dlg.ApplyToProgram();
         for (const auto& hooks : FPageHooks)

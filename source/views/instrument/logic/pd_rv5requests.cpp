@@ -1,6 +1,7 @@
 #include "pd_rv5requests.h"
 
 #include "Exceptions.h"
+#include "Guarded.h"
 #include "Trace.h"
 #include "UiService.h"
 #include "app_info.h"
@@ -167,26 +168,6 @@ struct THideWait
     }
 };
 
-// Live updates off while the device is busy with a long transfer or a dialog of its own, back on
-// as the setting says however it ends.
-struct TLivePause
-{
-    TRv5Requests& Device;
-    IRv5RequestsHost& Host;
-    TLivePause(TRv5Requests& device, IRv5RequestsHost& host) : Device(device), Host(host)
-    {
-        Host.SendMovie(QStringLiteral("ToggleLiveUpdates(FALSE)"));
-    }
-    ~TLivePause()
-    {
-        try {
-            if (Device.LiveUpdatesSetting())
-                Host.SendMovie(QStringLiteral("ToggleLiveUpdates(TRUE)"));
-        } catch (...) {
-        }
-    }
-};
-
 // Ends a summary update the same way on every path: the movie's wait feedback stops unless the
 // update's own command stopped it, and the busy flag is released.
 struct TSummaryScope
@@ -244,6 +225,21 @@ void TRv5Requests::RequestFullUpdate(TRv5Request Id, std::optional<qintptr> Argu
                 self->Queued_UpdateSummaryFull(int(arg.Value()));
         },
         Argument);
+}
+
+TRv5Requests::TLivePause::TLivePause(TRv5Requests& Device) : FDevice(Device)
+{
+    FDevice.FHost.SendMovie(QStringLiteral("ToggleLiveUpdates(FALSE)"));
+}
+
+TRv5Requests::TLivePause::~TLivePause()
+{
+    if (FStay)
+        return;
+    guarded([&] {
+        if (FDevice.LiveUpdatesSetting())
+            FDevice.FHost.SendMovie(QStringLiteral("ToggleLiveUpdates(TRUE)"));
+    });
 }
 
 void TRv5Requests::AbortAccess()
@@ -510,7 +506,7 @@ void TRv5Requests::Queued_SaveConfigFile()
 {
     TRACE_METHOD("TfrmSelectRV5.Queued_SaveConfigFile");
     TMiddleTier& t = tier();
-    TLivePause pause(*this, FHost);
+    TLivePause pause(*this);
     t.SaveConfigFileAs();
 }
 
@@ -519,7 +515,7 @@ void TRv5Requests::Queued_LoadConfigFile()
     TRACE_METHOD("TfrmSelectRV5.Queued_LoadConfigFile");
     TMiddleTier& t = tier();
     {
-        TLivePause pause(*this, FHost);
+        TLivePause pause(*this);
         t.LoadConfigFile();
     }
     // The device restarted: the next request opens the baud session again, and the summary

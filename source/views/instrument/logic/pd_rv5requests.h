@@ -170,6 +170,21 @@ class TRv5Requests : public QObject
     const TRv5LiveStatus& LiveStatus() const { return FLive; }
     // [Application] LiveUpdates (on when not set).
     bool LiveUpdatesSetting() const;
+    // Live updates off while the device is busy with a long transfer or a dialog of its own,
+    // back on as the setting says however it ends (unless the view is leaving).
+    class TLivePause
+    {
+      public:
+        explicit TLivePause(TRv5Requests& Device);
+        ~TLivePause();
+        TLivePause(const TLivePause&) = delete;
+        TLivePause& operator=(const TLivePause&) = delete;
+        void StayPaused() { FStay = true; }
+
+      private:
+        TRv5Requests& FDevice;
+        bool FStay = false;
+    };
     void SetLiveUpdatesSetting(bool On);
 
     // --- Device actions ---
