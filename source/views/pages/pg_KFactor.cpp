@@ -242,16 +242,14 @@ void TpgKFactor::showKFactors(int MapID, int typeVar, int unitsVar, int decimals
                               int frequency1Var, int factor1Var)
 {
     TValueAccessors& v = Values();
-    const TRegisterVariable* type = v.Tier().FDataStore.Find(MapID, typeVar);
-    const std::optional<double> raw = type ? type->DataValue : std::nullopt;
+    const std::optional<double> raw = v.LookupValue(MapID, typeVar);
     const std::optional<int> points = KFactorPointCount(raw);
     if (!points)
         throw EConvertError(FactorTypeMsg.arg(raw ? QString::number(*raw) : QStringLiteral("NAN")));
     (*points == 1 ? rbKF_Linear : rbKF_Multipoint)->setChecked(true);
     spnKF_NumberOfPoints->setValue(*points == 1 ? 2 : *points);
     SetUnitCombo(cbxKF_FactorUnits, v.TryGetIntValue(MapID, unitsVar));
-    const TRegisterVariable* d = v.Tier().FDataStore.Find(MapID, decimalsVar);
-    const int decimals = DisplayDecimals(d ? d->DataValue : std::nullopt);
+    const int decimals = DisplayDecimals(v.LookupValue(MapID, decimalsVar));
     setLinearFactor(v.GetFloatValue(MapID, factor1Var), decimals);
     TKFactorRows rows{};
     for (int i = 0; i < *points; ++i)
@@ -358,11 +356,8 @@ bool TpgKFactor::DetectKFactorChanges()
 
 bool TpgKFactor::backupSourcesValid() const
 {
-    const TDataStore& store = Values().Tier().FDataStore;
-    const auto shadow = [&](int var) -> std::optional<double> {
-        const TRegisterVariable* row = store.Find(Map, var);
-        return row ? row->ShadowValue : std::nullopt;
-    };
+    const TValueAccessors& v = Values();
+    const auto shadow = [&](int var) { return v.LookupShadowValue(Map, var); };
     const std::optional<int> points = KFactorPointCount(shadow(FactorType));
     if (!points || !IsNumber(shadow(FactorUnits)) || !IsNumber(shadow(FactorDecimal)))
         return false;

@@ -101,7 +101,7 @@ bool DetectKFactorChanges(const TValueAccessors& values, int points)
         }
     }
     for (int varId : vars) {
-        const TRegisterVariable* row = values.Tier().FDataStore.Find(Map, varId);
+        const TRegisterVariable* row = values.Find(Map, varId);
         if (!row || !NumbersDiffer(row->DataValue, row->ShadowValue))
             continue;
         Trace::Send(QStringLiteral("K-factor diff - Addr:%1, Old:%2, New:%3")
