@@ -62,6 +62,8 @@ enum class TLogRequest {
 };
 // Every row's source is "MAIN".
 const TRequestRow<TLogRequest>& LogRequestRow(TLogRequest id);
+// The request of that operation; none when the table lacks it.
+std::optional<TLogRequest> FindLogRequest(const QString& operation);
 
 // What the log pages show of the device's table as last read.
 struct TLogPagesHeader
@@ -70,8 +72,6 @@ struct TLogPagesHeader
     QString FlowCaption;  // of the flow columns
     QString WellName;     // as the device holds it; empty when the table has none
 };
-// The request of that operation; none when the table lacks it.
-std::optional<TLogRequest> FindLogRequest(const QString& operation);
 
 class TLogRequests : public QObject
 {
