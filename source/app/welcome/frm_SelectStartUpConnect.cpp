@@ -187,8 +187,6 @@ void TfrmSelectStartUp::Queued_ConfigWizard()
 
 void TfrmSelectStartUp::Queued_LoadConfigFile()
 {
-    MiddleTier->LoadConfigFile();
-    if (AccessQueue)
-        AccessQueue->AgeLastAccess();
+    FDevice->LoadConfigFile();
     EnterState(csReady);
 }

@@ -45,18 +45,21 @@ void InstallConfigPages(TfrmSelectRV5& view)
         return;
     TValueAccessors& values = (new TConfigPagesValues(*tier, &view))->Values;
 
-    if (auto* system = install<TpgSystemConfig>(view, dpSystemConfig, values)) {
-        system->SetSyncTimeQueuer([v = QPointer<TfrmSelectRV5>(&view)](TQueueCallback callback) {
-            if (!v || !v->Services().Queue)
-                return;
-            SubmitRequestRow(*v->Services().Queue, v.data(), RequestRow(TRv5Request::SyncTime),
-                             std::move(callback));
-        });
-    }
+    if (auto* system = install<TpgSystemConfig>(view, dpSystemConfig, values))
+        ConnectClockSync(*system, view.Device());
     if (auto* modbus = install<TpgModbusConfig>(view, dpModbusConfig, values))
         modbus->SetCommSettingsFields(view.FNewSlaveAddress, view.FNewBaudRate, view.FNewPowerMode);
     install<TpgWellsiteInfo>(view, dpWellsiteInfo, values);
     install<TpgTurbineConfig>(view, dpTurbineConfig, values);
     install<TpgAnalogOutput>(view, dpAnalogOutput, values);
     install<TpgPulseOutput>(view, dpPulseOutput, values);
+}
+
+void ConnectClockSync(TpgSystemConfig& page, TRv5Requests& device)
+{
+    page.SetClockSyncRequest([d = QPointer<TRv5Requests>(&device)] {
+        if (d)
+            d->Request(TRv5Request::SyncTime,
+                       MemberCallback(d.data(), &TRv5Requests::Queued_SyncToComputerTime));
+    });
 }

@@ -4,5 +4,10 @@
 // (through one set of value accessors that the view keeps), its fields for the new link
 // settings and its request row for the clock button.
 class TfrmSelectRV5;
+class TpgSystemConfig;
+class TRv5Requests;
 
 void InstallConfigPages(TfrmSelectRV5& view);
+// The system page's clock button queues the view's clock request, which the view's device
+// object runs: the one way the device view sets the device clock to the computer's time.
+void ConnectClockSync(TpgSystemConfig& page, TRv5Requests& device);

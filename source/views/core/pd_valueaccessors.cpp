@@ -91,6 +91,26 @@ float TValueAccessors::GetShadowFloatValue(int MapID, int VarID) const
     return getFloat(FTier.FDataStore, MapID, VarID, TWhich::Shadow);
 }
 
+std::optional<double> TValueAccessors::LookupValue(int MapID, int VarID) const
+{
+    return lookup(FTier.FDataStore, MapID, VarID, TWhich::Data);
+}
+
+std::optional<double> TValueAccessors::LookupShadowValue(int MapID, int VarID) const
+{
+    return lookup(FTier.FDataStore, MapID, VarID, TWhich::Shadow);
+}
+
+const TRegisterVariable* TValueAccessors::Find(int MapID, int VarID) const
+{
+    return FTier.FDataStore.Find(MapID, VarID);
+}
+
+bool TValueAccessors::PutStrValue(int MapID, int VarID, const QString& Value)
+{
+    return FTier.FDataStore.SetStrValue(MapID, VarID, Value);
+}
+
 bool TValueAccessors::WriteMapRangeIfChanged(int MapID, bool Force)
 {
     if (Force || FTier.IsChanged_MapRange(MapID)) {

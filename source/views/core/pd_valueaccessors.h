@@ -46,6 +46,19 @@ class TValueAccessors
     int GetShadowIntValue(int MapID, int VarID) const;
     float GetShadowFloatValue(int MapID, int VarID) const;
 
+    // The stored values as they are, for callers that judge a missing or NaN value themselves:
+    // nothing is rounded, traced or raised. nullopt when the row or its value is missing.
+    std::optional<double> LookupValue(int MapID, int VarID) const;
+    std::optional<double> LookupValue(TRegVar Var) const
+    {
+        return LookupValue(Var.MapID, Var.VarID);
+    }
+    std::optional<double> LookupShadowValue(int MapID, int VarID) const;
+    // The row itself (its address, its type); nullptr when the table lacks it.
+    const TRegisterVariable* Find(int MapID, int VarID) const;
+    // False when the row does not exist; else DataStrValue := Value.
+    bool PutStrValue(int MapID, int VarID, const QString& Value);
+
     // Write_MapRange (or Write_MapRangeEEPROM) when the range changed or Force; otherwise traces
     // "* No changes to write *". True when it wrote.
     bool WriteMapRangeIfChanged(int MapID, bool Force);

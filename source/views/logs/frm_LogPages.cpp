@@ -10,8 +10,6 @@
 #include "pd_middletier.h"
 #include "pd_pageregistry.h"
 #include "pd_suimsg.h"
-#include "pd_valueaccessors.h"
-#include "pd_viewlists.h"
 #include "pd_wellfolder.h"
 
 #include <QAction>
@@ -278,32 +276,20 @@ void TLogPages::GetDeviceData(TUIDialogPage page)
 {
     if (page != dpFlowArchive && page != dpUserEvents)
         return;
-    TValueAccessors values(FRequests->Tier());
-    ReadPageMaps(values, PageTable(page));
+    FRequests->ReadPageMaps(page);
 }
 
 void TLogPages::PutUIData(TUIDialogPage page)
 {
     if (page != dpFlowArchive && page != dpUserEvents)
         return;
-    TMiddleTier& tier = FRequests->Tier();
-    const TValueAccessors values(tier);
+    const TLogPagesHeader header = FRequests->PagesHeader();
     if (page == dpFlowArchive) {
-        const int hour = values.TryGetIntValue(rvLogContractHour).value_or(0);
-        FContractHour->setText(QStringLiteral("Contract Hour: ") +
-                               ViewLists::ItemOrRaw(ViewLists::ContractHours(), hour));
-        // The grid headers name the unit of the last download once there was one.
-        const QString caption =
-            FRequests->VolumeCodeAtDownload() >= 0
-                ? FRequests->FlowCaption(QString())
-                : FlowVolumeCaption(values.TryGetIntValue(rvT1VolumeUnits).value_or(0));
-        FDailyGrid->SetFlowCaption(caption);
-        FHourlyGrid->SetFlowCaption(caption);
+        FContractHour->setText(header.ContractHour);
+        FDailyGrid->SetFlowCaption(header.FlowCaption);
+        FHourlyGrid->SetFlowCaption(header.FlowCaption);
     }
-    const TRegisterVariable* config =
-        tier.FDataStore.Find(rvUserConfig1.MapID, rvUserConfig1.VarID);
-    const QString name = config ? GetWellName(config->DataStrValue) : QString();
-    WellName = WellNameOrDefault(name);
+    WellName = WellNameOrDefault(header.WellName);
 }
 
 // --- Actions ---

@@ -97,8 +97,7 @@ int EditDecimals(const QLineEdit* edit)
 bool EditDeviceValue(TValueAccessors& values, QLineEdit* edit, int MapID, int DecimalsVarID,
                      IValueEntry* entry)
 {
-    const TRegisterVariable* row = values.Tier().FDataStore.Find(MapID, DecimalsVarID);
-    const int decimals = DisplayDecimals(row ? row->DataValue : std::nullopt);
+    const int decimals = DisplayDecimals(values.LookupValue(MapID, DecimalsVarID));
     IValueEntry& e = entry ? *entry : GetFloatEntryDialog();
     if (!e.Execute(decimals, EditValue(edit)))
         return false;
@@ -261,12 +260,9 @@ void TDevicePage::BindingsToControls()
             }
             break;
         case TBindingKind::DecimalValue:
-            if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-                const TRegisterVariable* d =
-                    FValues.Tier().FDataStore.Find(b.MapID, b.DecimalsVarID);
+            if (auto* edit = qobject_cast<QLineEdit*>(w))
                 SetEditDecimalValue(edit, FValues.GetFloatValue(b.MapID, b.VarID),
-                                    DisplayDecimals(d ? d->DataValue : std::nullopt));
-            }
+                                    DisplayDecimals(FValues.LookupValue(b.MapID, b.DecimalsVarID)));
             break;
         }
         w->setProperty(kShown, controlState(w));

@@ -64,8 +64,7 @@ void TpgAnalogOutput::OnPutUIData()
 {
     const TValueAccessors& values = Values();
     chkAO_Enabled->setChecked(values.GetIntValue(rvAnalogOut1Source) == 1);
-    const int decimals = DisplayDecimals(values.Tier().FDataStore.LookupValue(
-        rvAnalogOut1DecimalLocation.MapID, rvAnalogOut1DecimalLocation.VarID));
+    const int decimals = DisplayDecimals(values.LookupValue(rvAnalogOut1DecimalLocation));
     SetEditDecimalValue(edtAO_LowFlowRate, values.GetFloatValue(rvAnalogOut1LowValue), decimals);
     SetEditDecimalValue(edtAO_HighFlowRate, values.GetFloatValue(rvAnalogOut1HighValue), decimals);
     const QString units = RateUnitsText(values.GetIntValue(rvT1RateVolumeUnits),

@@ -61,7 +61,7 @@ QToolButton* actionButton(QWidget* parent, const char* name, QAction* action)
 TpgKFactor::TpgKFactor(TValueAccessors& values, TdmAccessQueue& queue, TPageHost host,
                        QWidget* parent)
     : TDevicePage(PageTable(dpKFactor), values, parent), FHost(std::move(host)),
-      FRequests(queue, this)
+      FRequests(queue, this), FDevice(values)
 {
     FRequests.Add({QStringLiteral("MAIN"), QStringLiteral("RETRIEVEKFACTOR"),
                    [this](QObject* s, TQueueArgument& a) { Queued_RetrieveKFactorBackup(s, a); }, 1,
@@ -238,26 +238,13 @@ void TpgKFactor::SortMultipointEntries()
     copyFirstFactorToLinear();
 }
 
-void TpgKFactor::showKFactors(int MapID, int typeVar, int unitsVar, int decimalsVar,
-                              int frequency1Var, int factor1Var)
+void TpgKFactor::showKFactors(const TKFactorShown& shown)
 {
-    TValueAccessors& v = Values();
-    const TRegisterVariable* type = v.Tier().FDataStore.Find(MapID, typeVar);
-    const std::optional<double> raw = type ? type->DataValue : std::nullopt;
-    const std::optional<int> points = KFactorPointCount(raw);
-    if (!points)
-        throw EConvertError(FactorTypeMsg.arg(raw ? QString::number(*raw) : QStringLiteral("NAN")));
-    (*points == 1 ? rbKF_Linear : rbKF_Multipoint)->setChecked(true);
-    spnKF_NumberOfPoints->setValue(*points == 1 ? 2 : *points);
-    SetUnitCombo(cbxKF_FactorUnits, v.TryGetIntValue(MapID, unitsVar));
-    const TRegisterVariable* d = v.Tier().FDataStore.Find(MapID, decimalsVar);
-    const int decimals = DisplayDecimals(d ? d->DataValue : std::nullopt);
-    setLinearFactor(v.GetFloatValue(MapID, factor1Var), decimals);
-    TKFactorRows rows{};
-    for (int i = 0; i < *points; ++i)
-        rows[i] = {v.GetFloatValue(MapID, frequency1Var + i),
-                   v.GetFloatValue(MapID, factor1Var + i)};
-    showRows(rows, *points);
+    (shown.Points == 1 ? rbKF_Linear : rbKF_Multipoint)->setChecked(true);
+    spnKF_NumberOfPoints->setValue(shown.Points == 1 ? 2 : shown.Points);
+    SetUnitCombo(cbxKF_FactorUnits, shown.Units);
+    setLinearFactor(shown.LinearFactor, shown.Decimals);
+    showRows(shown.Rows, shown.Points);
 }
 
 void TpgKFactor::OnSetupDialog()
@@ -270,7 +257,7 @@ void TpgKFactor::OnPutUIData()
     TValueAccessors& v = Values();
     FFactorTypeShown = false;
     FShownFactorType = v.TryGetIntValue(Map, FactorType).value_or(-1);
-    showKFactors(Map, FactorType, FactorUnits, FactorDecimal, Frequency1, Factor1);
+    showKFactors(ReadKFactors(v, KFactorSettingsRegisters));
     FFactorTypeShown = true;
     lblKF_LastBackupTime->setText(KFactorBackupText(v.GetFloatValue(BackupDateMap, BackupDate),
                                                     v.GetFloatValue(BackupDateMap, BackupTime)));
@@ -340,7 +327,7 @@ void TpgKFactor::OnGetUIData()
     getCorrectionUIData();
     if (!DetectKFactorChanges())
         return;
-    if (!backupSourcesValid()) {
+    if (!KFactorBackupSourcesValid(Values())) {
         // Nothing sound to back up; the new settings still go out.
         Trace::Send(
             QStringLiteral("K-factor backup skipped: the device's settings are not numbers"));
@@ -356,49 +343,12 @@ bool TpgKFactor::DetectKFactorChanges()
     return ::DetectKFactorChanges(Values(), NumberOfPoints());
 }
 
-bool TpgKFactor::backupSourcesValid() const
-{
-    const TDataStore& store = Values().Tier().FDataStore;
-    const auto shadow = [&](int var) -> std::optional<double> {
-        const TRegisterVariable* row = store.Find(Map, var);
-        return row ? row->ShadowValue : std::nullopt;
-    };
-    const std::optional<int> points = KFactorPointCount(shadow(FactorType));
-    if (!points || !IsNumber(shadow(FactorUnits)) || !IsNumber(shadow(FactorDecimal)))
-        return false;
-    if (!IsNumber(shadow(Factor1)))
-        return false;
-    for (int i = 0; *points > 1 && i < *points; ++i)
-        if (!IsNumber(shadow(Frequency1 + i)) || !IsNumber(shadow(Factor1 + i)))
-            return false;
-    return true;
-}
-
 void TpgKFactor::WriteKFactorBackup()
 {
     TRACE_METHOD("TfrmSelectRV5.WriteKFactorBackup");
     UI().PlaySound(QStringLiteral("wavSendData"));
-    TValueAccessors& v = Values();
-    TMiddleTier& tier = v.Tier();
-    // The backup range also holds a word the page never sets; it goes back as the device has it.
-    tier.Read_MapRange(BackupMap);
-    v.PutIntValue(BackupMap, BackupFactorType, v.GetShadowIntValue(Map, FactorType));
-    v.PutIntValue(BackupMap, BackupFactorType + 1, v.GetShadowIntValue(Map, FactorUnits));
-    v.PutIntValue(BackupMap, BackupFactorType + 2, v.GetShadowIntValue(Map, FactorDecimal));
-    for (int i = 0; i < KFactorRowCount; ++i) {
-        v.PutFloatValue(BackupMap, BackupFrequency1 + i,
-                        v.GetShadowFloatValue(Map, Frequency1 + i));
-        v.PutFloatValue(BackupMap, BackupFactor1 + i, v.GetShadowFloatValue(Map, Factor1 + i));
-    }
     const QDateTime now = Clock();
-    const TKFactorBackupStamp stamp = KFactorBackupStamp(now);
-    v.PutFloatValue(BackupDateMap, BackupDate, float(stamp.Date));
-    v.PutFloatValue(BackupDateMap, BackupTime, float(stamp.Time));
-    // Both ranges always go out: the backup must never be skipped while its date is written.
-    tier.Write_MapRangeEEPROM(BackupMap);
-    tier.Write_MapRangeEEPROM(BackupDateMap);
-    tier.Accept_MapRange(BackupMap);
-    tier.Accept_MapRange(BackupDateMap);
+    FDevice.WriteBackup(now);
     lblKF_LastBackupTime->setText(KFactorBackupTimeText(now));
     actRetrieveKFactorBackupUpdate();
 }
@@ -417,12 +367,7 @@ void TpgKFactor::actRetrieveKFactorBackupUpdate()
 
 void TpgKFactor::Queued_RetrieveKFactorBackup(QObject*, TQueueArgument&)
 {
-    TValueAccessors& v = Values();
-    v.Tier().Read_MapRange(BackupMap);
-    showKFactors(BackupMap, BackupFactorType, BackupFactorType + 1, BackupFactorType + 2,
-                 BackupFrequency1, BackupFactor1);
-    // The retrieved factor's decimals go with it, or the write would show them cut.
-    v.PutIntValue(Map, FactorDecimal, EditDecimals(edtKF_LinearFactor));
+    showKFactors(FDevice.RetrieveBackup());
     FFactorTypeShown = true;
     UpdatePageControls();
 }

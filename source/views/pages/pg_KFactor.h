@@ -8,6 +8,7 @@
 #include "pc_GasCorrection.h"
 #include "pc_KFactor.h"
 #include "pd_DevicePage.h"
+#include "pd_kfactordevice.h"
 #include "pd_viewrequests.h"
 #include "pg_PageHost.h"
 
@@ -114,6 +115,7 @@ class TpgKFactor : public TDevicePage
   private:
     TPageHost FHost;
     TViewRequestTable FRequests;
+    TKFactorDevice FDevice;
     QPointer<TpgGasComposition> FComposition;
     TGasConditions FGasConditions;
     // False while the device's factor type is one the page cannot show: the page then refuses
@@ -125,14 +127,11 @@ class TpgKFactor : public TDevicePage
     QWidget* buildMultipointTable();
     QWidget* buildCorrectionGroup();
     // Shows a factor type, units, decimals and the rows (PutUIData and the retrieval).
-    void showKFactors(int MapID, int typeVar, int unitsVar, int decimalsVar, int frequency1Var,
-                      int factor1Var);
+    void showKFactors(const TKFactorShown& shown);
     void showRows(const TKFactorRows& rows, int points);
     void setLinearFactor(double value, int decimals);
     void copyLinearToFirstFactor();
     void copyFirstFactorToLinear();
-    // Whether the backup's sources (the device's K-factor settings as last read) are numbers.
-    bool backupSourcesValid() const;
     void putCorrectionUIData();
     void updateCorrectionControls();
     void getCorrectionUIData();

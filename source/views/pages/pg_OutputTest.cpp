@@ -35,8 +35,7 @@ TpgOutputTest::TKind analogKind()
             QStringLiteral("EXITANALOGTEST"),
             QStringLiteral("AOTest"),
             QStringLiteral("AOTest_Close"),
-            301,
-            VarAnalogOutSource};
+            TTestedOutput::Analog};
 }
 
 TpgOutputTest::TKind pulseKind()
@@ -51,15 +50,14 @@ TpgOutputTest::TKind pulseKind()
             QStringLiteral("EXITPULSETEST"),
             QStringLiteral("POTest"),
             QStringLiteral("POTest_Close"),
-            300,
-            VarPulseOutSource};
+            TTestedOutput::Pulse};
 }
 } // namespace
 
 TpgOutputTest::TpgOutputTest(TKind kind, TValueAccessors& values, TdmAccessQueue& queue,
                              TPageHost host, QWidget* parent)
     : TDevicePage(PageTable(kind.Page), values, parent), FKind(std::move(kind)),
-      FHost(std::move(host)), FRequests(queue, this)
+      FHost(std::move(host)), FRequests(queue, this), FDevice(FKind.Output, values, queue)
 {
     const auto row = [this](const QString& op,
                             void (TpgOutputTest::*callback)(QObject*, TQueueArgument&),
@@ -128,19 +126,14 @@ void TpgOutputTest::btnDoneTestingClick()
 
 void TpgOutputTest::QueueLivePoll()
 {
-    if (FTesting)
+    if (Testing())
         FRequests.Queue(MAIN, FKind.Poll);
 }
 
 void TpgOutputTest::Queued_Test(QObject*, TQueueArgument&)
 {
     UI().PlaySound(QStringLiteral("wavClick"));
-    const bool wasEnabled = Values().TryGetIntValue(FKind.SourceMap, FKind.SourceVar) == 1;
-    if (wasEnabled)
-        setSource(false);
-    // From here on every way out owes the output its source.
-    FWasEnabled = wasEnabled;
-    FTesting = true;
+    FDevice.Open();
     FHost.Movie(FKind.OpenMovie);
     FHost.Show(FKind.Page);
     FHost.Current(FKind.Page);
@@ -150,7 +143,7 @@ void TpgOutputTest::Queued_Test(QObject*, TQueueArgument&)
 
 void TpgOutputTest::Queued_Set(QObject*, TQueueArgument&)
 {
-    if (!FTesting)
+    if (!Testing())
         return;
     setOutput();
     testField()->setFocus(Qt::OtherFocusReason);
@@ -160,9 +153,7 @@ void TpgOutputTest::Queued_Set(QObject*, TQueueArgument&)
 void TpgOutputTest::Queued_Done(QObject*, TQueueArgument&)
 {
     UI().PlaySound(QStringLiteral("wavClick"));
-    if (FTesting && FWasEnabled)
-        setSource(true);
-    FTesting = false;
+    FDevice.Close();
     FHost.Movie(FKind.CloseMovie);
     FHost.Show(FKind.OutputPage);
     FHost.Current(FKind.OutputPage);
@@ -170,25 +161,19 @@ void TpgOutputTest::Queued_Done(QObject*, TQueueArgument&)
 
 void TpgOutputTest::Queued_PollLive(QObject*, TQueueArgument&)
 {
-    if (FTesting)
+    if (Testing())
         showLive();
 }
 
 void TpgOutputTest::Queued_Exit(QObject*, TQueueArgument&)
 {
-    if (!FTesting)
-        return;
-    if (FWasEnabled)
-        setSource(true);
-    FTesting = false;
+    FDevice.Close();
 }
 
 void TpgOutputTest::ExitTest()
 {
-    // A test still waiting in the queue would take the output away after the page is gone.
-    for (const QString& op : {FKind.Test, FKind.Set, FKind.Done, FKind.Poll})
-        FRequests.AccessQueue().PurgeFromQueue(MAIN, op);
-    if (!FTesting)
+    FDevice.DropWaiting({FKind.Test, FKind.Set, FKind.Done, FKind.Poll});
+    if (!Testing())
         return;
     try {
         FRequests.Queue(MAIN, FKind.Exit);
@@ -228,14 +213,9 @@ void TpgTestAnalogOutput::OnPutUIData()
     spnAO_TestCurrent->setValue(LimitTestCurrent(Values().GetFloatValue(502, VarAnalogOutCurrent)));
 }
 
-void TpgTestAnalogOutput::setSource(bool enabled)
-{
-    Values().Tier().SetAnalogOutSource(enabled);
-}
-
 void TpgTestAnalogOutput::showOpened()
 {
-    const double c = LimitTestCurrent(Values().Tier().GetAnalogOutCurrent());
+    const double c = Device().ReadCurrent();
     spnAO_TestCurrent->setValue(c);
     edtLiveTestValue->setText(TestCurrentText(c));
 }
@@ -253,16 +233,13 @@ bool TpgTestAnalogOutput::checkTestValue()
 void TpgTestAnalogOutput::setOutput()
 {
     const double c = spnAO_TestCurrent->value();
-    if (!IsTestCurrent(c))
-        return;
-    Values().Tier().SetAnalogOutCurrent(float(c));
-    edtLiveTestValue->setText(TestCurrentText(c));
+    if (Device().WriteCurrent(c))
+        edtLiveTestValue->setText(TestCurrentText(c));
 }
 
 void TpgTestAnalogOutput::showLive()
 {
-    edtLiveTestValue->setText(
-        TestCurrentText(LimitTestCurrent(Values().Tier().GetAnalogOutCurrent())));
+    edtLiveTestValue->setText(TestCurrentText(Device().ReadCurrent()));
 }
 
 // --- Pulse output ---
@@ -295,14 +272,9 @@ void TpgTestPulseOutput::OnPutUIData()
     edtPO_TestPulseCount->setText(n ? PulseCountText(*n) : QStringLiteral("***"));
 }
 
-void TpgTestPulseOutput::setSource(bool enabled)
-{
-    Values().Tier().SetPulseOutSource(enabled);
-}
-
 void TpgTestPulseOutput::showOpened()
 {
-    const int n = Values().Tier().GetPulseOutCount();
+    const int n = Device().ReadPulseCount();
     edtPO_TestPulseCount->setText(PulseCountText(n));
     edtLiveTestValue->setText(PulseCountText(n));
 }
@@ -319,15 +291,13 @@ bool TpgTestPulseOutput::checkTestValue()
 void TpgTestPulseOutput::setOutput()
 {
     const std::optional<int> n = ParseTestPulseCount(edtPO_TestPulseCount->text());
-    if (!n)
-        return;
-    Values().Tier().SetPulseOutCount(*n);
-    edtLiveTestValue->setText(PulseCountText(*n));
+    if (n && Device().WritePulseCount(*n))
+        edtLiveTestValue->setText(PulseCountText(*n));
 }
 
 void TpgTestPulseOutput::showLive()
 {
-    edtLiveTestValue->setText(PulseCountText(Values().Tier().GetPulseOutCount()));
+    edtLiveTestValue->setText(PulseCountText(Device().ReadPulseCount()));
 }
 
 QToolButton* MakeOutputTestButton(TpgOutputTest& test, QWidget* parent)

@@ -9,6 +9,7 @@
 // Queue rules: Test and Done abort the running request and empty the queue first; Set Output and
 // the live poll are appended.
 #include "pd_DevicePage.h"
+#include "pd_outputtestdevice.h"
 #include "pd_viewrequests.h"
 #include "pg_PageHost.h"
 
@@ -35,7 +36,7 @@ class TpgOutputTest : public TDevicePage
         QString Prefix;                      // "AO": the controls' names (btnAO_DoTest, ...)
         QString Test, Set, Done, Poll, Exit; // queued operations ("TESTANALOGOUTPUT", ...)
         QString OpenMovie, CloseMovie;       // "AOTest", "AOTest_Close"
-        int SourceMap, SourceVar;            // 301;1073
+        TTestedOutput Output;
     };
 
     // --- The buttons ---
@@ -59,9 +60,9 @@ class TpgOutputTest : public TDevicePage
     void ExitTest();
 
     // The test page is open (the output under test).
-    bool Testing() const { return FTesting; }
+    bool Testing() const { return FDevice.Testing(); }
     // The output's source was 1 when the test opened (FAOWasEnabled, FPOWasEnabled).
-    bool WasEnabled() const { return FWasEnabled; }
+    bool WasEnabled() const { return FDevice.WasEnabled(); }
     const TKind& Kind() const { return FKind; }
 
     QGroupBox* grpTestOutput;
@@ -74,7 +75,6 @@ class TpgOutputTest : public TDevicePage
     TpgOutputTest(TKind kind, TValueAccessors& values, TdmAccessQueue& queue, TPageHost host,
                   QWidget* parent);
     // The steps that differ.
-    virtual void setSource(bool enabled) = 0;
     virtual void showOpened() = 0;     // the device's value into the test field and live field
     virtual bool checkTestValue() = 0; // refuses a bad test value (warns, focuses)
     virtual void setOutput() = 0;      // writes the test value, shows it as live value
@@ -83,13 +83,13 @@ class TpgOutputTest : public TDevicePage
     // Builds the group around the test field.
     void buildPage(const QString& caption, const QString& fieldLabel, QWidget* field,
                    const QString& explanation);
+    TOutputTestDevice& Device() { return FDevice; }
 
   private:
     TKind FKind;
     TPageHost FHost;
     TViewRequestTable FRequests;
-    bool FTesting = false;
-    bool FWasEnabled = false;
+    TOutputTestDevice FDevice;
     void Queued_Exit(QObject* Sender, TQueueArgument& Arg);
 };
 
@@ -103,7 +103,6 @@ class TpgTestAnalogOutput : public TpgOutputTest
 
   protected:
     void OnPutUIData() override;
-    void setSource(bool enabled) override;
     void showOpened() override;
     bool checkTestValue() override;
     void setOutput() override;
@@ -121,7 +120,6 @@ class TpgTestPulseOutput : public TpgOutputTest
 
   protected:
     void OnPutUIData() override;
-    void setSource(bool enabled) override;
     void showOpened() override;
     bool checkTestValue() override;
     void setOutput() override;

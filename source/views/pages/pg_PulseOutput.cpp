@@ -65,8 +65,7 @@ void TpgPulseOutput::OnPutUIData()
     FRateCode = values.GetIntValue(rvT1RateVolumeUnits);
     FTimeBase = values.GetIntValue(rvT1RateTimeBase);
     SetEditDecimalValue(edtPO_ScaleFactor, values.GetFloatValue(rvPulseOut1ScaleFactor),
-                        DisplayDecimals(values.Tier().FDataStore.LookupValue(
-                            rvPulseOut1DecimalLocation.MapID, rvPulseOut1DecimalLocation.VarID)));
+                        DisplayDecimals(values.LookupValue(rvPulseOut1DecimalLocation)));
     lblPO_ScaleFactorUnits->setText(VolumeUnitsText(FVolumeCode, TStdWord::PageLabel));
     spnPO_PulseDuration->setValue(TenMsSpinValue(values.GetIntValue(rvPulseOut1Duration)));
     UpdateMaxFlowRate();

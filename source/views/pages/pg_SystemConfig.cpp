@@ -1,7 +1,6 @@
 #include "pg_SystemConfig.h"
 
 #include "Guarded.h"
-#include "UiService.h"
 #include "pc_NumberText.h"
 #include "pc_SystemConfig.h"
 #include "pd_configfile.h"
@@ -35,21 +34,10 @@ TpgSystemConfig::TpgSystemConfig(TValueAccessors& values, QWidget* parent)
     FillListCombo(cbxSC_ContractHour, ViewLists::ContractHours());
     connect(btnSC_SyncToComputerTime, &QPushButton::clicked, this, [this] {
         guarded([this] {
-            if (!FSyncTimeQueuer)
-                return;
-            FSyncTimeQueuer(
-                [page = QPointer<TpgSystemConfig>(this)](QObject* sender, TQueueArgument& arg) {
-                    if (page)
-                        page->Queued_SyncToComputerTime(sender, arg);
-                });
+            if (FClockSyncRequest)
+                FClockSyncRequest();
         });
     });
-}
-
-void TpgSystemConfig::Queued_SyncToComputerTime(QObject* /*Sender*/, TQueueArgument& /*Arg*/)
-{
-    UI().PlaySound(QStringLiteral("wavSendData"));
-    Values().Tier().SyncToComputerTime();
 }
 
 void TpgSystemConfig::OnPutUIData()

@@ -4,8 +4,6 @@
 #include "pd_DevicePage.h"
 #include "pg_PageFailure.h"
 
-#include "dm_AccessQueue.h"
-
 #include <functional>
 
 class QCheckBox;
@@ -24,13 +22,13 @@ class TpgSystemConfig : public TDevicePage
 
     // The key-lock code must be four digits or the device's own code.
     TPageCheck CheckControls() const;
-    // How the clock button reaches the queue: the view puts ("MAIN", "SYNCTIME") with the given
-    // callback on it as its request table says. Until the view gives one, the button does
+    // How the clock button reaches the device: the view queues its clock request, which sets
+    // the device clock to the computer's time. Until the view gives one, the button does
     // nothing.
-    using TSyncTimeQueuer = std::function<void(TQueueCallback)>;
-    void SetSyncTimeQueuer(TSyncTimeQueuer queuer) { FSyncTimeQueuer = std::move(queuer); }
-    // The queued callback: the send sound, then the device clock set to the computer's time.
-    void Queued_SyncToComputerTime(QObject* Sender, TQueueArgument& Arg);
+    void SetClockSyncRequest(std::function<void()> request)
+    {
+        FClockSyncRequest = std::move(request);
+    }
 
     QLineEdit* edtSC_ProductName;
     QLineEdit* edtSC_ProductRev;
@@ -57,7 +55,7 @@ class TpgSystemConfig : public TDevicePage
     void OnGetUIData() override;
 
   private:
-    TSyncTimeQueuer FSyncTimeQueuer;
+    std::function<void()> FClockSyncRequest;
     QGroupBox* buildIdentity();
     QGroupBox* buildSettings();
     QGroupBox* buildDateAndTime();

@@ -141,11 +141,10 @@ void TpgWellsiteInfo::OnGetUIData()
     const TWellsiteTexts fields = FieldTexts();
     const TWellsiteBuffers buffers = WellsiteBuffersFromFields(fields);
     const auto changed = WellsiteTextsChanged(storedFields(values), fields);
-    TDataStore& store = values.Tier().FDataStore;
     for (int i = 0; i < WellsiteTextCount; ++i)
         if (changed[size_t(i)])
-            store.SetStrValue(1001, WellsiteFirstVarID + i,
-                              DeviceTextFromBytes(buffers[size_t(i)]));
+            values.PutStrValue(1001, WellsiteFirstVarID + i,
+                               DeviceTextFromBytes(buffers[size_t(i)]));
     const QString name = edtWI_WellName->text();
     WellName = WellNameOrDefault(name);
     PostToMainWindow(WM_SETMAINCAPTION, 0, 0, WellCaptionText(AppTitle, name));

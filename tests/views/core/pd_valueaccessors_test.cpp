@@ -100,6 +100,22 @@ TEST_F(ValueAccessors, NaNAbsentRowsAndValuesBeyond32Bits)
     EXPECT_THROW(values->GetShadowIntValue(300, 1067), EConvertError);
 }
 
+TEST_F(ValueAccessors, LookupsGiveTheStoredValuesAsTheyAreAndSayNothing)
+{
+    startDevice();
+    tier->Read_MapRange(201);
+    TTraceRecorder trace;
+    var(201, 1052).DataValue = kNaN;
+    const std::optional<double> nan = values->LookupValue(201, 1052);
+    ASSERT_TRUE(nan.has_value()) << "a NaN is a value, not a missing one";
+    EXPECT_TRUE(std::isnan(*nan));
+    EXPECT_EQ(values->LookupShadowValue(201, 1052), double(850.25f));
+    EXPECT_EQ(values->LookupValue(201, 4711), std::nullopt);
+    EXPECT_EQ(values->LookupShadowValue(300, 1067), std::nullopt) << "a row never read";
+    EXPECT_TRUE(trace.Lines.isEmpty());
+    EXPECT_FALSE(values->PutStrValue(4711, 1297, QStringLiteral("x")));
+}
+
 TEST_F(ValueAccessors, WritesOnlyChangedRangesToTheDevice)
 {
     startDevice();

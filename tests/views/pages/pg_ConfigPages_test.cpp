@@ -8,9 +8,11 @@
 #include "hdr_modbus.h"
 #include "header.h"
 #include "pd_pageregistry.h"
+#include "pd_rv5requests.h"
 #include "pd_valueaccessors.h"
 #include "pd_viewrequests.h"
 #include "pg_AnalogOutput.h"
+#include "pg_ConfigPagesInstall.h"
 #include "pg_ModbusConfig.h"
 #include "pg_PulseOutput.h"
 #include "pg_SystemConfig.h"
@@ -596,15 +598,26 @@ TEST_F(ConfigPages, SystemPageClockButtonQueuesTheClockSync)
     startDevice();
     TdmAccessQueue queue(master.get());
     queue.tmrCheckQueue.setInterval(3600000); // the test ticks by hand
+    // The view's device object, whose clock request the button queues.
+    class TNoView : public IRv5RequestsHost
+    {
+        void SendMovie(const QString&) override {}
+        bool SummaryShown() const override { return false; }
+        void SetStatusText(const QString&) override {}
+        void SetMainCaption(const QString&) override {}
+        void ShowWait(const QString&) override {}
+        void SetWaitMessage(const QString&) override {}
+        void HideWait() override {}
+        int TextWidth(const QString&, int) const override { return 0; }
+        void ReturnToWelcome() override {}
+    } host;
+    QObject view;
+    TRv5Requests device(&queue, tier, appInfo.get(), host, &view);
     TpgSystemConfig page(*values);
-    page.SetSyncTimeQueuer([&](TQueueCallback callback) {
-        SubmitViewRequest(
-            queue, &page,
-            {QStringLiteral("MAIN"), QStringLiteral("SYNCTIME"), std::move(callback)});
-    });
+    ConnectClockSync(page, device);
     open(page);
     page.btnSC_SyncToComputerTime->click();
-    ASSERT_EQ(queue.PendingCount(), 1);
+    ASSERT_EQ(queue.PendingKeys(), QStringList{QStringLiteral("MAIN;SYNCTIME")});
     for (int i = 0; i < 10 && queue.PendingCount() > 0; ++i)
         queue.tmrCheckQueueTimer();
     EXPECT_EQ(queue.PendingCount(), 0);

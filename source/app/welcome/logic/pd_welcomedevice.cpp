@@ -7,6 +7,7 @@
 #include "UiService.h"
 #include "WaitBoxes.h"
 #include "app_info.h"
+#include "dm_AccessQueue.h"
 #include "hdr_modbus.h"
 #include "hdr_wmessages.h"
 #include "header.h"
@@ -234,6 +235,13 @@ void TWelcomeDevice::DirectAccess()
 }
 
 // ---- the disconnect wait ----
+
+void TWelcomeDevice::LoadConfigFile()
+{
+    MiddleTier->LoadConfigFile();
+    if (AccessQueue)
+        AccessQueue->AgeLastAccess();
+}
 
 void TWelcomeDevice::PingUntilDisconnect()
 {

@@ -101,6 +101,11 @@ class TWelcomeDevice
     // ---- waiting for the device to be unplugged ----
     void PingUntilDisconnect();
 
+    // ---- the configuration file ----
+    // Loads a configuration file the user picks into the connected device. The choice and the
+    // transfer may outlast the device's session, so the next request that needs it reopens it.
+    void LoadConfigFile();
+
     // ---- the Testing items' device work ----
     void TestSeparateExpressConnect();
     void TestAutoExpressConnect();

@@ -11,6 +11,8 @@
 #include "pd_csvwriter.h"
 #include "pd_dailylog.h"
 #include "pd_middletier.h"
+#include "pd_pageregistry.h"
+#include "pd_pagetable.h"
 #include "pd_suimsg.h"
 #include "pd_valueaccessors.h"
 #include "pd_viewlists.h"
@@ -173,6 +175,30 @@ QString TLogRequests::FlowUnitText() const
     return FVolumeCodeAtDownload < 0
                ? QString()
                : VolumeUnitsText(FVolumeCodeAtDownload, TStdWord::LogCaption).trimmed();
+}
+
+// --- The pages' data ---
+
+void TLogRequests::ReadPageMaps(TUIDialogPage page)
+{
+    TValueAccessors values(FTier);
+    ::ReadPageMaps(values, PageTable(page));
+}
+
+TLogPagesHeader TLogRequests::PagesHeader() const
+{
+    const TValueAccessors values(FTier);
+    TLogPagesHeader header;
+    const int hour = values.TryGetIntValue(rvLogContractHour).value_or(0);
+    header.ContractHour =
+        QStringLiteral("Contract Hour: ") + ViewLists::ItemOrRaw(ViewLists::ContractHours(), hour);
+    header.FlowCaption =
+        FVolumeCodeAtDownload >= 0
+            ? FlowCaption(QString())
+            : FlowVolumeCaption(values.TryGetIntValue(rvT1VolumeUnits).value_or(0));
+    const TRegisterVariable* config = values.Find(rvUserConfig1.MapID, rvUserConfig1.VarID);
+    header.WellName = config ? GetWellName(config->DataStrValue) : QString();
+    return header;
 }
 
 // --- Actions ---

@@ -4,6 +4,7 @@
 // rebuild, and the exports and autosaves. The widgets of the log pages implement
 // ILogPagesHost (grid binding, chart redraw, focus, the Excel export of a grid) and forward the
 // view's handlers here.
+#include "header.h"
 #include "pd_logexport.h"
 #include "pd_trendmodel.h"
 #include "pd_viewrequests.h"
@@ -64,6 +65,14 @@ const TRequestRow<TLogRequest>& LogRequestRow(TLogRequest id);
 // The request of that operation; none when the table lacks it.
 std::optional<TLogRequest> FindLogRequest(const QString& operation);
 
+// What the log pages show of the device's table as last read.
+struct TLogPagesHeader
+{
+    QString ContractHour; // "Contract Hour: ..."
+    QString FlowCaption;  // of the flow columns
+    QString WellName;     // as the device holds it; empty when the table has none
+};
+
 class TLogRequests : public QObject
 {
     Q_OBJECT
@@ -76,6 +85,13 @@ class TLogRequests : public QObject
     // view's autorun queues the downloads and markings); an operation the table lacks is a
     // programming error (Exception).
     void QueueRequest(const QString& operation);
+
+    // --- The pages' data ---
+    // Reads the page's register maps from the device into the table.
+    void ReadPageMaps(TUIDialogPage page);
+    // The flow caption names the unit of the last download once there was one (the records
+    // were converted to it), else the unit the device is set to.
+    TLogPagesHeader PagesHeader() const;
 
     // --- Actions ---
     // Empties the tables at once and queues the downloads of the flow logs (flowPage) or of

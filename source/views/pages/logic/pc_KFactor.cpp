@@ -1,7 +1,9 @@
 #include "pc_KFactor.h"
 
+#include "Exceptions.h"
 #include "Trace.h"
 #include "pd_valueaccessors.h"
+#include "pd_viewlists.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -101,7 +103,7 @@ bool DetectKFactorChanges(const TValueAccessors& values, int points)
         }
     }
     for (int varId : vars) {
-        const TRegisterVariable* row = values.Tier().FDataStore.Find(Map, varId);
+        const TRegisterVariable* row = values.Find(Map, varId);
         if (!row || !NumbersDiffer(row->DataValue, row->ShadowValue))
             continue;
         Trace::Send(QStringLiteral("K-factor diff - Addr:%1, Old:%2, New:%3")
@@ -110,6 +112,40 @@ bool DetectKFactorChanges(const TValueAccessors& values, int points)
         return true;
     }
     return false;
+}
+
+TKFactorShown ReadKFactors(const TValueAccessors& values, const TKFactorRegisters& registers)
+{
+    const TKFactorRegisters& r = registers;
+    const std::optional<double> type = values.LookupValue(r.MapID, r.FactorType);
+    const std::optional<int> points = KFactorPointCount(type);
+    if (!points)
+        throw EConvertError(
+            FactorTypeMsg.arg(type ? QString::number(*type) : QStringLiteral("NAN")));
+    TKFactorShown shown;
+    shown.Points = *points;
+    shown.Units = values.TryGetIntValue(r.MapID, r.FactorUnits);
+    shown.Decimals = DisplayDecimals(values.LookupValue(r.MapID, r.FactorDecimal));
+    shown.LinearFactor = values.GetFloatValue(r.MapID, r.Factor1);
+    for (int i = 0; i < *points; ++i)
+        shown.Rows[i] = {values.GetFloatValue(r.MapID, r.Frequency1 + i),
+                         values.GetFloatValue(r.MapID, r.Factor1 + i)};
+    return shown;
+}
+
+bool KFactorBackupSourcesValid(const TValueAccessors& values)
+{
+    using namespace KFactorVars;
+    const auto shadow = [&](int var) { return values.LookupShadowValue(Map, var); };
+    const std::optional<int> points = KFactorPointCount(shadow(FactorType));
+    if (!points || !IsNumber(shadow(FactorUnits)) || !IsNumber(shadow(FactorDecimal)))
+        return false;
+    if (!IsNumber(shadow(Factor1)))
+        return false;
+    for (int i = 0; *points > 1 && i < *points; ++i)
+        if (!IsNumber(shadow(Frequency1 + i)) || !IsNumber(shadow(Factor1 + i)))
+            return false;
+    return true;
 }
 
 TKFactorBackupStamp KFactorBackupStamp(const QDateTime& now)

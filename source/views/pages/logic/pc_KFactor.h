@@ -82,6 +82,40 @@ std::optional<TKFactorFault> CheckKFactors(bool linear, double linearFactor,
 // a type the page cannot show (outside 1 to 12, NaN).
 std::optional<int> KFactorPointCount(std::optional<double> factorType);
 
+// Where a set of K-factor registers lies: the settings themselves or their backup.
+struct TKFactorRegisters
+{
+    int MapID, FactorType, FactorUnits, FactorDecimal, Frequency1, Factor1;
+};
+inline constexpr TKFactorRegisters KFactorSettingsRegisters{
+    KFactorVars::Map,           KFactorVars::FactorType, KFactorVars::FactorUnits,
+    KFactorVars::FactorDecimal, KFactorVars::Frequency1, KFactorVars::Factor1};
+inline constexpr TKFactorRegisters KFactorBackupRegisters{KFactorVars::BackupMap,
+                                                          KFactorVars::BackupFactorType,
+                                                          KFactorVars::BackupFactorType + 1,
+                                                          KFactorVars::BackupFactorType + 2,
+                                                          KFactorVars::BackupFrequency1,
+                                                          KFactorVars::BackupFactor1};
+
+// A set of K-factor registers as the page shows it.
+struct TKFactorShown
+{
+    int Points = 1;           // 1 linear, else 2..12
+    std::optional<int> Units; // the factor unit code; none when the table has no number
+    int Decimals = 0;         // of the linear factor, 0..4
+    double LinearFactor = 0;  // factor 1
+    TKFactorRows Rows{};      // the first Points rows; the others 0
+};
+
+// A set as the table holds it. EConvertError (FactorTypeMsg) when its factor type is one the
+// page cannot show: nothing of it is shown then.
+TKFactorShown ReadKFactors(const TValueAccessors& values, const TKFactorRegisters& registers);
+
+// Whether the settings as the device holds them (their shadow values: type, units, decimals, the
+// linear factor and the rows in use) are numbers. Erased memory is not worth a backup: it would
+// overwrite a sound one.
+bool KFactorBackupSourcesValid(const TValueAccessors& values);
+
 // True when the K-factor settings of map 201 (type, units, then the linear factor, or the first
 // points frequency/factor pairs) differ from what the device holds (a NaN on either side counts
 // as equal). The first difference is traced "K-factor diff - Addr:%d, Old:%s, New:%s".

@@ -10,6 +10,7 @@
 #include "hdr_modbus.h"
 #include "header.h"
 #include "pd_middle_rv5.h"
+#include "pd_viewlists.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -136,6 +137,27 @@ TEST_F(LogRequests, TheTableHoldsThePagesRequestsWithTheirFlags)
     EXPECT_FALSE(FindLogRequest(QStringLiteral("AUTODOWNLOADWATCHDOG")));
     EXPECT_THROW(requests->QueueRequest(QStringLiteral("AUTODOWNLOADWATCHDOG")), Exception);
     EXPECT_EQ(queue->PendingCount(), 0);
+}
+
+TEST_F(LogRequests, TheHeaderNamesTheUnitOfTheLastDownloadOnceThereWasOne)
+{
+    TDataStore& table = tier->FDataStore;
+    table.Find(102, 1019)->DataValue = 7;
+    table.SetStrValue(1006, 1296, QString(20, u' ') + "Well 5");
+    table.Find(200, 1030)->DataValue = 0x01;
+    const TLogPagesHeader before = requests->PagesHeader();
+    EXPECT_EQ(before.ContractHour, "Contract Hour: 7:00 AM");
+    EXPECT_EQ(before.FlowCaption, FlowVolumeCaption(0x01)) << "the device's unit";
+    EXPECT_EQ(before.WellName, "Well 5");
+
+    table.Find(200, 1030)->DataValue = 0x14;
+    requests->DownloadLogs(true, false);
+    run();
+    table.Find(200, 1030)->DataValue = 0x01;
+    table.Find(102, 1019)->DataValue = 30;
+    const TLogPagesHeader after = requests->PagesHeader();
+    EXPECT_EQ(after.FlowCaption, "Flow Volume (x1000 cf)") << "the records keep their unit";
+    EXPECT_EQ(after.ContractHour, "Contract Hour: 30");
 }
 
 TEST_F(LogRequests, ACancelledDownloadFlushesTheRestButStillRebindsAndSaves)
