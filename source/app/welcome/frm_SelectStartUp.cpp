@@ -5,7 +5,6 @@
 #include "Trace.h"
 #include "UiService.h"
 #include "app_info.h"
-#include "dm_AccessQueue.h"
 #include "hdr_wmessages.h"
 #include "header.h"
 #include "movie_welcome.h"
@@ -92,8 +91,7 @@ void TfrmSelectStartUp::InitializeViewOnCreate()
 
     DirectAccessMode = false;
     NegotiatedBaud = DeviceBaud;
-    if (AccessQueue)
-        AccessQueue->SessionsSuspended = true;
+    FDevice->SuspendSessions();
     SetPortText(PortTextFor(FDevice->ComPort()));
     QCoreApplication::processEvents();
 
@@ -117,10 +115,7 @@ void TfrmSelectStartUp::InitializeViewOnCreate()
 void TfrmSelectStartUp::FinalizeViewOnDestroy()
 {
     TfrmSelectBase::FinalizeViewOnDestroy();
-    if (AccessQueue) {
-        AccessQueue->SessionsSuspended = false;
-        AccessQueue->AgeLastAccess();
-    }
+    FDevice->ResumeSessions();
 }
 
 // ---- showing ----
@@ -283,15 +278,13 @@ void TfrmSelectStartUp::CloseRefused()
 
 void TfrmSelectStartUp::GoIdle()
 {
-    if (AccessQueue)
-        AccessQueue->ImmediateAbortAccess();
+    FDevice->ImmediateAbort();
     EnterState(csIdle);
 }
 
 void TfrmSelectStartUp::StopExpressConnect()
 {
-    if (AccessQueue)
-        AccessQueue->ImmediateAbortAccess();
+    FDevice->ImmediateAbort();
     EnterState(csReady);
 }
 

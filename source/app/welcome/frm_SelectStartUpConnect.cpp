@@ -10,7 +10,6 @@
 #include "dlg_DirectAccessAt.h"
 #include "dlg_DiscoverSlaves.h"
 #include "dlg_SelectCOMPort.h"
-#include "dm_AccessQueue.h"
 #include "hdr_wmessages.h"
 #include "header.h"
 #include "pd_linkfields.h"
@@ -88,11 +87,8 @@ int TfrmSelectStartUp::AskComPort(int current)
 
 void TfrmSelectStartUp::Queue(TWelcomeRequest request, const QString& source)
 {
-    if (!AccessQueue)
-        return;
-    SubmitRequestRow(
-        *AccessQueue, this, WelcomeRequestRow(request),
-        [this, request](QObject*, TQueueArgument&) { RunRequest(request); }, {}, source);
+    FDevice->Submit(request, source, this,
+                    [this, request](QObject*, TQueueArgument&) { RunRequest(request); });
 }
 
 void TfrmSelectStartUp::RunRequest(TWelcomeRequest request)
@@ -153,10 +149,8 @@ void TfrmSelectStartUp::PerformAutorunAction(int Action)
     const TAutorunPlan plan = AutorunPlan(Action);
     if (plan.GoIdle)
         GoIdle();
-    if (plan.AbortQueue && AccessQueue) {
-        AccessQueue->AgeLastAccess();
-        AccessQueue->AbortAccess();
-    }
+    if (plan.AbortQueue)
+        FDevice->AbortForAutorun();
     if (plan.Queue)
         Queue(*plan.Queue);
     if (plan.HandOverPage)

@@ -150,8 +150,6 @@ class TViewRequestTable
     // row the table lacks is a programming error (Exception).
     void Queue(const QString& source, const QString& operation, TQueueArgument argument = {});
 
-    TdmAccessQueue& AccessQueue() const { return *FQueue; }
-
   private:
     TdmAccessQueue* FQueue;
     QPointer<QObject> FOwner;

@@ -152,7 +152,6 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     void Queued_DialogRefresh(QObject* Sender, TQueueArgument& Arg);
     void Queued_ResetFlowTotal(QObject* Sender, TQueueArgument& Arg);
     void Queued_SynchronizeClock(QObject* Sender, TQueueArgument& Arg);
-    void Queued_SyncToComputerTime(QObject* Sender, TQueueArgument& Arg);
     void Queued_EnterAdvancedMode(QObject* Sender, TQueueArgument& Arg);
     void Queued_ExitAdvancedMode(QObject* Sender, TQueueArgument& Arg);
     void Queued_AutorunGoToArchivePage(QObject* Sender, TQueueArgument& Arg);

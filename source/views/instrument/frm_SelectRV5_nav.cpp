@@ -406,11 +406,6 @@ void TfrmSelectRV5::Queued_SynchronizeClock(QObject*, TQueueArgument&)
     FDevice->Queued_SynchronizeClock();
 }
 
-void TfrmSelectRV5::Queued_SyncToComputerTime(QObject*, TQueueArgument&)
-{
-    FDevice->Queued_SyncToComputerTime();
-}
-
 void TfrmSelectRV5::Queued_ResetFlowTotal(QObject*, TQueueArgument&)
 {
     FDevice->Queued_ResetFlowTotal();

@@ -234,7 +234,7 @@ void TWelcomeDevice::DirectAccess()
     FHost.HandOverToDeviceView(saAdvancedAccess);
 }
 
-// ---- the disconnect wait ----
+// ---- the configuration file ----
 
 void TWelcomeDevice::LoadConfigFile()
 {
@@ -242,6 +242,46 @@ void TWelcomeDevice::LoadConfigFile()
     if (AccessQueue)
         AccessQueue->AgeLastAccess();
 }
+
+// ---- the access queue ----
+
+void TWelcomeDevice::SuspendSessions()
+{
+    if (AccessQueue)
+        AccessQueue->SessionsSuspended = true;
+}
+
+void TWelcomeDevice::ResumeSessions()
+{
+    if (AccessQueue) {
+        AccessQueue->SessionsSuspended = false;
+        AccessQueue->AgeLastAccess();
+    }
+}
+
+void TWelcomeDevice::ImmediateAbort()
+{
+    if (AccessQueue)
+        AccessQueue->ImmediateAbortAccess();
+}
+
+void TWelcomeDevice::AbortForAutorun()
+{
+    if (AccessQueue) {
+        AccessQueue->AgeLastAccess();
+        AccessQueue->AbortAccess();
+    }
+}
+
+void TWelcomeDevice::Submit(TWelcomeRequest Request, const QString& Source, QObject* Owner,
+                            TQueueCallback Callback)
+{
+    if (AccessQueue)
+        SubmitRequestRow(*AccessQueue, Owner, WelcomeRequestRow(Request), std::move(Callback), {},
+                         Source);
+}
+
+// ---- the disconnect wait ----
 
 void TWelcomeDevice::PingUntilDisconnect()
 {

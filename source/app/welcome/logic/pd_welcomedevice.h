@@ -106,6 +106,20 @@ class TWelcomeDevice
     // transfer may outlast the device's session, so the next request that needs it reopens it.
     void LoadConfigFile();
 
+    // ---- the program's access queue ----
+    // No baud session opens while the welcome screen shows; once it goes, the next request
+    // finds the last access aged and opens one.
+    void SuspendSessions();
+    void ResumeSessions();
+    // The running request ends at once and the queue empties (Idle, Cancel Express Connect).
+    void ImmediateAbort();
+    // Before an autorun action: the session is reopened by the next request, the queue aborted.
+    void AbortForAutorun();
+    // Queues one of the screen's requests as its row says (nothing without a queue); Source
+    // replaces the row's where given.
+    void Submit(TWelcomeRequest Request, const QString& Source, QObject* Owner,
+                TQueueCallback Callback);
+
     // ---- the Testing items' device work ----
     void TestSeparateExpressConnect();
     void TestAutoExpressConnect();

@@ -1,6 +1,6 @@
 #pragma once
-// What the frame (main window, exit dialog) needs of the Modbus master and the global access
-// queue "MAIN", as hooks that start-up fills in once the master and the queue exist. A hook
+// What the frame (main window, exit dialog, options) needs of the Modbus master and the global
+// access queue "MAIN", as hooks that start-up fills in once the master and the queue exist. A hook
 // that is not set does nothing: the frame then runs without a device link (a request that
 // would go through the queue runs at once).
 #include <QObject>
