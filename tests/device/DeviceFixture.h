@@ -5,6 +5,11 @@
 #include "SimDeviceFixture.h"
 #include "WaitBoxes.h"
 
+// The output tests' registers on the simulated device: the outputs' source switches and the
+// values under test.
+constexpr int RegPulseSource = 13001, RegAnalogSource = 13006;
+constexpr int RegPulseCount = 17077, RegAnalogCurrent = 17079;
+
 class TDeviceFixture : public TSimDeviceTest
 {
   protected:

@@ -1,12 +1,10 @@
 // The configuration pages inside the device view on the simulated RV-500: the view's page hooks
 // reach them in their panel tabs, the communications page leaves the new link settings in the
 // view's fields, and a screenshot of each page in the slide-in panel.
+#include "AssembledViewFixture.h"
 #include "Screenshot.h"
-#include "device/DeviceFixture.h"
-#include "frm_SelectRV5.h"
 #include "header.h"
 #include "pd_slidepanel.h"
-#include "pd_viewassembly.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,40 +18,10 @@
 namespace {
 using K = TSimJournalEntry::TKind;
 
-class ConfigPagesInView : public TDeviceFixture
+class ConfigPagesInView : public TAssembledViewTest
 {
   protected:
-    const QString bundle = QCoreApplication::applicationDirPath() + "/rvdeskr.rcc";
-    std::unique_ptr<TfrmSelectRV5> view;
-    TInstrumentTimings savedTimings = InstrumentTimings();
-
-    void startView()
-    {
-        start();
-        ASSERT_TRUE(QResource::registerResource(bundle));
-        InstrumentTimings().PanelPauseMs = 1;
-        TInstrumentServices services;
-        services.Tier = tier;
-        view = AssembleDeviceView(services);
-        view->FormCreate();
-        view->resize(MovieDesignSize);
-        view->show();
-        QCoreApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        if (view) {
-            view->FormDestroy();
-            view.reset();
-            QResource::unregisterResource(bundle);
-        }
-        InstrumentTimings() = savedTimings;
-        TDeviceFixture::TearDown();
-    }
-    template <class T> T* control(const char* name)
-    {
-        return view->findChild<T*>(QString::fromLatin1(name));
-    }
+    void startView() { TAssembledViewTest::startView(false); }
     // The frame's opening steps for a page.
     void open(TUIDialogPage page)
     {

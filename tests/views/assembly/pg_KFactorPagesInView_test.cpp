@@ -3,16 +3,13 @@
 // hooks, the pages' host reaching the view's movie, sheets and current page, an output test read
 // back on the view's clock and given back to its source on each of the view's ways out, the main
 // screen's "HA" button opening the hourly logs, and screenshots of pages in the panel.
+#include "AssembledViewFixture.h"
 #include "MovieHost.h"
 #include "Screenshot.h"
-#include "device/DeviceFixture.h"
 #include "device/LogSimFixture.h"
-#include "dm_AccessQueue.h"
 #include "frm_LogPages.h"
-#include "frm_SelectRV5.h"
 #include "pd_logpagehooks.h"
 #include "pd_slidepanel.h"
-#include "pd_viewassembly.h"
 #include "pg_GasComposition.h"
 #include "pg_KFactor.h"
 #include "pg_KFactorPagesInstall.h"
@@ -31,49 +28,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int RegPulseSource = 13001, RegAnalogSource = 13006;
-constexpr int RegPulseCount = 17077, RegAnalogCurrent = 17079;
-
-class KFactorPagesInView : public TDeviceFixture
+class KFactorPagesInView : public TAssembledViewTest
 {
   protected:
-    const QString bundle = QCoreApplication::applicationDirPath() + "/rvdeskr.rcc";
     TScopedLogSimBoxes scopedBoxes;
-    std::unique_ptr<TdmAccessQueue> queue;
-    std::unique_ptr<TfrmSelectRV5> view;
-    TInstrumentTimings savedTimings = InstrumentTimings();
 
-    void startView()
-    {
-        start();
-        FixedTimeout = 2000; // the queue sets the link's response time-out from it
-        queue = std::make_unique<TdmAccessQueue>(master.get());
-        queue->QueueName = "MAIN";
-        queue->tmrCheckQueue.stop();
-        ASSERT_TRUE(QResource::registerResource(bundle));
-        InstrumentTimings().PanelPauseMs = 1;
-        TInstrumentServices services;
-        services.Queue = queue.get();
-        services.Tier = tier;
-        services.Settings = appInfo.get();
-        view = AssembleDeviceView(services);
-        view->FormCreate();
-        view->tmrClockUpdate->stop(); // the test ticks the clock
-        view->resize(MovieDesignSize);
-        view->show();
-        QCoreApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        if (view) {
-            view->FormDestroy();
-            view.reset();
-            QResource::unregisterResource(bundle);
-        }
-        queue.reset();
-        InstrumentTimings() = savedTimings;
-        TDeviceFixture::TearDown();
-    }
+    void startView() { TAssembledViewTest::startView(true); }
     void runQueue()
     {
         for (int i = 0; i < 50 && !queue->PendingKeys().isEmpty(); ++i)

@@ -23,9 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int RegPulseSource = 13001, RegAnalogSource = 13006;
-constexpr int RegPulseCount = 17077, RegAnalogCurrent = 17079;
-
 class OutputTest : public TDeviceFixture
 {
   protected:

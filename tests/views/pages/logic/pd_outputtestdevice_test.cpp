@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr int RegPulseSource = 13001, RegAnalogSource = 13006;
-constexpr int RegPulseCount = 17077, RegAnalogCurrent = 17079;
-
 class OutputTestDevice : public TDeviceFixture
 {
   protected:
