@@ -30,6 +30,7 @@
 #include "pd_modbus.h"
 #include "pd_modbusutils.h"
 #include "pd_viewassembly.h"
+#include "pd_welcomestates.h"
 #include "rv500sim.h"
 #include "sim_logs.h"
 #include "sim_memory.h"
@@ -155,6 +156,9 @@ class TDeviceViewTest : public TTempDirTest
         ConnectLinkHooks();
         form = std::make_unique<TfrmMainForm>();
         form->show();
+        // The status bar as the welcome screen leaves it once it found the device.
+        form->SetStatusText({});
+        form->SetPortText(PortTextFor(Modbus->ComPort()));
         ConnectedSlaveAddress = 1;
         DeviceBaud = NegotiatedBaud = 9600;
         Modbus->SetBaud(DeviceBaud);
