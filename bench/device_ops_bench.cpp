@@ -18,6 +18,7 @@
 //
 // Run by hand, it is no test: build/bin/device_ops_bench (both rates, a few minutes), or
 // --benchmark_filter=DeviceOps/9600. RVDESK_BENCH_FRAMES=1 also lists each operation's frames.
+#include "../tests/app/ui/ProgramWindow.h"
 #include "IniFile.h"
 #include "MovieHost.h"
 #include "QtWaitBoxes.h"
@@ -222,18 +223,7 @@ class TProgram
     ~TProgram()
     {
         TSerialPort::RemoveWriteObserver(FObserver);
-        if (AccessQueue) {
-            AccessQueue->ImmediateAbortAccess();
-            AccessQueue->ShutdownQueue();
-        }
-        QCoreApplication::processEvents();
-        form.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        FreeCloseAppDialog();
-        FreeCommErrorDialog();
-        LinkHooks() = TLinkHooks{};
-        FreeMiddleTier();
-        FreeModbus();
+        EndProgramWindow(form);
         logs.reset();
         catalogue.reset();
         sim.reset();

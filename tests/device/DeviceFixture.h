@@ -2,6 +2,7 @@
 // The device middle tier on a real serial port (a pseudo-terminal) with the simulated RV-500
 // behind it: its RAM maps and its EEPROM with the configuration block, the program's master with
 // every response check raising, the logs module's progress box, and scripted message boxes.
+#include "LogSimFixture.h"
 #include "SimDeviceFixture.h"
 #include "WaitBoxes.h"
 
@@ -31,4 +32,15 @@ class TDeviceFixture : public TSimDeviceTest
         return words;
     }
     TRegisterVariable& var(int mapId, int varId) { return *tier->FDataStore.Find(mapId, varId); }
+    float floatAt(int address)
+    {
+        float f = 0;
+        sim->WithDevice([&](TSimDevice& d) { f = SimGetFloat(d.Registers(), address); });
+        return f;
+    }
+    void setFloat(int address, float v)
+    {
+        sim->WithDevice([&](TSimDevice& d) { SimSetFloat(d.Registers(), address, v); });
+    }
+    std::vector<int> writesTo(int address) const { return SimWritesTo(*sim, address); }
 };

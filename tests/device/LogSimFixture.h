@@ -30,6 +30,19 @@ inline std::vector<TSimFrame> SimRequestFrames(const TRv500Sim& sim)
     }
     return out;
 }
+// What was written to one register, in order: a single-register write's value, or the first
+// word of a preset that starts there.
+inline std::vector<int> SimWritesTo(const TRv500Sim& sim, int address)
+{
+    std::vector<int> out;
+    for (const TSimFrame& f : SimRequestFrames(sim)) {
+        if (f.Function == 0x06 && f.Start == address)
+            out.push_back(f.Count);
+        if (f.Function == 0x10 && f.Start == address)
+            out.push_back(f.Values.at(0));
+    }
+    return out;
+}
 
 class TLogSimBoxes : public IWaitBoxPlatform
 {

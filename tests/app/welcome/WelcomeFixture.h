@@ -9,6 +9,7 @@
 #include "Trace.h"
 #include "Wait.h"
 #include "app/ui/ModalAnswer.h"
+#include "app/ui/ProgramWindow.h"
 #include "app/ui/frm_ViewPlaceholder.h"
 #include "app_info.h"
 #include "dlg_CloseApp.h"
@@ -67,18 +68,7 @@ class TWelcomeTest : public TTempDirTest
     }
     void TearDown() override
     {
-        if (AccessQueue) {
-            AccessQueue->ImmediateAbortAccess();
-            AccessQueue->ShutdownQueue();
-        }
-        QCoreApplication::processEvents();
-        form.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        FreeCloseAppDialog();
-        FreeCommErrorDialog();
-        LinkHooks() = TLinkHooks{};
-        FreeMiddleTier();
-        FreeModbus();
+        EndProgramWindow(form);
         sim.reset();
         info.reset();
         Trace::RemoveSink(sink);
@@ -143,13 +133,9 @@ class TWelcomeTest : public TTempDirTest
     {
         return form ? qobject_cast<TfrmDeviceViewPlaceholder*>(form->HostedView()) : nullptr;
     }
-    // Waits, events flowing, for a condition; the simulator runs on its own thread, so a short
-    // timer keeps the wait looking.
     static bool waitFor(const std::function<bool()>& done, int ms = 20000)
     {
-        QTimer tick;
-        tick.start(5);
-        return Wait::WaitUntil(done, ms) == Wait::TWaitResult::Done;
+        return WaitWithEvents(done, ms);
     }
     // Runs action once, as a click would arrive: from the event loop, also inside the waits of
     // a running request, as soon as pred holds.

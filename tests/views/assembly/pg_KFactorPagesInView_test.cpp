@@ -50,22 +50,6 @@ class KFactorPagesInView : public TAssembledViewTest
         view->FocusPageControl(page);
     }
     QStringList movieLog() const { return view->ShockwaveFlashEx->CommandLog(); }
-    // Single-register writes and presets starting at one register, in order.
-    std::vector<int> writesTo(int address)
-    {
-        std::vector<int> out;
-        for (const TSimFrame& f : SimRequestFrames(*sim)) {
-            if (f.Function == 0x06 && f.Start == address)
-                out.push_back(f.Count);
-            if (f.Function == 0x10 && f.Start == address)
-                out.push_back(f.Values.at(0));
-        }
-        return out;
-    }
-    void setFloat(int address, float v)
-    {
-        sim->WithDevice([&](TSimDevice& d) { SimSetFloat(d.Registers(), address, v); });
-    }
 };
 
 } // namespace

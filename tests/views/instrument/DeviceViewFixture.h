@@ -11,6 +11,7 @@
 #include "Trace.h"
 #include "Wait.h"
 #include "WaitBoxes.h"
+#include "app/ui/ProgramWindow.h"
 #include "app/ui/frm_ViewPlaceholder.h"
 #include "app_info.h"
 #include "dlg_CloseApp.h"
@@ -102,18 +103,7 @@ class TDeviceViewTest : public TTempDirTest
     {
         qApp->removeEventFilter(&messages);
         Trace::RemoveSink(sink);
-        if (AccessQueue) {
-            AccessQueue->ImmediateAbortAccess();
-            AccessQueue->ShutdownQueue();
-        }
-        QCoreApplication::processEvents();
-        form.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        FreeCloseAppDialog();
-        FreeCommErrorDialog();
-        LinkHooks() = TLinkHooks{};
-        FreeMiddleTier();
-        FreeModbus();
+        EndProgramWindow(form);
         sim.reset();
         info.reset();
         ViewClasses() = savedClasses;
@@ -187,13 +177,9 @@ class TDeviceViewTest : public TTempDirTest
     {
         return form ? qobject_cast<TfrmWelcomePlaceholder*>(form->HostedView()) : nullptr;
     }
-    // Waits, events flowing, for a condition; the simulator runs on its own thread, so a short
-    // timer keeps the wait looking.
     static bool waitFor(const std::function<bool()>& done, int ms = 20000)
     {
-        QTimer tick;
-        tick.start(5);
-        return Wait::WaitUntil(done, ms) == Wait::TWaitResult::Done;
+        return WaitWithEvents(done, ms);
     }
     void settle(int ms = 300) { Wait::Sleep(ms); }
     QStringList boxTexts() { return ui->BoxTexts(); }

@@ -107,12 +107,6 @@ class KFactorPage : public TDeviceFixture
         while (!queue->PendingKeys().isEmpty())
             queue->tmrCheckQueueTimer();
     }
-    float floatAt(int address)
-    {
-        float f = 0;
-        sim->WithDevice([&](TSimDevice& d) { f = SimGetFloat(d.Registers(), address); });
-        return f;
-    }
     static void setFloat(TSimDevice& d, int address, float v)
     {
         SimSetFloat(d.Registers(), address, v);

@@ -68,28 +68,6 @@ class OutputTest : public TDeviceFixture
         while (!queue->PendingKeys().isEmpty())
             queue->tmrCheckQueueTimer();
     }
-    float floatAt(int address)
-    {
-        float f = 0;
-        sim->WithDevice([&](TSimDevice& d) { f = SimGetFloat(d.Registers(), address); });
-        return f;
-    }
-    void setFloat(int address, float v)
-    {
-        sim->WithDevice([&](TSimDevice& d) { SimSetFloat(d.Registers(), address, v); });
-    }
-    // Single-register writes to one register, in order.
-    std::vector<int> writesTo(int address)
-    {
-        std::vector<int> out;
-        for (const TSimFrame& f : SimRequestFrames(*sim)) {
-            if (f.Function == 0x06 && f.Start == address)
-                out.push_back(f.Count);
-            if (f.Function == 0x10 && f.Start == address)
-                out.push_back(f.Values.at(0));
-        }
-        return out;
-    }
     void queueOther(const QString& op)
     {
         queue->AddToDeviceAccessQueue(

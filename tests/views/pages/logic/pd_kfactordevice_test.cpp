@@ -36,12 +36,6 @@ class KFactorDevice : public TDeviceFixture
         values.reset();
         TDeviceFixture::TearDown();
     }
-    float floatAt(int address)
-    {
-        float f = 0;
-        sim->WithDevice([&](TSimDevice& d) { f = SimGetFloat(d.Registers(), address); });
-        return f;
-    }
 };
 
 } // namespace

@@ -47,27 +47,6 @@ class OutputTestDevice : public TDeviceFixture
         tier->Read_MapRange(301);
         sim->ClearJournal();
     }
-    std::vector<int> writesTo(int address) const
-    {
-        std::vector<int> out;
-        for (const TSimFrame& f : SimRequestFrames(*sim)) {
-            if (f.Function == 0x06 && f.Start == address)
-                out.push_back(f.Count);
-            if (f.Function == 0x10 && f.Start == address)
-                out.push_back(f.Values.at(0));
-        }
-        return out;
-    }
-    float floatAt(int address)
-    {
-        float f = 0;
-        sim->WithDevice([&](TSimDevice& d) { f = SimGetFloat(d.Registers(), address); });
-        return f;
-    }
-    void setFloat(int address, float v)
-    {
-        sim->WithDevice([&](TSimDevice& d) { SimSetFloat(d.Registers(), address, v); });
-    }
 };
 
 } // namespace
