@@ -9,6 +9,7 @@
 #include "dlg_ProgramOptions.h"
 #include "header.h"
 #include "pd_suimsg.h"
+#include "pd_website.h"
 #include "pd_utils.h"
 
 #include <QAction>

@@ -14,13 +14,12 @@
 #include "dm_Logs.h"
 #include "frm_SelectModbusRegisters.h"
 #include "hdr_wmessages.h"
-#include "pc_SystemConfig.h"
 #include "pd_dailylog.h"
 #include "pd_logtables.h"
 #include "pd_rv5moviebridge.h"
 #include "pd_suimsg.h"
 #include "pd_utils.h"
-#include "pd_welcomestates.h"
+#include "pd_website.h"
 #include "rzintlst_ext.h"
 
 #include <QAbstractSpinBox>

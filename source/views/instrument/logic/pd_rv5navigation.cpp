@@ -116,34 +116,6 @@ TNavTimings& NavTimings()
     return timings;
 }
 
-// ---- web site ----
-
-std::optional<QUrl> WebsiteUrl(const QString& Setting)
-{
-    QString address = Setting.trimmed();
-    if (address.isEmpty())
-        return std::nullopt;
-    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
-    const QRegularExpressionMatch m = scheme.match(address);
-    const QString rest = m.hasMatch() ? address.mid(m.capturedEnd()) : QString();
-    if (m.hasMatch() && rest.startsWith(u"//")) {
-        const QString s = m.captured(1).toLower();
-        if (s != u"http" && s != u"https")
-            return std::nullopt;
-    } else if (m.hasMatch() && !(!rest.isEmpty() && rest.front().isDigit())) {
-        return std::nullopt; // "mailto:", "javascript:" and the like; "host:8080" is an address
-    } else {
-        address.prepend(QStringLiteral("http://"));
-    }
-    const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
-        return std::nullopt;
-    const QString s = url.scheme().toLower();
-    if (s != u"http" && s != u"https")
-        return std::nullopt;
-    return url;
-}
-
 // ---- page sequences ----
 
 void TRv5Navigation::DropPendingLinkSettings()

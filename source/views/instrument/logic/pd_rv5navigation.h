@@ -9,7 +9,6 @@
 #include "pd_pageregistry.h"
 
 #include <QString>
-#include <QUrl>
 
 #include <array>
 #include <optional>
@@ -69,14 +68,8 @@ TNavTimings& NavTimings();
 // ---- the serial number ----
 
 // Where the device keeps its serial number: two registers, first x 65536 + second (the text is
-// the system page's SerialNumberText).
+// SerialNumberText).
 constexpr int kSerialNumberRegister = 32788;
-
-// ---- web site ----
-
-// The address the web-site action may open: only http and https, an address without a scheme
-// taken as http; nothing for an empty, malformed or other-scheme address.
-std::optional<QUrl> WebsiteUrl(const QString& Setting);
 
 // ---- page sequences ----
 

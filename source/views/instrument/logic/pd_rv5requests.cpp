@@ -8,7 +8,7 @@
 #include "dm_AccessQueue.h"
 #include "hdr_modbus.h"
 #include "header.h"
-#include "pc_SystemConfig.h"
+#include "pd_identitytexts.h"
 #include "pd_dailylog.h"
 #include "pd_middle_rv5_regmaps.h"
 #include "pd_middletier.h"
