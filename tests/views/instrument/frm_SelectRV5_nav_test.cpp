@@ -88,9 +88,12 @@ class TNavigationTest : public TDeviceViewTest
         NavTimings() = savedNav;
     }
     // Connected on the main screen, the first read done.
-    void startView()
+    void startView(bool forPictures = false)
     {
-        startSim();
+        if (forPictures)
+            ASSERT_NO_FATAL_FAILURE(startSimForPictures());
+        else
+            startSim();
         start();
         ASSERT_TRUE(waitForLoadedView()) << boxTexts().join(" | ").toStdString();
         ASSERT_TRUE(waitFor([&] { return rv5()->ShockwaveFlashEx->IsPlaying(); }));
@@ -604,7 +607,7 @@ TEST_F(TNavigationTest, TheWebSiteOpensOnlyHttpAndHttps)
 
 TEST_F(TNavigationTest, ScreenshotPageOpenInThePanel)
 {
-    ASSERT_NO_FATAL_FAILURE(startView());
+    ASSERT_NO_FATAL_FAILURE(startView(true));
     TfrmSelectRV5* v = rv5();
     v->actPages[dpModbusConfig]->trigger();
     ASSERT_TRUE(waitFor([&] { return pageOpen(dpModbusConfig) && idle(); }));

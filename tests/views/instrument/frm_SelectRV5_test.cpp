@@ -440,7 +440,7 @@ TEST(HelpingHint, OneBoxThatClosesWithOK)
 TEST_F(TDeviceViewTest, ScreenshotLiveMainScreenPanelAndHint)
 {
     SKIP_UNLESS_SCREENSHOTS();
-    startSim();
+    ASSERT_NO_FATAL_FAILURE(startSimForPictures());
     start();
     ASSERT_TRUE(waitForLoadedView());
     TfrmSelectRV5* v = rv5();
