@@ -36,9 +36,8 @@ class TLinkPage : public TRv5PageHooks
     void GetDeviceData() override { MiddleTier->Read_MapRange(101); }
     void GetUIData() override
     {
-        V.FNewSlaveAddress = 5;
-        V.FNewBaudRate = 19200;
-        V.FNewPowerMode = PowerMode == 0 ? 1 : 0; // a change, so that taking it over shows
+        // The power mode a change, so that taking it over shows.
+        V.Navigation().PendingLink().Record(5, 19200, PowerMode == 0 ? 1 : 0);
     }
     void PutDeviceData() override { MiddleTier->Write_MapRange(101); }
 
@@ -55,7 +54,7 @@ class TAddressPage : public TRv5PageHooks
     void GetUIData() override
     {
         MiddleTier->FDataStore.SetValue(101, 1009, Address);
-        V.FNewSlaveAddress = Address;
+        V.Navigation().PendingLink().Record(Address, -1, -1);
     }
     void PutDeviceData() override { MiddleTier->Write_MapRange(101); }
 
@@ -103,12 +102,14 @@ class TNavigationTest : public TDeviceViewTest
     bool idle() const { return AccessQueue && !AccessQueue->DeviceBusy(); }
     bool pageOpen(TUIDialogPage page) const
     {
-        return rv5()->FUIPanelOpen && rv5()->FCurrentPage == page && !rv5()->FPageBusy;
+        const TRv5Navigation& nav = rv5()->Navigation();
+        return nav.PanelOpen() && nav.CurrentPage() == page && !nav.PageBusy();
     }
     bool mainScreen() const
     {
-        return !rv5()->FUIPanelOpen && rv5()->FCurrentPage == dpMain && !rv5()->FOKBusy &&
-               !rv5()->FCancelBusy;
+        const TRv5Navigation& nav = rv5()->Navigation();
+        return !nav.PanelOpen() && nav.CurrentPage() == dpMain && !nav.OKBusy() &&
+               !nav.CancelBusy();
     }
     // The writes of a register range the device received.
     int writesAt(int start)
@@ -171,7 +172,7 @@ TEST_F(TNavigationTest, AFailedOKAnsweredWithAbortLeavesTheLinkSettingsUnchanged
 {
     ASSERT_NO_FATAL_FAILURE(startView());
     TfrmSelectRV5* v = rv5();
-    v->SetPageHooks(dpModbusConfig, std::make_unique<TLinkPage>(*v));
+    v->Navigation().SetPageHooks(dpModbusConfig, std::make_unique<TLinkPage>(*v));
     v->actPages[dpModbusConfig]->trigger();
     ASSERT_TRUE(waitFor([&] { return pageOpen(dpModbusConfig); }));
     ASSERT_TRUE(waitFor([&] { return idle(); }));
@@ -215,7 +216,7 @@ TEST_F(TNavigationTest, ANewSlaveAddressIsTakenOverAndCanBeSetBack)
     TfrmSelectRV5* v = rv5();
     for (const int address : {999, 1}) {
         SCOPED_TRACE(address);
-        v->SetPageHooks(dpModbusConfig, std::make_unique<TAddressPage>(*v, address));
+        v->Navigation().SetPageHooks(dpModbusConfig, std::make_unique<TAddressPage>(*v, address));
         ASSERT_TRUE(waitFor([&] { return mainScreen() && idle(); }));
         v->actPages[dpModbusConfig]->trigger();
         ASSERT_TRUE(waitFor([&] { return pageOpen(dpModbusConfig) && idle(); }));
@@ -380,7 +381,7 @@ TEST_F(TNavigationTest, TheLogStartPagesQueueTheArchivePageThenTheDownloadsInOrd
     QStringList downloads;
     ViewClasses().DeviceView.Create = [&, assemble = ViewClasses().DeviceView.Create] {
         std::unique_ptr<TfrmSelectBase> view = assemble();
-        static_cast<TfrmSelectRV5&>(*view).SetPageHooks(
+        static_cast<TfrmSelectRV5&>(*view).Navigation().SetPageHooks(
             dpFlowArchive, std::make_unique<TNotedDownloads>(downloads));
         return view;
     };
