@@ -383,10 +383,20 @@ TEST_F(TNavigationTest, TheLogStartPagesQueueTheArchivePageThenTheDownloadsInOrd
     };
     startSim();
     start(saDownloadNewLogs);
+    // Records of an earlier download in the middle tier's tables: the autorun starts from none.
+    for (TLogTable* t :
+         {&MiddleTier->FDailyLogs, &MiddleTier->FHourlyLogs, &MiddleTier->FUserEvents}) {
+        TLogRow row = t->NewRow();
+        t->Put(row, "RECORD_NO", 1);
+        t->Append(std::move(row));
+    }
     ASSERT_TRUE(waitForLoadedView());
     ASSERT_TRUE(waitFor([&] { return pageOpen(dpFlowArchive); }));
     EXPECT_EQ(downloads, (QStringList{"DOWNLOADNEWDAILYLOGS", "DOWNLOADNEWHOURLYLOGS",
                                       "DOWNLOADNEWEVENTLOGS", "AUTODOWNLOADWATCHDOG"}));
+    EXPECT_TRUE(MiddleTier->FDailyLogs.IsEmpty());
+    EXPECT_TRUE(MiddleTier->FHourlyLogs.IsEmpty());
+    EXPECT_TRUE(MiddleTier->FUserEvents.IsEmpty());
     const QString log = dailyLog();
     const int goTo = log.indexOf("AUTORUN, AUTORUNGOTOARCHIVEPAGE");
     const int fa = log.indexOf("MAIN, FA");
@@ -398,6 +408,7 @@ TEST_F(TNavigationTest, TheLogStartPagesQueueTheArchivePageThenTheDownloadsInOrd
 
 TEST_F(TNavigationTest, TheLogStartPagesDownloadThroughTheViewsLogPages)
 {
+    TdmLogs logs; // the downloads' progress box
     startSim();
     start(saDownloadAllLogs);
     ASSERT_TRUE(waitForLoadedView());
@@ -411,6 +422,12 @@ TEST_F(TNavigationTest, TheLogStartPagesDownloadThroughTheViewsLogPages)
         EXPECT_GT(next, at) << op;
         at = next;
     }
+    // The device's rings hold nothing: each log is saved all the same, its titles alone.
+    ASSERT_TRUE(waitFor([&] { return idle(); }));
+    const QDir well(info->DataDir + WellFolderName("Sim Well 7"));
+    for (const char* file : {"*_D.csv", "*_H.csv", "*_E.csv"})
+        EXPECT_EQ(well.entryList({file}, QDir::Files).size(), 1) << file;
+    EXPECT_TRUE(ui->boxes.empty()) << boxTexts().join(" | ").toStdString();
 }
 
 TEST_F(TNavigationTest, TheLogStartPagesLeaveUnsavedLogsUnreadOnTheDevice)
@@ -437,6 +454,8 @@ TEST_F(TNavigationTest, TheLogStartPagesLeaveUnsavedLogsUnreadOnTheDevice)
     ASSERT_TRUE(waitFor([&] { return idle(); }));
     EXPECT_EQ(boxTexts().filter("stay unread on the device").size(), 2)
         << boxTexts().join(" | ").toStdString();
+    // The event ring held nothing new: its empty log could not be saved either, and says so.
+    EXPECT_EQ(boxTexts().filter("could not be saved").size(), 3);
     sim->WithDevice([](TSimDevice& d) {
         EXPECT_EQ(TSimLogs::Tail(d, TSimRing::Daily), 0);
         EXPECT_EQ(TSimLogs::Tail(d, TSimRing::Hourly), 0);
