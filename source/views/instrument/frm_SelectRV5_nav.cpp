@@ -11,12 +11,12 @@
 #include "WaitBoxes.h"
 #include "app_info.h"
 #include "dlg_ProgramOptions.h"
-#include "dm_Logs.h"
 #include "frm_SelectModbusRegisters.h"
 #include "hdr_wmessages.h"
 #include "pc_SystemConfig.h"
 #include "pd_dailylog.h"
 #include "pd_logtables.h"
+#include "pd_middletier.h"
 #include "pd_rv5moviebridge.h"
 #include "pd_suimsg.h"
 #include "pd_utils.h"
@@ -264,10 +264,10 @@ bool TfrmSelectRV5::NavigationMessage(int Msg)
 void TfrmSelectRV5::AutorunLogs(bool AllLogs)
 {
     TRACE_METHOD("TfrmSelectRV5.AutorunLogs");
-    if (TdmLogs* logs = FServices.Logs)
-        for (TLogTable* t : {logs->adsDailyLogs, logs->adsHourlyLogs, logs->adsUserEvents})
-            if (t)
-                t->EmptyTable();
+    // The tables the log pages show and the autosaves write: an autorun starts from none.
+    if (TMiddleTier* tier = FServices.Tier)
+        for (TLogTable* t : {&tier->FDailyLogs, &tier->FHourlyLogs, &tier->FUserEvents})
+            t->EmptyTable();
     const bool mark =
         FServices.Settings && FServices.Settings->Read(Settings::ArchiveAlwaysMarkAsRead);
     // The first request's row aborts the queue; the rest go behind it in order.
