@@ -5,6 +5,7 @@
 #include "UiService.h"
 #include "frm_SelectRV5.h"
 #include "pd_dailylog.h"
+#include "pd_deviceclock.h"
 #include "pd_rv5requests.h"
 
 #include <QAction>

@@ -58,31 +58,6 @@ bool PageActionTicked(TUIDialogPage ActionPage, TUIDialogPage Current)
     return Current == ActionPage || PageSpec(Current).ActionPage == ActionPage;
 }
 
-// ---- autorun ----
-
-std::vector<TQueuedOperation> AutorunLogOperations(bool AllLogs, bool AlwaysMarkAsRead)
-{
-    const QString main = QStringLiteral("MAIN");
-    std::vector<TQueuedOperation> ops{
-        {QStringLiteral("AUTORUN"), QStringLiteral("AUTORUNGOTOARCHIVEPAGE")},
-        {main, QStringLiteral("FA")},
-    };
-    const QString which = AllLogs ? QStringLiteral("ALL") : QStringLiteral("NEW");
-    for (const char* log : {"DAILYLOGS", "HOURLYLOGS", "EVENTLOGS"})
-        ops.push_back({main, QStringLiteral("DOWNLOAD") + which + QLatin1String(log)});
-    if (AlwaysMarkAsRead)
-        for (const char* op : {"MARKALLDAILYASREAD", "MARKALLHOURLYASREAD", "MARKALLEVENTSASREAD"})
-            ops.push_back({main, QString::fromLatin1(op)});
-    ops.push_back({main, QStringLiteral("AUTODOWNLOADWATCHDOG")});
-    return ops;
-}
-
-TNavTimings& NavTimings()
-{
-    static TNavTimings timings;
-    return timings;
-}
-
 // ---- page sequences ----
 
 // ---- the pages' hooks ----
