@@ -11,6 +11,7 @@
 // controls' values) and dlg_QuickConfigRV5Sheets.cpp (the twelve sheets).
 #include "QuickConfigDevice.h"
 #include "QuickConfigModel.h"
+#include "pd_tenmsspinbox.h"
 #include "pd_valueentry.h"
 
 #include <QDialog>
@@ -89,7 +90,7 @@ class TdlgQuickConfigRV5 : public QDialog
     QLineEdit* edtOutputPulseVolume;
     QPushButton* btnEditOutputPulseVolume;
     QLabel* lblOutputPulseVolumeUnits;
-    QSpinBox* spnPulseDuration;
+    TTenMsSpinBox* spnPulseDuration;
     QSpinBox* edtModbusAddress;
     QComboBox* cbxBaudRate;
     QGroupBox* rgHostConnection;
