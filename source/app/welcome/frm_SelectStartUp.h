@@ -90,6 +90,9 @@ class TfrmSelectStartUp : public TfrmSelectBase
     // What start-up action 0 runs (the assembly gives the configuration wizard): true when it
     // was completed; without one the screen hands over at once.
     std::function<bool()> ConfigWizard;
+    // Told the serial number of the device a configuration file was loaded into (the assembly
+    // tells the wizard).
+    std::function<void(const QString&)> ConfigFileLoaded;
 
   protected:
     bool event(QEvent* e) override;

@@ -18,6 +18,7 @@ std::unique_ptr<TfrmSelectRV5> AssembleDeviceView(TInstrumentServices services)
             InstallLogPages(v);
     });
     view->ConfigWizard = RunConfigWizard;
+    view->ConfigFileLoaded = ConfigFileLoadedIntoDevice;
     view->RegisterEditorFactory = [](TfrmSelectCustomInstrument* owner) -> QWidget* {
         return CreateRegisterEditor(owner);
     };
@@ -40,6 +41,7 @@ TViewClass WelcomeViewClass()
     return {QStringLiteral("TfrmSelectStartUp"), [] {
                 auto welcome = std::make_unique<TfrmSelectStartUp>();
                 welcome->ConfigWizard = RunConfigWizard;
+                welcome->ConfigFileLoaded = ConfigFileLoadedIntoDevice;
                 return std::unique_ptr<TfrmSelectBase>(std::move(welcome));
             }};
 }

@@ -125,6 +125,9 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     // The configuration wizard (the assembly gives the program's; the action stays disabled
     // without one): runs it and tells whether it completed.
     std::function<bool()> ConfigWizard;
+    // Told the serial number of the device a configuration file was loaded into (the assembly
+    // tells the wizard).
+    std::function<void(const QString&)> ConfigFileLoaded;
 
     // --- Components ---
     TMovieHost* ShockwaveFlashLoading;
