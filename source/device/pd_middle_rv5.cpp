@@ -224,18 +224,18 @@ void TMiddle_RVDESK::SaveConfigFileAs()
     MsgInformation(QStringLiteral("Configuration file saved"));
 }
 
-void TMiddle_RVDESK::LoadConfigFile()
+bool TMiddle_RVDESK::LoadConfigFile()
 {
     TRACE_METHOD("TMiddle_RVDESK.LoadConfigFile");
     const QString folder = FLastConfigDir.isEmpty() ? dataFolder() : FLastConfigDir;
     const auto chosen = UI().FileNamePrompt(false, QStringLiteral("Load RV5 Configuration File"),
                                             folder, ConfigFileFilter);
     if (!chosen || chosen->isEmpty())
-        return;
-    LoadConfigFileFrom(withDefaultExt(QDir(folder).absoluteFilePath(*chosen)));
+        return false;
+    return LoadConfigFileFrom(withDefaultExt(QDir(folder).absoluteFilePath(*chosen)));
 }
 
-void TMiddle_RVDESK::LoadConfigFileFrom(const QString& FileName)
+bool TMiddle_RVDESK::LoadConfigFileFrom(const QString& FileName)
 {
     TWaitBoxDialog* box = progressBox();
     TShownBox shown(box, QStringLiteral("Loading Config File"));
@@ -250,11 +250,11 @@ void TMiddle_RVDESK::LoadConfigFileFrom(const QString& FileName)
     } catch (const EConfigFileError& e) {
         shown.Hide();
         MsgError(e.message());
-        return;
+        return false;
     } catch (const EInOutError& e) {
         shown.Hide();
         MsgError(e.message());
-        return;
+        return false;
     }
 
     TpdModbus& master = Master();
@@ -277,7 +277,7 @@ void TMiddle_RVDESK::LoadConfigFileFrom(const QString& FileName)
                                    "ramifications of loading this configuration file.\r\r"
                                    "Continue?"),
                     FirmwareVersionText(fileFirmware), FirmwareVersionText(deviceFirmware))))
-                return;
+                return false;
             SetConfigImageWord(FConfigBuffer, ConfigWordFirmware, deviceFirmware);
             SetConfigImageWord(
                 FConfigBuffer, ConfigWordUnitId,
@@ -298,6 +298,7 @@ void TMiddle_RVDESK::LoadConfigFileFrom(const QString& FileName)
     MsgInformation(QStringLiteral("Configuration file successfully uploaded"));
     shown.Hide();
     DiskLog(QStringLiteral("Load Configuration ") + FileName);
+    return true;
 }
 
 void TMiddle_RVDESK::SyncClockAndReset(TWaitBoxDialog* Box)

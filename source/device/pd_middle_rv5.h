@@ -48,12 +48,13 @@ class TMiddle_RVDESK : public TMiddleTier
     void SaveConfigFile(const QString& FileName, bool ShowProgress);
     // Asks for a file name in the well's folder and saves; a refusal is shown in an error box.
     void SaveConfigFileAs() override;
-    // Asks for a file and loads it into the device.
-    void LoadConfigFile() override;
+    // Asks for a file and loads it into the device; true when the file's configuration went in.
+    bool LoadConfigFile() override;
     // The load after the file was chosen: checks the device's size and the file before anything
     // is written (an error box, then nothing happens), asks before a firmware mismatch, writes
-    // the image page by page, sets the clock and resets the device.
-    void LoadConfigFileFrom(const QString& FileName);
+    // the image page by page, sets the clock and resets the device. True when the image was
+    // written; a failed write raises.
+    bool LoadConfigFileFrom(const QString& FileName);
 
     // The progress of a configuration transfer on the progress box.
     void OnConfigTransferProgress(const TTransferProgress& Progress);

@@ -51,7 +51,8 @@ class TMiddleTier
     virtual void DownloadNewUserEvents() {}
     virtual void DownloadHourlyLogs(int /*VolumeUnits*/, int /*VolumeDecimals*/) {}
     virtual void DownloadNewHourlyLogs(int /*VolumeUnits*/, int /*VolumeDecimals*/) {}
-    virtual void LoadConfigFile() {}
+    // True when a configuration went into the device.
+    virtual bool LoadConfigFile() { return false; }
     virtual void SelectRegisterMap(int /*Version*/) {}
     virtual void SetDailyLogTail(int /*LastIndex*/) {}
     virtual void SetEventLogTail(int /*LastIndex*/) {}

@@ -49,6 +49,11 @@ class TSimDeviceTest : public TSimMasterTest
             else
                 InstallRv500Memory(d);
         });
+        connectTier(address);
+    }
+    // The program's master and a new middle tier of the device at the address, its pauses cut.
+    void connectTier(int address)
+    {
         Modbus = master.get();
         tier = &CreateMiddleTier_RVDESK(address);
         tier->Pauses.BeforeClockSync = 0;

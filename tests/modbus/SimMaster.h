@@ -36,6 +36,12 @@ class TSimMasterTest : public TTempDirTest
     {
         sim = std::make_unique<TRv500Sim>(TRv500Sim::TOptions{address, baud, registerTableVersion});
         writeFile("rv.ini", "[COM Ports]\nCOM9=" + sim->DevicePath().toUtf8() + "\n");
+        newMaster(baud);
+    }
+    // A new master on the device's port at the given rate, the old one closed first.
+    void newMaster(int baud)
+    {
+        master.reset();
         master = std::make_unique<TpdModbus>();
         master->Port()->comModbus().SetPortMap(std::make_shared<TComPortMap>(
             path("rv.ini"), [] { return std::vector<TSystemPort>{}; }));

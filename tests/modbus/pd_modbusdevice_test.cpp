@@ -2,6 +2,8 @@
 // checked against what the device received and at which rate.
 #include "SimMaster.h"
 #include "pd_modbusutils.h"
+#include "sim_memory.h"
+#include "sim_rv500.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +231,44 @@ TEST_F(DeviceFunctions, DefaultsAreAnsweredAtTheirOwnRate)
     EXPECT_TRUE(master->LoadDefaultConfigNoResponse(1, kCmdReg, kCmdLoadDefaultConfig, 50));
     EXPECT_TRUE(WaitForSim([&] { return device().DefaultLoads == 2; }));
     EXPECT_EQ(master->Port()->ModbusPortState(), mpIdle);
+}
+
+// The defaults move the link to node 1 at 9600 baud with low power and a 10 ms bus delay, in the
+// registers, in the configuration image a reset reloads, and in the Express block; every other
+// setting stays.
+TEST_F(DeviceFunctions, DefaultsSetTheLinkSettingsAndNothingElse)
+{
+    for (const int version : {0, 1}) {
+        SCOPED_TRACE(version);
+        start(5, 115200, version);
+        const int power = SimRamAddress(version, kSimPowerModeRegister);
+        sim->WithDevice([&](TSimDevice& d) {
+            d.Rv500.PowerMode = 0;
+            d.Rv500.BusDelayTens = 4;
+            // Power mode, sample period, address, baud index, bus delay, time-out, contract hour.
+            d.Registers().Fill(power, {0, 3, 5, 9, 4, 12, 8});
+            SimSaveSettings(d, power, 7);
+        });
+        ASSERT_TRUE(master->LoadDefaultConfigWithTimeout(5, SimCommandRegister(version),
+                                                         kCmdLoadDefaultConfig, 9600, 500, 0));
+        int address = 0;
+        sim->WithDevice([&](TSimDevice& d) { address = d.SlaveAddress; });
+        EXPECT_EQ(address, 1);
+        EXPECT_EQ(deviceBaud(), 9600);
+
+        master->SetBaud(9600);
+        const auto words = [&](int start, int count) {
+            TRzIntegerListExt bytes;
+            EXPECT_TRUE(master->ReadRegisters_Blocking(1, start, count, &bytes));
+            std::vector<int> w;
+            for (int i = 0; i + 1 < bytes.Count(); i += 2)
+                w.push_back(bytes[i] << 8 | bytes[i + 1]);
+            return w;
+        };
+        EXPECT_EQ(words(power, 7), (std::vector<int>{1, 3, 1, 5, 1, 12, 8}));
+        // The image (system block from word 0) holds the same, and the Express block tells it.
+        EXPECT_EQ(words(kSimConfigImageStart + 7, 7), (std::vector<int>{1, 3, 1, 5, 1, 12, 8}));
+    }
 }
 
 TEST_F(DeviceFunctions, EEPROMPagesGoBehindTheGuardWord)

@@ -69,6 +69,29 @@ void refreshIdentity(TSimDevice& device)
     r.Set(kSimConfigBlockRegister + 11, s.BusDelayTens);
 }
 
+// The factory defaults of the link settings: node 1 at 9600 baud, low power, a bus delay of 10 ms.
+// They take effect once the command is answered (the answer repeats the request's address);
+// every other setting stays as it was.
+void loadDefaults(TSimDevice& device)
+{
+    TSimRv500& s = device.Rv500;
+    device.SlaveAddress = 1;
+    s.ConfiguredBaud = kDefaultConfigBaud;
+    s.PowerMode = 1;
+    s.BusDelayTens = 1;
+    const std::pair<int, std::uint16_t> settings[] = {
+        {kSimPowerModeRegister, s.PowerMode},
+        {kSimPortAddressRegister, 1},
+        {kSimPortAddressRegister + 1, std::uint16_t(rateIndex(kDefaultConfigBaud))},
+        {kSimBusDelayRegister, s.BusDelayTens},
+    };
+    for (const auto& [ver0, value] : settings) {
+        const int ram = SimRamAddress(device.RegisterTableVersion, ver0);
+        device.Registers().Set(ram, value);
+        SimSaveSettings(device, ram, 1);
+    }
+}
+
 std::optional<TSimReply> command(TSimDevice& device, const TSimRequest& request, int count)
 {
     TSimRv500& s = device.Rv500;
@@ -106,7 +129,7 @@ std::optional<TSimReply> command(TSimDevice& device, const TSimRequest& request,
         return answer(device.ListenBaud);
     case kCmdLoadDefaultConfig:
         ++s.DefaultLoads;
-        s.ConfiguredBaud = kDefaultConfigBaud;
+        loadDefaults(device);
         endSession(device);
         return answer(kDefaultConfigBaud);
     case kCmdResetFlowTotal:

@@ -2,11 +2,11 @@
 // The RV-500's own behaviour on top of the Modbus functions of TSimDevice: its identification
 // and configuration registers, the Express Connect answer on node 252 (sent at the Express
 // response rate), the command words of the command register (baud test, baud-rate session that
-// falls back to the configured rate when left idle, defaults, flow-total reset, reset that reloads
-// the settings from the configuration image, followed by silence), a new port address and baud rate
-// that take effect once their write is answered, and EEPROM writes that only go through right after
-// the guard word. Everything it did is recorded, so tests can hold the program to the device's
-// rules.
+// falls back to the configured rate when left idle, the factory defaults of the link settings,
+// flow-total reset, reset that reloads the settings from the configuration image, followed by
+// silence), a new port address and baud rate that take effect once their write is answered, and
+// EEPROM writes that only go through right after the guard word. Everything it did is recorded,
+// so tests can hold the program to the device's rules.
 #include "hdr_modbus.h"
 
 #include <QByteArray>
@@ -23,6 +23,8 @@ constexpr int kSimEEPROMStart = 32768;
 constexpr int kSimDeviceIdRegister = 32783;
 constexpr int kSimConfigBlockRegister = 32800;
 constexpr int kSimPortAddressRegister = 10010;    // version 0; the baud-rate index follows it
+constexpr int kSimPowerModeRegister = 10008;      // version 0
+constexpr int kSimBusDelayRegister = 10012;       // version 0, in units of 10 ms
 int SimCommandRegister(int registerTableVersion); // 20001, or 70 in version 1
 
 struct TSimGuardViolation

@@ -93,6 +93,9 @@ class TfrmSelectStartUp : public TfrmSelectBase
     std::function<bool()> ConfigWizard;
     // The program options dialog (the assembly gives the program's; nothing runs without one).
     TProgramOptionsRunner ProgramOptions;
+    // Told the serial number of the device a configuration file was loaded into (the assembly
+    // tells the wizard).
+    std::function<void(const QString&)> ConfigFileLoaded;
 
   protected:
     bool event(QEvent* e) override;

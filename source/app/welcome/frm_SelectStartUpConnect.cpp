@@ -181,6 +181,7 @@ void TfrmSelectStartUp::Queued_ConfigWizard()
 
 void TfrmSelectStartUp::Queued_LoadConfigFile()
 {
-    FDevice->LoadConfigFile();
+    if (FDevice->LoadConfigFile() && ConfigFileLoaded)
+        ConfigFileLoaded(DeviceSerialNo);
     EnterState(csReady);
 }

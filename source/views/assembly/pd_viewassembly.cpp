@@ -38,6 +38,7 @@ std::unique_ptr<TfrmSelectRV5> AssembleDeviceView(TInstrumentServices services)
     });
     view->ConfigWizard = RunConfigWizard;
     view->ProgramOptions = RunProgramOptions;
+    view->ConfigFileLoaded = ConfigFileLoadedIntoDevice;
     view->RegisterEditorFactory = [](TfrmSelectCustomInstrument* owner) -> QWidget* {
         return CreateRegisterEditor(owner);
     };
@@ -74,6 +75,7 @@ TViewClass WelcomeViewClass()
                 auto welcome = std::make_unique<TfrmSelectStartUp>();
                 welcome->ConfigWizard = RunConfigWizard;
                 welcome->ProgramOptions = RunProgramOptions;
+                welcome->ConfigFileLoaded = ConfigFileLoadedIntoDevice;
                 return std::unique_ptr<TfrmSelectBase>(std::move(welcome));
             }};
 }

@@ -127,6 +127,9 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     std::function<bool()> ConfigWizard;
     // The program options dialog (the assembly gives the program's; nothing runs without one).
     TProgramOptionsRunner ProgramOptions;
+    // Told the serial number of the device a configuration file was loaded into (the assembly
+    // tells the wizard).
+    std::function<void(const QString&)> ConfigFileLoaded;
 
     // --- Components ---
     TMovieHost* ShockwaveFlashLoading;

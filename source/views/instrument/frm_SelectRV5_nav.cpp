@@ -354,7 +354,8 @@ void TfrmSelectRV5::Queued_SaveConfigFile(QObject*, TQueueArgument&)
 
 void TfrmSelectRV5::Queued_LoadConfigFile(QObject*, TQueueArgument&)
 {
-    FDevice->Queued_LoadConfigFile();
+    if (FDevice->Queued_LoadConfigFile() && ConfigFileLoaded)
+        ConfigFileLoaded(DeviceSerialNo);
 }
 
 // ---- clock and flow total ----

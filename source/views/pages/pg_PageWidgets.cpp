@@ -98,18 +98,6 @@ bool ListComboPicked(const QComboBox* combo)
     return combo->currentIndex() >= 0 && !combo->currentData(RawRole).toBool();
 }
 
-TTenMsSpinBox::TTenMsSpinBox(QWidget* parent) : QSpinBox(parent)
-{
-    setRange(TenMsSpinMinimum, TenMsSpinMaximum);
-    setSingleStep(10);
-    setSuffix(QStringLiteral(" ms"));
-}
-
-int TTenMsSpinBox::valueFromText(const QString& text) const
-{
-    return SnapToTenMs(QSpinBox::valueFromText(text));
-}
-
 TTenMsSpinBox* MakeTenMsSpin(QWidget* parent, const char* name)
 {
     auto* spin = MakeNamed<TTenMsSpinBox>(parent, name);

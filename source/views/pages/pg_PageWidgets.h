@@ -2,11 +2,13 @@
 // Small pieces the configuration pages share: controls named as the device view names them,
 // labelled rows, and list combo boxes that show a device value outside their list as the raw
 // number (an extra item) and give it back unchanged until the user picks an item.
+#include "pd_tenmsspinbox.h"
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+
 #include <QSpinBox>
 #include <QString>
 #include <QStringList>
@@ -44,15 +46,5 @@ int ListComboValue(const QComboBox* combo, int deviceValue);
 // Whether the selected item is one of the list's own.
 bool ListComboPicked(const QComboBox* combo);
 
-// A duration the device keeps in units of 10 ms (bus delay, bus time-out, pulse duration): 10 to
-// 655350 ms in steps of 10, and a typed value taken as the multiple of 10 the device will store,
-// so that whatever is computed from the box shows what the device will do.
-class TTenMsSpinBox : public QSpinBox
-{
-  public:
-    explicit TTenMsSpinBox(QWidget* parent = nullptr);
-
-  protected:
-    int valueFromText(const QString& text) const override;
-};
+// A named box of a duration the device keeps in units of 10 ms.
 TTenMsSpinBox* MakeTenMsSpin(QWidget* parent, const char* name);

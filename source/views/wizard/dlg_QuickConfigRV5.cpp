@@ -533,6 +533,12 @@ TdlgQuickConfigRV5& GetQuickConfigDialog()
     return *instance();
 }
 
+void ConfigFileLoadedIntoDevice(const QString& serialNo)
+{
+    if (instance())
+        instance()->Device().ForgetReset(serialNo);
+}
+
 void FreeQuickConfigDialog()
 {
     delete instance().data();

@@ -11,6 +11,7 @@
 // controls' values) and dlg_QuickConfigRV5Sheets.cpp (the twelve sheets).
 #include "QuickConfigDevice.h"
 #include "QuickConfigModel.h"
+#include "pd_tenmsspinbox.h"
 #include "pd_valueentry.h"
 
 #include <QDialog>
@@ -89,7 +90,7 @@ class TdlgQuickConfigRV5 : public QDialog
     QLineEdit* edtOutputPulseVolume;
     QPushButton* btnEditOutputPulseVolume;
     QLabel* lblOutputPulseVolumeUnits;
-    QSpinBox* spnPulseDuration;
+    TTenMsSpinBox* spnPulseDuration;
     QSpinBox* edtModbusAddress;
     QComboBox* cbxBaudRate;
     QGroupBox* rgHostConnection;
@@ -147,7 +148,12 @@ class TdlgQuickConfigRV5 : public QDialog
     bool FApplying = false;
 };
 
-// The one wizard: created without owner on first use, freed when the application quits.
+// The one wizard: created without owner on first use, freed when the application quits. The
+// welcome screen and the device view run this same instance, so what it remembers of reset
+// devices holds for both.
 TdlgQuickConfigRV5& GetQuickConfigDialog();
+// A configuration file was loaded into the device with the serial number: the wizard no longer
+// counts it as reset (nothing to do when the wizard was never used).
+void ConfigFileLoadedIntoDevice(const QString& serialNo);
 // Frees it now (tests).
 void FreeQuickConfigDialog();

@@ -288,12 +288,10 @@ QWidget* TdlgQuickConfigRV5::CreatePulseOutputSheet()
     lblOutputPulseVolumeUnits->setObjectName(QStringLiteral("lblOutputPulseVolumeUnits"));
     l->addWidget(text(s, QStringLiteral("Enter volume corresponding to one pulse:")));
     l->addLayout(row({edtOutputPulseVolume, btnEditOutputPulseVolume, lblOutputPulseVolumeUnits}));
-    spnPulseDuration = new QSpinBox(s);
+    // The device stores the duration in tens of ms: a typed 55 becomes the 50 it will keep.
+    spnPulseDuration = new TTenMsSpinBox(s);
     spnPulseDuration->setObjectName(QStringLiteral("spnPulseDuration"));
-    spnPulseDuration->setRange(PulseDurationMinMs, PulseDurationMaxMs);
-    spnPulseDuration->setSingleStep(PulseDurationStepMs);
     spnPulseDuration->setValue(50);
-    spnPulseDuration->setSuffix(QStringLiteral(" ms"));
     spnPulseDuration->setMinimumWidth(120);
     l->addWidget(text(s, QStringLiteral("Enter duration of pulse :")));
     l->addLayout(row({spnPulseDuration}));

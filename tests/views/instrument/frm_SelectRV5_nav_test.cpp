@@ -8,6 +8,7 @@
 #include "Screenshot.h"
 #include "WaitBoxes.h"
 #include "dlg_ProgramOptions.h"
+#include "dlg_QuickConfigRV5.h"
 #include "dm_Logs.h"
 #include "dm_Main.h"
 #include "movie_interface.h"
@@ -326,7 +327,8 @@ TEST_F(TNavigationTest, AConfigurationSavedLoadsBackAndSavesTheSameBytes)
 }
 
 // A loaded configuration is what the device runs with after its reset, and the main screen
-// shows it: contract hour and K-factor taken from the file.
+// shows it: contract hour and K-factor taken from the file. The configuration wizard no longer
+// counts the device as reset.
 TEST_F(TNavigationTest, ALoadedConfigurationShowsOnTheMainScreen)
 {
     ASSERT_NO_FATAL_FAILURE(startView());
@@ -362,11 +364,26 @@ TEST_F(TNavigationTest, ALoadedConfigurationShowsOnTheMainScreen)
     f.write(bytes);
     f.close();
 
+    // The wizard had reset this device and another one: the loaded file ends the first's reset.
+    struct TWizardScope
+    {
+        ~TWizardScope() { FreeQuickConfigDialog(); }
+    } wizardScope;
+    TQuickConfigDevice& wizard = GetQuickConfigDialog().Device();
+    wizard.RememberReset(DeviceSerialNo, path("config100703140509.rv5"));
+    wizard.RememberReset("654321", path("config100703140510.rv5"));
+    ui->inputs = {std::nullopt}; // the file prompt cancelled: nothing went in
+    v->actLoadConfigFile->trigger();
+    ASSERT_TRUE(waitFor([&] { return idle(); }));
+    EXPECT_TRUE(wizard.ResetDeviceBackup(DeviceSerialNo));
+
     v->ShockwaveFlashEx->ClearCommandLog();
     ui->inputs = {file};
     v->actLoadConfigFile->trigger();
     ASSERT_TRUE(waitFor([&] { return dailyLog().contains("Load") && idle(); }));
     EXPECT_TRUE(waitFor([&] { return movieWasSent("FullUpdate(") && idle(); }));
+    EXPECT_FALSE(wizard.ResetDeviceBackup(DeviceSerialNo));
+    EXPECT_TRUE(wizard.ResetDeviceBackup("654321"));
     EXPECT_EQ(device().Resets, 1);
     EXPECT_EQ(v->Device().SummaryData()[0], "11:00 AM");
     EXPECT_TRUE(v->Device().SummaryData()[1].startsWith("912.500"))

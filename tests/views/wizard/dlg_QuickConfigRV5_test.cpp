@@ -335,6 +335,31 @@ TEST_F(QuickConfigDialogTest, AnUntouchedPulseVolumeKeepsTheFactorOfTheDevice)
     EXPECT_EQ(std::bit_cast<std::uint32_t>(factor), std::bit_cast<std::uint32_t>(3000000.0f));
 }
 
+// The device keeps the pulse duration in tens of ms: a typed duration becomes the one it will
+// store, and the summary shows that.
+TEST_F(QuickConfigDialogTest, ThePulseDurationIsTheOneTheDeviceStores)
+{
+    open();
+    const bool done = run([&] {
+        while (dlg->CurrentSheet() != qsPulseOutput)
+            next();
+        dlg->chkEnablePulseOutput->setChecked(true);
+        dlg->spnPulseDuration->setFocus();
+        dlg->spnPulseDuration->selectAll();
+        typeInto(dlg->spnPulseDuration, "55");
+        expect(dlg->spnPulseDuration->value() == 50,
+               QString("box %1").arg(dlg->spnPulseDuration->value()));
+        while (dlg->CurrentSheet() != qsSummary)
+            next();
+        expect(summaryValue("Pulse Duration") == "50 msec", summaryValue("Pulse Duration"));
+        next(); // Apply
+    });
+    for (const QString& f : failures)
+        ADD_FAILURE() << f.toStdString();
+    ASSERT_TRUE(done) << lastBox().toStdString();
+    EXPECT_EQ(sim->Register(13002), 5);
+}
+
 TEST_F(QuickConfigDialogTest, AFailedBackupKeepsTheWizardOpenAndTheDeviceUntouched)
 {
     open();

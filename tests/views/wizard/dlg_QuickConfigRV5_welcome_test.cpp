@@ -1,9 +1,12 @@
 // The configuration wizard started by the welcome screen's start-up action 0, on the program's
 // master and queue with the simulated RV-500: the device's baud session is closed before the
-// wizard reads, and a completed wizard hands over to the device view's main screen.
+// wizard reads, and a completed wizard hands over to the device view's main screen; a
+// configuration file loaded from the welcome screen ends the wizard's memory of a reset.
 #include "app/welcome/WelcomeFixture.h"
 #include "dlg_QuickConfigRV5.h"
 #include "hdr_wmessages.h"
+#include "pd_configfile.h"
+#include "sim_memory.h"
 
 #include <QApplication>
 #include <QDir>
@@ -84,6 +87,34 @@ TEST_F(WizardFromWelcomeTest, ACancelledWizardLeavesTheDeviceAndTheScreenReady)
     ASSERT_TRUE(waitFor([&] { return ConnectionState == csReady; }));
     EXPECT_FALSE(deviceView());
     EXPECT_EQ(device().DefaultLoads, 0);
+}
+
+// Start-up action 5 loads a configuration file into the device: the wizard, which had reset
+// that device, no longer counts it as reset; another device it reset stays so.
+TEST_F(WizardFromWelcomeTest, AConfigurationFileLoadedFromTheWelcomeScreenEndsTheWizardsReset)
+{
+    startSim();
+    QByteArray image;
+    sim->WithDevice([&](TSimDevice& d) {
+        for (const std::uint16_t w : SimWords(d.Registers(), kSimConfigImageStart, 384)) {
+            image.append(char(w >> 8));
+            image.append(char(w & 0xFF));
+        }
+    });
+    WriteConfigFile(path("saved.rv5"), image);
+    TQuickConfigDevice& wizard = GetQuickConfigDialog().Device();
+    wizard.RememberReset("123456", path("config100703140509.rv5"));
+    wizard.RememberReset("654321", path("config100703140510.rv5"));
+    setting("Autorun", "AlwaysDoSelected", "1");
+    setting("Autorun", "SelectedAction", "5");
+    ui->inputs = {path("saved.rv5")};
+    start();
+    ASSERT_TRUE(waitFor([&] { return dailyLog().contains("Load Configuration"); }, 60000))
+        << boxTexts().join(" | ").toStdString();
+    ASSERT_TRUE(waitFor([&] { return ConnectionState == csReady; }));
+    EXPECT_EQ(device().Resets, 1);
+    EXPECT_FALSE(wizard.ResetDeviceBackup("123456"));
+    EXPECT_TRUE(wizard.ResetDeviceBackup("654321"));
 }
 
 } // namespace

@@ -236,11 +236,12 @@ void TWelcomeDevice::DirectAccess()
 
 // ---- the configuration file ----
 
-void TWelcomeDevice::LoadConfigFile()
+bool TWelcomeDevice::LoadConfigFile()
 {
-    MiddleTier->LoadConfigFile();
+    const bool loaded = MiddleTier->LoadConfigFile();
     if (AccessQueue)
         AccessQueue->AgeLastAccess();
+    return loaded;
 }
 
 // ---- the access queue ----

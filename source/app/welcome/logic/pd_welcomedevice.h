@@ -104,7 +104,8 @@ class TWelcomeDevice
     // ---- the configuration file ----
     // Loads a configuration file the user picks into the connected device. The choice and the
     // transfer may outlast the device's session, so the next request that needs it reopens it.
-    void LoadConfigFile();
+    // True when the file's configuration went into the device.
+    bool LoadConfigFile();
 
     // ---- the program's access queue ----
     // No baud session opens while the welcome screen shows; once it goes, the next request

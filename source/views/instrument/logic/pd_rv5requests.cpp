@@ -466,19 +466,21 @@ void TRv5Requests::Queued_SaveConfigFile()
     t.SaveConfigFileAs();
 }
 
-void TRv5Requests::Queued_LoadConfigFile()
+bool TRv5Requests::Queued_LoadConfigFile()
 {
     TRACE_METHOD("TfrmSelectRV5.Queued_LoadConfigFile");
     TMiddleTier& t = tier();
+    bool loaded = false;
     {
         TLivePause pause(*this);
-        t.LoadConfigFile();
+        loaded = t.LoadConfigFile();
     }
     // The device restarted: the next request opens the baud session again, and the summary
     // shows the loaded configuration.
     if (FQueue)
         FQueue->AgeLastAccess();
     RequestFullUpdate(TRv5Request::LoadFullUpdate);
+    return loaded;
 }
 
 void TRv5Requests::Queued_GenerateSampleData()

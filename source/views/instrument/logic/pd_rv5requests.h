@@ -178,7 +178,8 @@ class TRv5Requests : public QObject
     void Queued_SyncToComputerTime();
     void Queued_ResetFlowTotal();
     void Queued_SaveConfigFile();
-    void Queued_LoadConfigFile();
+    // True when the file's configuration went into the device.
+    bool Queued_LoadConfigFile();
     // The Testing menu's sample logs, written by the middle tier; the summary follows.
     void Queued_GenerateSampleData();
     // Back on the main screen from advanced mode: the serial number read again, the queue

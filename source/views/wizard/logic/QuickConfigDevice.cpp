@@ -140,6 +140,7 @@ void TQuickConfigDevice::BeginRun()
 {
     DiskLog(QStringLiteral("Launch Config Wizard"));
     FNew = {};
+    FSerialNo.clear();
     FBackupFile.clear();
     FDeviceReset = false;
     // Any baud session of the device ends, so that the wizard talks at the device's own rate.
@@ -186,7 +187,48 @@ TQuickConfigDevice::ReadDeviceConfiguration(const TQuickConfigValues& defaults)
     }
     if (!done)
         return std::nullopt;
-    return FillWizardValues(tier(), defaults);
+    TQuickConfigValues values = FillWizardValues(tier(), defaults);
+    FSerialNo = values.SerialNo;
+    if (const auto backup = ResetDeviceBackup(FSerialNo)) {
+        // A backup now would hold the defaults: the one from before the reset stays the way back.
+        Trace::Send(QStringLiteral("Device %1 was reset by an earlier run; its configuration is "
+                                   "saved in %2")
+                        .arg(FSerialNo, *backup));
+        FBackupFile = *backup;
+        FDeviceReset = true;
+    }
+    return values;
+}
+
+std::optional<QString> TQuickConfigDevice::ResetDeviceBackup(const QString& serialNo) const
+{
+    if (serialNo.isEmpty())
+        return std::nullopt;
+    const auto it = FResetDevices.find(serialNo);
+    if (it == FResetDevices.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void TQuickConfigDevice::RememberReset(const QString& serialNo, const QString& backupFile)
+{
+    if (!serialNo.isEmpty() && !backupFile.isEmpty())
+        FResetDevices.emplace(serialNo, backupFile);
+}
+
+void TQuickConfigDevice::ForgetReset(const QString& serialNo)
+{
+    FResetDevices.erase(serialNo);
+    if (serialNo == FSerialNo) {
+        FDeviceReset = false;
+        FBackupFile.clear();
+    }
+}
+
+void TQuickConfigDevice::markReset()
+{
+    FDeviceReset = true;
+    RememberReset(FSerialNo, FBackupFile);
 }
 
 void TQuickConfigDevice::Queued_ReadWizardData()
@@ -237,7 +279,7 @@ void TQuickConfigDevice::Queued_LoadFactoryDefaults()
     const int t = responseTimeout(linkBaud);
     bool loaded = true;
     // From here on the device may hold its defaults, whatever the answer.
-    FDeviceReset = true;
+    markReset();
     if (quietAddressWrites() && ConnectedSlaveAddress > 255)
         loaded = m.LoadDefaultConfigNoResponse(ConnectedSlaveAddress, CommandRegister,
                                                kCmdLoadDefaultConfig, t + 500);
@@ -404,6 +446,8 @@ TQuickConfigApplyResult TQuickConfigDevice::RunApplySequence(const TQuickConfigV
         }
         return result;
     }
+    // The device holds a configuration again.
+    ForgetReset(FSerialNo);
     result.Done = true;
     return result;
 }

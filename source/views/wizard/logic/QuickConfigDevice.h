@@ -5,13 +5,16 @@
 // backup, the factory defaults with the link's address and baud rate restored, the wizard's
 // settings, and taking over the new link settings. A step that fails ends Apply with a message
 // that says what state the device is in. Once the defaults were sent the device counts as reset
-// for the rest of the run: a later Apply makes no new backup (it would hold the defaults), and
-// its messages name the first one.
+// until an Apply on it succeeds or a configuration file is loaded into it: a later Apply makes no
+// new backup (it would hold the defaults), and its messages name the first one. The object lives
+// as long as the wizard, so it keeps that knowledge across runs and reconnects, by the device's
+// serial number as the run read it.
 #include "QuickConfigModel.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -48,8 +51,8 @@ class TQuickConfigDevice : public QObject
     TQuickConfigDevice();
     ~TQuickConfigDevice() override;
 
-    // The start of a run: the daily-log line, the new link settings cleared, every baud session
-    // on the line closed, and the private queue made.
+    // The start of a run: the daily-log line, the new link settings and the run's device
+    // cleared, every baud session on the line closed, and the private queue made.
     void BeginRun();
     // The private queue shut down and freed (every way out of a run).
     void EndRun();
@@ -58,13 +61,23 @@ class TQuickConfigDevice : public QObject
     // "SYNCWIZARD", performed at once under the wait box "Reading Device Configuration"; the
     // values from the table afterwards. Raises what the queue raises (EHMI_Abort on Abort).
     // Nothing when the read did not complete (the user cancelled the communication problem).
+    // A device that an earlier run reset counts as reset in this run, with that run's backup.
     std::optional<TQuickConfigValues> ReadDeviceConfiguration(const TQuickConfigValues& defaults);
+
+    // The backup that holds the configuration from before this program reset the device with
+    // the serial number, while no Apply on it has succeeded since.
+    std::optional<QString> ResetDeviceBackup(const QString& serialNo) const;
+    // The device was reset; backupFile holds its configuration from before. A device already
+    // counted as reset keeps its first backup.
+    void RememberReset(const QString& serialNo, const QString& backupFile);
+    // A configuration file was loaded into the device: its earlier reset no longer matters.
+    void ForgetReset(const QString& serialNo);
     // "SYNCTIME", queued.
     void QueueSyncTime();
 
     // Apply: the four steps in turn; stops at the first that does not complete and tells the
-    // user (naming the backup file and the device's state). After the device was reset in this
-    // run the backup step is left out and the run's first backup is the one named.
+    // user (naming the backup file and the device's state). After the device was reset (in this
+    // run or an earlier one) the backup step is left out and the first backup is the one named.
     TQuickConfigApplyResult RunApplySequence(const TQuickConfigValues& values);
     // True while RunApplySequence runs.
     bool Applying() const { return FApplying; }
@@ -95,11 +108,18 @@ class TQuickConfigDevice : public QObject
     bool performStep(const QString& operation, bool needsSession,
                      const std::function<void()>& body);
     void applyNewCommSettings();
+    // The run's device counts as reset from here on.
+    void markReset();
 
     std::unique_ptr<TdmAccessQueue> FQueue;
     std::unique_ptr<TWaitBox2aDialog> FWaitBox;
     bool FApplying = false;
-    // The run's backup, and whether the load-defaults command went out since it was made.
+    // The run's device by its serial number (empty when the device did not tell it), the backup
+    // of its earlier configuration, and whether the load-defaults command went out since that
+    // backup was made.
+    QString FSerialNo;
     QString FBackupFile;
     bool FDeviceReset = false;
+    // The devices reset and not configured since: serial number, backup.
+    std::map<QString, QString> FResetDevices;
 };

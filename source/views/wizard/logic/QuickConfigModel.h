@@ -44,7 +44,6 @@ inline const QString WellNameRuleText = QStringLiteral(
     "The well name holds at most 20 characters of the device's character set (not \"ÿ\").");
 constexpr int PulseDurationMinMs = 10;
 constexpr int PulseDurationMaxMs = 655350;
-constexpr int PulseDurationStepMs = 10;
 constexpr int SlaveAddressMin = 1;
 constexpr int SlaveAddressMax = 65535;
 

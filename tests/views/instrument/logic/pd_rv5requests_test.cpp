@@ -10,6 +10,7 @@
 #include "pd_rv5navigation.h"
 
 #include <QCoreApplication>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -205,12 +206,13 @@ TEST(Rv5RequestsAlone, WithoutADeviceTheActionsSaySoAndNothingIsQueued)
     TScopedScriptedUi ui;
     THost host;
     TRv5Requests device(nullptr, nullptr, nullptr, host, nullptr);
-    for (auto action :
-         {&TRv5Requests::Queued_RefreshAppCaption, &TRv5Requests::Queued_SaveConfigFile,
-          &TRv5Requests::Queued_LoadConfigFile, &TRv5Requests::Queued_GenerateSampleData,
-          &TRv5Requests::Queued_SyncToComputerTime}) {
+    const std::function<void()> actions[] = {
+        [&] { device.Queued_RefreshAppCaption(); }, [&] { device.Queued_SaveConfigFile(); },
+        [&] { device.Queued_LoadConfigFile(); }, [&] { device.Queued_GenerateSampleData(); },
+        [&] { device.Queued_SyncToComputerTime(); }};
+    for (const auto& action : actions) {
         try {
-            (device.*action)();
+            action();
             ADD_FAILURE() << "no failure";
         } catch (const Exception& e) {
             EXPECT_EQ(e.message(), "No device connected");

@@ -323,15 +323,102 @@ TEST_F(QuickConfigDeviceTest, AfterTheResetALaterApplyMakesNoNewBackupAndNamesTh
     EXPECT_TRUE(lastBox().contains("Its earlier configuration is saved in\r" +
                                    QDir::toNativeSeparators(first.BackupFile)))
         << lastBox().toStdString();
+}
 
-    // A new run starts afresh: its Apply backs the device up again.
-    sim->ClearFaults();
+// The wizard object outlives its runs and the link: a device that a failed run reset is known by
+// its serial number in the next run after a reconnect, whose Apply makes no backup of the
+// defaults and names the first one, until an Apply on it succeeds. Another device is backed up.
+TEST_F(QuickConfigDeviceTest, AResetDeviceIsRememberedAcrossRunsAndReconnectsUntilAnApplySucceeds)
+{
+    TQuickConfigValues v = begin();
+    QDateTime clock = kBackupTime;
+    wizard->Now = [&] { return clock = clock.addSecs(1); };
+    const QString folder = AppInfo->DataDir + "Config Backup Files/";
+    const auto backups = [&] { return QDir(folder).entryList(QDir::Files).size(); };
+    const auto failAt = [&](TQuickConfigStep failing) {
+        sim->ClearFaults();
+        wizard->OnStep = [&, failing](TQuickConfigStep step) {
+            if (step == failing)
+                sim->InjectFault(silence());
+        };
+    };
+    // A new run on the device after the link was lost and made again.
+    const auto newRun = [&] {
+        wizard->EndRun();
+        sim->ClearFaults();
+        reconnect();
+        wizard->BeginRun();
+        const auto read = wizard->ReadDeviceConfiguration({});
+        EXPECT_TRUE(read);
+        return read.value_or(TQuickConfigValues{});
+    };
+    EXPECT_EQ(v.SerialNo, "123456");
+
+    failAt(TQuickConfigStep::ApplyWizard);
+    const TQuickConfigApplyResult first = wizard->RunApplySequence(v);
+    ASSERT_FALSE(first.Done);
+    ASSERT_TRUE(QFile::exists(first.BackupFile));
+    EXPECT_EQ(wizard->ResetDeviceBackup("123456"), first.BackupFile);
+
+    v = newRun();
+    failAt(TQuickConfigStep::ApplyWizard);
+    const TQuickConfigApplyResult second = wizard->RunApplySequence(v);
+    EXPECT_FALSE(second.Done);
+    EXPECT_EQ(second.BackupFile, first.BackupFile);
+    EXPECT_EQ(backups(), 1);
+    EXPECT_TRUE(lastBox().contains("Its earlier configuration is saved in\r" +
+                                   QDir::toNativeSeparators(first.BackupFile)))
+        << lastBox().toStdString();
+
+    // Another device on the line (another serial number) is backed up before its reset.
+    sim->SetRegisters(10007, {57921});
+    v = newRun();
     wizard->OnStep = {};
-    wizard->BeginRun();
+    const TQuickConfigApplyResult other = wizard->RunApplySequence(v);
+    EXPECT_TRUE(other.Done) << lastBox().toStdString();
+    EXPECT_NE(other.BackupFile, first.BackupFile);
+    EXPECT_EQ(backups(), 2);
+    EXPECT_EQ(wizard->ResetDeviceBackup("123456"), first.BackupFile);
+    EXPECT_FALSE(wizard->ResetDeviceBackup("123457"));
+
+    // The first device again: its Apply succeeds without a backup, and then it is forgotten.
+    sim->SetRegisters(10007, {57920});
+    v = newRun();
     const TQuickConfigApplyResult third = wizard->RunApplySequence(v);
     EXPECT_TRUE(third.Done) << lastBox().toStdString();
-    EXPECT_NE(third.BackupFile, first.BackupFile);
-    EXPECT_TRUE(QFile::exists(third.BackupFile));
+    EXPECT_EQ(third.BackupFile, first.BackupFile);
+    EXPECT_EQ(backups(), 2);
+    EXPECT_FALSE(wizard->ResetDeviceBackup("123456"));
+    v = newRun();
+    const TQuickConfigApplyResult fourth = wizard->RunApplySequence(v);
+    EXPECT_TRUE(fourth.Done) << lastBox().toStdString();
+    EXPECT_EQ(backups(), 3);
+}
+
+// From address 5 at 115200 baud through the defaults (node 1 at 9600) to the end: the device
+// is back at its own address and rate with the wizard's settings.
+TEST_F(QuickConfigDeviceTest, ApplyFromAnotherAddressAndRateRunsToTheEnd)
+{
+    TQuickConfigValues v = begin(5, 115200);
+    EXPECT_EQ(v.ModbusAddress, 5);
+    EXPECT_EQ(v.BaudIndex, 9);
+    v.ContractHour = 11;
+    const TQuickConfigApplyResult result = wizard->RunApplySequence(v);
+    ASSERT_TRUE(result.Done) << lastBox().toStdString();
+    const QStringList have = requests();
+    EXPECT_EQ(
+        MissingInOrder(have, {"5@115200 03 32800", "5@115200 10 20001=40000", "1@9600 10 10010",
+                              "5@115200 03 10001", "5@115200 10 12001", "5@115200 10 10001"}),
+        "")
+        << have.join("\n").toStdString();
+    EXPECT_TRUE(queueUi->shown.empty());
+    int address = 0;
+    sim->WithDevice([&](TSimDevice& d) { address = d.SlaveAddress; });
+    EXPECT_EQ(address, 5);
+    EXPECT_EQ(deviceBaud(), 115200);
+    EXPECT_EQ(sim->Register(10014), 11);
+    EXPECT_EQ(sim->Register(10008), 0); // 115200 baud is high power
+    EXPECT_EQ(lastBox(), "Device successfully configured");
 }
 
 } // namespace

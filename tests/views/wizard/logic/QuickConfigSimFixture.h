@@ -2,9 +2,9 @@
 // The configuration wizard's device work against the simulated RV-500 on a real serial port: the
 // program's master, the middle tier of the connected device, the data and log folders in the
 // test's own folder, scripted message boxes and communication-problem answers. The simulated
-// device also behaves as a device at its factory defaults does: it answers node 1, and a write
-// of its slave-address and baud-rate registers moves it to the new address and rate once it has
-// answered.
+// device at the given address and rate goes to node 1 at 9600 baud when it loads its defaults,
+// and a write of its slave-address and baud-rate registers moves it to the new address and rate
+// once it has answered.
 #include "SimDeviceFixture.h"
 #include "dm_AccessQueue.h"
 #include "modbus/ScriptedQueueUi.h"
@@ -47,34 +47,16 @@ class TQuickConfigSimTest : public TSimDeviceTest
             InstallRv500Memory(d);
             d.Registers().Set(10010, std::uint16_t(address));
             d.Registers().Set(10011, std::uint16_t(BaudRateToIndex(baud)));
-            if (address != 1)
-                d.ExtraNodes.push_back(1);
-            d.AddWriteHook(&linkSettingsWrite);
         });
     }
 
-    // A write over the slave-address register (and the baud register after it) takes effect
-    // after the device has answered at its present rate.
-    static std::optional<TSimReply> linkSettingsWrite(TSimDevice& d, const TSimRequest& request,
-                                                      int start,
-                                                      const std::vector<std::uint16_t>& values)
+    // The link goes down and the device is connected again at its present address and rate: a
+    // new master and a new middle tier, as the program makes them when it reconnects.
+    void reconnect()
     {
-        constexpr int addressReg = 10010;
-        const int end = start + int(values.size());
-        if (start > addressReg || end <= addressReg)
-            return std::nullopt;
-        for (size_t i = 0; i < values.size(); ++i)
-            d.Registers().Set(start + int(i), values[i]);
-        d.SlaveAddress = values[size_t(addressReg - start)];
-        if (end > addressReg + 1) {
-            const int index = values[size_t(addressReg + 1 - start)];
-            if (index >= 0 && index < int(BaudRateTable.size()))
-                d.Rv500.ConfiguredBaud = BaudRateTable[size_t(index)];
-        }
-        TSimReply reply = TSimReply::Data(request.Pdu.left(5));
-        reply.Baud = d.ListenBaud;
-        d.ListenBaud = d.Rv500.ConfiguredBaud;
-        return reply;
+        FreeMiddleTier();
+        newMaster(DeviceBaud);
+        connectTier(ConnectedSlaveAddress);
     }
 
     QString dailyLog() const
