@@ -38,13 +38,6 @@ class TQueueArgument
         a.FObject = std::shared_ptr<void>(std::move(object));
         return a;
     }
-    template <class T> static TQueueArgument Borrowing(T& variable)
-    {
-        TQueueArgument a;
-        a.FType = &typeid(T);
-        a.FObject = std::shared_ptr<void>(&variable, [](void*) {});
-        return a;
-    }
     qintptr Value() const { return FValue; }
     // The object or variable when it is a T; null otherwise.
     template <class T> T* Object() const

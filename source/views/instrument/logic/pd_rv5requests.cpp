@@ -24,7 +24,6 @@
 #include <QDateTime>
 
 #include <cmath>
-#include <iterator>
 
 namespace {
 
@@ -87,18 +86,6 @@ static_assert(RowsInEnumOrder(kRequests), "the request table follows the enumera
 const TRv5RequestRow& RequestRow(TRv5Request Id)
 {
     return kRequests[int(Id)];
-}
-
-int RequestRowCount()
-{
-    return int(std::size(kRequests));
-}
-
-const TRv5RequestRow& RequestRowAt(int Index)
-{
-    if (Index < 0 || Index >= RequestRowCount())
-        throw ERangeError(QStringLiteral("Request index out of range"));
-    return kRequests[Index];
 }
 
 QString ReadTextVariable(const QString& DataStrValue, int Length)

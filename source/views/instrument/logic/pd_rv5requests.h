@@ -75,9 +75,6 @@ enum class TRv5Request {
 using TRv5RequestRow = TRequestRow<TRv5Request>;
 
 const TRv5RequestRow& RequestRow(TRv5Request Id);
-// Every row, in the order of the enumeration.
-int RequestRowCount();
-const TRv5RequestRow& RequestRowAt(int Index);
 
 // The text of a device text variable as the view reads it: at most Length characters, ending
 // at the first $FF byte (U+00FF as the device's texts decode) or NUL.
