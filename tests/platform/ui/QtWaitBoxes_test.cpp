@@ -9,6 +9,16 @@
 #include <gtest/gtest.h>
 #include <map>
 
+namespace {
+QDialog* waitProgressBox()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "WaitProgress")
+            return qobject_cast<QDialog*>(w);
+    return nullptr;
+}
+} // namespace
+
 TEST(QtWaitBoxes, TheBoxDisablesTheOtherWindowsAndCancelReachesTheComponent)
 {
     auto previous = SetWaitBoxPlatform(std::make_unique<TQtWaitBoxPlatform>());
@@ -18,10 +28,7 @@ TEST(QtWaitBoxes, TheBoxDisablesTheOtherWindowsAndCancelReachesTheComponent)
         TWaitBox3Dialog box;
         box.SetShowCancel(true);
         box.ShowWait("Wait", "Downloading hourly log", "12 s remaining", 40);
-        QDialog* dialog = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == "WaitProgress")
-                dialog = qobject_cast<QDialog*>(w);
+        QDialog* dialog = waitProgressBox();
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_FALSE(main.isEnabled());
@@ -56,10 +63,7 @@ TEST(QtWaitBoxes, AChangedMessagePaintsAtOnceOnlyWhatChanged)
     {
         TWaitBox3Dialog box;
         box.ShowWait("Wait", "Loading Config File", "1 min 10 sec remaining", 10);
-        QDialog* dialog = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == "WaitProgress")
-                dialog = qobject_cast<QDialog*>(w);
+        QDialog* dialog = waitProgressBox();
         ASSERT_NE(dialog, nullptr);
         QApplication::processEvents();
         TPaintCounter counter;
