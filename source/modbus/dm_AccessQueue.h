@@ -150,6 +150,10 @@ class TdmAccessQueue : public QObject
     // Milliseconds, monotonic: a steady clock by default, a manual one in tests.
     std::function<qint64()> Clock;
 
+    // Called when a request was added and when a running request ended: the moments a pending
+    // request may become ready to run (the operations benchmark times its wait for the tick).
+    std::function<void()> OnPendingChanged;
+
     QTimer tmrCheckQueue;
     // The timer's tick: starts at most one pending request.
     void tmrCheckQueueTimer();
