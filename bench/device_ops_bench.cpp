@@ -6,15 +6,17 @@
 // actions and its movie's commands, through the access queue and the middle tier.
 //
 // For each operation it prints the wall time; the wire time of the exchanges the device saw,
-// counted from its journal as log_download_bench counts it (every frame's bytes at the line's
-// bits per character, 3.5 character times of silence after each frame, and per exchange the
-// device's turnaround and the pre-send delay the port ran); the pauses the program keeps on
-// purpose (the panel's slide-in from its first step to its last, with the pause between its
-// width and height steps; 75 ms after each EEPROM guard word; the waits before the clock is set
-// and after the device reset; the wizard's settling waits); the time requests waited, the
-// queue idle, for the access queue's next tick (one request per 200 ms tick); and the rest,
-// the program's own share. Its goal is at most 50 ms per operation. The silence after a reply
-// is counted though the program need not wait for it, so a share of a few ms may show below 0.
+// counted from its journal (every frame's bytes at the line's bits per character, the 3.5
+// character times of silence that end each request before the device answers, and per exchange
+// the device's turnaround and the pre-send delay the port ran; the silence after a reply is
+// left out, as nothing waits for it); the pauses the program keeps on purpose (the panel's
+// slide-in from its first step to its last, with the pause between its width and height steps;
+// 75 ms after each EEPROM guard word; the waits before the clock is set and after the device
+// reset; the wizard's settling waits); the time requests waited, the queue idle, for the access
+// queue's next tick, each from the moment it could run to the tick that started it; and the
+// rest, the program's own share. Its goal is at most 50 ms per operation. Each operation runs
+// several times (RVDESK_BENCH_RUNS, default 3); the table gives medians and the own share's
+// spread.
 //
 // Run by hand, it is no test: build/bin/device_ops_bench (both rates, a few minutes), or
 // --benchmark_filter=DeviceOps/9600. RVDESK_BENCH_FRAMES=1 also lists each operation's frames.
@@ -61,10 +63,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QResource>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
@@ -137,9 +141,27 @@ struct TOpResult
 struct TRateResults
 {
     int Baud = 0;
-    std::vector<TOpResult> Ops;
+    // Each pass over the operations, in the same order.
+    std::vector<std::vector<TOpResult>> Passes;
     QStringList Problems;
 };
+
+// Passes over the operations per rate (RVDESK_BENCH_RUNS, default 3), for median and spread.
+int passes()
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("RVDESK_BENCH_RUNS", &ok);
+    return ok && n > 0 ? n : 3;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
 std::vector<TRateResults> gResults;
 
 std::uint16_t word(const QByteArray& b, int at)
@@ -158,6 +180,55 @@ bool isGuardWrite(const QByteArray& f, int commandRegister)
     return function == 0x10 && f.size() >= 11 && word(f, 2) == commandRegister &&
            word(f, 7) == EEPROMGuardWord;
 }
+
+// The time requests wait, the queue idle, for the access queue's next tick: from the moment a
+// request could run (added to an idle queue, or the request before it ended) to the tick that
+// starts it. The tick is seen as its timer event arrives, before the request runs.
+class TQueueWaits : public QObject
+{
+  public:
+    explicit TQueueWaits(const QElapsedTimer& clock) : FClock(clock), FQueue(AccessQueue)
+    {
+        if (!FQueue)
+            return;
+        FQueue->tmrCheckQueue.installEventFilter(this);
+        FQueue->OnPendingChanged = [this] {
+            if (ready() && FSinceNs < 0)
+                FSinceNs = FClock.nsecsElapsed();
+        };
+        FQueue->OnPendingChanged();
+    }
+    ~TQueueWaits() override
+    {
+        if (FQueue) {
+            FQueue->tmrCheckQueue.removeEventFilter(this);
+            FQueue->OnPendingChanged = nullptr;
+        }
+    }
+    TQueueWaits(const TQueueWaits&) = delete;
+    TQueueWaits& operator=(const TQueueWaits&) = delete;
+    double Ms() const { return FWaitedNs / 1e6; }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::Timer)
+            return false;
+        if (ready() && FSinceNs >= 0)
+            FWaitedNs += FClock.nsecsElapsed() - FSinceNs; // this tick starts the front request
+        if (!FQueue->DeviceBusy())
+            FSinceNs = -1; // started, or nothing left to wait (a request dropped unrun)
+        return false;
+    }
+
+  private:
+    bool ready() const { return FQueue->PendingCount() > 0 && !FQueue->DeviceBusy(); }
+
+    const QElapsedTimer& FClock;
+    QPointer<TdmAccessQueue> FQueue;
+    qint64 FSinceNs = -1;
+    qint64 FWaitedNs = 0;
+};
 
 // The program as a user starts it, on the simulated device at one rate.
 class TProgram
@@ -332,28 +403,11 @@ class TProgram
         const qint64 startUs = sim->ElapsedUs();
         QElapsedTimer clock;
         clock.start();
+        TQueueWaits queueWaits(clock);
         start();
         qint64 endedNs = finished ? -1 : clock.nsecsElapsed();
-        // A request waits for the tick from one look to the next when it waited at both and no
-        // tick came between (a tick runs its request before this handler sees it).
-        qint64 lookedNs = clock.nsecsElapsed();
-        bool waited = false;
-        int ticks = 0, lookedTicks = 0;
-        const auto waiting = [] {
-            return AccessQueue && AccessQueue->PendingCount() > 0 && !AccessQueue->DeviceBusy();
-        };
-        QMetaObject::Connection tickSeen;
-        if (AccessQueue)
-            tickSeen =
-                QObject::connect(&AccessQueue->tmrCheckQueue, &QTimer::timeout, [&] { ++ticks; });
         const auto over = [&] {
             const qint64 t = clock.nsecsElapsed();
-            const bool waitsNow = waiting();
-            if (waited && waitsNow && ticks == lookedTicks)
-                r.QueueMs += (t - lookedNs) / 1e6;
-            waited = waitsNow;
-            lookedNs = t;
-            lookedTicks = ticks;
             if (!Idle() || !finished()) {
                 endedNs = -1;
                 return false;
@@ -363,7 +417,7 @@ class TProgram
             return t - endedNs >= 100000000;
         };
         r.Done = !finished || waitFor(over, 90000);
-        QObject::disconnect(tickSeen);
+        r.QueueMs = queueWaits.Ms();
         r.WallMs = (r.Done ? endedNs : clock.nsecsElapsed()) / 1e6;
         if (QueueUi->Problems != problems)
             Problems << name + QStringLiteral(": communication problem");
@@ -403,9 +457,12 @@ class TProgram
         for (const TSimJournalEntry& e : journal) {
             if (e.Kind == K::Noise || e.Kind == K::LostReply || e.Baud <= 0)
                 continue;
-            ms += (e.Bytes.size() + 3.5) * bits * 1000.0 / e.Baud;
+            ms += e.Bytes.size() * bits * 1000.0 / e.Baud;
             if (e.Kind != K::Request && e.Kind != K::Broadcast)
                 continue;
+            // The device takes a request as ended after 3.5 characters of silence; the
+            // silence after a reply is nobody's wait, the master parses a reply by its length.
+            ms += 3.5 * bits * 1000.0 / e.Baud;
             ++r.Exchanges;
             ms += kTurnaroundMs;
             if (isGuardWrite(e.Bytes, CommandRegister))
@@ -486,7 +543,7 @@ bool changeOneValue(QWidget* tab, TUIDialogPage page)
     return true;
 }
 
-void runOperations(TProgram& p, TRateResults& out)
+void runOperations(TProgram& p, std::vector<TOpResult>& out)
 {
     TfrmSelectRV5* v = p.View();
     // An action is enabled by the view's idle update; a user clicks it once it is.
@@ -496,15 +553,15 @@ void runOperations(TProgram& p, TRateResults& out)
         const QString name = QString::fromUtf8(a.Caption).remove(u'&');
         p.waitFor([&] { return p.MainScreen() && p.Idle(); }, 30000);
         ready(v->actPages[a.Page]);
-        out.Ops.push_back(p.Measure(
+        out.push_back(p.Measure(
             name + QStringLiteral(": open"), 0, [&] { v->actPages[a.Page]->trigger(); },
             [&] { return p.PageOpen(a.Page); }));
         if (ready(v->dxbPageApply) && changeOneValue(v->PageTab(a.Page), a.Page))
-            out.Ops.push_back(p.Measure(
+            out.push_back(p.Measure(
                 name + QStringLiteral(": Apply"), 0, [&] { v->dxbPageApply->trigger(); },
                 [&] { return p.PageOpen(a.Page) && !v->Navigation().ApplyBusy(); }));
         ready(v->dxbPageRefresh);
-        out.Ops.push_back(p.Measure(
+        out.push_back(p.Measure(
             name + QStringLiteral(": Refresh"), 0, [&] { v->dxbPageRefresh->trigger(); },
             [&] { return p.PageOpen(a.Page) && !v->Navigation().RefreshBusy(); }));
         ready(v->actResetDisplay);
@@ -513,10 +570,10 @@ void runOperations(TProgram& p, TRateResults& out)
     }
 
     ready(v->actRefreshSummary);
-    out.Ops.push_back(p.Measure(
+    out.push_back(p.Measure(
         QStringLiteral("Main screen: full update"), 0, [&] { v->actRefreshSummary->trigger(); },
         [&] { return !v->Device().SummaryBusy(); }));
-    out.Ops.push_back(p.Measure(
+    out.push_back(p.Measure(
         QStringLiteral("Main screen: live tick"), 0,
         [&] {
             v->ShockwaveFlashExFSCommand(QStringLiteral("Button_Click"),
@@ -528,11 +585,11 @@ void runOperations(TProgram& p, TRateResults& out)
     const QString file = p.path(QStringLiteral("bench.rv5"));
     p.Ui().NextFile = file;
     ready(v->actSaveConfigFile);
-    out.Ops.push_back(p.Measure(
+    out.push_back(p.Measure(
         QStringLiteral("Configuration: save"), 0, [&] { v->actSaveConfigFile->trigger(); },
         [&] { return QFile::exists(file); }));
     if (tier && ready(v->actLoadConfigFile))
-        out.Ops.push_back(p.Measure(
+        out.push_back(p.Measure(
             QStringLiteral("Configuration: load"),
             tier->Pauses.BeforeClockSync + tier->Pauses.AfterReset,
             [&] { v->actLoadConfigFile->trigger(); }, [] { return true; }));
@@ -561,7 +618,7 @@ void runOperations(TProgram& p, TRateResults& out)
     }
     v->ConfigWizard = RunConfigWizard;
     if (wizard)
-        out.Ops.push_back(*wizard);
+        out.push_back(*wizard);
 }
 
 void DeviceOps(benchmark::State& state)
@@ -574,12 +631,17 @@ void DeviceOps(benchmark::State& state)
             state.SkipWithError("the program did not reach the device view");
             return;
         }
-        runOperations(program, results);
+        for (int i = passes(); i > 0; --i) {
+            results.Passes.emplace_back();
+            runOperations(program, results.Passes.back());
+        }
         results.Problems = program.Problems + program.Boxes;
+        results.Problems.removeDuplicates();
     }
     double worst = 0;
-    for (const TOpResult& r : results.Ops)
-        worst = std::max(worst, r.OwnMs());
+    for (const auto& pass : results.Passes)
+        for (const TOpResult& r : pass)
+            worst = std::max(worst, r.OwnMs());
     state.counters["worst_own_ms"] = worst;
     gResults.push_back(std::move(results));
 }
@@ -603,19 +665,40 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf(
-        "\nDevice view operations on the paced simulated RV-500 (8N1, turnaround %.1f ms).\n"
-        "wire: frames at the line rate with 3.5 characters of silence each, pre-send delay "
-        "and turnaround per exchange; pause: the program's deliberate waits; queue: "
-        "requests waiting for the access queue's next tick;\nown = wall - wire - pause - "
-        "queue, goal <= 50 ms\n",
-        kTurnaroundMs);
+        "\nDevice view operations on the paced simulated RV-500 (8N1, turnaround %.1f ms), "
+        "%d passes: medians.\nwire: frames at the line rate, 3.5 characters of silence after "
+        "each request, pre-send delay and turnaround per exchange; pause: the program's "
+        "deliberate waits; queue: requests waiting for the access queue's next tick;\nown = "
+        "wall - wire - pause - queue, its median and spread (least to most), goal <= 50 ms\n",
+        kTurnaroundMs, passes());
     for (const TRateResults& rate : gResults) {
-        std::printf("\n%d baud\n%-30s %8s %8s %8s %8s %8s %5s\n", rate.Baud, "operation", "wall ms",
-                    "wire ms", "pause ms", "queue ms", "own ms", "exch");
-        for (const TOpResult& r : rate.Ops)
-            std::printf("%-30s %8.1f %8.1f %8.1f %8.1f %8.1f %5d%s%s\n", qPrintable(r.Name),
-                        r.WallMs, r.WireMs, r.PauseMs, r.QueueMs, r.OwnMs(), r.Exchanges,
-                        r.Done ? "" : "  (unfinished)", r.OwnMs() > 50 ? "  > 50" : "");
+        std::printf("\n%d baud\n%-30s %8s %8s %8s %8s %8s %15s %5s\n", rate.Baud, "operation",
+                    "wall ms", "wire ms", "pause ms", "queue ms", "own ms", "own spread", "exch");
+        if (rate.Passes.empty())
+            continue;
+        for (size_t op = 0; op < rate.Passes.front().size(); ++op) {
+            std::vector<double> wall, wire, pause, queue, own;
+            bool done = true;
+            for (const auto& pass : rate.Passes) {
+                if (op >= pass.size())
+                    continue;
+                const TOpResult& r = pass[op];
+                wall.push_back(r.WallMs);
+                wire.push_back(r.WireMs);
+                pause.push_back(r.PauseMs);
+                queue.push_back(r.QueueMs);
+                own.push_back(r.OwnMs());
+                done = done && r.Done;
+            }
+            const auto [least, most] = std::minmax_element(own.begin(), own.end());
+            const QString spread =
+                QStringLiteral("%1..%2").arg(*least, 0, 'f', 1).arg(*most, 0, 'f', 1);
+            std::printf("%-30s %8.1f %8.1f %8.1f %8.1f %8.1f %15s %5d%s%s\n",
+                        qPrintable(rate.Passes.front()[op].Name), median(wall), median(wire),
+                        median(pause), median(queue), median(own), qPrintable(spread),
+                        rate.Passes.front()[op].Exchanges, done ? "" : "  (unfinished)",
+                        median(own) > 50 ? "  > 50" : "");
+        }
         for (const QString& p : rate.Problems)
             std::printf("  note: %s\n", qPrintable(p));
     }

@@ -65,13 +65,6 @@ std::uint16_t checkedWord(int value, const char* what)
 }
 } // namespace
 
-std::array<std::uint16_t, LogRecordRegisters> LogRecordWords(const TLogRecord& record)
-{
-    TRzIntegerListExt bytes;
-    AddLogRecord(bytes, record);
-    return wordsOf(bytes);
-}
-
 std::array<std::uint16_t, LogRecordRegisters> UserEventRecordWords(const TUserEventRecord& record)
 {
     TRzIntegerListExt bytes;

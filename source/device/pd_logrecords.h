@@ -51,7 +51,6 @@ bool IsEmptyRecord(const TUserEventRecord& record);
 
 void AddLogRecord(TRzIntegerListExt& bytes, const TLogRecord& record);
 void AddUserEventRecord(TRzIntegerListExt& bytes, const TUserEventRecord& record);
-std::array<std::uint16_t, LogRecordRegisters> LogRecordWords(const TLogRecord& record);
 std::array<std::uint16_t, LogRecordRegisters> UserEventRecordWords(const TUserEventRecord& record);
 
 // month x 10000 + day x 100 + year mod 100, and hour x 10000 + minute x 100 + second.

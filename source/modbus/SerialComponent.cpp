@@ -147,15 +147,6 @@ void TSerialComponent::WriteAndWait(const QByteArray& data)
                        QStringLiteral("%1: the port did not finish writing").arg(DevicePath()));
 }
 
-std::uint8_t TSerialComponent::GetChar()
-{
-    if (FInbox.isEmpty())
-        return 0;
-    const std::uint8_t b = std::uint8_t(FInbox[0]);
-    FInbox.remove(0, 1);
-    return b;
-}
-
 QByteArray TSerialComponent::ReadAll()
 {
     QByteArray out;

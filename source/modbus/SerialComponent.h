@@ -73,8 +73,6 @@ class TSerialComponent : public QObject
     // Writes and waits, with events flowing, until the bytes have left; raises the port error.
     void WriteAndWait(const QByteArray& data);
 
-    int InBuffUsed() const { return int(FInbox.size()); }
-    std::uint8_t GetChar();
     QByteArray ReadAll();
 
     // Bytes are waiting (their count); runs on the GUI thread.

@@ -100,6 +100,8 @@ TdmAccessQueue::TRun::TRun(TdmAccessQueue& queue, TQueueItem& item)
 TdmAccessQueue::TRun::~TRun()
 {
     Queue.FRun = Outer;
+    if (Queue.OnPendingChanged)
+        Queue.OnPendingChanged();
 }
 
 QString TdmAccessQueue::CurrentSource() const
@@ -195,6 +197,8 @@ void TdmAccessQueue::add(bool front, std::unique_ptr<TQueueItem> item)
         FRequests.push_front(std::move(item));
     else
         FRequests.push_back(std::move(item));
+    if (OnPendingChanged)
+        OnPendingChanged();
 }
 
 void TdmAccessQueue::AddToDeviceAccessQueue(QObject* OwnerForm, const QString& Source,

@@ -38,13 +38,6 @@ class TQueueArgument
         a.FObject = std::shared_ptr<void>(std::move(object));
         return a;
     }
-    template <class T> static TQueueArgument Borrowing(T& variable)
-    {
-        TQueueArgument a;
-        a.FType = &typeid(T);
-        a.FObject = std::shared_ptr<void>(&variable, [](void*) {});
-        return a;
-    }
     qintptr Value() const { return FValue; }
     // The object or variable when it is a T; null otherwise.
     template <class T> T* Object() const
@@ -156,6 +149,10 @@ class TdmAccessQueue : public QObject
     bool MakeErrorTimeout = false;
     // Milliseconds, monotonic: a steady clock by default, a manual one in tests.
     std::function<qint64()> Clock;
+
+    // Called when a request was added and when a running request ended: the moments a pending
+    // request may become ready to run (the operations benchmark times its wait for the tick).
+    std::function<void()> OnPendingChanged;
 
     QTimer tmrCheckQueue;
     // The timer's tick: starts at most one pending request.

@@ -1,7 +1,9 @@
 #pragma once
 // The one wait primitive. Blocking device calls, DelayWithMessages, wait boxes and the access
 // queue all wait through it: the event loop keeps running (timers, serial events, clicks), and
-// the condition, the deadline and the shut-down flag are checked again after every event.
+// the condition, the deadline and the shut-down flag are checked again after every event. A timed
+// wait holds an absolute deadline on the monotonic clock and a kernel timer set to that moment
+// wakes the loop, so the wait ends at its deadline to a fraction of a millisecond, never before.
 #include <functional>
 
 namespace Wait {

@@ -76,24 +76,27 @@ class TQtWaitBoxForm : public IWaitBoxForm
     void SetTitle(const QString& title) override
     {
         if (FTitle)
-            FTitle->setText(title);
+            setText(FTitle, title);
     }
     void SetLines(const QString& line1, const QString& line2) override
     {
-        FLine1->setText(QString(line1).replace(u'\r', u'\n'));
-        FLine2->setText(line2);
+        setText(FLine1, QString(line1).replace(u'\r', u'\n'));
+        setText(FLine2, line2);
         FLine2->setVisible(!line2.isEmpty() || FKind != TWaitBoxKind::PleaseWait);
     }
     void SetProgress(int progress) override
     {
-        if (FBar)
+        if (FBar && FBar->value() != progress) {
             FBar->setValue(progress);
+            FChanged.push_back(FBar);
+        }
     }
     void SetCancelStrip(bool visible, int clientHeight) override
     {
         if (FStrip)
             FStrip->setVisible(visible);
         FDialog->setFixedSize(FDialog->width(), clientHeight);
+        FChanged.push_back(FDialog.data()); // the whole box changed shape
     }
     void ShowAndPaint() override
     {
@@ -101,16 +104,34 @@ class TQtWaitBoxForm : public IWaitBoxForm
             if (QWidget* main = QApplication::activeWindow(); main && main != FDialog)
                 FDialog->move(main->geometry().center() - FDialog->rect().center());
             FDialog->show();
+            FChanged.clear();
+            FDialog->repaint();
+            return;
         }
-        FDialog->repaint();
+        // Only what changed is painted at once: a whole box after each page of a long transfer
+        // costs the transfer milliseconds a page.
+        for (const QPointer<QWidget>& w : FChanged)
+            if (w && w->isVisible())
+                w->repaint();
+        FChanged.clear();
     }
     void Hide() override { FDialog->hide(); }
     bool IsShown() const override { return FDialog->isVisible(); }
     QDialog* Dialog() const { return FDialog; }
 
   private:
+    void setText(QLabel* label, const QString& text)
+    {
+        if (label->text() == text)
+            return;
+        label->setText(text);
+        FChanged.push_back(label);
+    }
+
     TWaitBoxKind FKind;
     QPointer<QDialog> FDialog;
+    // Shown parts whose content changed since the box was last painted.
+    std::vector<QPointer<QWidget>> FChanged;
     QLabel* FTitle = nullptr;
     QLabel* FLine1 = nullptr;
     QLabel* FLine2 = nullptr;

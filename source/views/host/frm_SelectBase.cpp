@@ -143,11 +143,6 @@ void TfrmSelectBase::SetListModel(QAbstractItemModel* model)
     dbgSelectMain->setModel(model);
 }
 
-void TfrmSelectBase::SetTreeModel(QAbstractItemModel* model)
-{
-    dbgSelectMainTree->setModel(model);
-}
-
 void TfrmSelectBase::ShowTreeForm(bool tree)
 {
     FTreeForm = tree;

@@ -68,7 +68,6 @@ class TfrmSelectBase : public QWidget
     // it shares the pop-up menu, double-click and Enter of the table form. A descendant places
     // both forms; ShowTreeForm shows one and hides the other.
     QTreeView* dbgSelectMainTree;
-    void SetTreeModel(QAbstractItemModel* model);
     void ShowTreeForm(bool tree);
     bool TreeFormShown() const { return FTreeForm; }
     // The form of the grid in use.

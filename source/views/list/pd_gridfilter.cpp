@@ -27,12 +27,6 @@ void TGridFilterProxy::SetColumnFilter(int column, const QString& text)
     invalidateFilter();
 }
 
-void TGridFilterProxy::ClearFilters()
-{
-    FFilters.clear();
-    invalidateFilter();
-}
-
 bool TGridFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
     if (!FActive)

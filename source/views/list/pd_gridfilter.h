@@ -21,7 +21,6 @@ class TGridFilterProxy : public QSortFilterProxyModel
     void SetActive(bool active);
     QString ColumnFilter(int column) const { return FFilters.value(column); }
     void SetColumnFilter(int column, const QString& text);
-    void ClearFilters();
 
   protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;

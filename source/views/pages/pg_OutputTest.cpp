@@ -69,7 +69,6 @@ TpgOutputTest::TpgOutputTest(TKind kind, TValueAccessors& values, TdmAccessQueue
     row(FKind.Test, &TpgOutputTest::Queued_Test, TPlacement::Append, TFirst::SafeAbort);
     row(FKind.Set, &TpgOutputTest::Queued_Set, TPlacement::Append, TFirst::Nothing);
     row(FKind.Done, &TpgOutputTest::Queued_Done, TPlacement::Append, TFirst::SafeAbort);
-    row(FKind.Poll, &TpgOutputTest::Queued_PollLive, TPlacement::Append, TFirst::Nothing);
     row(FKind.Exit, &TpgOutputTest::Queued_Exit, TPlacement::Now, TFirst::Nothing);
 }
 
@@ -122,12 +121,6 @@ void TpgOutputTest::btnDoTestClick()
 void TpgOutputTest::btnDoneTestingClick()
 {
     FRequests.Queue(MAIN, FKind.Done);
-}
-
-void TpgOutputTest::QueueLivePoll()
-{
-    if (Testing())
-        FRequests.Queue(MAIN, FKind.Poll);
 }
 
 void TpgOutputTest::Queued_Test(QObject*, TQueueArgument&)

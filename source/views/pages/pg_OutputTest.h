@@ -6,8 +6,8 @@
 // Every other way out (OK, Cancel, another page, the welcome screen, advanced mode, closing the
 // program) runs ExitTest, which gives it back as well.
 //
-// Queue rules: Test and Done abort the running request and empty the queue first; Set Output and
-// the live poll are appended.
+// Queue rules: Test and Done abort the running request and empty the queue first; Set Output is
+// appended, and so is the live read-back, which the view's clock queues.
 #include "pd_DevicePage.h"
 #include "pd_outputtestdevice.h"
 #include "pd_viewrequests.h"
@@ -44,14 +44,12 @@ class TpgOutputTest : public TDevicePage
     void btnTestOutputClick();
     void btnDoTestClick();
     void btnDoneTestingClick();
-    // The view's clock, each tick while this page shows: queues the live read-back.
-    void QueueLivePoll();
 
     // --- Queued callbacks ---
     void Queued_Test(QObject* Sender, TQueueArgument& Arg);
     void Queued_Set(QObject* Sender, TQueueArgument& Arg);
     void Queued_Done(QObject* Sender, TQueueArgument& Arg);
-    // The live read-back; does nothing unless the test is open.
+    // The live read-back the view's clock queues; does nothing unless the test is open.
     void Queued_PollLive(QObject* Sender, TQueueArgument& Arg);
 
     // Every way out but Done: drops this page's waiting requests and gives the output back to

@@ -230,7 +230,7 @@ void Tfrmselectmodbusregisters::InitializeViewOnCreate()
     }
     FSession->SetPollingInterval(spnPollingInterval->value());
     ApplyHexAddresses();
-    lblAddressType->setText(QStringLiteral("addressing mode: ") + GetAddressingMode());
+    lblAddressType->setText(QStringLiteral("addressing mode: ") + FSession->GetAddressingMode());
     BuildMapTabs();
     const bool showTabs = !s || s->Read(Settings::ShowModbusMapTabs);
     if (tbcListSelect->count() > 0) {
@@ -275,16 +275,6 @@ void Tfrmselectmodbusregisters::UpdateActions()
     actCollapseAll->setEnabled(OnAllTab());
     actHexAddresses->setEnabled(true);
     actReturnToDeviceScreen->setEnabled(!DirectAccessMode);
-}
-
-QString Tfrmselectmodbusregisters::GetAddressingMode()
-{
-    return FSession->GetAddressingMode();
-}
-
-QString Tfrmselectmodbusregisters::GetMemoryType(const QString& MapName)
-{
-    return FSession->GetMemoryType(MapName);
 }
 
 // ---- show, messages, leaving ----------------------------------------------------------------

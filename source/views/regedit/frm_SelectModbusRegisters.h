@@ -24,7 +24,6 @@ class QTabBar;
 class QTimer;
 class QToolButton;
 class TGridTableModel;
-class TQueueArgument;
 class TWaitBox3Dialog;
 
 class Tfrmselectmodbusregisters : public TfrmSelectCustom,
@@ -49,39 +48,13 @@ class Tfrmselectmodbusregisters : public TfrmSelectCustom,
     void SetDeviceConnected(bool Connected) override { FDeviceConnected = Connected; }
     void SetAutoLogging(bool On) override;
 
-    // The editor's own operations, in slot order.
-    virtual QString GetAddressingMode();
-    virtual QString GetMemoryType(const QString& MapName);
-    virtual void GetAllData_ByteAddr(bool Interactive);
-    virtual void GetAllData_WordAddr(bool Interactive);
-
-    int GetMapData_ByteAddr(const QString& MapName, bool Interactive);
-    int GetMapData_WordAddr(const QString& MapName, bool Interactive);
-    void SendAllData_ByteAddr(bool Interactive);
-    void SendAllData_WordAddr(bool Interactive);
-    void SendMapData_ByteAddr(const QString& MapName, bool Interactive);
-    void SendMapData_WordAddr(const QString& MapName, bool Interactive);
-    void GetDatum_ByteAddr(bool Interactive);
-    void GetDatum_WordAddr(bool Interactive);
-    void SendDatum(const TSendDataPacket& packet, bool Interactive);
+    // The editor's own operations.
     void LogReadingsToFile(const QString& Tag);
     void ReturnToDeviceScreen();
     void SaveGridState();
     void RestoreGridState();
     void UpdateRegisterCount();
     bool ByteAddressing() { return FSession->ByteAddressing(); }
-    TRegEditSession& Session() const { return *FSession; }
-
-    // Callbacks of the queued requests.
-    void Queued_GetAllData(TQueueArgument& Arg);
-    void Queued_SetAllData(TQueueArgument& Arg);
-    void Queued_GetDatum(TQueueArgument& Arg);
-    void Queued_SetDatum(TQueueArgument& Arg);
-    void Queued_ToggleAutoPolling(TQueueArgument& Arg);
-    void Queued_AutoPoll(TQueueArgument& Arg);
-    void Queued_SendDataPacket(TQueueArgument& Arg);
-    void Queued_CreateUserEvent(TQueueArgument& Arg);
-    void Queued_CreateUserEventsByList(TQueueArgument& Arg);
 
     // Tabs, the grid's rows and edits.
     void BuildMapTabs();
@@ -151,6 +124,7 @@ class Tfrmselectmodbusregisters : public TfrmSelectCustom,
     void RowsChanged(std::optional<int> regIndex) override;
     void ReadingDone() override;
     void FocusGrid() override;
+    void EditAgain(int regIndex) override;
     void AutoLoggingOff() override;
 
   private:
@@ -161,12 +135,16 @@ class Tfrmselectmodbusregisters : public TfrmSelectCustom,
     void ApplyHexAddresses();
     void SetAutoPolling(bool on);
     void QueueRequest(TRegEditRequest request);
+    // A row's cell in the grid on show (invalid when the row is not on it).
+    QModelIndex GridCell(int regIndex, int column) const;
 
     TRegEditContext FContext;
     std::unique_ptr<TRegEditSession> FSession;
     TGridTableModel* FModel = nullptr;
     QSortFilterProxyModel* FRange = nullptr;
     int FCurrentTab = -1;
+    // The column of the last posted edit, where a refused send opens the editor again.
+    int FLastEditingFieldIndex = colDataValueWrapper;
     int FSaveTopRow = -1;
     QStringList FSaveExpanded;
     // The value cells' font: built again only when the form's point size changes, not on every

@@ -157,10 +157,14 @@ std::optional<int> Tfrmselectmodbusregisters::FocusedRegIndex() const
     return RegIndexOf(GridKit().ActiveGrid()->currentIndex());
 }
 
+QModelIndex Tfrmselectmodbusregisters::GridCell(int regIndex, int column) const
+{
+    return GridKit().FromSource(FRange->mapFromSource(FModel->index(regIndex, column)));
+}
+
 void Tfrmselectmodbusregisters::FocusRegIndex(int regIndex)
 {
-    const QModelIndex grid =
-        GridKit().FromSource(FRange->mapFromSource(FModel->index(regIndex, colVarName)));
+    const QModelIndex grid = GridCell(regIndex, colVarName);
     if (grid.isValid())
         GridKit().ActiveGrid()->setCurrentIndex(grid);
 }

@@ -1,7 +1,6 @@
-// The register map editor's handlers, forwarded to its session, and the session's host.
+// The register map editor's edits and data log, forwarded to its session, and the session's host.
 #include "frm_SelectModbusRegisters.h"
 
-#include "Trace.h"
 #include "pd_gridmodel.h"
 
 #include <QAbstractItemDelegate>
@@ -19,63 +18,6 @@ void TForm::QueueRequest(TRegEditRequest request)
     FSession->QueueRequest(request);
 }
 
-void TForm::GetAllData_ByteAddr(bool Interactive)
-{
-    FSession->GetAllData(true, Interactive);
-}
-
-void TForm::GetAllData_WordAddr(bool Interactive)
-{
-    FSession->GetAllData(false, Interactive);
-}
-
-int TForm::GetMapData_ByteAddr(const QString& MapName, bool Interactive)
-{
-    return FSession->GetMapData(MapName, true, Interactive);
-}
-
-int TForm::GetMapData_WordAddr(const QString& MapName, bool Interactive)
-{
-    return FSession->GetMapData(MapName, false, Interactive);
-}
-
-void TForm::GetDatum_ByteAddr(bool Interactive)
-{
-    FSession->GetDatum(true, Interactive);
-}
-
-void TForm::GetDatum_WordAddr(bool Interactive)
-{
-    FSession->GetDatum(false, Interactive);
-}
-
-void TForm::SendAllData_ByteAddr(bool Interactive)
-{
-    Trace::Send(QStringLiteral("Byte addressing"));
-    FSession->SendAllData(true, Interactive);
-}
-
-void TForm::SendAllData_WordAddr(bool Interactive)
-{
-    TRACE_METHOD("Tfrmselectmodbusregisters.SendAllData_WordAddr");
-    FSession->SendAllData(false, Interactive);
-}
-
-void TForm::SendMapData_ByteAddr(const QString& MapName, bool Interactive)
-{
-    FSession->SendMapData(MapName, true, Interactive);
-}
-
-void TForm::SendMapData_WordAddr(const QString& MapName, bool Interactive)
-{
-    FSession->SendMapData(MapName, false, Interactive);
-}
-
-void TForm::SendDatum(const TSendDataPacket& packet, bool Interactive)
-{
-    FSession->SendDatum(packet, Interactive);
-}
-
 void TForm::LogReadingsToFile(const QString& Tag)
 {
     FSession->LogReadingsToFile(Tag);
@@ -83,52 +25,8 @@ void TForm::LogReadingsToFile(const QString& Tag)
 
 bool TForm::PostEdit(int regIndex, int column, const QString& typed)
 {
+    FLastEditingFieldIndex = column;
     return FSession->PostEdit(regIndex, column, typed);
-}
-
-void TForm::Queued_GetAllData(TQueueArgument& Arg)
-{
-    FSession->Queued_GetAllData(Arg);
-}
-
-void TForm::Queued_SetAllData(TQueueArgument& Arg)
-{
-    FSession->Queued_SetAllData(Arg);
-}
-
-void TForm::Queued_GetDatum(TQueueArgument& Arg)
-{
-    FSession->Queued_GetDatum(Arg);
-}
-
-void TForm::Queued_SetDatum(TQueueArgument& Arg)
-{
-    FSession->Queued_SetDatum(Arg);
-}
-
-void TForm::Queued_ToggleAutoPolling(TQueueArgument& Arg)
-{
-    FSession->Queued_ToggleAutoPolling(Arg);
-}
-
-void TForm::Queued_AutoPoll(TQueueArgument& Arg)
-{
-    FSession->Queued_AutoPoll(Arg);
-}
-
-void TForm::Queued_SendDataPacket(TQueueArgument& Arg)
-{
-    FSession->Queued_SendDataPacket(Arg);
-}
-
-void TForm::Queued_CreateUserEvent(TQueueArgument& Arg)
-{
-    FSession->Queued_CreateUserEvent(Arg);
-}
-
-void TForm::Queued_CreateUserEventsByList(TQueueArgument& Arg)
-{
-    FSession->Queued_CreateUserEventsByList(Arg);
 }
 
 // ---- the session's host ---------------------------------------------------------------------
@@ -196,6 +94,20 @@ void TForm::ReadingDone()
 void TForm::FocusGrid()
 {
     GridKit().ActiveGrid()->setFocus();
+}
+
+void TForm::EditAgain(int regIndex)
+{
+    // An edit the user has begun elsewhere meanwhile is theirs to finish.
+    if (FOpenEditor)
+        return;
+    const QModelIndex cell = GridCell(regIndex, FLastEditingFieldIndex);
+    if (!cell.isValid())
+        return;
+    QAbstractItemView* grid = GridKit().ActiveGrid();
+    grid->setCurrentIndex(cell);
+    grid->setFocus();
+    grid->edit(cell);
 }
 
 void TForm::AutoLoggingOff()

@@ -23,6 +23,7 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <bit>
 #include <optional>
@@ -296,6 +297,7 @@ TEST_F(TNavigationTest, AConfigurationSavedLoadsBackAndSavesTheSameBytes)
     sim->WithDevice([](TSimDevice& d) { d.Rv500.ResetSilenceMs = 1; }); // back at once
     const QString first = path("first.rv5"), second = path("second.rv5");
     ASSERT_TRUE(waitFor([&] { return idle(); }));
+    const qsizetype moviesBefore = movieLog().size();
 
     ui->inputs = {first};
     v->actSaveConfigFile->trigger();
@@ -311,9 +313,13 @@ TEST_F(TNavigationTest, AConfigurationSavedLoadsBackAndSavesTheSameBytes)
     QFile a(first), b(second);
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), b.readAll());
-    EXPECT_TRUE(movieWasSent("ToggleLiveUpdates(FALSE)"));
-    EXPECT_TRUE(movieLog().last().contains("ToggleLiveUpdates(TRUE)") ||
-                movieLog().filter("ToggleLiveUpdates(TRUE)").size() >= 3);
+    // Each of the three file operations pauses the live updates and resumes them at its end.
+    QStringList toggles;
+    static const QRegularExpression toggle(QStringLiteral("ToggleLiveUpdates\\((TRUE|FALSE)\\)"));
+    for (const QString& sent : movieLog().mid(moviesBefore))
+        for (const QRegularExpressionMatch& m : toggle.globalMatch(sent))
+            toggles << m.captured(1);
+    EXPECT_EQ(toggles, QStringList({"FALSE", "TRUE", "FALSE", "TRUE", "FALSE", "TRUE"}));
 
     // A folder that cannot be written: the error names the path, no file is left.
     const QString bad = path("no such folder/x.rv5");
@@ -652,9 +658,9 @@ TEST_F(TNavigationTest, TheWebSiteOpensOnlyHttpAndHttps)
 
 TEST_F(TNavigationTest, ScreenshotPageOpenInThePanel)
 {
+    SKIP_UNLESS_SCREENSHOTS();
     ASSERT_NO_FATAL_FAILURE(startView(true));
-    TfrmSelectRV5* v = rv5();
-    v->actPages[dpModbusConfig]->trigger();
+    rv5()->actPages[dpModbusConfig]->trigger();
     ASSERT_TRUE(waitFor([&] { return pageOpen(dpModbusConfig) && idle(); }));
     settle(200);
     SaveScreenshot(*form, "nav_page_open");

@@ -68,6 +68,14 @@ class OutputTest : public TDeviceFixture
         while (!queue->PendingKeys().isEmpty())
             queue->tmrCheckQueueTimer();
     }
+    // The view's clock while the test page shows: the page's live read-back, queued and run.
+    void pollLive(TpgOutputTest& page)
+    {
+        queue->AddToDeviceAccessQueue(
+            &page, u"MAIN"_s, page.Kind().Poll,
+            [&page](QObject* s, TQueueArgument& a) { page.Queued_PollLive(s, a); }, 1, {}, true);
+        runQueue();
+    }
     void queueOther(const QString& op)
     {
         queue->AddToDeviceAccessQueue(
@@ -116,9 +124,7 @@ TEST_F(OutputTest, AnalogSetReadBackAndTheSourceGivenBackOnEveryWayOut)
         EXPECT_EQ(analog->edtLiveTestValue->text(), u"12.500"_s);
 
         setFloat(RegAnalogCurrent, 7.25f);
-        analog->QueueLivePoll();
-        EXPECT_EQ(queue->PendingKeys(), QStringList{u"MAIN;POLLANALOGLIVE"_s});
-        runQueue();
+        pollLive(*analog);
         EXPECT_EQ(analog->edtLiveTestValue->text(), u"7.250"_s);
 
         sim->ClearJournal();
@@ -129,9 +135,15 @@ TEST_F(OutputTest, AnalogSetReadBackAndTheSourceGivenBackOnEveryWayOut)
         EXPECT_FALSE(analog->Testing());
         EXPECT_EQ(movies.contains(u"AOTest_Close"_s), w.ClosesTheMovie);
         analog->ExitTest(); // a second way out owes nothing
-        analog->QueueLivePoll();
         EXPECT_TRUE(queue->PendingKeys().isEmpty());
         EXPECT_EQ(writesTo(RegAnalogSource), std::vector<int>{1});
+        // A read-back that the clock queued before the page closed reads nothing.
+        const QString shown = analog->edtLiveTestValue->text();
+        setFloat(RegAnalogCurrent, 9.5f);
+        sim->ClearJournal();
+        pollLive(*analog);
+        EXPECT_TRUE(sim->Journal(TSimJournalEntry::TKind::Request).empty());
+        EXPECT_EQ(analog->edtLiveTestValue->text(), shown);
     }
     EXPECT_EQ(currents.back(), dpTestAnalogOutput);
 }
@@ -209,8 +221,7 @@ TEST_F(OutputTest, PulseCountsAreWholeAndWithinTheSingle)
     EXPECT_EQ(floatAt(RegPulseCount), 16777216.0f);
     EXPECT_EQ(pulse->edtLiveTestValue->text(), u"16777216"_s);
     setFloat(RegPulseCount, 250.0f);
-    pulse->QueueLivePoll();
-    runQueue();
+    pollLive(*pulse);
     EXPECT_EQ(pulse->edtLiveTestValue->text(), u"250"_s);
 
     sim->ClearJournal();

@@ -10,6 +10,7 @@
 #include "sim_memory.h"
 #include "views/list/ReaderTools.h"
 
+#include <QAbstractItemDelegate>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -56,6 +57,19 @@ struct TOwnerView : QWidget
 
 class RegEditor : public TRegEditTest
 {
+  protected:
+    // Types a text into the grid's own cell editor on a row's value and posts it.
+    void typeIntoCell(int regIndex, const QString& text)
+    {
+        const QModelIndex cell = gridIndex(*editor, regIndex, T::colDataValueWrapper);
+        ASSERT_TRUE(cell.isValid());
+        editor->dbgSelectMain->setCurrentIndex(cell);
+        editor->dbgSelectMain->edit(cell);
+        auto* line = qobject_cast<QLineEdit*>(editor->FOpenEditor.data());
+        ASSERT_NE(line, nullptr);
+        line->setText(text);
+        editor->PostPendingEdit();
+    }
 };
 
 TEST_F(RegEditor, WordMapReadEditedInEachEncodingWrittenAndReadBack)
@@ -81,14 +95,7 @@ TEST_F(RegEditor, WordMapReadEditedInEachEncodingWrittenAndReadBack)
     EXPECT_EQ(*row(duration).DataValue, 2571);
     EXPECT_EQ(row(duration).DataHex, "0a 0b");
     ASSERT_TRUE(editor->PostEdit(source, T::colDataValueWrapper, "7"));
-    const QModelIndex cell = gridIndex(*editor, scale, T::colDataValueWrapper);
-    ASSERT_TRUE(cell.isValid());
-    editor->dbgSelectMain->setCurrentIndex(cell);
-    editor->dbgSelectMain->edit(cell);
-    auto* line = qobject_cast<QLineEdit*>(editor->FOpenEditor.data());
-    ASSERT_NE(line, nullptr);
-    line->setText("99.25");
-    editor->PostPendingEdit();
+    ASSERT_NO_FATAL_FAILURE(typeIntoCell(scale, "99.25"));
     EXPECT_EQ(*row(scale).DataValue, 99.25);
     EXPECT_TRUE(cat->GetChangedFlag(scale));
 
@@ -227,6 +234,73 @@ TEST_F(RegEditor, OverlappingRowsAndRowsNeverReadAreRefused)
     ASSERT_TRUE(runAction(editor->actSetDatum));
     EXPECT_TRUE(ui->boxes.back().request.text.contains("overlap"));
     EXPECT_TRUE(writes().empty());
+}
+
+// "Auto Set on Change": a value the editor refuses to send opens the grid's cell editor on it
+// again; a link failure of the same send only beeps and says so in the status bar.
+TEST_F(RegEditor, AnAutoSetValueThatCannotBeSentIsOpenForEditingAgain)
+{
+    startEditor(kByteDat, false);
+    FixedTimeout = 300;
+    auto scripted = std::make_unique<TScriptedQueueUi>();
+    TScriptedQueueUi* prompt = scripted.get();
+    auto previous = SetAccessQueueUi(std::move(scripted));
+    struct Case
+    {
+        const char* tab;
+        const char* var;
+        bool silent;     // the device does not answer
+        const char* box; // the refusal shown, empty for none
+        bool editorAgain;
+    };
+    const Case cases[] = {
+        {"Overlap", "Inside", false, "overlap", true},
+        {"Bytes", "B", true, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.var);
+        selectTab(c.tab);
+        sim->ClearFaults();
+        ASSERT_TRUE(runAction(editor->actGetAllData));
+        editor->chkAutoSetOnChange->setChecked(true);
+        if (c.silent)
+            sim->InjectFault({TSimFault::TKind::Silence, -1});
+        editor->SetStatusText(QString());
+        ui->systemSounds.clear();
+        const std::size_t boxes = ui->boxes.size();
+        sim->ClearJournal();
+
+        const int r = reg(c.var);
+        ASSERT_NO_FATAL_FAILURE(typeIntoCell(r, "5"));
+        ASSERT_EQ(editor->FOpenEditor, nullptr);
+        ASSERT_EQ(queue->PendingKeys(), QStringList{"ADVANCED;SENDDATAPACKET"});
+        ASSERT_TRUE(
+            WaitForSim([&] { return queue->PendingCount() == 0 && !queue->DeviceBusy(); }, 10000));
+
+        EXPECT_TRUE(writes().empty());
+        EXPECT_TRUE(prompt->shown.empty());
+        if (*c.box) {
+            ASSERT_EQ(ui->boxes.size(), boxes + 1);
+            EXPECT_TRUE(ui->boxes.back().request.text.contains(c.box));
+        } else {
+            EXPECT_EQ(ui->boxes.size(), boxes);
+            EXPECT_FALSE(editor->StatusText().isEmpty());
+            EXPECT_FALSE(ui->systemSounds.empty()); // the beep
+        }
+        EXPECT_EQ(editor->FOpenEditor != nullptr, c.editorAgain);
+        if (c.editorAgain) {
+            const QModelIndex current = editor->dbgSelectMain->currentIndex();
+            EXPECT_EQ(editor->RegIndexOf(current), r);
+            EXPECT_EQ(current.column(), T::colDataValueWrapper);
+            EXPECT_EQ(qobject_cast<QLineEdit*>(editor->FOpenEditor.data())->text(), "5");
+            // The user gives up on it.
+            emit editor->dbgSelectMain->itemDelegate()->closeEditor(
+                editor->FOpenEditor, QAbstractItemDelegate::RevertModelCache);
+        }
+        EXPECT_TRUE(cat->GetChangedFlag(r)) << "not sent";
+    }
+    sim->ClearFaults();
+    SetAccessQueueUi(std::move(previous));
 }
 
 TEST_F(RegEditor, RefusedEditsChangeNothingAndWriteNothing)

@@ -25,7 +25,6 @@
 #include <QDateTime>
 
 #include <cmath>
-#include <iterator>
 
 namespace {
 
@@ -88,18 +87,6 @@ static_assert(RowsInEnumOrder(kRequests), "the request table follows the enumera
 const TRv5RequestRow& RequestRow(TRv5Request Id)
 {
     return kRequests[int(Id)];
-}
-
-int RequestRowCount()
-{
-    return int(std::size(kRequests));
-}
-
-const TRv5RequestRow& RequestRowAt(int Index)
-{
-    if (Index < 0 || Index >= RequestRowCount())
-        throw ERangeError(QStringLiteral("Request index out of range"));
-    return kRequests[Index];
 }
 
 // ---- the device-access object ----

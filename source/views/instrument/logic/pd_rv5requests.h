@@ -76,9 +76,6 @@ enum class TRv5Request {
 using TRv5RequestRow = TRequestRow<TRv5Request>;
 
 const TRv5RequestRow& RequestRow(TRv5Request Id);
-// Every row, in the order of the enumeration.
-int RequestRowCount();
-const TRv5RequestRow& RequestRowAt(int Index);
 
 // What the device work asks of the view's widgets.
 class IRv5RequestsHost

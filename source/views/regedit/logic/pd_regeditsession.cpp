@@ -524,8 +524,18 @@ void TRegEditSession::Queued_AutoPoll(TQueueArgument&)
 void TRegEditSession::Queued_SendDataPacket(TQueueArgument& Arg)
 {
     Trace::Send(QStringLiteral("Queued_SendDataPacket"));
-    if (const TSendDataPacket* packet = Arg.Object<TSendDataPacket>())
+    const TSendDataPacket* packet = Arg.Object<TSendDataPacket>();
+    if (!packet)
+        return;
+    try {
         SendDatum(*packet, false);
+    } catch (...) {
+        // The refusal was shown; the user corrects the value where it was typed, then the queue
+        // ends the request.
+        if (!FDestroying)
+            FHost.EditAgain(packet->RegIndex);
+        throw;
+    }
 }
 
 void TRegEditSession::Queued_CreateUserEvent(TQueueArgument& Arg)

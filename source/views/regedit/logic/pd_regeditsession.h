@@ -106,6 +106,8 @@ class IRegEditHost
     // A get-all finished (the register count follows the rows read).
     virtual void ReadingDone() = 0;
     virtual void FocusGrid() = 0;
+    // A posted value that was not sent: the grid's cell editor opens on its row again.
+    virtual void EditAgain(int regIndex) = 0;
     // A data log that cannot be written ends auto-logging.
     virtual void AutoLoggingOff() = 0;
 };

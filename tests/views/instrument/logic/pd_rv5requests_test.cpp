@@ -7,6 +7,7 @@
 #include "SimDeviceFixture.h"
 #include "dm_AccessQueue.h"
 #include "hdr_modbus.h"
+#include "modbus/ScriptedQueueUi.h"
 #include "pd_rv5navigation.h"
 
 #include <QCoreApplication>
@@ -199,6 +200,112 @@ TEST_F(Rv5RequestsTest, TheWatchdogTakesTheViewBackOnlyWhenTheFirstReadDidNotFin
     EXPECT_EQ(pending(), QStringList{"MAIN;READAFTERLOADVIEWWATCHDOG"});
     rv5->Queued_ReadAfterLoadViewWatchdog();
     EXPECT_EQ(pending(), QStringList{"MAIN;READAFTERLOADVIEWWATCHDOG"});
+}
+
+// Each request reaches the queue as its row says: where it goes and what the queue does first,
+// whether the baud session is kept alive before it, and whether a link failure brings up the
+// communication-problem prompt.
+TEST_F(Rv5RequestsTest, EachRequestReachesTheQueueAsItsRowSays)
+{
+    const auto noop = [](QObject*, TQueueArgument&) {};
+    const QStringList waiting{"FLASH;0", "MAIN;SYNCTIME", "MAIN;FLOWLOGSDOWNLOADWATCHDOG"};
+    struct TPlace
+    {
+        TRv5Request id;
+        QStringList pending;
+        bool ranAtOnce, safeAbort, immediateAbort;
+    } const places[] = {
+        {TRv5Request::ReadAfterLoadViewWatchdog,
+         QStringList{"MAIN;READAFTERLOADVIEWWATCHDOG"} + waiting, false, false, false},
+        {TRv5Request::RefreshAppCaptionAfterLoad, waiting, true, false, false},
+        {TRv5Request::ResetFlowTotal, waiting + QStringList{"FLASH;RESETFLOWTOTAL"}, false, false,
+         false},
+        {TRv5Request::EnterAdvancedMode,
+         {"MAIN;FLOWLOGSDOWNLOADWATCHDOG", "MAIN;ADVANCEDMODE"},
+         false,
+         true,
+         false},
+        {TRv5Request::DialogCancel,
+         {"MAIN;FLOWLOGSDOWNLOADWATCHDOG", "7;CANCEL"},
+         false,
+         false,
+         true},
+        {TRv5Request::WatchdogReturnToWelcome,
+         {"MAIN;FLOWLOGSDOWNLOADWATCHDOG", "OPTIONS;RETURNTOWELCOME"},
+         false,
+         false,
+         false},
+    };
+    // The watchdogs stay when the queue is flushed.
+    const auto emptyQueue = [&] {
+        queue->FlushQueue();
+        queue->PurgeFromQueue("MAIN", "FLOWLOGSDOWNLOADWATCHDOG");
+        queue->PurgeFromQueue("MAIN", "READAFTERLOADVIEWWATCHDOG");
+        master->ClearAbortFlags();
+    };
+    for (const TPlace& c : places) {
+        SCOPED_TRACE(RequestRow(c.id).Operation);
+        emptyQueue();
+        for (const QString& key : waiting)
+            queue->AddToDeviceAccessQueue(&view, key.section(';', 0, 0), key.section(';', 1), noop,
+                                          1, 0, false);
+        bool ran = false;
+        rv5->Request(
+            c.id, [&](QObject*, TQueueArgument&) { ran = true; }, {},
+            RequestRow(c.id).Source[0] ? QString() : QStringLiteral("7"));
+        EXPECT_EQ(pending(), c.pending);
+        EXPECT_EQ(ran, c.ranAtOnce);
+        EXPECT_EQ(master->SafeAbortRequested, c.safeAbort);
+        EXPECT_EQ(master->ImmediateAbortRequested, c.immediateAbort);
+    }
+    emptyQueue();
+
+    // An open baud session: the requests that need it are preceded by a ping, the others go
+    // straight to their callback. A link failure brings up the prompt only where the row asks.
+    struct TFlags
+    {
+        TRv5Request id;
+        bool pinged, prompted;
+    } const flags[] = {
+        {TRv5Request::ReadAfterLoadViewWatchdog, false, true},
+        {TRv5Request::RefreshAppCaptionAfterLoad, true, true},
+        {TRv5Request::MovieRealTimeUpdate, true, true},
+        {TRv5Request::MovieFullUpdate, true, false},
+        {TRv5Request::ClockRealTimeUpdate, true, false},
+        {TRv5Request::CloseBaudSession, false, false},
+    };
+    queue->SessionsSuspended = false;
+    BaudSessionOpen = true;
+    for (const TFlags& c : flags) {
+        SCOPED_TRACE(RequestRow(c.id).Operation);
+        queue->StampLastAccess();
+        sim->ClearJournal();
+        std::optional<bool> framesBefore;
+        rv5->Request(c.id,
+                     [&](QObject*, TQueueArgument&) { framesBefore = !requests().isEmpty(); });
+        if (!framesBefore)
+            queue->tmrCheckQueueTimer();
+        ASSERT_TRUE(framesBefore.has_value());
+        EXPECT_EQ(*framesBefore, c.pinged);
+    }
+    queue->SessionsSuspended = true;
+    BaudSessionOpen = false;
+
+    auto scripted = std::make_unique<TScriptedQueueUi>();
+    TScriptedQueueUi* prompt = scripted.get();
+    auto previous = SetAccessQueueUi(std::move(scripted));
+    for (const TFlags& c : flags) {
+        SCOPED_TRACE(RequestRow(c.id).Operation);
+        prompt->shown.clear(); // answered Cancel: the request ends
+        rv5->Request(c.id, [](QObject*, TQueueArgument&) {
+            throw EModbusTimeout(QStringLiteral("time-out"));
+        });
+        if (!pending().isEmpty())
+            queue->tmrCheckQueueTimer();
+        EXPECT_EQ(prompt->shown.size(), c.prompted ? 1u : 0u);
+        EXPECT_TRUE(pending().isEmpty());
+    }
+    SetAccessQueueUi(std::move(previous));
 }
 
 TEST(Rv5RequestsAlone, WithoutADeviceTheActionsSaySoAndNothingIsQueued)

@@ -294,23 +294,6 @@ TEST(ViewCaption, WellNameAndInstrumentCaption)
         EXPECT_EQ(NormalizedStartPage(page), 0);
 }
 
-TEST(DeviceViewRequests, RowsCarryTheirFlags)
-{
-    const TRv5RequestRow& w = RequestRow(TRv5Request::ReadAfterLoadViewWatchdog);
-    EXPECT_STREQ(w.Operation, "READAFTERLOADVIEWWATCHDOG");
-    EXPECT_EQ(w.Placement, TPlacement::Front);
-    EXPECT_FALSE(w.NeedsSession);
-    const TRv5RequestRow& cap = RequestRow(TRv5Request::RefreshAppCaptionAfterLoad);
-    EXPECT_EQ(cap.Placement, TPlacement::Now);
-    EXPECT_TRUE(cap.NeedsSession);
-    EXPECT_EQ(RequestRow(TRv5Request::MovieFullUpdate).PromptOnError, 0);
-    EXPECT_EQ(RequestRow(TRv5Request::DialogCancel).First, TFirst::ImmediateAbort);
-    EXPECT_EQ(RequestRow(TRv5Request::WatchdogReturnToWelcome).First, TFirst::Flush);
-    EXPECT_STREQ(RequestRow(TRv5Request::WatchdogReturnToWelcome).Source, "OPTIONS");
-    for (int i = 0; i < RequestRowCount(); ++i)
-        EXPECT_EQ(int(RequestRowAt(i).Id), i);
-}
-
 } // namespace
 
 #include "pd_slidepanel.h"

@@ -55,6 +55,7 @@ class THost : public IRegEditHost
     }
     void ReadingDone() override { Events << "done"; }
     void FocusGrid() override {}
+    void EditAgain(int r) override { Events << QString("edit %1").arg(r); }
     void AutoLoggingOff() override
     {
         Opts.AutoLogging = false;
