@@ -9,6 +9,8 @@
 
 #include <utility>
 
+using namespace MovieInterface;
+
 namespace {
 
 QString pageName(TUIDialogPage Page)
@@ -47,7 +49,6 @@ QString PageActionCommand(TUIDialogPage Page)
 
 QString ArchiveBarCommand()
 {
-    using namespace MovieInterface;
     return MovieCommandText(kSetBarPos, QString::number(PageSpec(dpFlowArchive).BarPos)) + u';' +
            kGoToFA;
 }
@@ -156,8 +157,8 @@ void TRv5Navigation::DropPendingLinkSettings()
 void TRv5Navigation::ReturnToMainAfterFailure(TUIDialogPage Page)
 {
     quietly([&] {
-        H.SendMovie(QStringLiteral("DoPageExit(") + H.PageCode(Page) +
-                    QStringLiteral(");StopWaitBitsSave;StopWaitBitsRead"));
+        H.SendMovie(PageExitCommandText(H.PageCode(Page)) + u';' + kStopWaitBitsSave + u';' +
+                    kStopWaitBitsRead);
     });
     S.CurrentPage = dpMain;
 }
@@ -177,7 +178,7 @@ bool TRv5Navigation::LaunchDialog(TUIDialogPage Page)
     try {
         H.SetupDialog(Page);
         if (H.SlowLink()) {
-            H.SendMovie(QStringLiteral("StartWaitBitsRead"));
+            H.SendMovie(kStartWaitBitsRead);
             H.ProcessMessages();
         }
         H.GetDeviceData(Page);
@@ -185,7 +186,7 @@ bool TRv5Navigation::LaunchDialog(TUIDialogPage Page)
         H.UpdatePageControls(Page);
         H.DailyLog(QStringLiteral("Open ") + pageName(Page));
         S.CurrentPage = Page;
-        H.SendMovie(QStringLiteral("StopWaitBitsRead"));
+        H.SendMovie(kStopWaitBitsRead);
         H.ProcessMessages();
         H.OpenUIPanel();
     } catch (...) {
@@ -193,7 +194,7 @@ bool TRv5Navigation::LaunchDialog(TUIDialogPage Page)
             // The panel stays on the page it showed.
             S.CurrentPage = previous;
             quietly([&] { H.SetupDialog(previous); });
-            quietly([&] { H.SendMovie(QStringLiteral("StopWaitBitsRead")); });
+            quietly([&] { H.SendMovie(kStopWaitBitsRead); });
         } else {
             ReturnToMainAfterFailure(Page);
         }
@@ -233,7 +234,7 @@ bool TRv5Navigation::RetryFailedOK()
     TBusyGuard busy(S.OKBusy);
     const TUIDialogPage page = FFailedOKPage;
     if (H.SlowLink()) {
-        H.SendMovie(QStringLiteral("StartWaitBitsSave"));
+        H.SendMovie(kStartWaitBitsSave);
         H.ProcessMessages();
     }
     try {
@@ -270,12 +271,12 @@ bool TRv5Navigation::DialogOK()
         DropPendingLinkSettings();
         throw;
     }
-    H.SendMovie(QStringLiteral("FadeButtons(") + H.PageCode(page) + u')');
+    H.SendMovie(FadeButtonsCommandText(H.PageCode(page)));
     H.ProcessMessages();
     H.CloseUIPanel();
     try {
         if (H.SlowLink()) {
-            H.SendMovie(QStringLiteral("StartWaitBitsSave"));
+            H.SendMovie(kStartWaitBitsSave);
             H.ProcessMessages();
         }
         H.PutDeviceData(page);
@@ -306,7 +307,7 @@ bool TRv5Navigation::DialogCancel()
     } back{S.CurrentPage};
     DropPendingLinkSettings();
     H.PlaySound(QStringLiteral("wavBtnCancel"));
-    H.SendMovie(QStringLiteral("FadeButtons(") + H.PageCode(page) + u')');
+    H.SendMovie(FadeButtonsCommandText(H.PageCode(page)));
     H.CloseUIPanel();
     H.NotifyPageExit(page);
     H.DailyLog(QStringLiteral("Cancel ") + pageName(page));
@@ -333,7 +334,7 @@ void TRv5Navigation::ResetDisplay()
     FFailedOKPage = dpMain;
     DropPendingLinkSettings();
     H.CloseUIPanel();
-    H.SendMovie(QStringLiteral("ReturnToMainScreen"));
+    H.SendMovie(kReturnToMainScreen);
     S.CurrentPage = dpMain;
     S.PanelOpen = false;
     S.PageBusy = false;
