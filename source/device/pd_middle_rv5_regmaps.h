@@ -151,6 +151,7 @@ inline constexpr TRegVar rvSummaryBasePressUnits{1004, 1258}; // "Base Press Uni
 inline constexpr TRegVar rvSummaryBaseTempUnits{1004, 1259};  // "Base Temp Units"
 
 // Live values and the log rings' pointers.
+inline constexpr TRegVar rvPO1Pulses{501, 1137};           // "PO1 Pulses"
 inline constexpr TRegVar rvAO1OutputCurrent{502, 1138};    // "AO1 Ouput Current (mA)"
 inline constexpr TRegVar rvT1GrandTotal{503, 1116};        // "T1 Grand Total"
 inline constexpr TRegVar rvT1FlowRate{503, 1117};          // "T1 Instantaneous Flow Rate"

@@ -256,6 +256,7 @@ TEST(RegisterMaps, NamedVariablesAreRowsOfTheirMaps)
         {rvSummaryBaseTemp, "Base Temp"},
         {rvSummaryBasePressUnits, "Base Press Units"},
         {rvSummaryBaseTempUnits, "Base Temp Units"},
+        {rvPO1Pulses, "PO1 Pulses"},
         {rvAO1OutputCurrent, "AO1 Ouput Current (mA)"},
         {rvT1GrandTotal, "T1 Grand Total"},
         {rvT1FlowRate, "T1 Instantaneous Flow Rate"},

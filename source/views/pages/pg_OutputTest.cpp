@@ -269,7 +269,7 @@ QWidget* TpgTestPulseOutput::testField() const
 
 void TpgTestPulseOutput::OnPutUIData()
 {
-    const std::optional<int> n = Values().TryGetIntValue(501, VarPulseOutCount);
+    const std::optional<int> n = Values().TryGetIntValue(rvPO1Pulses);
     edtPO_TestPulseCount->setText(n ? PulseCountText(*n) : QStringLiteral("***"));
 }
 
