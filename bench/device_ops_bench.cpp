@@ -259,13 +259,19 @@ class TProgram
     bool MainScreen() const
     {
         TfrmSelectRV5* v = View();
-        return v && !v->FUIPanelOpen && v->FCurrentPage == dpMain && !v->FPageBusy && !v->FOKBusy &&
-               !v->FCancelBusy;
+        if (!v)
+            return false;
+        const TRv5Navigation& nav = v->Navigation();
+        return !nav.PanelOpen() && nav.CurrentPage() == dpMain && !nav.PageBusy() &&
+               !nav.OKBusy() && !nav.CancelBusy();
     }
     bool PageOpen(TUIDialogPage page) const
     {
         TfrmSelectRV5* v = View();
-        return v && v->FUIPanelOpen && v->FCurrentPage == page && !v->FPageBusy;
+        if (!v)
+            return false;
+        const TRv5Navigation& nav = v->Navigation();
+        return nav.PanelOpen() && nav.CurrentPage() == page && !nav.PageBusy();
     }
 
     // Connected through the welcome screen, on the main screen with its first read done.
@@ -496,11 +502,11 @@ void runOperations(TProgram& p, TRateResults& out)
         if (ready(v->dxbPageApply) && changeOneValue(v->PageTab(a.Page), a.Page))
             out.Ops.push_back(p.Measure(
                 name + QStringLiteral(": Apply"), 0, [&] { v->dxbPageApply->trigger(); },
-                [&] { return p.PageOpen(a.Page) && !v->FApplyBusy; }));
+                [&] { return p.PageOpen(a.Page) && !v->Navigation().ApplyBusy(); }));
         ready(v->dxbPageRefresh);
         out.Ops.push_back(p.Measure(
             name + QStringLiteral(": Refresh"), 0, [&] { v->dxbPageRefresh->trigger(); },
-            [&] { return p.PageOpen(a.Page) && !v->FRefreshBusy; }));
+            [&] { return p.PageOpen(a.Page) && !v->Navigation().RefreshBusy(); }));
         ready(v->actResetDisplay);
         v->actResetDisplay->trigger();
         p.waitFor([&] { return p.MainScreen() && p.Idle(); }, 30000);

@@ -2,9 +2,11 @@
 //   rvdesk_mkmanual <source.html> <out.pdf> [NAME=value ...]
 // Every "@NAME@" in the source becomes its value, so that one source serves both editions of
 // the device. Pictures are found relative to the source's folder. Pages are A4 with their
-// number at the foot. The PDF replaces an older one only when it was written whole.
+// number at the foot; a heading is never left alone at the foot of a page. The PDF replaces an
+// older one only when it was written whole.
 #include "SaveFile.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
@@ -12,10 +14,17 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
+#include <QPalette>
 #include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
 #include <QUrl>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -37,6 +46,81 @@ int fail(const QString& text)
 {
     std::fprintf(stderr, "rvdesk_mkmanual: %s\n", qPrintable(text));
     return 1;
+}
+
+// The page a line of a block is laid out on.
+int pageOf(const QTextDocument& doc, const QTextBlock& block, int line)
+{
+    // The block's rectangle starts where the block starts; a line the layout pushed onto the
+    // next page lies below that by its own offset.
+    const qreal top =
+        doc.documentLayout()->blockBoundingRect(block).top() + block.layout()->lineAt(line).y();
+    return int(std::floor(top / doc.pageSize().height()));
+}
+
+// The document's layout knows no "keep with next": a heading whose text would begin on the
+// next page is moved there itself. Each move shifts what follows, so the headings are looked at
+// again from the start after every move.
+void keepHeadingsWithTheirText(QTextDocument& doc)
+{
+    for (bool moved = true; moved;) {
+        moved = false;
+        doc.pageCount(); // the layout is lazy: this finishes it
+        for (QTextBlock b = doc.begin(); b.isValid() && b.next().isValid(); b = b.next()) {
+            const QTextBlockFormat format = b.blockFormat();
+            if (format.headingLevel() == 0 ||
+                format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore ||
+                b.layout()->lineCount() == 0 || b.next().layout()->lineCount() == 0)
+                continue;
+            if (pageOf(doc, b, b.layout()->lineCount() - 1) < pageOf(doc, b.next(), 0)) {
+                QTextBlockFormat breakBefore;
+                breakBefore.setPageBreakPolicy(format.pageBreakPolicy() |
+                                               QTextFormat::PageBreak_AlwaysBefore);
+                QTextCursor(b).mergeBlockFormat(breakBefore);
+                moved = true;
+                break;
+            }
+        }
+    }
+}
+
+// Lays the document out on A4 pages inside a 2 cm margin, as QTextDocument::print does, and
+// paints each page with its number at the foot.
+void printPages(QTextDocument& doc, QPdfWriter& pdf)
+{
+    doc.documentLayout()->setPaintDevice(&pdf);
+    // The layout scales the margin, as it scales fonts and pictures, to the writer's resolution.
+    const qreal screenDpi = 96;
+    QTextFrameFormat root = doc.rootFrame()->frameFormat();
+    root.setMargin(2 / 2.54 * screenDpi);
+    doc.rootFrame()->setFrameFormat(root);
+    const QSizeF page(pdf.width(), pdf.height());
+    doc.setPageSize(page);
+    keepHeadingsWithTheirText(doc);
+
+    const qreal margin = 2 / 2.54 * pdf.logicalDpiY();
+    QPainter painter(&pdf);
+    painter.setFont(doc.defaultFont());
+    const int pages = doc.pageCount();
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0)
+            pdf.newPage();
+        const QRectF view(0, i * page.height(), page.width(), page.height());
+        painter.save();
+        painter.translate(0, -view.top());
+        painter.setClipRect(view);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = view;
+        context.palette.setColor(QPalette::Text, Qt::black);
+        doc.documentLayout()->draw(&painter, context);
+        painter.restore();
+        const QString number = QString::number(i + 1);
+        painter.drawText(
+            QPointF(page.width() - margin - painter.fontMetrics().horizontalAdvance(number),
+                    page.height() - margin + painter.fontMetrics().ascent() +
+                        5.0 * pdf.logicalDpiY() / 72),
+            number);
+    }
 }
 } // namespace
 
@@ -89,7 +173,7 @@ int main(int argc, char** argv)
         pdf.setPageLayout(
             QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         pdf.setResolution(300);
-        doc.print(&pdf);
+        printPages(doc, pdf);
     }
     if (const TWriteFailure failure = SaveWholeFile(args[2], pdfBytes.data()))
         return fail(args[2] + QStringLiteral(": ") + *failure);

@@ -213,13 +213,14 @@ void InstallPlausibleLiveValues(TSimDevice& device)
         int Address; // register table version 0
         float Value;
     };
-    // Totals in the device's units (barrels), their run times in hours, the rate per minute.
+    // Totals in the device's units (barrels), their run times in hours, the rate per minute; the
+    // analog output's current is that rate on the output's 0 to 500 span.
     const TLive values[] = {
         {17011, 48213.75f}, {17013, 12.5f}, {17015, 356.25f}, {17017, 19.5f},      {17019, 15.0f},
         {17021, 1.0f},      {17023, 2.5f},  {17025, 0.2f},    {17027, 1210.5f},    {17029, 24.0f},
         {17031, 14.75f},    {17033, 1.0f},  {17035, 2.25f},   {17037, 0.2f},       {17039, 0.0f},
         {17041, 21.5f},     {17043, 12.1f}, {17045, 3.58f},   {17047, 2024977.5f}, {17049, 8.75f},
-        {17051, 14962.5f},
+        {17051, 14962.5f},  {17079, 4.4f},
     };
     for (int version : {0, 1}) {
         TSimRegisterSpace& space = device.Registers(version);

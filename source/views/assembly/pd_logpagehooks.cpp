@@ -113,13 +113,15 @@ TLogPages& InstallLogPages(TfrmSelectRV5& view)
                 *before = v->StatusText();
             v->SetStatusText(text);
         };
-    view.SetPageHooks(dpFlowArchive, std::make_unique<TLogPageHooks>(*pages, dpFlowArchive));
-    view.SetPageHooks(dpUserEvents, std::make_unique<TLogPageHooks>(*pages, dpUserEvents));
+    TRv5Navigation& nav = view.Navigation();
+    nav.SetPageHooks(dpFlowArchive, std::make_unique<TLogPageHooks>(*pages, dpFlowArchive));
+    nav.SetPageHooks(dpUserEvents, std::make_unique<TLogPageHooks>(*pages, dpUserEvents));
     return *pages;
 }
 
 TLogPages* LogPagesOf(const TfrmSelectRV5& view)
 {
-    const auto* hooks = dynamic_cast<const TLogPageHooks*>(view.PageHooks(dpFlowArchive));
+    const auto* hooks =
+        dynamic_cast<const TLogPageHooks*>(view.Navigation().PageHooks(dpFlowArchive));
     return hooks ? hooks->Pages() : nullptr;
 }

@@ -33,6 +33,7 @@ TPage* install(TfrmSelectRV5& view, TUIDialogPage page, TValueAccessors& values)
     // The tab carries the sheet's name; the page inside it is named after its class.
     p->setObjectName(QStringLiteral("pg") + p->objectName().mid(2));
     view.SetPage(page, p);
+    view.Navigation().SetPageHooks(page, *p, *p);
     return p;
 }
 
@@ -48,7 +49,7 @@ void InstallConfigPages(TfrmSelectRV5& view)
     if (auto* system = install<TpgSystemConfig>(view, dpSystemConfig, values))
         ConnectClockSync(*system, view.Device());
     if (auto* modbus = install<TpgModbusConfig>(view, dpModbusConfig, values))
-        modbus->SetCommSettingsFields(view.FNewSlaveAddress, view.FNewBaudRate, view.FNewPowerMode);
+        modbus->SetPendingLink(view.Navigation().PendingLink());
     install<TpgWellsiteInfo>(view, dpWellsiteInfo, values);
     install<TpgTurbineConfig>(view, dpTurbineConfig, values);
     install<TpgAnalogOutput>(view, dpAnalogOutput, values);

@@ -35,12 +35,12 @@ TPageHost viewHost(TfrmSelectRV5& view)
             v->SendMovieCommand(command);
     };
     host.ShowSheet = [v](TUIDialogPage page) {
-        if (v && v->PageTab(page))
-            v->pgcUIDialog->setCurrentWidget(v->PageTab(page));
+        if (v)
+            v->ShowPageSheet(page);
     };
     host.SetCurrentPage = [v](TUIDialogPage page) {
         if (v)
-            v->FCurrentPage = page;
+            v->Navigation().SetCurrentPage(page);
     };
     return host;
 }
@@ -52,6 +52,7 @@ template <class TPage> TPage* place(TfrmSelectRV5& view, TUIDialogPage page, TPa
 {
     p->setObjectName(QStringLiteral("pg") + p->objectName().mid(2));
     view.SetPage(page, p);
+    view.Navigation().SetPageHooks(page, *p, *p);
     QWidget* tab = view.PageTab(page);
     tab->layout()->removeWidget(p);
     auto* scroll = new QScrollArea(tab);
@@ -60,31 +61,6 @@ template <class TPage> TPage* place(TfrmSelectRV5& view, TUIDialogPage page, TPa
     scroll->setWidgetResizable(true);
     scroll->setWidget(p);
     tab->layout()->addWidget(scroll);
-    return p;
-}
-
-// An output test page's hooks: the page's own, and leaving the page or the view's main screen
-// with the test open gives the output back to its source.
-class TOutputTestHooks : public TDevicePageHooks
-{
-  public:
-    explicit TOutputTestHooks(TpgOutputTest* page) : TDevicePageHooks(page) {}
-    void ExitPage() override
-    {
-        if (auto* test = static_cast<TpgOutputTest*>(Page()))
-            test->ExitTest();
-    }
-    void PollLive(QObject* Sender, TQueueArgument& Arg) override
-    {
-        if (auto* test = static_cast<TpgOutputTest*>(Page()))
-            test->Queued_PollLive(Sender, Arg);
-    }
-};
-
-template <class TPage> TPage* placeTest(TfrmSelectRV5& view, TUIDialogPage page, TPage* p)
-{
-    place(view, page, p);
-    view.SetPageHooks(page, std::make_unique<TOutputTestHooks>(p));
     return p;
 }
 
@@ -112,9 +88,9 @@ void InstallKFactorPages(TfrmSelectRV5& view)
     kfactor->SetGasComposition(composition);
 
     auto* analogTest =
-        placeTest(view, dpTestAnalogOutput, new TpgTestAnalogOutput(values, queue, viewHost(view)));
+        place(view, dpTestAnalogOutput, new TpgTestAnalogOutput(values, queue, viewHost(view)));
     auto* pulseTest =
-        placeTest(view, dpTestPulseOutput, new TpgTestPulseOutput(values, queue, viewHost(view)));
+        place(view, dpTestPulseOutput, new TpgTestPulseOutput(values, queue, viewHost(view)));
     if (auto* analog = pageOf<TpgAnalogOutput>(view, dpAnalogOutput))
         AddOutputTestButton(*analog, *analogTest);
     if (auto* pulse = pageOf<TpgPulseOutput>(view, dpPulseOutput))

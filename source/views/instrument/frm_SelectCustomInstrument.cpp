@@ -233,7 +233,7 @@ bool TfrmSelectCustomInstrument::eventFilter(QObject* watched, QEvent* e)
     if (watched == tsIdentification && e->type() == QEvent::Resize) {
         // The movie fills its page; an open panel follows the movie's transform.
         ShockwaveFlashEx->setGeometry(tsIdentification->rect());
-        if (FUIPanelOpen && !FOpening && !FClosing)
+        if (UIPanelOpen() && !FOpening && !FClosing)
             pnlUIDialog->move(PanelPosition());
     }
     if ((watched == pgcMain || watched == pgcMain->tabBar()) &&
@@ -301,7 +301,7 @@ void TfrmSelectCustomInstrument::OpenUIPanel()
     if (FOpening)
         return;
     TBusyGuard opening(FOpening);
-    FUIPanelOpen = true;
+    SetUIPanelOpen(true);
     placePanel(PanelCollapsedSize);
     pnlUIDialog->raise();
     pnlUIDialog->show();
@@ -316,38 +316,19 @@ void TfrmSelectCustomInstrument::CloseUIPanel()
 {
     TRACE_METHOD("CloseUIPanel");
     BeforeCloseUIPanel();
-    if (!FUIPanelOpen || FOpening || FClosing)
+    if (!UIPanelOpen() || FOpening || FClosing)
         return;
     TBusyGuard closing(FClosing);
-    FUIPanelOpen = false;
+    SetUIPanelOpen(false);
     placePanel(PanelFullSize);
     pnlUIDialog->show();
     for (const auto& steps : {ClosingHeightSteps(), ClosingWidthSteps()})
         for (const QSize& s : steps) {
             panelStep(s);
-            if (FUIPanelOpen)
+            if (UIPanelOpen())
                 return; // opened again meanwhile: the panel stays where it is
         }
     pnlUIDialog->hide();
-}
-
-void TfrmSelectCustomInstrument::RereadUIPageData()
-{
-    TRACE_METHOD("TfrmSelectCustomInstrument.RereadUIPageData");
-    UI().PlaySound(QStringLiteral("wavReRead"));
-    struct TStop
-    {
-        TfrmSelectCustomInstrument* view;
-        ~TStop()
-        {
-            guarded([&] { view->StopWait(); });
-        }
-    };
-    if (LinkBaud() < FeedbackBelowBaud)
-        StartReadWait();
-    TStop stop{this};
-    GetDeviceData(FCurrentPage);
-    PutUIData(FCurrentPage);
 }
 
 // ---- register maps and editor ----

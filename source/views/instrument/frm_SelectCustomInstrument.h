@@ -55,32 +55,26 @@ class TfrmSelectCustomInstrument : public TfrmSelectCustom
     void InitializeViewOnCreate() override;
     void FinalizeViewOnDestroy() override;
 
-    // --- The page hooks, in slot order; empty here ---
-    virtual void ValidateDialog(TUIDialogPage) {}
-    virtual void ApplyCommSettings() {}
+    // --- The hooks of a device view, in slot order; empty here (a page's own hooks are the
+    // device view's navigation's) ---
     virtual void BeforeCloseUIPanel() {}
     virtual void FocusPageControl(TUIDialogPage) {}
     virtual void LoadRegisterMaps();
     virtual void CreateRegisterEditor();
     virtual void ViewCloseQuery(QObject* Sender, bool& CanClose);
-    virtual void GetDeviceData(TUIDialogPage) {}
-    virtual void GetUIData(TUIDialogPage) {}
     virtual void PrepAfterLoadView(int /*StartPage*/) {}
-    virtual void PutDeviceData(TUIDialogPage) {}
-    virtual void PutUIData(TUIDialogPage) {}
     virtual void ReadDeviceAfterLoadView() {}
-    virtual void SetupDialog(TUIDialogPage) {}
     virtual void UpdateClockDisplay() {}
-    virtual void UpdatePageControls(TUIDialogPage) {}
     virtual void NotifyPageExit(TUIDialogPage) {}
     virtual void StartReadWait() {}
     virtual void StartSaveWait() {}
     virtual void StopWait() {}
+    // Whether the slide-in panel is out, as the device view's state keeps it.
+    virtual bool UIPanelOpen() const { return false; }
 
     // --- Other operations ---
     void OpenUIPanel();
     void CloseUIPanel();
-    void RereadUIPageData();
     void DoAfterLoadView(int StartPage);
     void LogLinkSettings();
     // The idle update: the view's caption.
@@ -128,16 +122,10 @@ class TfrmSelectCustomInstrument : public TfrmSelectCustom
     // --- Fields ---
     QString FProductName;
     bool FDeviceLoaded = false;
-    TUIDialogPage FCurrentPage = dpMain;
-    bool FPageBusy = false;
-    bool FUIPanelOpen = false;
     bool FOpening = false;
     bool FClosing = false;
     bool FRegisterMapsLoaded = false;
     QPointer<QWidget> FRegisterEditor;
-    int FNewSlaveAddress = -1;
-    int FNewBaudRate = -1;
-    int FNewPowerMode = -1;
     // The log tables the log pages show until the first download.
     TLogTable* dsHourlyLogs = nullptr;
     TLogTable* dsDailyLogs = nullptr;
@@ -155,6 +143,8 @@ class TfrmSelectCustomInstrument : public TfrmSelectCustom
     void placePanel(const QSize& size);
     void panelStep(const QSize& size);
     void pgcMainMouseDown(QMouseEvent* e);
+    // The panel tells the device view's state as it slides out and back.
+    virtual void SetUIPanelOpen(bool /*Open*/) {}
 
     TInstrumentServices FServices;
 

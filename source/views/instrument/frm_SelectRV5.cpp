@@ -40,7 +40,10 @@ class TViewRequestsHost : public IRv5RequestsHost
   public:
     explicit TViewRequestsHost(TfrmSelectRV5& view) : V(view) {}
     void SendMovie(const QString& Text) override { V.SendMovieCommand(Text); }
-    bool SummaryShown() const override { return V.Bridge().MainScreenShown() && !V.FUIPanelOpen; }
+    bool SummaryShown() const override
+    {
+        return V.Bridge().MainScreenShown() && !V.Navigation().PanelOpen();
+    }
     void SetStatusText(const QString& Text) override { V.SetStatusText(Text); }
     void SetMainCaption(const QString& Caption) override
     {
@@ -101,6 +104,7 @@ TfrmSelectRV5::TfrmSelectRV5(TInstrumentServices services, const TPageInstaller&
     FDevice = std::make_unique<TRv5Requests>(FServices.Queue, FServices.Tier, FServices.Settings,
                                              *FDeviceHost, this);
     BuildPageTabs();
+    MakeNavigation();
     if (installPages)
         installPages(*this);
     WatchButtons(pgcUIDialog);
@@ -330,6 +334,19 @@ void TfrmSelectRV5::Request(TRv5Request Id, TRv5Callback Callback, std::optional
     FDevice->Request(Id, MemberCallback(this, Callback), Argument, Source, Operation);
 }
 
+void TfrmSelectRV5::Request(TRv5Request Id, TNavCallback Callback, std::optional<qintptr> Argument,
+                            const QString& Source, const QString& Operation)
+{
+    // The navigation lives as long as the view, which the queue calls back only while it lives.
+    FDevice->Request(
+        Id,
+        [view = QPointer<TfrmSelectRV5>(this), Callback](QObject* sender, TQueueArgument& arg) {
+            if (view)
+                (view->Navigation().*Callback)(sender, arg);
+        },
+        Argument, Source, Operation);
+}
+
 // ---- after load ----
 
 void TfrmSelectRV5::ReadDeviceAfterLoadView()
@@ -397,65 +414,16 @@ void TfrmSelectRV5::actUIUpdateUpdate()
 {
     TfrmSelectCustomInstrument::actUIUpdateUpdate();
     const bool mainScreen = pgcMain->currentWidget() == tsIdentification;
-    const bool summaryActions = FDeviceLoaded && !FUIPanelOpen && mainScreen;
+    const bool summaryActions = FDeviceLoaded && !FNav->PanelOpen() && mainScreen;
     actLiveUpdates->setEnabled(summaryActions);
     actRefreshSummary->setEnabled(summaryActions);
     UpdateNavigationActions();
     for (const TPageSpec& p : PageSpecs())
         if (p.IdleUpdate && pgcUIDialog->currentWidget() == FPageTabs[p.Page])
-            UpdatePageControls(p.Page);
+            FNav->CallPageHook(p.Page, &TRv5PageHooks::UpdatePageControls);
 }
 
-// ---- page hooks ----
-
-void TfrmSelectRV5::SetPageHooks(TUIDialogPage Page, std::unique_ptr<TRv5PageHooks> Hooks)
-{
-    if (Page >= 0 && Page < TUIDialogPageCount)
-        FPageHooks[Page] = std::move(Hooks);
-}
-
-TDevicePageHooks::TDevicePageHooks(TDevicePage* page) : FPage(page) {}
-TDevicePage* TDevicePageHooks::Page() const
-{
-    return FPage.data();
-}
-void TDevicePageHooks::SetupDialog()
-{
-    call(&TDevicePage::SetupDialog);
-}
-void TDevicePageHooks::GetDeviceData()
-{
-    call(&TDevicePage::GetDeviceData);
-}
-void TDevicePageHooks::PutUIData()
-{
-    call(&TDevicePage::PutUIData);
-}
-void TDevicePageHooks::GetUIData()
-{
-    call(&TDevicePage::GetUIData);
-}
-void TDevicePageHooks::ValidateDialog()
-{
-    call(&TDevicePage::ValidateDialog);
-}
-void TDevicePageHooks::PutDeviceData()
-{
-    call(&TDevicePage::PutDeviceData);
-}
-void TDevicePageHooks::FocusPageControl()
-{
-    call(&TDevicePage::FocusPageControl);
-}
-void TDevicePageHooks::UpdatePageControls()
-{
-    call(&TDevicePage::UpdatePageControls);
-}
-void TDevicePageHooks::call(void (TDevicePage::*hook)())
-{
-    if (FPage)
-        (FPage.data()->*hook)();
-}
+// ---- pages ----
 
 void TfrmSelectRV5::SetPage(TUIDialogPage Page, TDevicePage* Widget)
 {
@@ -468,56 +436,27 @@ void TfrmSelectRV5::SetPage(TUIDialogPage Page, TDevicePage* Widget)
     }
     Widget->setParent(tab);
     tab->layout()->addWidget(Widget);
-    SetPageHooks(Page, std::make_unique<TDevicePageHooks>(Widget));
 }
 
-TRv5PageHooks* TfrmSelectRV5::PageHooks(TUIDialogPage Page) const
+void TfrmSelectRV5::ShowPageSheet(TUIDialogPage Page)
 {
-    return Page >= 0 && Page < TUIDialogPageCount ? FPageHooks[Page].get() : nullptr;
-}
-
-void TfrmSelectRV5::ValidateDialog(TUIDialogPage Page)
-{
-    if (TRv5PageHooks* h = PageHooks(Page))
-        h->ValidateDialog();
-}
-void TfrmSelectRV5::FocusPageControl(TUIDialogPage Page)
-{
-    if (TRv5PageHooks* h = PageHooks(Page))
-        h->FocusPageControl();
-}
-void TfrmSelectRV5::GetDeviceData(TUIDialogPage Page)
-{
-    if (TRv5PageHooks* h = PageHooks(Page))
-        h->GetDeviceData();
-}
-void TfrmSelectRV5::GetUIData(TUIDialogPage Page)
-{
-    if (TRv5PageHooks* h = PageHooks(Page))
-        h->GetUIData();
-}
-void TfrmSelectRV5::PutDeviceData(TUIDialogPage Page)
-{
-    if (TRv5PageHooks* h = PageHooks(Page))
-        h->PutDeviceData();
-}
-void TfrmSelectRV5::PutUIData(TUIDialogPage Page)
-{
-    if (TRv5PageHooks* h = PageHooks(Page))
-        h->PutUIData();
-}
-void TfrmSelectRV5::SetupDialog(TUIDialogPage Page)
-{
-    // The panel shows the page's own sheet whatever the page's hooks do.
     if (QWidget* tab = PageTab(Page))
         pgcUIDialog->setCurrentWidget(tab);
-    if (TRv5PageHooks* h = PageHooks(Page))
-        h->SetupDialog();
 }
-void TfrmSelectRV5::UpdatePageControls(TUIDialogPage Page)
+
+void TfrmSelectRV5::FocusPageControl(TUIDialogPage Page)
 {
-    if (TRv5PageHooks* h = PageHooks(Page))
-        h->UpdatePageControls();
+    FNav->CallPageHook(Page, &TRv5PageHooks::FocusPageControl);
+}
+
+bool TfrmSelectRV5::UIPanelOpen() const
+{
+    return FNav && FNav->PanelOpen();
+}
+
+void TfrmSelectRV5::SetUIPanelOpen(bool Open)
+{
+    FNav->SetPanelOpen(Open);
 }
 
 // ---- movie bridge ----
@@ -528,10 +467,6 @@ void TfrmSelectRV5::UpdateClockDisplay()
 }
 void TfrmSelectRV5::NotifyPageExit(TUIDialogPage Page)
 {
-    // A page left by OK or Cancel gives back what it holds (an output under test returns to
-    // its source), as every other way out does.
-    if (TRv5PageHooks* h = PageHooks(Page))
-        h->ExitPage();
     FBridge->NotifyPageExit(Page);
 }
 void TfrmSelectRV5::StartReadWait()
@@ -582,7 +517,7 @@ void TfrmSelectRV5::Queued_ReturnToWelcome(QObject*, TQueueArgument&)
 {
     TRACE_METHOD("TfrmSelectRV5.Queued_ReturnToWelcome");
     UI().PlaySound(QStringLiteral("wavDisconnect"));
-    LeaveOpenPage();
+    FNav->LeaveOpenPage();
     if (auto* editor = qobject_cast<Tfrmselectmodbusregisters*>(FRegisterEditor.data()))
         editor->FDeviceConnected = false;
     FDeviceLoaded = false;

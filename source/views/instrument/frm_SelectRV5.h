@@ -6,7 +6,8 @@
 // panel's and the modes' widgets, and the handlers of the view as one-line forwards. Its device
 // work (every request of the view's table, the after-load read, the caption, the summary, the
 // clock, the flow total, configuration files) is TRv5Requests's; the movie protocol lives in the
-// movie bridge; each page's reads and writes in the page object registered for it.
+// movie bridge; the view's state and the pages' hooks are the navigation's (TRv5Navigation);
+// each page's reads and writes are in the page object the assembly hands the navigation.
 #include "frm_SelectCustomInstrument.h"
 #include "pd_rv5navigation.h"
 #include "pd_rv5requests.h"
@@ -24,58 +25,6 @@ class TDevicePage;
 class TQueueArgument;
 class TRv5MovieBridge;
 
-// What a configuration page does at each step of the panel's life. The device view keeps one
-// per page and forwards its page hooks to it; a page without one does nothing.
-class TRv5PageHooks
-{
-  public:
-    virtual ~TRv5PageHooks() = default;
-    virtual void SetupDialog() {}
-    virtual void GetDeviceData() {}
-    virtual void PutUIData() {}
-    virtual void GetUIData() {}
-    virtual void ValidateDialog() {}
-    virtual void PutDeviceData() {}
-    virtual void FocusPageControl() {}
-    virtual void UpdatePageControls() {}
-    // The program options were confirmed and taken over: what a page shows of them follows at
-    // once, open or not.
-    virtual void ProgramOptionsApplied() {}
-    // The view leaves its main screen (welcome screen, advanced mode, closing) with the page
-    // open: give back what the page took (an output under test).
-    virtual void ExitPage() {}
-    // The view's clock poll of an output under test: the live value is read back.
-    virtual void PollLive(QObject* /*Sender*/, TQueueArgument& /*Arg*/) {}
-    // A log download of the autorun start pages ("DOWNLOADALLDAILYLOGS", ...,
-    // "AUTODOWNLOADWATCHDOG"); false when the page has no such operation.
-    virtual bool QueueLogRequest(const QString& /*Operation*/) { return false; }
-    // The main screen's "HA" button: the hourly logs open.
-    virtual void ShowHourlyLogs() {}
-};
-
-// The hooks of a page built on TDevicePage: each step calls the page's own, for as long as the
-// page lives.
-class TDevicePageHooks : public TRv5PageHooks
-{
-  public:
-    explicit TDevicePageHooks(TDevicePage* page);
-    void SetupDialog() override;
-    void GetDeviceData() override;
-    void PutUIData() override;
-    void GetUIData() override;
-    void ValidateDialog() override;
-    void PutDeviceData() override;
-    void FocusPageControl() override;
-    void UpdatePageControls() override;
-
-  protected:
-    TDevicePage* Page() const;
-
-  private:
-    void call(void (TDevicePage::*hook)());
-    QPointer<TDevicePage> FPage;
-};
-
 class TfrmSelectRV5 : public TfrmSelectCustomInstrument
 {
     Q_OBJECT
@@ -89,23 +38,16 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
 
     void InitializeViewOnCreate() override;
 
-    // --- Page hooks, forwarded to the page objects ---
-    void ValidateDialog(TUIDialogPage Page) override;
+    // --- The pages in the slide-in panel (their hooks are the navigation's) ---
+    // The posted focus of an opened page.
     void FocusPageControl(TUIDialogPage Page) override;
-    void GetDeviceData(TUIDialogPage Page) override;
-    void GetUIData(TUIDialogPage Page) override;
-    void PutDeviceData(TUIDialogPage Page) override;
-    void PutUIData(TUIDialogPage Page) override;
-    void SetupDialog(TUIDialogPage Page) override;
-    void UpdatePageControls(TUIDialogPage Page) override;
-    // Installs the object that serves a page (the pages' units call it).
-    void SetPageHooks(TUIDialogPage Page, std::unique_ptr<TRv5PageHooks> Hooks);
-    // Puts a configuration page into its tab of the slide-in panel and serves the page's hooks
-    // from it; the view owns it from here.
+    // Puts a configuration page into its tab of the slide-in panel; the view owns it from here.
     void SetPage(TUIDialogPage Page, TDevicePage* Widget);
-    TRv5PageHooks* PageHooks(TUIDialogPage Page) const;
     // The slide-in panel's tab of a page (nullptr for dpMain).
     QWidget* PageTab(TUIDialogPage Page) const;
+    // The panel shows the page's sheet.
+    void ShowPageSheet(TUIDialogPage Page);
+    bool UIPanelOpen() const override;
 
     // --- After load ---
     void ReadDeviceAfterLoadView() override;
@@ -133,23 +75,17 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     void Queued_CloseBaudSession(QObject* Sender, TQueueArgument& Arg);
     void actFileReturnToSplashExecute();
 
-    // Served by the pages in the panel (frm_SelectRV5_pages.cpp).
-    virtual void Queued_ShowHourlyLogs(QObject* Sender, TQueueArgument& Arg);
-    virtual void Queued_PollAnalogLive(QObject* Sender, TQueueArgument& Arg);
-    virtual void Queued_PollPulseLive(QObject* Sender, TQueueArgument& Arg);
-
     // Queues one request of the view's table with one of the view's callbacks (TRv5Requests
     // says how).
     using TRv5Callback = void (TfrmSelectRV5::*)(QObject*, TQueueArgument&);
     void Request(TRv5Request Id, TRv5Callback Callback, std::optional<qintptr> Argument = {},
                  const QString& Source = {}, const QString& Operation = {});
+    // The same with one of the navigation's callbacks (a page opened, the panel's buttons).
+    using TNavCallback = void (TRv5Navigation::*)(QObject*, TQueueArgument&);
+    void Request(TRv5Request Id, TNavCallback Callback, std::optional<qintptr> Argument = {},
+                 const QString& Source = {}, const QString& Operation = {});
 
     // --- Navigation, modes and file actions (frm_SelectRV5_nav.cpp) ---
-    void Queued_LaunchDialog(QObject* Sender, TQueueArgument& Arg);
-    void Queued_DialogOK(QObject* Sender, TQueueArgument& Arg);
-    void Queued_DialogApply(QObject* Sender, TQueueArgument& Arg);
-    void Queued_DialogCancel(QObject* Sender, TQueueArgument& Arg);
-    void Queued_DialogRefresh(QObject* Sender, TQueueArgument& Arg);
     void Queued_ResetFlowTotal(QObject* Sender, TQueueArgument& Arg);
     void Queued_SynchronizeClock(QObject* Sender, TQueueArgument& Arg);
     void Queued_EnterAdvancedMode(QObject* Sender, TQueueArgument& Arg);
@@ -161,7 +97,8 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     void Queued_SaveConfigFile(QObject* Sender, TQueueArgument& Arg);
     // The Testing menu's sample logs, written by the middle tier; the summary follows.
     void Queued_GenerateSampleData(QObject* Sender, TQueueArgument& Arg);
-    void ApplyCommSettings() override;
+    // Refresh: the open page read again, with the reread sound and the wait animation.
+    void RereadUIPageData();
     void actPageExecute(TUIDialogPage Page);
     void actResetDisplayExecute();
     void actModbusRegistersExecute();
@@ -177,9 +114,7 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     bool NavigationMessage(int Msg);
     // The navigation's actions enabled, shown and ticked as the view is now (idle update).
     void UpdateNavigationActions();
-    // Whatever page is open gives back what it took (an output under test) before the view
-    // leaves its main screen.
-    void LeaveOpenPage();
+    // The view's state and the pages' hooks.
     TRv5Navigation& Navigation() const { return *FNav; }
     // The view's device work.
     TRv5Requests& Device() const { return *FDevice; }
@@ -225,17 +160,17 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     QMenu* mnuActions;
     QMenu* mnuTesting;
 
-    // --- Fields ---
-    bool FApplyBusy = false, FOKBusy = false, FCancelBusy = false, FRefreshBusy = false;
-
     TRv5MovieBridge& Bridge() const { return *FBridge; }
 
   protected:
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void SetUIPanelOpen(bool Open) override;
 
   private:
     void BuildActions();
+    // The navigation, before the pages hand it their hooks (frm_SelectRV5_nav.cpp).
+    void MakeNavigation();
     // The navigation's handlers and actions (frm_SelectRV5_nav.cpp).
     void BuildNavigation();
     void AutorunLogs(bool AllLogs);
@@ -249,7 +184,6 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     std::unique_ptr<TRv5MovieBridge> FBridge;
     std::unique_ptr<TRv5NavHost> FNavHost;
     std::unique_ptr<TRv5Navigation> FNav;
-    std::array<std::unique_ptr<TRv5PageHooks>, TUIDialogPageCount> FPageHooks;
     std::array<QWidget*, TUIDialogPageCount> FPageTabs{};
     bool FShown = false;
 };

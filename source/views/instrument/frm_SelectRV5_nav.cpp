@@ -11,13 +11,13 @@
 #include "WaitBoxes.h"
 #include "app_info.h"
 #include "dlg_ProgramOptions.h"
-#include "dm_Logs.h"
 #include "frm_SelectModbusRegisters.h"
 #include "hdr_wmessages.h"
 #include "movie_interface_protocol.h"
 #include "pc_SystemConfig.h"
 #include "pd_dailylog.h"
 #include "pd_logtables.h"
+#include "pd_middletier.h"
 #include "pd_rv5moviebridge.h"
 #include "pd_suimsg.h"
 #include "pd_utils.h"
@@ -38,14 +38,11 @@ class TViewNavHost : public TRv5NavHost
 {
   public:
     explicit TViewNavHost(TfrmSelectRV5& view) : V(view) {}
-    void SetupDialog(TUIDialogPage p) override { V.SetupDialog(p); }
-    void GetDeviceData(TUIDialogPage p) override { V.GetDeviceData(p); }
-    void PutUIData(TUIDialogPage p) override { V.PutUIData(p); }
-    void UpdatePageControls(TUIDialogPage p) override { V.UpdatePageControls(p); }
-    void ValidateDialog(TUIDialogPage p) override { V.ValidateDialog(p); }
-    void GetUIData(TUIDialogPage p) override { V.GetUIData(p); }
-    void PutDeviceData(TUIDialogPage p) override { V.PutDeviceData(p); }
-    void ApplyCommSettings() override { V.ApplyCommSettings(); }
+    void ShowSheet(TUIDialogPage p) override { V.ShowPageSheet(p); }
+    void ApplyCommSettings() override
+    {
+        V.Device().ApplyCommSettings(V.Navigation().PendingLink());
+    }
     void NotifyPageExit(TUIDialogPage p) override { V.NotifyPageExit(p); }
     void RereadUIPageData() override { V.RereadUIPageData(); }
     void OpenUIPanel() override { V.OpenUIPanel(); }
@@ -82,13 +79,14 @@ class TViewNavHost : public TRv5NavHost
 
 // ---- set-up ----
 
-void TfrmSelectRV5::BuildNavigation()
+void TfrmSelectRV5::MakeNavigation()
 {
     FNavHost = std::make_unique<TViewNavHost>(*this);
-    FNav = std::make_unique<TRv5Navigation>(
-        *FNavHost,
-        TRv5NavState{FCurrentPage, FUIPanelOpen, FPageBusy, FApplyBusy, FOKBusy, FCancelBusy,
-                     FRefreshBusy, FNewSlaveAddress, FNewBaudRate, FNewPowerMode});
+    FNav = std::make_unique<TRv5Navigation>(*FNavHost);
+}
+
+void TfrmSelectRV5::BuildNavigation()
+{
     auto on = [this](QAction* a, void (TfrmSelectRV5::*f)()) {
         connectGuarded(a, &QAction::triggered, this, [this, f] { (this->*f)(); });
     };
@@ -112,19 +110,16 @@ void TfrmSelectRV5::BuildNavigation()
     on(actTestUIWaitBits, &TfrmSelectRV5::actTestUIWaitBitsExecute);
     on(actGenerateSampleData, &TfrmSelectRV5::actGenerateSampleDataExecute);
     using R = TRv5Request;
+    using N = TRv5Navigation;
     const QString main = QStringLiteral("MAIN");
-    connectGuarded(dxbPageRefresh, &QAction::triggered, this, [this, main] {
-        Request(R::DialogRefresh, &TfrmSelectRV5::Queued_DialogRefresh, {}, main);
-    });
-    connectGuarded(dxbPageApply, &QAction::triggered, this, [this, main] {
-        Request(R::DialogApply, &TfrmSelectRV5::Queued_DialogApply, {}, main);
-    });
-    connectGuarded(dxbPageOK, &QAction::triggered, this, [this, main] {
-        Request(R::DialogOK, &TfrmSelectRV5::Queued_DialogOK, {}, main);
-    });
-    connectGuarded(dxbPageCancel, &QAction::triggered, this, [this, main] {
-        Request(R::DialogCancel, &TfrmSelectRV5::Queued_DialogCancel, {}, main);
-    });
+    connectGuarded(dxbPageRefresh, &QAction::triggered, this,
+                   [this, main] { Request(R::DialogRefresh, &N::Queued_DialogRefresh, {}, main); });
+    connectGuarded(dxbPageApply, &QAction::triggered, this,
+                   [this, main] { Request(R::DialogApply, &N::Queued_DialogApply, {}, main); });
+    connectGuarded(dxbPageOK, &QAction::triggered, this,
+                   [this, main] { Request(R::DialogOK, &N::Queued_DialogOK, {}, main); });
+    connectGuarded(dxbPageCancel, &QAction::triggered, this,
+                   [this, main] { Request(R::DialogCancel, &N::Queued_DialogCancel, {}, main); });
     UpdateNavigationActions();
 }
 
@@ -133,10 +128,10 @@ void TfrmSelectRV5::UpdateNavigationActions()
     if (!FNav)
         return;
     const bool mainScreen = pgcMain->currentWidget() == tsIdentification;
-    const bool closed = !FUIPanelOpen;
+    const bool closed = !FNav->PanelOpen();
     for (const TPageSpec& p : PageActions()) {
-        actPages[p.Page]->setEnabled(closed && !FPageBusy && mainScreen);
-        actPages[p.Page]->setChecked(PageActionTicked(p.Page, FCurrentPage));
+        actPages[p.Page]->setEnabled(closed && !FNav->PageBusy() && mainScreen);
+        actPages[p.Page]->setChecked(PageActionTicked(p.Page, FNav->CurrentPage()));
     }
     actResetDisplay->setEnabled(mainScreen);
     actModbusRegistersMenu->setEnabled(mainScreen);
@@ -152,64 +147,35 @@ void TfrmSelectRV5::UpdateNavigationActions()
 
 void TfrmSelectRV5::actPageExecute(TUIDialogPage Page)
 {
-    if (FUIPanelOpen || FPageBusy || pgcMain->currentWidget() != tsIdentification)
+    if (FNav->PanelOpen() || FNav->PageBusy() || pgcMain->currentWidget() != tsIdentification)
         return;
     SendMovieCommand(PageActionCommand(Page));
-}
-
-void TfrmSelectRV5::Queued_LaunchDialog(QObject*, TQueueArgument& Arg)
-{
-    TRACE_METHOD("TfrmSelectRV5.Queued_LaunchDialog");
-    const qintptr page = Arg.Value();
-    if (page <= dpMain || page >= TUIDialogPageCount)
-        return;
-    FNav->LaunchDialog(TUIDialogPage(page));
-}
-
-void TfrmSelectRV5::Queued_DialogApply(QObject*, TQueueArgument&)
-{
-    TRACE_METHOD("TfrmSelectRV5.Queued_DialogApply");
-    FNav->DialogApply();
-}
-
-void TfrmSelectRV5::Queued_DialogOK(QObject*, TQueueArgument&)
-{
-    TRACE_METHOD("TfrmSelectRV5.Queued_DialogOK");
-    FNav->DialogOK();
-}
-
-void TfrmSelectRV5::Queued_DialogCancel(QObject*, TQueueArgument&)
-{
-    TRACE_METHOD("TfrmSelectRV5.Queued_DialogCancel");
-    FNav->DialogCancel();
-}
-
-void TfrmSelectRV5::Queued_DialogRefresh(QObject*, TQueueArgument&)
-{
-    TRACE_METHOD("TfrmSelectRV5.Queued_DialogRefresh");
-    FNav->DialogRefresh();
 }
 
 void TfrmSelectRV5::actResetDisplayExecute()
 {
     TRACE_METHOD("TfrmSelectRV5.actResetDisplayExecute");
-    LeaveOpenPage(); // before the abort: an output under test goes back to its source
+    FNav->LeaveOpenPage(); // before the abort: an output under test goes back to its source
     FNav->ResetDisplay();
 }
 
-void TfrmSelectRV5::LeaveOpenPage()
+void TfrmSelectRV5::RereadUIPageData()
 {
-    if (FCurrentPage == dpMain)
-        return;
-    if (TRv5PageHooks* h = PageHooks(FCurrentPage))
-        h->ExitPage();
-}
-
-// ---- link settings ----
-
-void TfrmSelectRV5::ApplyCommSettings()
-{
-    FDevice->ApplyCommSettings(FNewSlaveAddress, FNewBaudRate, FNewPowerMode);
+    TRACE_METHOD("TfrmSelectCustomInstrument.RereadUIPageData");
+    UI().PlaySound(QStringLiteral("wavReRead"));
+    struct TStop
+    {
+        TfrmSelectRV5* view;
+        ~TStop()
+        {
+            guarded([&] { view->StopWait(); });
+        }
+    };
+    if (LinkBaud() < FeedbackBelowBaud)
+        StartReadWait();
+    TStop stop{this};
+    FNav->CallPageHook(FNav->CurrentPage(), &TRv5PageHooks::GetDeviceData);
+    FNav->CallPageHook(FNav->CurrentPage(), &TRv5PageHooks::PutUIData);
 }
 
 // ---- advanced mode ----
@@ -222,7 +188,7 @@ void TfrmSelectRV5::actModbusRegistersExecute()
 void TfrmSelectRV5::Queued_EnterAdvancedMode(QObject*, TQueueArgument&)
 {
     TRACE_METHOD("TfrmSelectRV5.Queued_EnterAdvancedMode");
-    LeaveOpenPage();
+    FNav->LeaveOpenPage();
     pgcMain->setCurrentWidget(tsConfigReg);
     QCoreApplication::processEvents();
     if (!FRegisterMapsLoaded && FServices.Catalogue)
@@ -254,7 +220,7 @@ void TfrmSelectRV5::Queued_ExitAdvancedMode(QObject*, TQueueArgument&)
     DiskLog(QStringLiteral("Exit Advanced Mode"));
     ShockwaveFlashEx->show();
     ShockwaveFlashEx->Play();
-    if (!FUIPanelOpen) {
+    if (!FNav->PanelOpen()) {
         ShockwaveFlashEx->TGotoLabel(QStringLiteral("_root.mcWatermark"), QStringLiteral("Home"));
         ShockwaveFlashEx->TPlay(QStringLiteral("_root.mcWatermark"));
     }
@@ -299,10 +265,10 @@ bool TfrmSelectRV5::NavigationMessage(int Msg)
 void TfrmSelectRV5::AutorunLogs(bool AllLogs)
 {
     TRACE_METHOD("TfrmSelectRV5.AutorunLogs");
-    if (TdmLogs* logs = FServices.Logs)
-        for (TLogTable* t : {logs->adsDailyLogs, logs->adsHourlyLogs, logs->adsUserEvents})
-            if (t)
-                t->EmptyTable();
+    // The tables the log pages show and the autosaves write: an autorun starts from none.
+    if (TMiddleTier* tier = FServices.Tier)
+        for (TLogTable* t : {&tier->FDailyLogs, &tier->FHourlyLogs, &tier->FUserEvents})
+            t->EmptyTable();
     const bool mark =
         FServices.Settings && FServices.Settings->Read(Settings::ArchiveAlwaysMarkAsRead);
     // The first request's row aborts the queue; the rest go behind it in order.
@@ -311,9 +277,9 @@ void TfrmSelectRV5::AutorunLogs(bool AllLogs)
             Request(TRv5Request::AutorunGoToArchivePage,
                     &TfrmSelectRV5::Queued_AutorunGoToArchivePage);
         else if (op.Operation == u"FA")
-            Request(TRv5Request::LaunchFlowArchive, &TfrmSelectRV5::Queued_LaunchDialog,
+            Request(TRv5Request::LaunchFlowArchive, &TRv5Navigation::Queued_LaunchDialog,
                     dpFlowArchive);
-        else if (TRv5PageHooks* archive = PageHooks(dpFlowArchive);
+        else if (TRv5PageHooks* archive = FNav->PageHooks(dpFlowArchive);
                  !archive || !archive->QueueLogRequest(op.Operation))
             Trace::Send(QStringLiteral("Autorun: no log operation ") + op.Operation);
     }
@@ -366,9 +332,7 @@ void TfrmSelectRV5::Queued_ProgramOptions(QObject*, TQueueArgument&)
         pause.StayPaused();
     if (confirmed) {
         dlg.ApplyToProgram();
-        for (const auto& hooks : FPageHooks)
-            if (hooks)
-                hooks->ProgramOptionsApplied();
+        FNav->ProgramOptionsApplied();
         // The register editor's data log follows the dialog's choice.
         if (auto* editor = qobject_cast<Tfrmselectmodbusregisters*>(FRegisterEditor.data());
             editor && FServices.Settings)

@@ -49,11 +49,12 @@ void TRv5MovieBridge::ButtonClick(const QString& args)
 {
     using R = TRv5Request;
     using F = TfrmSelectRV5;
+    using N = TRv5Navigation;
     const QString flash = QStringLiteral("FLASH");
     if (const std::optional<int> page = PageOfCode(args)) {
-        V.Request(R::LaunchDialogFromMovie, &F::Queued_LaunchDialog, *page, flash, args);
+        V.Request(R::LaunchDialogFromMovie, &N::Queued_LaunchDialog, *page, flash, args);
     } else if (args == kHA) {
-        V.Request(R::ShowHourlyLogs, &F::Queued_ShowHourlyLogs);
+        V.Request(R::ShowHourlyLogs, &N::Queued_ShowHourlyLogs);
     } else if (args == kREALTIMEUPDATE) {
         const bool full = V.Device().FirstUpdatePending();
         Trace::Send(QStringLiteral("FFirstUpdatePending: %1").arg(full));
@@ -66,13 +67,13 @@ void TRv5MovieBridge::ButtonClick(const QString& args)
     } else if (args == kSYNCCLOCK) {
         V.Request(R::SyncClock, &F::Queued_SynchronizeClock);
     } else if (args == kOK) {
-        V.Request(R::DialogOK, &F::Queued_DialogOK, {}, flash);
+        V.Request(R::DialogOK, &N::Queued_DialogOK, {}, flash);
     } else if (args == kAPPLY) {
-        V.Request(R::DialogApply, &F::Queued_DialogApply, {}, flash);
+        V.Request(R::DialogApply, &N::Queued_DialogApply, {}, flash);
     } else if (args == kREFRESH) {
-        V.Request(R::DialogRefresh, &F::Queued_DialogRefresh, {}, flash);
+        V.Request(R::DialogRefresh, &N::Queued_DialogRefresh, {}, flash);
     } else if (args == kCANCEL) {
-        V.Request(R::DialogCancel, &F::Queued_DialogCancel, {}, flash);
+        V.Request(R::DialogCancel, &N::Queued_DialogCancel, {}, flash);
     }
 }
 
@@ -91,7 +92,7 @@ void TRv5MovieBridge::FlashUpdate(const QString& args)
         Send(MovieCommandText(kStartUpdateTimer, QString::number(4)));
         return;
     }
-    if (V.FUIPanelOpen || V.FPageBusy || !MainScreenShown())
+    if (V.Navigation().PanelOpen() || V.Navigation().PageBusy() || !MainScreenShown())
         return;
     SendClock();
     if (args != kUpdateTick)
@@ -156,12 +157,12 @@ void TRv5MovieBridge::UpdateClockDisplay()
         if (auto* time = page->findChild<QLineEdit*>(QStringLiteral("edtSC_RealTime")))
             time->setText(c.toString(t, QStringLiteral("hh:mm:ss AP")));
     }
-    if (!V.FUIPanelOpen)
+    if (!V.Navigation().PanelOpen())
         return;
     if (page && page == V.PageTab(dpTestAnalogOutput))
-        V.Request(TRv5Request::PollAnalogLive, &TfrmSelectRV5::Queued_PollAnalogLive);
+        V.Request(TRv5Request::PollAnalogLive, &TRv5Navigation::Queued_PollAnalogLive);
     else if (page && page == V.PageTab(dpTestPulseOutput))
-        V.Request(TRv5Request::PollPulseLive, &TfrmSelectRV5::Queued_PollPulseLive);
+        V.Request(TRv5Request::PollPulseLive, &TRv5Navigation::Queued_PollPulseLive);
 }
 
 // ---- wait animations ----

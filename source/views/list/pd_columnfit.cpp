@@ -5,6 +5,8 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTimer>
 
 TColumnFitter::TColumnFitter(QTableView* view)
@@ -72,11 +74,27 @@ void TColumnFitter::SetHeaderLines(int lines)
 int TColumnFitter::captionWidth(int column) const
 {
     const QHeaderView* header = FView->horizontalHeader();
-    const int hint = header->sectionSizeHint(column);
-    if (FHeaderLines <= 1)
-        return hint;
     const QString caption = FView->model()->headerData(column, Qt::Horizontal).toString();
-    const QFontMetrics fm(header->font());
+    // The header paints the caption of a column that holds selected cells in bold: measure it
+    // so, as the header itself does. The model's size hint is the width a column starts with,
+    // not what its caption needs.
+    QFont bold = header->font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.orientation = Qt::Horizontal;
+    option.section = column;
+    option.text = caption;
+    option.fontMetrics = fm;
+    if (header->isSortIndicatorShown())
+        option.sortIndicator = QStyleOptionHeader::SortDown;
+    const int oneLineSection =
+        header->style()
+            ->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header)
+            .width();
+    if (FHeaderLines <= 1 || caption.isEmpty())
+        return oneLineSection;
     const int oneLine = fm.horizontalAdvance(caption);
     // The narrowest width in which the caption breaks into no more lines than the header has.
     const int allowed = FHeaderLines * fm.lineSpacing();
@@ -92,7 +110,7 @@ int TColumnFitter::captionWidth(int column) const
         else
             low = mid + 1;
     }
-    return hint - oneLine + high;
+    return oneLineSection - oneLine + high;
 }
 
 int TColumnFitter::contentWidth(int column) const

@@ -8,6 +8,7 @@
 
 #include <QFont>
 #include <QHeaderView>
+#include <QStyle>
 
 namespace {
 
@@ -179,8 +180,12 @@ void TLogGrid::SetFlowCaption(const QString& caption)
     for (const char* field : {"DATACONV_T1", "DATACONV_T1_ACTUAL"})
         FModel->SetCaption(ColumnOf(QLatin1String(field)), caption);
     FHeaderRows = caption.size() > 22 ? 2 : 1;
-    const int line = horizontalHeader()->fontMetrics().height();
-    horizontalHeader()->setMinimumHeight(FHeaderRows * line + 8);
+    // Room for the rows of a caption in bold, as the header paints a caption over selected cells.
+    QFont bold = horizontalHeader()->font();
+    bold.setBold(true);
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
+    horizontalHeader()->setMinimumHeight(FHeaderRows * QFontMetrics(bold).lineSpacing() +
+                                         2 * margin);
     FColumnFitter->SetHeaderLines(FHeaderRows);
 }
 

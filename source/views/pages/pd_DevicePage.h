@@ -1,16 +1,17 @@
 #pragma once
 // The base of the device view's configuration pages. A page is a widget built from its table
-// (TPageTable: read ranges, write ranges with the EEPROM flag, focus control, bindings); the
-// frame calls the hooks in its sequences (opening: SetupDialog, GetDeviceData, PutUIData,
-// UpdatePageControls, later FocusPageControl; Apply and OK: ValidateDialog, GetUIData,
-// PutDeviceData). Each hook traces and runs its On... override; the defaults do what the table
-// says, so a page overrides only what its table cannot say.
+// (TPageTable: read ranges, write ranges with the EEPROM flag, focus control, bindings) and
+// serves its own page hooks, which the view's navigation calls in its sequences (opening:
+// SetupDialog, GetDeviceData, PutUIData, UpdatePageControls, later FocusPageControl; Apply and
+// OK: ValidateDialog, GetUIData, PutDeviceData). Each hook traces and runs its On... override; the
+// defaults do what the table says, so a page overrides only what its table cannot say.
 //
 // ValidateDialog overrides end a failed rule with FailValidation(message, control): it traces,
 // warns with the message, focuses the control and aborts silently (ESpecialAbort), so the Apply
 // or OK sequence stops with the page open. Float values that the device keeps as fixed-point
 // numbers are edited with EditDeviceValue, which runs the value-entry dialog or the value entry
 // the page was given.
+#include "pd_pagehooks.h"
 #include "pd_pagetable.h"
 #include "pd_valueentry.h"
 #include "pg_PageFailure.h"
@@ -39,7 +40,7 @@ void InstallValueEntryTrigger(QLineEdit* edit, std::function<void()> action);
 // and one "." get in, typed or pasted; read the text with ParsePositiveNumber.
 void InstallEnsurePositive(QLineEdit* edit);
 
-class TDevicePage : public QWidget
+class TDevicePage : public QWidget, public TRv5PageHooks
 {
     Q_OBJECT
   public:
@@ -50,15 +51,15 @@ class TDevicePage : public QWidget
     // The value entry EditDeviceValue runs; null (the default) is the program's dialog.
     void SetValueEntry(IValueEntry* entry) { FValueEntry = entry; }
 
-    // --- The hooks the frame calls ---
-    void SetupDialog();        // traces "SetupDialog"
-    void GetDeviceData();      // traces "TfrmSelectRV5.GetDeviceData"; reads the table's ranges
-    void PutUIData();          // traces "PutUIData"; table to controls
-    void UpdatePageControls(); // never lets an exception out (traced and swallowed)
-    void FocusPageControl();   // focuses the table's control; never lets an exception out
-    void ValidateDialog();     // traces "TfrmSelectRV5.ValidateDialog"
-    void GetUIData();          // traces "GetUIData"; controls to table
-    void PutDeviceData();      // writes the changed ranges, records user events, accepts
+    // --- The hooks the navigation calls ---
+    void SetupDialog() override;        // traces "SetupDialog"
+    void GetDeviceData() override;      // traces "TfrmSelectRV5.GetDeviceData"; reads the ranges
+    void PutUIData() override;          // traces "PutUIData"; table to controls
+    void UpdatePageControls() override; // never lets an exception out (traced and swallowed)
+    void FocusPageControl() override;   // focuses the table's control; never lets one out
+    void ValidateDialog() override;     // traces "TfrmSelectRV5.ValidateDialog"
+    void GetUIData() override;          // traces "GetUIData"; controls to table
+    void PutDeviceData() override;      // writes the changed ranges, records user events, accepts
 
     // Traces message, shows it as a warning, focuses control and raises ESpecialAbort.
     [[noreturn]] void FailValidation(const QString& message, QWidget* control);

@@ -87,29 +87,16 @@ void TpgModbusConfig::OnValidateDialog()
     FailValidation(CheckControls(DeviceFirmwareVersion, ExtAddressingEnabled));
 }
 
-void TpgModbusConfig::SetCommSettingsFields(int& newSlaveAddress, int& newBaudRate,
-                                            int& newPowerMode)
-{
-    FNewSlaveAddress = &newSlaveAddress;
-    FNewBaudRate = &newBaudRate;
-    FNewPowerMode = &newPowerMode;
-}
-
 TPendingCommSettings TpgModbusConfig::PendingCommSettings() const
 {
-    return {*FNewSlaveAddress, *FNewBaudRate, *FNewPowerMode, BusDelay};
+    return {FPending->SlaveAddress(), FPending->BaudRate(), FPending->PowerMode(), BusDelay};
 }
 
 void TpgModbusConfig::OnGetUIData()
 {
     const TPendingCommSettings pending = storeControls();
     FBusDelayBefore = BusDelay;
-    if (pending.SlaveAddress >= 0)
-        *FNewSlaveAddress = pending.SlaveAddress;
-    if (pending.BaudRate >= 0)
-        *FNewBaudRate = pending.BaudRate;
-    if (pending.PowerMode >= 0)
-        *FNewPowerMode = pending.PowerMode;
+    FPending->Record(pending.SlaveAddress, pending.BaudRate, pending.PowerMode);
     if (pending.BusDelayMs >= 0)
         BusDelay = pending.BusDelayMs;
 }
@@ -119,7 +106,7 @@ void TpgModbusConfig::OnPutDeviceData()
     try {
         TDevicePage::OnPutDeviceData();
     } catch (...) {
-        *FNewSlaveAddress = *FNewBaudRate = *FNewPowerMode = -1;
+        FPending->Clear();
         BusDelay = FBusDelayBefore;
         throw;
     }

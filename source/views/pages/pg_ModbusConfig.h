@@ -2,6 +2,7 @@
 // The communications-port page (tsModbusConfig): baud rate with the power mode, slave address,
 // bus delay and bus time-out of the device's port.
 #include "pd_DevicePage.h"
+#include "pd_pendinglink.h"
 #include "pg_PageFailure.h"
 
 // What an Apply of the page leaves for the view to take over once the device has the settings
@@ -27,10 +28,9 @@ class TpgModbusConfig : public TDevicePage
 
     // The slave address: a whole number of 1 to 65535 that the connected firmware accepts.
     TPageCheck CheckControls(double firmwareVersion, bool extAddressingEnabled) const;
-    // The view's fields that its ApplyCommSettings takes over after the write (address and baud
-    // rate when above 0, power mode when 0 or more). Until the view gives them, the page keeps
-    // its own.
-    void SetCommSettingsFields(int& newSlaveAddress, int& newBaudRate, int& newPowerMode);
+    // Where the page leaves the settings for the view to take over after the write: the view's
+    // (its navigation keeps them). Until the view gives it, the page keeps its own.
+    void SetPendingLink(TPendingLink& pending) { FPending = &pending; }
     // What the last GetUIData left for the view (-1: none).
     TPendingCommSettings PendingCommSettings() const;
 
@@ -53,9 +53,7 @@ class TpgModbusConfig : public TDevicePage
 
   private:
     TPendingCommSettings storeControls();
-    int FOwnAddress = -1, FOwnBaud = -1, FOwnPower = -1;
-    int* FNewSlaveAddress = &FOwnAddress;
-    int* FNewBaudRate = &FOwnBaud;
-    int* FNewPowerMode = &FOwnPower;
+    TPendingLink FOwnPending;
+    TPendingLink* FPending = &FOwnPending;
     int FBusDelayBefore = 0;
 };

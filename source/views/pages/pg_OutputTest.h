@@ -58,6 +58,10 @@ class TpgOutputTest : public TDevicePage
     // its source when the test took it away (performed at once through the queue). Never
     // raises: a failure is traced and the test stays open, so a later way out tries again.
     void ExitTest();
+    // The page's hooks besides its own: leaving the page, or the view's main screen, with the
+    // test open gives the output back; the view's clock polls the live value.
+    void ExitPage() override { ExitTest(); }
+    void PollLive(QObject* Sender, TQueueArgument& Arg) override { Queued_PollLive(Sender, Arg); }
 
     // The test page is open (the output under test).
     bool Testing() const { return FDevice.Testing(); }

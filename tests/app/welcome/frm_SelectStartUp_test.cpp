@@ -3,6 +3,7 @@
 // start-up action, the ping loop, aborts during a connect, and its menus.
 #include "WelcomeFixture.h"
 
+#include "ProgramVersionForPictures.h"
 #include "Screenshot.h"
 
 #include "dlg_Autorun.h"
@@ -618,6 +619,8 @@ TEST_F(TWelcomeTest, TestingItemsCheckTheirInputAndReportErrors)
 TEST_F(TWelcomeTest, ScreenshotReadyScreenAndItsMenus)
 {
     SKIP_UNLESS_SCREENSHOTS();
+    const TProgramVersionForPictures version;
+    ASSERT_FALSE(version.Version().isEmpty()) << "the program is built beside the tests";
     startSim();
     setting("Express", "ExpressOnStartup", "0");
     start();
@@ -626,4 +629,14 @@ TEST_F(TWelcomeTest, ScreenshotReadyScreenAndItsMenus)
     SaveScreenshot(*form, "welcome_ready");
     for (const char* name : {"mnuFile", "mnuOptions", "mnuHelp"})
         SaveScreenshot(*menu(name), QString("welcome_") + name);
+
+    // The question the connection ends with.
+    bool asked = false;
+    AnswerDialog<TdlgAutorun>([&](TdlgAutorun& d) {
+        asked = SaveScreenshot(d, "welcome_startup_question");
+        d.btnCancel->click();
+    });
+    emit welcome()->ShockwaveFlashEx->FSCommand("Button_Click", "ExpressConnect");
+    ASSERT_TRUE(waitFor([&] { return ConnectionState == csWaitingForDisconnect; }));
+    EXPECT_TRUE(asked);
 }

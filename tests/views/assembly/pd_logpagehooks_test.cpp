@@ -29,10 +29,11 @@ TEST_F(TLogPagesTest, InstalledInTheDeviceViewThroughItsPageHooks)
     sim->WithDevice(
         [&](TSimDevice& d) { d.Registers().Set(tier->FDataStore.Find(102, 1019)->Address, 13); });
     fillRing(TSimRing::Daily, 0, 4, 4, 2);
-    view->SetupDialog(dpFlowArchive);
-    view->GetDeviceData(dpFlowArchive);
-    view->PutUIData(dpFlowArchive);
-    view->UpdatePageControls(dpFlowArchive);
+    view->ShowPageSheet(dpFlowArchive);
+    view->Navigation().CallPageHook(dpFlowArchive, &TRv5PageHooks::SetupDialog);
+    view->Navigation().CallPageHook(dpFlowArchive, &TRv5PageHooks::GetDeviceData);
+    view->Navigation().CallPageHook(dpFlowArchive, &TRv5PageHooks::PutUIData);
+    view->Navigation().CallPageHook(dpFlowArchive, &TRv5PageHooks::UpdatePageControls);
     EXPECT_EQ(installed.lblFA_ContractHour()->text(), "Contract Hour: 1:00 PM");
     EXPECT_EQ(installed.actDownloadAllLogs->text(), "Download All Flow Logs");
     installed.actDownloadNewLogs->trigger();
@@ -51,7 +52,8 @@ TEST_F(TLogPagesTest, InstalledInTheDeviceViewThroughItsPageHooks)
     installed.actDownloadNewLogs->trigger();
     runQueue();
     EXPECT_EQ(view->StatusText(), "RV-500 detected - serial no. 12345");
-    view->SetupDialog(dpUserEvents);
+    view->ShowPageSheet(dpUserEvents);
+    view->Navigation().CallPageHook(dpUserEvents, &TRv5PageHooks::SetupDialog);
     EXPECT_EQ(installed.actDownloadAllLogs->text(), "Download All Event Logs");
     view->FormDestroy();
     view.reset();
@@ -69,7 +71,8 @@ TEST_F(TLogPagesTest, RoundFlowValuesChosenInTheOptionsShowsAtOnceOnTheOpenArchi
     view->FormCreate();
     TLogPages& pages = InstallLogPages(*view);
     appInfo->WriteBool("Archive", "RoundFlowValues", true);
-    view->SetupDialog(dpFlowArchive);
+    view->ShowPageSheet(dpFlowArchive);
+    view->Navigation().CallPageHook(dpFlowArchive, &TRv5PageHooks::SetupDialog);
     for (const bool rounded : {false, true}) {
         SCOPED_TRACE(rounded ? "rounded" : "six decimals");
         OnNextModal([&](QDialog& d) {

@@ -25,18 +25,19 @@ class ConfigPagesInView : public TAssembledViewTest
     // The frame's opening steps for a page.
     void open(TUIDialogPage page)
     {
-        view->SetupDialog(page); // shows the page's sheet
+        view->ShowPageSheet(page);
+        view->Navigation().CallPageHook(page, &TRv5PageHooks::SetupDialog);
         EXPECT_EQ(view->pgcUIDialog->currentWidget(), view->PageTab(page));
-        view->GetDeviceData(page);
-        view->PutUIData(page);
-        view->UpdatePageControls(page);
+        view->Navigation().CallPageHook(page, &TRv5PageHooks::GetDeviceData);
+        view->Navigation().CallPageHook(page, &TRv5PageHooks::PutUIData);
+        view->Navigation().CallPageHook(page, &TRv5PageHooks::UpdatePageControls);
         view->FocusPageControl(page);
     }
     void apply(TUIDialogPage page)
     {
-        view->ValidateDialog(page);
-        view->GetUIData(page);
-        view->PutDeviceData(page);
+        view->Navigation().CallPageHook(page, &TRv5PageHooks::ValidateDialog);
+        view->Navigation().CallPageHook(page, &TRv5PageHooks::GetUIData);
+        view->Navigation().CallPageHook(page, &TRv5PageHooks::PutDeviceData);
     }
     int presetCount()
     {
@@ -87,9 +88,10 @@ TEST_F(ConfigPagesInView, CommunicationsPageLeavesTheNewLinkSettingsInTheView)
     control<QSlider>("trkMC_BaudRate")->setValue(7); // 19200 baud, high power mode
     control<QSpinBox>("spnMC_BusDelay")->setValue(20);
     apply(dpModbusConfig);
-    EXPECT_EQ(view->FNewSlaveAddress, 1);
-    EXPECT_EQ(view->FNewBaudRate, 19200);
-    EXPECT_EQ(view->FNewPowerMode, 0);
+    const TPendingLink& pending = view->Navigation().PendingLink();
+    EXPECT_EQ(pending.SlaveAddress(), 1);
+    EXPECT_EQ(pending.BaudRate(), 19200);
+    EXPECT_EQ(pending.PowerMode(), 0);
     EXPECT_EQ(BusDelay, 20);
     EXPECT_EQ(reg(10011), 6);
     EXPECT_EQ(reg(10012), 2);

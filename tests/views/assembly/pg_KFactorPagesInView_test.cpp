@@ -43,10 +43,11 @@ class KFactorPagesInView : public TAssembledViewTest
     void open(TUIDialogPage page)
     {
         view->pgcUIDialog->setCurrentWidget(view->PageTab(page));
-        view->SetupDialog(page);
-        view->GetDeviceData(page);
-        view->PutUIData(page);
-        view->UpdatePageControls(page);
+        view->ShowPageSheet(page);
+        view->Navigation().CallPageHook(page, &TRv5PageHooks::SetupDialog);
+        view->Navigation().CallPageHook(page, &TRv5PageHooks::GetDeviceData);
+        view->Navigation().CallPageHook(page, &TRv5PageHooks::PutUIData);
+        view->Navigation().CallPageHook(page, &TRv5PageHooks::UpdatePageControls);
         view->FocusPageControl(page);
     }
     QStringList movieLog() const { return view->ShockwaveFlashEx->CommandLog(); }
@@ -69,7 +70,7 @@ TEST_F(KFactorPagesInView, ThePagesSitInTheirTabsAndServeTheViewsHooks)
     for (const auto& [page, widget] : pages) {
         EXPECT_TRUE(view->PageTab(page)->isAncestorOf(widget));
         EXPECT_TRUE(widget->objectName().startsWith(u"pg"_s)) << "the tab keeps the sheet's name";
-        EXPECT_NE(view->PageHooks(page), nullptr);
+        EXPECT_NE(view->Navigation().PageHooks(page), nullptr);
     }
     // The Test buttons on the output pages.
     EXPECT_TRUE(view->PageTab(dpAnalogOutput)->findChild<QToolButton*>("btnAO_TestAnalogOutput"));
@@ -79,7 +80,7 @@ TEST_F(KFactorPagesInView, ThePagesSitInTheirTabsAndServeTheViewsHooks)
     ASSERT_TRUE(logs);
     EXPECT_EQ(&InstallLogPages(*view), logs);
     EXPECT_EQ(logs->tsFlowArchive(), view->PageTab(dpFlowArchive));
-    EXPECT_NE(view->PageHooks(dpFlowArchive), nullptr);
+    EXPECT_NE(view->Navigation().PageHooks(dpFlowArchive), nullptr);
 
     // The view's hooks fill the K-factor page from the device.
     open(dpKFactor);
@@ -88,11 +89,11 @@ TEST_F(KFactorPagesInView, ThePagesSitInTheirTabsAndServeTheViewsHooks)
 
     // The composition opens through the view: its movie command and sheet, with the current
     // page staying the K-factor page.
-    view->FCurrentPage = dpKFactor;
+    view->Navigation().SetCurrentPage(dpKFactor);
     kfactor->btnKF_GasCompositionClick();
     EXPECT_TRUE(movieLog().contains(u"GC"_s));
     EXPECT_EQ(view->pgcUIDialog->currentWidget(), view->PageTab(dpGasComposition));
-    EXPECT_EQ(view->FCurrentPage, dpKFactor);
+    EXPECT_EQ(view->Navigation().CurrentPage(), dpKFactor);
     composition->btnGC_CancelClick();
     EXPECT_TRUE(movieLog().contains(u"GC_Close"_s));
     EXPECT_EQ(view->pgcUIDialog->currentWidget(), view->PageTab(dpKFactor));
@@ -139,14 +140,14 @@ TEST_F(KFactorPagesInView, AnOutputTestRunsOnTheViewsClockAndEveryWayOutGivesThe
             view->pgcMain->setCurrentWidget(view->tsIdentification);
             sim->WithDevice([&](TSimDevice& d) { d.Registers().Set(o.SourceRegister, 1); });
             open(o.Page);
-            view->FUIPanelOpen = true;
+            view->Navigation().SetPanelOpen(true);
 
             view->PageTab(o.Page)->findChild<QToolButton*>(o.Button)->click();
             runQueue();
             ASSERT_TRUE(o.Test->Testing());
             EXPECT_EQ(reg(o.SourceRegister), 0);
             EXPECT_EQ(view->pgcUIDialog->currentWidget(), view->PageTab(o.TestPage));
-            EXPECT_EQ(view->FCurrentPage, o.TestPage);
+            EXPECT_EQ(view->Navigation().CurrentPage(), o.TestPage);
 
             // The clock's tick reads the output back while the test page shows.
             setFloat(o.ValueRegister, o.LiveValue);

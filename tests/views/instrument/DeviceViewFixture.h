@@ -6,6 +6,7 @@
 // every window message the device view receives, so a test sees what it posted to itself, and
 // answers the communication-problem prompt from a script.
 #include "DailyLogText.h"
+#include "ProgramVersionForPictures.h"
 #include "ScriptedUi.h"
 #include "TempDir.h"
 #include "Trace.h"
@@ -43,6 +44,7 @@
 #include <QApplication>
 #include <QResource>
 #include <QTimer>
+#include <optional>
 
 // Watches the window messages that reach device views.
 class TDeviceViewMessages : public QObject
@@ -80,6 +82,7 @@ class TDeviceViewTest : public TTempDirTest
     bool openBaudSession = false; // the fastest rate negotiated at the connect (before start())
     QStringList statusTexts;      // every status text shown, in order
     int sink = 0;
+    std::optional<TProgramVersionForPictures> pictureVersion;
 
     void SetUp() override
     {
@@ -104,6 +107,7 @@ class TDeviceViewTest : public TTempDirTest
         qApp->removeEventFilter(&messages);
         Trace::RemoveSink(sink);
         EndProgramWindow(form);
+        pictureVersion.reset();
         sim.reset();
         info.reset();
         ViewClasses() = savedClasses;
@@ -127,6 +131,16 @@ class TDeviceViewTest : public TTempDirTest
         });
         setting("COM Ports", "COM9", sim->DevicePath());
         setting("Modbus Port", "Port", "9");
+    }
+    // The simulated device as the manual's pictures show it: live values a meter in service
+    // could read, and the status bar with the program's version (before start()).
+    void startSimForPictures()
+    {
+        pictureVersion.emplace();
+        ASSERT_FALSE(pictureVersion->Version().isEmpty())
+            << "the program is built beside the tests";
+        startSim();
+        sim->WithDevice([](TSimDevice& d) { InstallPlausibleLiveValues(d); });
     }
     // A line of the settings file (before start()).
     void setting(const QString& section, const QString& key, const QString& value)

@@ -36,9 +36,8 @@ class TLinkPage : public TRv5PageHooks
     void GetDeviceData() override { MiddleTier->Read_MapRange(101); }
     void GetUIData() override
     {
-        V.FNewSlaveAddress = 5;
-        V.FNewBaudRate = 19200;
-        V.FNewPowerMode = PowerMode == 0 ? 1 : 0; // a change, so that taking it over shows
+        // The power mode a change, so that taking it over shows.
+        V.Navigation().PendingLink().Record(5, 19200, PowerMode == 0 ? 1 : 0);
     }
     void PutDeviceData() override { MiddleTier->Write_MapRange(101); }
 
@@ -55,7 +54,7 @@ class TAddressPage : public TRv5PageHooks
     void GetUIData() override
     {
         MiddleTier->FDataStore.SetValue(101, 1009, Address);
-        V.FNewSlaveAddress = Address;
+        V.Navigation().PendingLink().Record(Address, -1, -1);
     }
     void PutDeviceData() override { MiddleTier->Write_MapRange(101); }
 
@@ -88,9 +87,12 @@ class TNavigationTest : public TDeviceViewTest
         NavTimings() = savedNav;
     }
     // Connected on the main screen, the first read done.
-    void startView()
+    void startView(bool forPictures = false)
     {
-        startSim();
+        if (forPictures)
+            ASSERT_NO_FATAL_FAILURE(startSimForPictures());
+        else
+            startSim();
         start();
         ASSERT_TRUE(waitForLoadedView()) << boxTexts().join(" | ").toStdString();
         ASSERT_TRUE(waitFor([&] { return rv5()->ShockwaveFlashEx->IsPlaying(); }));
@@ -100,12 +102,28 @@ class TNavigationTest : public TDeviceViewTest
     bool idle() const { return AccessQueue && !AccessQueue->DeviceBusy(); }
     bool pageOpen(TUIDialogPage page) const
     {
-        return rv5()->FUIPanelOpen && rv5()->FCurrentPage == page && !rv5()->FPageBusy;
+        const TRv5Navigation& nav = rv5()->Navigation();
+        return nav.PanelOpen() && nav.CurrentPage() == page && !nav.PageBusy();
     }
     bool mainScreen() const
     {
-        return !rv5()->FUIPanelOpen && rv5()->FCurrentPage == dpMain && !rv5()->FOKBusy &&
-               !rv5()->FCancelBusy;
+        const TRv5Navigation& nav = rv5()->Navigation();
+        return !nav.PanelOpen() && nav.CurrentPage() == dpMain && !nav.OKBusy() &&
+               !nav.CancelBusy();
+    }
+    // `count` records a day and an hour apart in both flow rings, those from `tail` on unread.
+    void fillFlowRings(int count, int tail)
+    {
+        sim->WithDevice([&](TSimDevice& d) {
+            for (TSimRing ring : {TSimRing::Daily, TSimRing::Hourly}) {
+                for (int slot = 0; slot < count; ++slot)
+                    TSimLogs::PutFlowRecord(d, ring, slot,
+                                            {float(30110 + (slot % 28) * 100),
+                                             float(slot % 24 * 10000 + 5), 1234.5f + slot, 3599.0f,
+                                             3.6f});
+                TSimLogs::SetPointers(d, ring, count, tail);
+            }
+        });
     }
     // The writes of a register range the device received.
     int writesAt(int start)
@@ -168,7 +186,7 @@ TEST_F(TNavigationTest, AFailedOKAnsweredWithAbortLeavesTheLinkSettingsUnchanged
 {
     ASSERT_NO_FATAL_FAILURE(startView());
     TfrmSelectRV5* v = rv5();
-    v->SetPageHooks(dpModbusConfig, std::make_unique<TLinkPage>(*v));
+    v->Navigation().SetPageHooks(dpModbusConfig, std::make_unique<TLinkPage>(*v));
     v->actPages[dpModbusConfig]->trigger();
     ASSERT_TRUE(waitFor([&] { return pageOpen(dpModbusConfig); }));
     ASSERT_TRUE(waitFor([&] { return idle(); }));
@@ -212,7 +230,7 @@ TEST_F(TNavigationTest, ANewSlaveAddressIsTakenOverAndCanBeSetBack)
     TfrmSelectRV5* v = rv5();
     for (const int address : {999, 1}) {
         SCOPED_TRACE(address);
-        v->SetPageHooks(dpModbusConfig, std::make_unique<TAddressPage>(*v, address));
+        v->Navigation().SetPageHooks(dpModbusConfig, std::make_unique<TAddressPage>(*v, address));
         ASSERT_TRUE(waitFor([&] { return mainScreen() && idle(); }));
         v->actPages[dpModbusConfig]->trigger();
         ASSERT_TRUE(waitFor([&] { return pageOpen(dpModbusConfig) && idle(); }));
@@ -377,16 +395,26 @@ TEST_F(TNavigationTest, TheLogStartPagesQueueTheArchivePageThenTheDownloadsInOrd
     QStringList downloads;
     ViewClasses().DeviceView.Create = [&, assemble = ViewClasses().DeviceView.Create] {
         std::unique_ptr<TfrmSelectBase> view = assemble();
-        static_cast<TfrmSelectRV5&>(*view).SetPageHooks(
+        static_cast<TfrmSelectRV5&>(*view).Navigation().SetPageHooks(
             dpFlowArchive, std::make_unique<TNotedDownloads>(downloads));
         return view;
     };
     startSim();
     start(saDownloadNewLogs);
+    // Records of an earlier download in the middle tier's tables: the autorun starts from none.
+    for (TLogTable* t :
+         {&MiddleTier->FDailyLogs, &MiddleTier->FHourlyLogs, &MiddleTier->FUserEvents}) {
+        TLogRow row = t->NewRow();
+        t->Put(row, "RECORD_NO", 1);
+        t->Append(std::move(row));
+    }
     ASSERT_TRUE(waitForLoadedView());
     ASSERT_TRUE(waitFor([&] { return pageOpen(dpFlowArchive); }));
     EXPECT_EQ(downloads, (QStringList{"DOWNLOADNEWDAILYLOGS", "DOWNLOADNEWHOURLYLOGS",
                                       "DOWNLOADNEWEVENTLOGS", "AUTODOWNLOADWATCHDOG"}));
+    EXPECT_TRUE(MiddleTier->FDailyLogs.IsEmpty());
+    EXPECT_TRUE(MiddleTier->FHourlyLogs.IsEmpty());
+    EXPECT_TRUE(MiddleTier->FUserEvents.IsEmpty());
     const QString log = dailyLog();
     const int goTo = log.indexOf("AUTORUN, AUTORUNGOTOARCHIVEPAGE");
     const int fa = log.indexOf("MAIN, FA");
@@ -398,6 +426,7 @@ TEST_F(TNavigationTest, TheLogStartPagesQueueTheArchivePageThenTheDownloadsInOrd
 
 TEST_F(TNavigationTest, TheLogStartPagesDownloadThroughTheViewsLogPages)
 {
+    TdmLogs logs; // the downloads' progress box
     startSim();
     start(saDownloadAllLogs);
     ASSERT_TRUE(waitForLoadedView());
@@ -411,20 +440,19 @@ TEST_F(TNavigationTest, TheLogStartPagesDownloadThroughTheViewsLogPages)
         EXPECT_GT(next, at) << op;
         at = next;
     }
+    // The device's rings hold nothing: each log is saved all the same, its titles alone.
+    ASSERT_TRUE(waitFor([&] { return idle(); }));
+    const QDir well(info->DataDir + WellFolderName("Sim Well 7"));
+    for (const char* file : {"*_D.csv", "*_H.csv", "*_E.csv"})
+        EXPECT_EQ(well.entryList({file}, QDir::Files).size(), 1) << file;
+    EXPECT_TRUE(ui->boxes.empty()) << boxTexts().join(" | ").toStdString();
 }
 
 TEST_F(TNavigationTest, TheLogStartPagesLeaveUnsavedLogsUnreadOnTheDevice)
 {
     TdmLogs logs; // the downloads' progress box
     startSim();
-    sim->WithDevice([](TSimDevice& d) {
-        for (TSimRing ring : {TSimRing::Daily, TSimRing::Hourly}) {
-            for (int slot = 0; slot < 3; ++slot)
-                TSimLogs::PutFlowRecord(d, ring, slot,
-                                        {float(30110 + slot * 100), 5, 100.0f + slot, 60, 3.6f});
-            TSimLogs::SetPointers(d, ring, 3, 0);
-        }
-    });
+    fillFlowRings(3, 0);
     setting("Archive", "AlwaysMarkAsRead", "1");
     start(saDownloadNewLogs);
     // Files where the well's folder would be: no autosave can write.
@@ -437,6 +465,8 @@ TEST_F(TNavigationTest, TheLogStartPagesLeaveUnsavedLogsUnreadOnTheDevice)
     ASSERT_TRUE(waitFor([&] { return idle(); }));
     EXPECT_EQ(boxTexts().filter("stay unread on the device").size(), 2)
         << boxTexts().join(" | ").toStdString();
+    // The event ring held nothing new: its empty log could not be saved either, and says so.
+    EXPECT_EQ(boxTexts().filter("could not be saved").size(), 3);
     sim->WithDevice([](TSimDevice& d) {
         EXPECT_EQ(TSimLogs::Tail(d, TSimRing::Daily), 0);
         EXPECT_EQ(TSimLogs::Tail(d, TSimRing::Hourly), 0);
@@ -604,10 +634,46 @@ TEST_F(TNavigationTest, TheWebSiteOpensOnlyHttpAndHttps)
 
 TEST_F(TNavigationTest, ScreenshotPageOpenInThePanel)
 {
-    ASSERT_NO_FATAL_FAILURE(startView());
+    ASSERT_NO_FATAL_FAILURE(startView(true));
     TfrmSelectRV5* v = rv5();
     v->actPages[dpModbusConfig]->trigger();
     ASSERT_TRUE(waitFor([&] { return pageOpen(dpModbusConfig) && idle(); }));
     settle(200);
     SaveScreenshot(*form, "nav_page_open");
+}
+
+TEST_F(TNavigationTest, ScreenshotLogGridsInThePanel)
+{
+    SKIP_UNLESS_SCREENSHOTS();
+    TdmLogs logs; // the downloads' progress box
+    startSim();
+    fillFlowRings(30, 25);
+    sim->WithDevice([](TSimDevice& d) {
+        TSimLogs::PutEventRecord(d, 0, {1, 32, 101500, 30510, 0, 0});
+        TSimLogs::PutEventRecord(d, 1, {2, 12001, 101600, 30510, 1, 3});
+        TSimLogs::SetPointers(d, TSimRing::Event, 2, 0);
+    });
+    sim->SetRegisters(address(200, 1030), {0x22}); // Std bbl
+    start(saDownloadAllLogs);
+    ASSERT_TRUE(waitForLoadedView());
+    ASSERT_TRUE(waitFor([&] { return pageOpen(dpFlowArchive) && idle(); }));
+    ASSERT_TRUE(
+        waitFor([&] { return dailyLog().contains("MAIN, FLOWLOGSDOWNLOADWATCHDOG") && idle(); }));
+    settle(300);
+    TfrmSelectRV5* v = rv5();
+    auto* tabs = v->findChild<QTabWidget*>("pgcFA_Logs");
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(0);
+    settle(200);
+    SaveScreenshot(*form, "panel_daily_grid");
+    tabs->setCurrentIndex(1);
+    settle(200);
+    SaveScreenshot(*form, "panel_hourly_grid");
+    v->dxbPageCancel->trigger();
+    ASSERT_TRUE(waitFor([&] { return mainScreen() && idle(); }));
+    ASSERT_TRUE(waitFor([&] { return v->actPages[dpUserEvents]->isEnabled(); }));
+    v->actPages[dpUserEvents]->trigger();
+    ASSERT_TRUE(waitFor([&] { return pageOpen(dpUserEvents) && idle(); }));
+    settle(300);
+    SaveScreenshot(*form, "panel_event_grid");
 }

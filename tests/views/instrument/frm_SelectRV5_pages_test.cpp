@@ -36,7 +36,10 @@ class TDeviceViewOutputTest : public TDeviceViewTest
         // The output page as the user opened it: its settings read through the queue.
         rv5()->Services().Queue->PerformAccess(
             rv5(), "MAIN", "READANALOGOUTPUTPAGE",
-            [&](QObject*, TQueueArgument&) { rv5()->GetDeviceData(dpAnalogOutput); }, 1, {}, true);
+            [&](QObject*, TQueueArgument&) {
+                rv5()->Navigation().CallPageHook(dpAnalogOutput, &TRv5PageHooks::GetDeviceData);
+            },
+            1, {}, true);
         button->click();
         ASSERT_TRUE(waitFor([&] { return test->Testing(); }));
         EXPECT_EQ(sourceRegister(), 0);

@@ -359,7 +359,7 @@ TEST_F(TPanelTest, OpensAndClosesInItsStepsAtTheMoviesPageArea)
     EXPECT_EQ(nested, 1);
     EXPECT_EQ(steps, joined(OpeningWidthSteps(), OpeningHeightSteps()));
     EXPECT_EQ(view->pnlUIDialog->geometry(), QRect(QPoint(112, 54), PanelFullSize));
-    EXPECT_TRUE(view->FUIPanelOpen);
+    EXPECT_TRUE(view->Navigation().PanelOpen());
     EXPECT_FALSE(view->FOpening);
 
     steps.clear();
@@ -392,7 +392,7 @@ TEST_F(TPanelTest, AnOpenDuringClosingStopsTheClosingWhereItStands)
     };
     view->CloseUIPanel();
     EXPECT_TRUE(reopened);
-    EXPECT_TRUE(view->FUIPanelOpen);
+    EXPECT_TRUE(view->Navigation().PanelOpen());
     EXPECT_TRUE(view->pnlUIDialog->isVisible());
     EXPECT_EQ(view->pnlUIDialog->size(), PanelFullSize);
     EXPECT_FALSE(view->FClosing);
@@ -440,7 +440,7 @@ TEST(HelpingHint, OneBoxThatClosesWithOK)
 TEST_F(TDeviceViewTest, ScreenshotLiveMainScreenPanelAndHint)
 {
     SKIP_UNLESS_SCREENSHOTS();
-    startSim();
+    ASSERT_NO_FATAL_FAILURE(startSimForPictures());
     start();
     ASSERT_TRUE(waitForLoadedView());
     TfrmSelectRV5* v = rv5();
@@ -500,7 +500,7 @@ TEST_F(TPanelTest, TheClockPollsTheOutputTestPagesWhileThePanelIsOpen)
     v->pgcUIDialog->setCurrentWidget(v->PageTab(dpTestAnalogOutput));
     v->tmrClockUpdateTimer();
     EXPECT_TRUE(queue.PendingKeys().isEmpty()) << "the panel is closed";
-    v->FUIPanelOpen = true;
+    v->Navigation().SetPanelOpen(true);
     v->tmrClockUpdateTimer();
     v->tmrClockUpdateTimer(); // refused while one is pending
     v->pgcUIDialog->setCurrentWidget(v->PageTab(dpTestPulseOutput));
@@ -578,11 +578,13 @@ TEST_F(TPanelTest, PageHooksDispatchToTheirPage)
     table.Page = dpKFactor;
     auto* page = new TRecordingPage(table, values, &log);
     view->SetPage(dpKFactor, page);
+    TRv5Navigation& nav = view->Navigation();
+    nav.SetPageHooks(dpKFactor, *page, *page);
     EXPECT_EQ(page->parentWidget(), view->PageTab(dpKFactor));
-    view->SetupDialog(dpKFactor);
-    view->ValidateDialog(dpKFactor);
-    view->SetupDialog(dpSystemConfig); // no page there: nothing
-    view->UpdatePageControls(TUIDialogPage(99));
+    nav.CallPageHook(dpKFactor, &TRv5PageHooks::SetupDialog);
+    nav.CallPageHook(dpKFactor, &TRv5PageHooks::ValidateDialog);
+    nav.CallPageHook(dpSystemConfig, &TRv5PageHooks::SetupDialog); // no page there: nothing
+    nav.CallPageHook(TUIDialogPage(99), &TRv5PageHooks::UpdatePageControls);
     view->pgcUIDialog->setCurrentWidget(view->PageTab(dpKFactor));
     view->actUIUpdateUpdate(); // the idle update refreshes the shown page's controls
     EXPECT_EQ(log, (QStringList{"SetupDialog", "ValidateDialog", "UpdatePageControls"}));

@@ -57,7 +57,7 @@ TEST_F(TLogPagesTest, ScreenshotGridsTrendPrintedPageAndChartPreview)
 {
     if (qEnvironmentVariableIsEmpty("RVDESK_SCREENSHOTS"))
         GTEST_SKIP() << "RVDESK_SCREENSHOTS not set";
-    begin(0x03, 3);
+    begin(0x32, 3);                           // x1000 Std bbl: a flow caption on two header rows
     fillRing(TSimRing::Daily, 0, 30, 30, 24); // the last six unread
     fillRing(TSimRing::Hourly, 700, 118, 120, 120);
     fillRing(TSimRing::Hourly, 100, 20, 120, 120, 500);
@@ -67,8 +67,11 @@ TEST_F(TLogPagesTest, ScreenshotGridsTrendPrintedPageAndChartPreview)
     page->setParent(nullptr);
     page->setWindowTitle("Flow Archive");
     page->resize(900, 560);
-    pages->pgcFA_Logs()->setCurrentIndex(1);
+    pages->pgcFA_Logs()->setCurrentIndex(0);
     page->show();
+    pages->dbgDailyLogs()->scrollToBottom();
+    EXPECT_TRUE(saveShot(*page, "logs_daily_grid"));
+    pages->pgcFA_Logs()->setCurrentIndex(1);
     pages->dbgHourlyLogs()->scrollToBottom();
     EXPECT_TRUE(saveShot(*page, "logs_hourly_grid"));
 

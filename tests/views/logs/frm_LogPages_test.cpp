@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QValueAxis>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 const QStringList kCsvFlowFields{"RECORD_NO",   "LOG_TIMESTAMP",   "DATECODE",       "TIMECODE",
@@ -115,7 +116,7 @@ TEST_F(TLogPagesTest, MarkingWritesTheTailOfTheNewestRecordAndClearsTheBoldRows)
     sim->WithDevice([&](TSimDevice& d) { EXPECT_EQ(TSimLogs::Tail(d, TSimRing::Daily), 12); });
     // The hourly table is empty: its marking wrote nothing, and nothing was autosaved for it.
     sim->WithDevice([&](TSimDevice& d) { EXPECT_EQ(TSimLogs::Tail(d, TSimRing::Hourly), 0); });
-    EXPECT_EQ(wellFiles("*_H.*").size(), 0);
+    EXPECT_EQ(wellFiles("*_H.csv").size(), 1);
     EXPECT_EQ(wellFiles("*_D.csv").size(), 1);
 }
 
@@ -290,7 +291,7 @@ TEST_F(TLogPagesTest, GridAndChartPrintOnLetterWithTheTitleBlockOnThePageOneOnly
     EXPECT_TRUE(info(chartPdf).contains("792 x 612 pts (letter)")) << info(chartPdf).toStdString();
 }
 
-TEST_F(TLogPagesTest, CancellingTheDailyDownloadDropsTheRestAndSavesNoEmptyTable)
+TEST_F(TLogPagesTest, CancellingTheDailyDownloadDropsTheRestAndSavesWhatItHolds)
 {
     begin();
     fillRing(TSimRing::Daily, 0, 384, 0, 0);
@@ -308,11 +309,85 @@ TEST_F(TLogPagesTest, CancellingTheDailyDownloadDropsTheRestAndSavesNoEmptyTable
                                        "FLOWLOGSDOWNLOADWATCHDOG"}));
     EXPECT_EQ(tier->FHourlyLogs.RecordCount(), 0); // emptied by the action, never downloaded
     EXPECT_EQ(wellFiles("*_H.*").size(), 0);
-    // The daily table kept what it held before the cancelled transfer: nothing, so no file.
+    // The daily table kept what it held before the cancelled transfer: nothing, and the file
+    // says so with its titles alone.
     EXPECT_EQ(tier->FDailyLogs.RecordCount(), 0);
-    EXPECT_EQ(wellFiles("*_D.*").size(), 0);
+    ASSERT_EQ(wellFiles("*_D.*"), wellFiles("12345_*_D.csv"));
+    ASSERT_EQ(wellFiles("*_D.*").size(), 1);
+    if (const auto rows = ReadCsvSkippingBlanks(wellFolder() + wellFiles("*_D.*").front())) {
+        ASSERT_EQ(rows->size(), 14);
+        EXPECT_EQ((*rows)[0].toArray()[0].toString(), "RV-500 Daily Log Download");
+        EXPECT_EQ((*rows)[12].toArray()[0].toString(), "Rec");
+    }
     ASSERT_FALSE(ui->boxes.empty());
     EXPECT_EQ(ui->boxes.front().request.text, "Download aborted. Log data may be incomplete.");
+}
+
+TEST_F(TLogPagesTest, ADownloadThatReadNothingIsSavedAsTitlesAndHeaderLines)
+{
+    begin();
+    fillRing(TSimRing::Daily, 0, 5, 5, 5); // every record read already
+    fillRing(TSimRing::Hourly, 0, 5, 5, 5);
+    const QString daily = "RV-500 Daily Log Download", hourly = "RV-500 Hourly Log Download";
+    struct TCase
+    {
+        const char* Name;
+        TUIDialogPage Page;
+        bool NewOnly;
+        int FileType;                           // [Archive] AutosaveFileType
+        std::map<QString, QString> TitleByFile; // by the file's pattern
+    };
+    const TCase cases[] = {
+        {"nothing new in the flow logs, CSV",
+         dpFlowArchive,
+         true,
+         0,
+         {{"12345_*_D.csv", daily}, {"12345_*_H.csv", hourly}}},
+        {"nothing new in the flow logs, Excel",
+         dpFlowArchive,
+         true,
+         1,
+         {{"12345_*_D.xls", daily}, {"12345_*_H.xls", hourly}}},
+        {"an empty event ring, CSV",
+         dpUserEvents,
+         false,
+         0,
+         {{"12345_*_E.csv", "RV-500 User Event Log Download"}}},
+        {"an empty event ring, Excel",
+         dpUserEvents,
+         false,
+         1,
+         {{"12345_*_E.xls", "RV-500 Event Log Download"}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(wellFolder()).removeRecursively();
+        appInfo->WriteInteger("Archive", "AutosaveFileType", c.FileType);
+        pages->SetCurrentPage(c.Page);
+        (c.NewOnly ? pages->actDownloadNewLogs : pages->actDownloadAllLogs)->trigger();
+        runQueue();
+        for (const QString& box : ui->BoxTexts())
+            EXPECT_TRUE(box.startsWith("There are no new ")) << box.toStdString();
+        ui->boxes.clear();
+        EXPECT_EQ(tier->FDailyLogs.RecordCount() + tier->FHourlyLogs.RecordCount() +
+                      tier->FUserEvents.RecordCount(),
+                  0);
+        EXPECT_EQ(wellFiles("*").size(), c.TitleByFile.size());
+        for (const auto& [pattern, title] : c.TitleByFile) {
+            ASSERT_EQ(wellFiles(pattern).size(), 1) << pattern.toStdString();
+            const QString file = wellFolder() + wellFiles(pattern).front();
+            const auto rows = c.FileType ? ReadXlsRows(file) : ReadCsvSkippingBlanks(file);
+            if (!rows)
+                GTEST_SKIP() << "a reader is not available";
+            // The title, the header block, an empty line and the column titles; no records.
+            ASSERT_GE(rows->size(), 13) << pattern.toStdString();
+            EXPECT_EQ(rows->size(), c.FileType ? 13 : 14) << pattern.toStdString();
+            EXPECT_EQ((*rows)[0].toArray()[0].toString(), title);
+            EXPECT_TRUE((*rows)[10].toArray()[0].toString().startsWith("Serial No: "));
+            EXPECT_EQ((*rows)[12].toArray()[0].toString(), "Rec");
+            EXPECT_EQ((*rows)[12].toArray()[1].toString(), "Timestamp");
+        }
+    }
 }
 
 TEST_F(TLogPagesTest, ManualExportsAskForTheFileAndKeepTheChosenFolder)

@@ -20,7 +20,8 @@ namespace {
 
 // A log table of `count` records an hour apart from 2004-01-01 (from 10 AM, so that the time
 // stamps are the widest of the day), the last three new.
-std::unique_ptr<TLogTable> LogTable(TLogKind kind, int count)
+std::unique_ptr<TLogTable> LogTable(TLogKind kind, int count,
+                                    const QString& registerName = "T1 - Sample Interval Seconds")
 {
     const bool events = kind == TLogKind::Events;
     auto table = std::make_unique<TLogTable>(events ? "UserEvents" : "DailyLogs",
@@ -35,7 +36,7 @@ std::unique_ptr<TLogTable> LogTable(TLogKind kind, int count)
         if (events) {
             table->Put(row, "CHANGE_TYPE", 1);
             table->Put(row, "DATA_ADDRESS", 40001 + i);
-            table->Put(row, "REGISTER_NAME", "T1 - Sample Interval Seconds");
+            table->Put(row, "REGISTER_NAME", registerName);
             table->Put(row, "DATA_OLDVALUE", 12.5);
             table->Put(row, "DATA_NEWVALUE", 1250.125);
         } else {
@@ -83,16 +84,24 @@ TEST(LogGrid, ColumnsShowTheirContentWholeAndFillTheGrid)
         TLogKind Kind;
         int Width;
         QString FlowCaption; // none for the event grid
+        bool Fills;          // the content leaves room: the columns fill the grid
+        int Rows = 24;
     };
     const TCase cases[] = {
-        {TLogKind::Hourly, 900, "Flow Volume (gal)"},
-        {TLogKind::Daily, 900, "Flow Volume (x1000 Std Cubic Feet)"}, // two header rows
-        {TLogKind::Events, 1000, {}},
-        {TLogKind::Events, 420, {}}, // narrower than the content: the grid scrolls sideways
+        {TLogKind::Hourly, 900, "Flow Volume (gal)", true},
+        {TLogKind::Daily, 900, "Flow Volume (x1000 Std Cubic Feet)", true}, // two header rows
+        {TLogKind::Events, 1000, {}, true},
+        // As wide as the device view's panel: the long captions on one header row, and no
+        // column wider than its caption and cells need, so that two short rows fit.
+        {TLogKind::Daily, 640, "Flow Volume (Std bbl)", true},
+        {TLogKind::Hourly, 640, "Flow Volume (x1000 bbl)", true},
+        {TLogKind::Events, 640, {}, true, 2},
+        {TLogKind::Events, 420, {}, false}, // narrower than the content: the grid scrolls
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << int(c.Kind) << ", width " << c.Width);
-        const auto table = LogTable(c.Kind, 24);
+        const auto table =
+            c.Rows < 24 ? LogTable(c.Kind, c.Rows, "T1 - Volume Units") : LogTable(c.Kind, c.Rows);
         TLogGrid grid(c.Kind, *table);
         if (!c.FlowCaption.isEmpty())
             grid.SetFlowCaption(c.FlowCaption);
@@ -101,7 +110,10 @@ TEST(LogGrid, ColumnsShowTheirContentWholeAndFillTheGrid)
         QFont bold = grid.font();
         bold.setBold(true);
         const QFontMetrics cells(bold); // the widest rows are the new ones, in bold
-        const QFontMetrics captions(grid.horizontalHeader()->font());
+        // A caption shows in bold over a column that holds selected cells.
+        QFont boldCaption = grid.horizontalHeader()->font();
+        boldCaption.setBold(true);
+        const QFontMetrics captions(boldCaption);
         const int headerMargin =
             grid.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid.horizontalHeader());
         for (int col = 0; col < grid.model()->columnCount(); ++col) {
@@ -114,6 +126,8 @@ TEST(LogGrid, ColumnsShowTheirContentWholeAndFillTheGrid)
             EXPECT_LE(wrapped.height(), grid.HeaderRowCount() * captions.lineSpacing())
                 << caption.toStdString() << " in " << grid.columnWidth(col);
             EXPECT_LE(wrapped.width(), captionRoom) << caption.toStdString();
+            EXPECT_LE(wrapped.height() + 2 * headerMargin, grid.horizontalHeader()->height())
+                << caption.toStdString();
             for (int row = 0; row < grid.model()->rowCount(); ++row) {
                 const QString text = grid.model()->index(row, col).data().toString();
                 EXPECT_LE(cells.horizontalAdvance(text), TextRoom(grid, col))
@@ -121,7 +135,7 @@ TEST(LogGrid, ColumnsShowTheirContentWholeAndFillTheGrid)
             }
         }
         const int viewport = grid.viewport()->width();
-        if (c.Width >= 900)
+        if (c.Fills)
             EXPECT_EQ(ShownWidth(grid), viewport);
         else
             EXPECT_GT(ShownWidth(grid), viewport);

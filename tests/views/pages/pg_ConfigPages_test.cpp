@@ -515,9 +515,9 @@ TEST_F(ConfigPages, PulseOutputPageMaximumFrequencyAndFlow)
 TEST_F(ConfigPages, ModbusPageFailedWriteDropsThePendingSettings)
 {
     startDevice();
-    int address = -1, baud = -1, power = -1;
+    TPendingLink pending;
     TpgModbusConfig page(*values);
-    page.SetCommSettingsFields(address, baud, power);
+    page.SetPendingLink(pending);
     BusDelay = 10;
     DeviceFirmwareVersion = 1.23;
     open(page);
@@ -529,16 +529,16 @@ TEST_F(ConfigPages, ModbusPageFailedWriteDropsThePendingSettings)
     sim->InjectFault({F::Silence, -1});
     EXPECT_ANY_THROW(apply(page));
     sim->ClearFaults();
-    EXPECT_EQ(address, -1);
-    EXPECT_EQ(baud, -1);
-    EXPECT_EQ(power, -1);
+    EXPECT_EQ(pending.SlaveAddress(), -1);
+    EXPECT_EQ(pending.BaudRate(), -1);
+    EXPECT_EQ(pending.PowerMode(), -1);
     EXPECT_EQ(BusDelay, 10);
 
     // The next Apply reaches the device and leaves the new settings.
     EXPECT_EQ(apply(page), 1);
-    EXPECT_EQ(address, 1);
-    EXPECT_EQ(baud, 9600);
-    EXPECT_EQ(power, 1);
+    EXPECT_EQ(pending.SlaveAddress(), 1);
+    EXPECT_EQ(pending.BaudRate(), 9600);
+    EXPECT_EQ(pending.PowerMode(), 1);
     EXPECT_EQ(BusDelay, 50);
     EXPECT_EQ(regs(10008, 5), (std::vector<std::uint16_t>{1, 1, 1, 5, 5}));
 }
@@ -546,9 +546,9 @@ TEST_F(ConfigPages, ModbusPageFailedWriteDropsThePendingSettings)
 TEST_F(ConfigPages, ModbusPageOnFirmware106WithExtendedAddressingWritesQuietly)
 {
     startDevice();
-    int address = -1, baud = -1, power = -1;
+    TPendingLink pending;
     TpgModbusConfig page(*values);
-    page.SetCommSettingsFields(address, baud, power);
+    page.SetPendingLink(pending);
     DeviceFirmwareVersion = 1.06;
     ExtAddressingEnabled = true;
     open(page);
@@ -564,9 +564,9 @@ TEST_F(ConfigPages, ModbusPageOnFirmware106WithExtendedAddressingWritesQuietly)
     sim->InjectFault({F::Silence, -1});
     EXPECT_NO_THROW(apply(page));
     sim->ClearFaults();
-    EXPECT_EQ(address, 1);
-    EXPECT_EQ(baud, 9600);
-    EXPECT_EQ(power, 0);
+    EXPECT_EQ(pending.SlaveAddress(), 1);
+    EXPECT_EQ(pending.BaudRate(), 9600);
+    EXPECT_EQ(pending.PowerMode(), 0);
     EXPECT_EQ(BusDelay, 40);
 }
 

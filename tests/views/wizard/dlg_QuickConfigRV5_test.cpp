@@ -388,7 +388,7 @@ TEST_F(QuickConfigDialogTest, Screenshot)
     run([&] {
         next();
         next();
-        dlg->edtWellname->setText("North <Field> 12");
+        dlg->edtWellname->setText("Bar K 12-4");
         SaveScreenshot(*dlg, "wizard_identification");
         next();
         next();

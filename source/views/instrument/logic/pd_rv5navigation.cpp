@@ -1,12 +1,13 @@
 #include "pd_rv5navigation.h"
 
+#include "Trace.h"
+#include "dm_AccessQueue.h"
 #include "movie_interface_protocol.h"
 #include "pd_viewrequests.h"
 
 #include <QRegularExpression>
 
 #include <iterator>
-
 #include <utility>
 
 using namespace MovieInterface;
@@ -56,40 +57,6 @@ QString ArchiveBarCommand()
 bool PageActionTicked(TUIDialogPage ActionPage, TUIDialogPage Current)
 {
     return Current == ActionPage || PageSpec(Current).ActionPage == ActionPage;
-}
-
-// ---- link settings ----
-
-TLinkSettings TakeOverLinkSettings(TLinkSettings Link, int& NewSlaveAddress, int& NewBaudRate,
-                                   int& NewPowerMode, std::vector<QString>* Names)
-{
-    auto took = [Names](const char* name) {
-        if (Names)
-            Names->push_back(QString::fromLatin1(name));
-    };
-    if (NewSlaveAddress > 0) {
-        took("FNewSlaveAddress");
-        Link.SlaveAddress = std::exchange(NewSlaveAddress, 0);
-    }
-    if (NewBaudRate > 0) {
-        took("FNewBaudRate");
-        Link.DeviceBaud = std::exchange(NewBaudRate, 0);
-        if (Link.NegotiatedBaud < Link.DeviceBaud)
-            Link.NegotiatedBaud = Link.DeviceBaud;
-    }
-    if (NewPowerMode >= 0) {
-        took("FNewPowerMode");
-        Link.PowerMode = std::exchange(NewPowerMode, -1);
-    }
-    return Link;
-}
-
-QString LinkSettingsLogLine(const TLinkSettings& Link)
-{
-    return QStringLiteral("Slave Addr: %1, Baud: %2, Power: %3")
-        .arg(Link.SlaveAddress)
-        .arg(Link.DeviceBaud)
-        .arg(Link.PowerMode);
 }
 
 // ---- autorun ----
@@ -147,11 +114,109 @@ std::optional<QUrl> WebsiteUrl(const QString& Setting)
 
 // ---- page sequences ----
 
+// ---- the pages' hooks ----
+
+void TRv5Navigation::SetPageHooks(TUIDialogPage Page, std::unique_ptr<TRv5PageHooks> Hooks)
+{
+    if (Page < 0 || Page >= TUIDialogPageCount)
+        return;
+    TPageSlot& slot = FPages[Page];
+    slot.Served = Hooks.get();
+    slot.Lifetime.clear();
+    slot.Owned = std::move(Hooks);
+}
+
+void TRv5Navigation::SetPageHooks(TUIDialogPage Page, TRv5PageHooks& Hooks, QObject& Lifetime)
+{
+    if (Page < 0 || Page >= TUIDialogPageCount)
+        return;
+    TPageSlot& slot = FPages[Page];
+    slot.Owned.reset();
+    slot.Served = &Hooks;
+    slot.Lifetime = &Lifetime;
+}
+
+TRv5PageHooks* TRv5Navigation::PageHooks(TUIDialogPage Page) const
+{
+    if (Page < 0 || Page >= TUIDialogPageCount)
+        return nullptr;
+    const TPageSlot& slot = FPages[Page];
+    return slot.Owned || slot.Lifetime ? slot.Served : nullptr;
+}
+
+void TRv5Navigation::CallPageHook(TUIDialogPage Page, void (TRv5PageHooks::*Hook)()) const
+{
+    if (TRv5PageHooks* h = PageHooks(Page))
+        (h->*Hook)();
+}
+
+void TRv5Navigation::LeaveOpenPage() const
+{
+    if (FCurrentPage != dpMain)
+        CallPageHook(FCurrentPage, &TRv5PageHooks::ExitPage);
+}
+
+void TRv5Navigation::ProgramOptionsApplied() const
+{
+    for (int page = 0; page < TUIDialogPageCount; ++page)
+        CallPageHook(TUIDialogPage(page), &TRv5PageHooks::ProgramOptionsApplied);
+}
+
+// ---- the queued callbacks ----
+
+void TRv5Navigation::Queued_LaunchDialog(QObject*, TQueueArgument& Arg)
+{
+    TRACE_METHOD("TfrmSelectRV5.Queued_LaunchDialog");
+    const qintptr page = Arg.Value();
+    if (page <= dpMain || page >= TUIDialogPageCount)
+        return;
+    LaunchDialog(TUIDialogPage(page));
+}
+
+void TRv5Navigation::Queued_DialogApply(QObject*, TQueueArgument&)
+{
+    TRACE_METHOD("TfrmSelectRV5.Queued_DialogApply");
+    DialogApply();
+}
+
+void TRv5Navigation::Queued_DialogOK(QObject*, TQueueArgument&)
+{
+    TRACE_METHOD("TfrmSelectRV5.Queued_DialogOK");
+    DialogOK();
+}
+
+void TRv5Navigation::Queued_DialogCancel(QObject*, TQueueArgument&)
+{
+    TRACE_METHOD("TfrmSelectRV5.Queued_DialogCancel");
+    DialogCancel();
+}
+
+void TRv5Navigation::Queued_DialogRefresh(QObject*, TQueueArgument&)
+{
+    TRACE_METHOD("TfrmSelectRV5.Queued_DialogRefresh");
+    DialogRefresh();
+}
+
+void TRv5Navigation::Queued_PollAnalogLive(QObject* Sender, TQueueArgument& Arg)
+{
+    if (TRv5PageHooks* test = PageHooks(dpTestAnalogOutput))
+        test->PollLive(Sender, Arg);
+}
+
+void TRv5Navigation::Queued_PollPulseLive(QObject* Sender, TQueueArgument& Arg)
+{
+    if (TRv5PageHooks* test = PageHooks(dpTestPulseOutput))
+        test->PollLive(Sender, Arg);
+}
+
+void TRv5Navigation::Queued_ShowHourlyLogs(QObject*, TQueueArgument&)
+{
+    CallPageHook(dpFlowArchive, &TRv5PageHooks::ShowHourlyLogs);
+}
+
 void TRv5Navigation::DropPendingLinkSettings()
 {
-    S.NewSlaveAddress = 0;
-    S.NewBaudRate = 0;
-    S.NewPowerMode = -1;
+    FPendingLink.Drop();
 }
 
 void TRv5Navigation::ReturnToMainAfterFailure(TUIDialogPage Page)
@@ -160,40 +225,44 @@ void TRv5Navigation::ReturnToMainAfterFailure(TUIDialogPage Page)
         H.SendMovie(PageExitCommandText(H.PageCode(Page)) + u';' + kStopWaitBitsSave + u';' +
                     kStopWaitBitsRead);
     });
-    S.CurrentPage = dpMain;
+    FCurrentPage = dpMain;
 }
 
 bool TRv5Navigation::LaunchDialog(TUIDialogPage Page)
 {
-    if (S.PanelOpen && S.CurrentPage == Page)
+    if (FUIPanelOpen && FCurrentPage == Page)
         return false;
     // A page read while this or another page is read or written would mix two pages' values.
-    if (S.PageBusy || WriteRunning())
+    if (FPageBusy || WriteRunning())
         return false;
-    TBusyGuard busy(S.PageBusy);
+    TBusyGuard busy(FPageBusy);
     // What an earlier write left pending belongs to no page any more.
     FFailedOKPage = dpMain;
     DropPendingLinkSettings();
-    const TUIDialogPage previous = S.CurrentPage;
+    const TUIDialogPage previous = FCurrentPage;
     try {
-        H.SetupDialog(Page);
+        H.ShowSheet(Page);
+        CallPageHook(Page, &TRv5PageHooks::SetupDialog);
         if (H.SlowLink()) {
             H.SendMovie(kStartWaitBitsRead);
             H.ProcessMessages();
         }
-        H.GetDeviceData(Page);
-        H.PutUIData(Page);
-        H.UpdatePageControls(Page);
+        CallPageHook(Page, &TRv5PageHooks::GetDeviceData);
+        CallPageHook(Page, &TRv5PageHooks::PutUIData);
+        CallPageHook(Page, &TRv5PageHooks::UpdatePageControls);
         H.DailyLog(QStringLiteral("Open ") + pageName(Page));
-        S.CurrentPage = Page;
+        FCurrentPage = Page;
         H.SendMovie(kStopWaitBitsRead);
         H.ProcessMessages();
         H.OpenUIPanel();
     } catch (...) {
-        if (S.PanelOpen && previous != dpMain) {
+        if (FUIPanelOpen && previous != dpMain) {
             // The panel stays on the page it showed.
-            S.CurrentPage = previous;
-            quietly([&] { H.SetupDialog(previous); });
+            FCurrentPage = previous;
+            quietly([&] {
+                H.ShowSheet(previous);
+                CallPageHook(previous, &TRv5PageHooks::SetupDialog);
+            });
             quietly([&] { H.SendMovie(kStopWaitBitsRead); });
         } else {
             ReturnToMainAfterFailure(Page);
@@ -206,19 +275,19 @@ bool TRv5Navigation::LaunchDialog(TUIDialogPage Page)
 
 bool TRv5Navigation::DialogApply()
 {
-    if (WriteRunning() || !S.PanelOpen || S.CurrentPage == dpMain)
+    if (WriteRunning() || !FUIPanelOpen || FCurrentPage == dpMain)
         return false;
-    TBusyGuard busy(S.ApplyBusy);
-    const TUIDialogPage page = S.CurrentPage;
+    TBusyGuard busy(FApplyBusy);
+    const TUIDialogPage page = FCurrentPage;
     H.PlaySound(QStringLiteral("wavBtnApply"));
     TStopWaitScope stop{H};
     if (H.SlowLink())
         H.StartSaveWait();
     try {
         H.CommitFocusedEdit();
-        H.ValidateDialog(page);
-        H.GetUIData(page);
-        H.PutDeviceData(page);
+        CallPageHook(page, &TRv5PageHooks::ValidateDialog);
+        CallPageHook(page, &TRv5PageHooks::GetUIData);
+        CallPageHook(page, &TRv5PageHooks::PutDeviceData);
     } catch (...) {
         // A Retry runs Apply again from the controls, which still hold the user's entries.
         DropPendingLinkSettings();
@@ -231,20 +300,21 @@ bool TRv5Navigation::DialogApply()
 
 bool TRv5Navigation::RetryFailedOK()
 {
-    TBusyGuard busy(S.OKBusy);
+    TBusyGuard busy(FOKBusy);
     const TUIDialogPage page = FFailedOKPage;
     if (H.SlowLink()) {
         H.SendMovie(kStartWaitBitsSave);
         H.ProcessMessages();
     }
     try {
-        H.PutDeviceData(page);
+        CallPageHook(page, &TRv5PageHooks::PutDeviceData);
     } catch (...) {
         ReturnToMainAfterFailure(page);
         throw;
     }
     FFailedOKPage = dpMain;
     H.ApplyCommSettings();
+    CallPageHook(page, &TRv5PageHooks::ExitPage);
     H.NotifyPageExit(page);
     H.DailyLog(QStringLiteral("OK ") + pageName(page));
     return true;
@@ -254,19 +324,19 @@ bool TRv5Navigation::DialogOK()
 {
     if (WriteRunning())
         return false;
-    if (S.CurrentPage == dpMain && !S.PanelOpen && FFailedOKPage != dpMain)
+    if (FCurrentPage == dpMain && !FUIPanelOpen && FFailedOKPage != dpMain)
         return RetryFailedOK();
-    if (!S.PanelOpen || S.CurrentPage == dpMain)
+    if (!FUIPanelOpen || FCurrentPage == dpMain)
         return false;
-    TBusyGuard busy(S.OKBusy);
-    const TUIDialogPage page = S.CurrentPage;
+    TBusyGuard busy(FOKBusy);
+    const TUIDialogPage page = FCurrentPage;
     H.CommitFocusedEdit();
     H.PlaySound(page == dpFlowArchive || page == dpUserEvents ? QStringLiteral("wavClick")
                                                               : QStringLiteral("wavBtnOK"));
     try {
         // A failed validation keeps the page open with what the user entered.
-        H.ValidateDialog(page);
-        H.GetUIData(page);
+        CallPageHook(page, &TRv5PageHooks::ValidateDialog);
+        CallPageHook(page, &TRv5PageHooks::GetUIData);
     } catch (...) {
         DropPendingLinkSettings();
         throw;
@@ -279,7 +349,7 @@ bool TRv5Navigation::DialogOK()
             H.SendMovie(kStartWaitBitsSave);
             H.ProcessMessages();
         }
-        H.PutDeviceData(page);
+        CallPageHook(page, &TRv5PageHooks::PutDeviceData);
     } catch (...) {
         // The panel is closed: the movie goes back to its main screen, and the values stay in
         // the table for the queue's Retry; anything else drops them.
@@ -288,27 +358,29 @@ bool TRv5Navigation::DialogOK()
         throw;
     }
     H.ApplyCommSettings();
+    CallPageHook(page, &TRv5PageHooks::ExitPage);
     H.NotifyPageExit(page);
     H.DailyLog(QStringLiteral("OK ") + pageName(page));
-    S.CurrentPage = dpMain;
+    FCurrentPage = dpMain;
     return true;
 }
 
 bool TRv5Navigation::DialogCancel()
 {
-    if (S.CancelBusy || (!S.PanelOpen && S.CurrentPage == dpMain))
+    if (FCancelBusy || (!FUIPanelOpen && FCurrentPage == dpMain))
         return false;
-    TBusyGuard busy(S.CancelBusy);
-    const TUIDialogPage page = S.CurrentPage;
+    TBusyGuard busy(FCancelBusy);
+    const TUIDialogPage page = FCurrentPage;
     struct TBackToMain
     {
         TUIDialogPage& Current;
         ~TBackToMain() { Current = dpMain; }
-    } back{S.CurrentPage};
+    } back{FCurrentPage};
     DropPendingLinkSettings();
     H.PlaySound(QStringLiteral("wavBtnCancel"));
     H.SendMovie(FadeButtonsCommandText(H.PageCode(page)));
     H.CloseUIPanel();
+    CallPageHook(page, &TRv5PageHooks::ExitPage);
     H.NotifyPageExit(page);
     H.DailyLog(QStringLiteral("Cancel ") + pageName(page));
     return true;
@@ -316,10 +388,10 @@ bool TRv5Navigation::DialogCancel()
 
 bool TRv5Navigation::DialogRefresh()
 {
-    if (S.RefreshBusy || WriteRunning() || !S.PanelOpen || S.CurrentPage == dpMain)
+    if (FRefreshBusy || WriteRunning() || !FUIPanelOpen || FCurrentPage == dpMain)
         return false;
-    TBusyGuard busy(S.RefreshBusy);
-    const TUIDialogPage page = S.CurrentPage;
+    TBusyGuard busy(FRefreshBusy);
+    const TUIDialogPage page = FCurrentPage;
     H.RereadUIPageData();
     H.DailyLog(QStringLiteral("-Refresh ") + pageName(page));
     return true;
@@ -335,7 +407,7 @@ void TRv5Navigation::ResetDisplay()
     DropPendingLinkSettings();
     H.CloseUIPanel();
     H.SendMovie(kReturnToMainScreen);
-    S.CurrentPage = dpMain;
-    S.PanelOpen = false;
-    S.PageBusy = false;
+    FCurrentPage = dpMain;
+    FUIPanelOpen = false;
+    FPageBusy = false;
 }

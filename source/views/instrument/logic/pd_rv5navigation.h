@@ -3,17 +3,25 @@
 // actions (the actions are entries of the page registry) that move the menu bar, the page
 // sequences of the slide-in panel (open, Apply, OK, Cancel, Refresh, back to the main screen)
 // with their busy guards and failure paths, the take-over of new link settings after a write,
-// the order of the autorun start requests and the web-site address check. The view supplies the
-// steps through TRv5NavHost.
+// the order of the autorun start requests and the web-site address check. The navigation owns
+// the view's state (the open page, whether the panel is out, the busy guards, the link settings
+// a page write left pending) and holds each page's hooks, which the assembly hands over; the
+// view supplies the other steps through TRv5NavHost.
 #include "header.h"
+#include "pd_pagehooks.h"
 #include "pd_pageregistry.h"
+#include "pd_pendinglink.h"
 
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class TQueueArgument;
 
 // ---- page actions ----
 
@@ -25,23 +33,6 @@ QString ArchiveBarCommand();
 // Whether the action of ActionPage shows a tick while Current is open: a page opened from
 // another page (gas composition, the output tests) ticks the action it belongs to.
 bool PageActionTicked(TUIDialogPage ActionPage, TUIDialogPage Current);
-
-// ---- link settings ----
-
-struct TLinkSettings
-{
-    int SlaveAddress = 1;
-    int DeviceBaud = 9600;
-    int NegotiatedBaud = 9600;
-    int PowerMode = 1;
-};
-// Takes over what a page write left pending (slave address and baud rate when > 0, power mode
-// when >= 0) into Link and clears it (0, 0, -1); a new baud rate above the negotiated session
-// rate raises the session rate too. Names lists the fields taken over.
-TLinkSettings TakeOverLinkSettings(TLinkSettings Link, int& NewSlaveAddress, int& NewBaudRate,
-                                   int& NewPowerMode, std::vector<QString>* Names = nullptr);
-// The daily-log line of the link settings after a take-over.
-QString LinkSettingsLogLine(const TLinkSettings& Link);
 
 // ---- autorun ----
 
@@ -80,19 +71,14 @@ std::optional<QUrl> WebsiteUrl(const QString& Setting);
 
 // ---- page sequences ----
 
-// The steps the sequences call, one per operation of the view.
+// The steps the sequences call besides the page hooks, one per operation of the view.
 class TRv5NavHost
 {
   public:
     virtual ~TRv5NavHost() = default;
-    // The page hooks.
-    virtual void SetupDialog(TUIDialogPage Page) = 0;
-    virtual void GetDeviceData(TUIDialogPage Page) = 0;
-    virtual void PutUIData(TUIDialogPage Page) = 0;
-    virtual void UpdatePageControls(TUIDialogPage Page) = 0;
-    virtual void ValidateDialog(TUIDialogPage Page) = 0;
-    virtual void GetUIData(TUIDialogPage Page) = 0;
-    virtual void PutDeviceData(TUIDialogPage Page) = 0;
+    // The slide-in panel shows the page's sheet, whatever the page's hooks do.
+    virtual void ShowSheet(TUIDialogPage Page) = 0;
+    // Takes over the link settings a page write left pending (the navigation's PendingLink).
     virtual void ApplyCommSettings() = 0;
     // Tells the movie the page is left ("DoPageExit(..);StopWaitBitsSave").
     virtual void NotifyPageExit(TUIDialogPage Page) = 0;
@@ -116,26 +102,45 @@ class TRv5NavHost
     virtual void ImmediateAbort() = 0;
 };
 
-// The view's fields the sequences keep, by reference (the view's own members).
-struct TRv5NavState
-{
-    TUIDialogPage& CurrentPage;
-    bool& PanelOpen; // kept by the host's OpenUIPanel / CloseUIPanel
-    bool& PageBusy;
-    bool& ApplyBusy;
-    bool& OKBusy;
-    bool& CancelBusy;
-    bool& RefreshBusy;
-    int& NewSlaveAddress;
-    int& NewBaudRate;
-    int& NewPowerMode;
-};
-
 class TRv5Navigation
 {
   public:
-    TRv5Navigation(TRv5NavHost& Host, TRv5NavState State) : H(Host), S(State) {}
+    explicit TRv5Navigation(TRv5NavHost& Host) : H(Host) {}
 
+    // ---- the view's state ----
+    // The page the panel shows and its buttons work on (dpMain: none).
+    TUIDialogPage CurrentPage() const { return FCurrentPage; }
+    // A page opened from another page's button (gas composition, the output tests) becomes the
+    // current page.
+    void SetCurrentPage(TUIDialogPage Page) { FCurrentPage = Page; }
+    bool PanelOpen() const { return FUIPanelOpen; }
+    // The view's panel tells as it slides out and back.
+    void SetPanelOpen(bool Open) { FUIPanelOpen = Open; }
+    // The busy guards: a page is being read, or Apply, OK, Cancel or Refresh runs.
+    bool PageBusy() const { return FPageBusy; }
+    bool ApplyBusy() const { return FApplyBusy; }
+    bool OKBusy() const { return FOKBusy; }
+    bool CancelBusy() const { return FCancelBusy; }
+    bool RefreshBusy() const { return FRefreshBusy; }
+    // What the communications page's write left for the take-over after Apply and OK.
+    TPendingLink& PendingLink() { return FPendingLink; }
+    const TPendingLink& PendingLink() const { return FPendingLink; }
+
+    // ---- the pages' hooks ----
+    // Hooks the navigation keeps for as long as it lives.
+    void SetPageHooks(TUIDialogPage Page, std::unique_ptr<TRv5PageHooks> Hooks);
+    // Hooks that are a page object of the view's panel: served for as long as Lifetime lives.
+    void SetPageHooks(TUIDialogPage Page, TRv5PageHooks& Hooks, QObject& Lifetime);
+    TRv5PageHooks* PageHooks(TUIDialogPage Page) const;
+    // Runs one hook of a page; nothing for a page without hooks.
+    void CallPageHook(TUIDialogPage Page, void (TRv5PageHooks::*Hook)()) const;
+    // Whatever page is open gives back what it took (an output under test) before the view
+    // leaves its main screen.
+    void LeaveOpenPage() const;
+    // The program options were taken over: every page follows.
+    void ProgramOptionsApplied() const;
+
+    // ---- the sequences ----
     // Each returns whether it ran (false: a busy guard or an already open page turned it
     // away); failures propagate to the queue after the view is put right.
     bool LaunchDialog(TUIDialogPage Page);
@@ -145,8 +150,21 @@ class TRv5Navigation
     bool DialogRefresh();
     void ResetDisplay();
 
+    // The queued callbacks of the page buttons (the page as the argument) and of the panel's
+    // buttons.
+    void Queued_LaunchDialog(QObject* Sender, TQueueArgument& Arg);
+    void Queued_DialogApply(QObject* Sender, TQueueArgument& Arg);
+    void Queued_DialogOK(QObject* Sender, TQueueArgument& Arg);
+    void Queued_DialogCancel(QObject* Sender, TQueueArgument& Arg);
+    void Queued_DialogRefresh(QObject* Sender, TQueueArgument& Arg);
+    // Served by the pages in the panel: the live read-back of an output under test on the
+    // view's clock, and the main screen's "HA" button, which opens the hourly logs.
+    void Queued_PollAnalogLive(QObject* Sender, TQueueArgument& Arg);
+    void Queued_PollPulseLive(QObject* Sender, TQueueArgument& Arg);
+    void Queued_ShowHourlyLogs(QObject* Sender, TQueueArgument& Arg);
+
     // Apply or OK is writing the current page.
-    bool WriteRunning() const { return S.ApplyBusy || S.OKBusy; }
+    bool WriteRunning() const { return FApplyBusy || FOKBusy; }
     // Drops link settings a failed write left behind, so that no later write takes them over.
     void DropPendingLinkSettings();
     // The page whose OK write failed: the queue's Retry runs OK again and writes it.
@@ -157,7 +175,22 @@ class TRv5Navigation
     // The movie back on its main screen after a failure that left the panel closed.
     void ReturnToMainAfterFailure(TUIDialogPage Page);
 
+    struct TPageSlot
+    {
+        std::unique_ptr<TRv5PageHooks> Owned;
+        TRv5PageHooks* Served = nullptr;
+        QPointer<QObject> Lifetime;
+    };
+
     TRv5NavHost& H;
-    TRv5NavState S;
+    std::array<TPageSlot, TUIDialogPageCount> FPages;
+    TUIDialogPage FCurrentPage = dpMain;
+    bool FUIPanelOpen = false;
+    bool FPageBusy = false;
+    bool FApplyBusy = false;
+    bool FOKBusy = false;
+    bool FCancelBusy = false;
+    bool FRefreshBusy = false;
+    TPendingLink FPendingLink;
     TUIDialogPage FFailedOKPage = dpMain;
 };

@@ -576,13 +576,12 @@ void TRv5Requests::ConfigWizardDone(bool Completed)
     }
 }
 
-void TRv5Requests::ApplyCommSettings(int& NewSlaveAddress, int& NewBaudRate, int& NewPowerMode)
+void TRv5Requests::ApplyCommSettings(TPendingLink& Pending)
 {
     TRACE_METHOD("TfrmSelectCustomInstrument.ApplyCommSettings");
     std::vector<QString> names;
     const TLinkSettings before{ConnectedSlaveAddress, DeviceBaud, NegotiatedBaud, PowerMode};
-    const TLinkSettings after =
-        TakeOverLinkSettings(before, NewSlaveAddress, NewBaudRate, NewPowerMode, &names);
+    const TLinkSettings after = Pending.TakeOver(before, &names);
     for (const QString& n : names)
         Trace::Send(n);
     ConnectedSlaveAddress = after.SlaveAddress;

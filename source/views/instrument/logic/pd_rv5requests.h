@@ -23,6 +23,7 @@
 class TAppInfo;
 class TdmAccessQueue;
 class TMiddleTier;
+class TPendingLink;
 
 enum class TRv5Request {
     ReadAfterLoadViewWatchdog,
@@ -204,7 +205,7 @@ class TRv5Requests : public QObject
     void ConfigWizardDone(bool Completed);
     // Takes over what a page write left pending (address, baud rate, power mode) into the
     // connected device's settings and the middle tier.
-    void ApplyCommSettings(int& NewSlaveAddress, int& NewBaudRate, int& NewPowerMode);
+    void ApplyCommSettings(TPendingLink& Pending);
 
     // --- Device texts ---
     // A text variable of the device's table, as the pages cut their fields from it.

@@ -472,12 +472,8 @@ void TLogRequests::ExportLogsToXLS(TLogKind kind, const QString& fileName)
 
 void TLogRequests::autosave(TLogKind kind)
 {
-    // An empty table (a cancelled download, no new records) would only give a file of headers.
-    if (Table(kind).IsEmpty()) {
-        Trace::Send(
-            QStringLiteral("Autosave of the %1 log skipped: no records").arg(LogName(kind)));
-        return;
-    }
+    // An empty table (nothing new, a download that read nothing) is saved too: the file of
+    // titles alone shows that the log was read and held nothing.
     const QDateTime at = QDateTime::currentDateTime();
     const bool excel = TArchiveSettings::Read(FSettings).AutosaveFileType != 0;
     QString fileName;
@@ -515,7 +511,8 @@ bool TLogRequests::dropMarking(TLogKind kind)
 
 void TLogRequests::autosaveFailed(TLogKind kind, const QString& reason)
 {
-    const bool keptUnread = dropMarking(kind);
+    // An empty log has nothing to keep unread: its marking would write no tail either.
+    const bool keptUnread = dropMarking(kind) && !Table(kind).IsEmpty();
     MsgError(QStringLiteral("The %1 log could not be saved automatically.\r%2")
                  .arg(LogName(kind), reason) +
              (keptUnread ? QStringLiteral("\rThe records stay unread on the device.") : QString()));

@@ -18,8 +18,9 @@ class TRecordingHost : public TRv5NavHost
     QStringList Calls;
     QString FailAt; // the step that raises, "GetDeviceData" ...
     bool Slow = false;
-    std::function<void()> During; // runs inside PutDeviceData (a nested click)
-    bool* PanelOpen = nullptr;
+    std::function<void()> During;     // runs inside PutDeviceData (a nested click)
+    std::function<void()> DuringRead; // runs inside GetDeviceData
+    TRv5Navigation* Nav = nullptr;
 
     void step(const QString& name, TUIDialogPage page = dpMain)
     {
@@ -27,30 +28,19 @@ class TRecordingHost : public TRv5NavHost
         if (name == FailAt)
             throw Exception(QStringLiteral("failed: ") + name);
     }
-    void SetupDialog(TUIDialogPage p) override { step("SetupDialog", p); }
-    void GetDeviceData(TUIDialogPage p) override { step("GetDeviceData", p); }
-    void PutUIData(TUIDialogPage p) override { step("PutUIData", p); }
-    void UpdatePageControls(TUIDialogPage p) override { step("UpdatePageControls", p); }
-    void ValidateDialog(TUIDialogPage p) override { step("ValidateDialog", p); }
-    void GetUIData(TUIDialogPage p) override { step("GetUIData", p); }
-    void PutDeviceData(TUIDialogPage p) override
-    {
-        if (During)
-            std::exchange(During, nullptr)();
-        step("PutDeviceData", p);
-    }
+    void ShowSheet(TUIDialogPage) override {}
     void ApplyCommSettings() override { step("ApplyCommSettings"); }
     void NotifyPageExit(TUIDialogPage p) override { step("NotifyPageExit", p); }
     void RereadUIPageData() override { step("RereadUIPageData"); }
     void OpenUIPanel() override
     {
         step("OpenUIPanel");
-        *PanelOpen = true;
+        Nav->SetPanelOpen(true);
     }
     void CloseUIPanel() override
     {
         step("CloseUIPanel");
-        *PanelOpen = false;
+        Nav->SetPanelOpen(false);
     }
     void SendMovie(const QString& t) override { step(QStringLiteral("movie:") + t); }
     QString PageCode(TUIDialogPage p) const override
@@ -68,18 +58,54 @@ class TRecordingHost : public TRv5NavHost
     void ImmediateAbort() override { step("ImmediateAbort"); }
 };
 
+// A page's hooks, recorded with the host's steps.
+class TRecordingPage : public TRv5PageHooks
+{
+  public:
+    TRecordingPage(TRecordingHost& host, TUIDialogPage page) : H(host), P(page) {}
+    void SetupDialog() override { H.step("SetupDialog", P); }
+    void GetDeviceData() override
+    {
+        if (H.DuringRead)
+            std::exchange(H.DuringRead, nullptr)();
+        H.step("GetDeviceData", P);
+    }
+    void PutUIData() override { H.step("PutUIData", P); }
+    void UpdatePageControls() override { H.step("UpdatePageControls", P); }
+    void ValidateDialog() override { H.step("ValidateDialog", P); }
+    void GetUIData() override { H.step("GetUIData", P); }
+    void PutDeviceData() override
+    {
+        if (H.During)
+            std::exchange(H.During, nullptr)();
+        H.step("PutDeviceData", P);
+    }
+
+  private:
+    TRecordingHost& H;
+    TUIDialogPage P;
+};
+
 struct NavFixture : ::testing::Test
 {
-    TUIDialogPage Current = dpMain;
-    bool PanelOpen = false, PageBusy = false, ApplyBusy = false, OKBusy = false, CancelBusy = false,
-         RefreshBusy = false;
-    int NewSlave = 0, NewBaud = 0, NewPower = -1;
     TRecordingHost Host;
-    TRv5Navigation Nav{Host,
-                       {Current, PanelOpen, PageBusy, ApplyBusy, OKBusy, CancelBusy, RefreshBusy,
-                        NewSlave, NewBaud, NewPower}};
+    TRv5Navigation Nav{Host};
 
-    NavFixture() { Host.PanelOpen = &PanelOpen; }
+    NavFixture()
+    {
+        Host.Nav = &Nav;
+        for (int p = dpMain + 1; p < TUIDialogPageCount; ++p)
+            Nav.SetPageHooks(TUIDialogPage(p),
+                             std::make_unique<TRecordingPage>(Host, TUIDialogPage(p)));
+    }
+    // The view's state, as the navigation keeps it.
+    TUIDialogPage Current() const { return Nav.CurrentPage(); }
+    bool PanelOpen() const { return Nav.PanelOpen(); }
+    int NewSlave() const { return Nav.PendingLink().SlaveAddress(); }
+    int NewBaud() const { return Nav.PendingLink().BaudRate(); }
+    int NewPower() const { return Nav.PendingLink().PowerMode(); }
+    // What a page's GetUIData leaves pending (-1: that one not).
+    void leave(int slave, int baud, int power) { Nav.PendingLink().Record(slave, baud, power); }
 
     void open(TUIDialogPage page)
     {
@@ -88,7 +114,8 @@ struct NavFixture : ::testing::Test
     }
     bool noBusyFlag() const
     {
-        return !PageBusy && !ApplyBusy && !OKBusy && !CancelBusy && !RefreshBusy;
+        return !Nav.PageBusy() && !Nav.ApplyBusy() && !Nav.OKBusy() && !Nav.CancelBusy() &&
+               !Nav.RefreshBusy();
     }
 };
 
@@ -103,8 +130,8 @@ TEST_F(NavFixture, OpenReadsFillsLogsAndOpensThePanelThenFocuses)
         (QStringList{"SetupDialog dpKFactor", "movie:StartWaitBitsRead", "GetDeviceData dpKFactor",
                      "PutUIData dpKFactor", "UpdatePageControls dpKFactor", "log:Open dpKFactor",
                      "movie:StopWaitBitsRead", "OpenUIPanel", "PostFocusPage dpKFactor"}));
-    EXPECT_EQ(Current, dpKFactor);
-    EXPECT_TRUE(PanelOpen);
+    EXPECT_EQ(Current(), dpKFactor);
+    EXPECT_TRUE(PanelOpen());
     EXPECT_TRUE(noBusyFlag());
     // The same page again does nothing.
     Host.Calls.clear();
@@ -120,8 +147,8 @@ TEST_F(NavFixture, AFailedPageReadStopsTheReadAnimationAndLeavesTheMainScreen)
     EXPECT_EQ(Host.Calls.last(), "movie:DoPageExit(P1);StopWaitBitsSave;StopWaitBitsRead");
     EXPECT_FALSE(Host.Calls.contains("OpenUIPanel"));
     EXPECT_FALSE(Host.Calls.contains("PostFocusPage dpSystemConfig"));
-    EXPECT_EQ(Current, dpMain);
-    EXPECT_FALSE(PanelOpen);
+    EXPECT_EQ(Current(), dpMain);
+    EXPECT_FALSE(PanelOpen());
     EXPECT_TRUE(noBusyFlag());
 }
 
@@ -134,8 +161,8 @@ TEST_F(NavFixture, ApplyWritesTakesOverTheLinkAndKeepsThePanel)
                                        "ValidateDialog dpModbusConfig", "GetUIData dpModbusConfig",
                                        "PutDeviceData dpModbusConfig", "ApplyCommSettings",
                                        "log:-Apply dpModbusConfig", "StopWait"}));
-    EXPECT_TRUE(PanelOpen);
-    EXPECT_EQ(Current, dpModbusConfig);
+    EXPECT_TRUE(PanelOpen());
+    EXPECT_EQ(Current(), dpModbusConfig);
     EXPECT_TRUE(noBusyFlag());
 }
 
@@ -157,8 +184,8 @@ TEST_F(NavFixture, OKWritesClosesAndReturnsToTheMainScreen)
                                "GetUIData " + name, "movie:FadeButtons(" + code + ")",
                                "CloseUIPanel", "PutDeviceData " + name, "ApplyCommSettings",
                                "NotifyPageExit " + name, "log:OK " + name}));
-        EXPECT_EQ(Current, dpMain);
-        EXPECT_FALSE(PanelOpen);
+        EXPECT_EQ(Current(), dpMain);
+        EXPECT_FALSE(PanelOpen());
         EXPECT_TRUE(noBusyFlag());
     }
 }
@@ -168,14 +195,14 @@ TEST_F(NavFixture, AFailedValidationKeepsThePageOpenAndWritesNothing)
     for (const char* failing : {"ValidateDialog", "GetUIData"}) {
         open(dpAnalogOutput);
         Host.FailAt = failing;
-        NewPower = 0; // as a half-done GetUIData may leave it
+        leave(-1, -1, 0); // as a half-done GetUIData may leave it
         EXPECT_THROW(Nav.DialogOK(), Exception);
         EXPECT_THROW(Nav.DialogApply(), Exception);
         EXPECT_FALSE(Host.Calls.filter("PutDeviceData").size());
         EXPECT_FALSE(Host.Calls.contains("CloseUIPanel"));
-        EXPECT_TRUE(PanelOpen);
-        EXPECT_EQ(Current, dpAnalogOutput);
-        EXPECT_EQ(NewPower, -1);
+        EXPECT_TRUE(PanelOpen());
+        EXPECT_EQ(Current(), dpAnalogOutput);
+        EXPECT_EQ(NewPower(), -1);
         EXPECT_TRUE(noBusyFlag());
         Host.FailAt.clear();
         ASSERT_TRUE(Nav.DialogCancel());
@@ -186,17 +213,15 @@ TEST_F(NavFixture, AFailedApplyWriteKeepsThePanelAndDropsTheNewLinkSettings)
 {
     open(dpModbusConfig);
     Host.FailAt = "PutDeviceData";
-    NewSlave = 7;
-    NewBaud = 19200;
-    NewPower = 0;
+    leave(7, 19200, 0);
     EXPECT_THROW(Nav.DialogApply(), Exception);
     EXPECT_FALSE(Host.Calls.contains("ApplyCommSettings"));
     EXPECT_EQ(Host.Calls.last(), "StopWait");
-    EXPECT_TRUE(PanelOpen);
-    EXPECT_EQ(Current, dpModbusConfig);
-    EXPECT_EQ(NewSlave, 0);
-    EXPECT_EQ(NewBaud, 0);
-    EXPECT_EQ(NewPower, -1);
+    EXPECT_TRUE(PanelOpen());
+    EXPECT_EQ(Current(), dpModbusConfig);
+    EXPECT_EQ(NewSlave(), 0);
+    EXPECT_EQ(NewBaud(), 0);
+    EXPECT_EQ(NewPower(), -1);
     EXPECT_TRUE(noBusyFlag());
 }
 
@@ -204,12 +229,12 @@ TEST_F(NavFixture, AFailedOKWriteReturnsToTheMainScreenAndRetryWritesTheSamePage
 {
     open(dpModbusConfig);
     Host.FailAt = "PutDeviceData";
-    NewBaud = 19200; // left by GetUIData
+    leave(-1, 19200, -1); // left by GetUIData
     EXPECT_THROW(Nav.DialogOK(), Exception);
     EXPECT_EQ(Host.Calls.last(), "movie:DoPageExit(P2);StopWaitBitsSave;StopWaitBitsRead");
     EXPECT_FALSE(Host.Calls.contains("ApplyCommSettings"));
-    EXPECT_EQ(Current, dpMain);
-    EXPECT_FALSE(PanelOpen);
+    EXPECT_EQ(Current(), dpMain);
+    EXPECT_FALSE(PanelOpen());
     EXPECT_TRUE(noBusyFlag());
 
     // The queue's Retry runs OK again: the values still in the table are written.
@@ -228,16 +253,15 @@ TEST_F(NavFixture, AfterAnAbortedOKNoOtherPageTakesOverItsLinkSettings)
 {
     open(dpModbusConfig);
     Host.FailAt = "PutDeviceData";
-    NewSlave = 9;
-    NewBaud = 19200;
+    leave(9, 19200, -1);
     EXPECT_THROW(Nav.DialogOK(), Exception);
     // Aborted: the user opens another page and applies it.
     Host.FailAt.clear();
     open(dpWellsiteInfo);
-    EXPECT_EQ(NewSlave, 0);
-    EXPECT_EQ(NewBaud, 0);
+    EXPECT_EQ(NewSlave(), 0);
+    EXPECT_EQ(NewBaud(), 0);
     ASSERT_TRUE(Nav.DialogApply());
-    int slave = NewSlave, baud = NewBaud, power = NewPower;
+    int slave = NewSlave(), baud = NewBaud(), power = NewPower();
     const TLinkSettings link = TakeOverLinkSettings({1, 9600, 9600, 1}, slave, baud, power);
     EXPECT_EQ(link.SlaveAddress, 1);
     EXPECT_EQ(link.DeviceBaud, 9600);
@@ -272,18 +296,18 @@ TEST_F(NavFixture, ASecondWriteOrAPageOpenWhileAWriteRunsIsIgnored)
 TEST_F(NavFixture, CancelClosesWithoutWritingEvenWhenAStepFails)
 {
     open(dpKFactor);
-    NewSlave = 3;
+    leave(3, -1, -1);
     ASSERT_TRUE(Nav.DialogCancel());
     EXPECT_EQ(Host.Calls,
               (QStringList{"sound:wavBtnCancel", "movie:FadeButtons(KF)", "CloseUIPanel",
                            "NotifyPageExit dpKFactor", "log:Cancel dpKFactor"}));
-    EXPECT_EQ(Current, dpMain);
-    EXPECT_EQ(NewSlave, 0);
+    EXPECT_EQ(Current(), dpMain);
+    EXPECT_EQ(NewSlave(), 0);
 
     open(dpKFactor);
     Host.FailAt = "NotifyPageExit";
     EXPECT_THROW(Nav.DialogCancel(), Exception);
-    EXPECT_EQ(Current, dpMain);
+    EXPECT_EQ(Current(), dpMain);
     EXPECT_TRUE(noBusyFlag());
 }
 
@@ -297,22 +321,29 @@ TEST_F(NavFixture, RefreshRereadsTheOpenPageOnly)
     open(dpUserEvents);
     ASSERT_TRUE(Nav.DialogRefresh());
     EXPECT_EQ(Host.Calls, (QStringList{"RereadUIPageData", "log:-Refresh dpUserEvents"}));
-    EXPECT_TRUE(PanelOpen);
+    EXPECT_TRUE(PanelOpen());
 }
 
 TEST_F(NavFixture, ResetDisplayBringsTheMainScreenBackFromAnyState)
 {
     open(dpPulseOutput);
-    PageBusy = true; // a page read that never returned
-    NewBaud = 38400;
-    Nav.ResetDisplay();
-    EXPECT_EQ(Host.Calls, (QStringList{"sound:wavBtnCancel", "ImmediateAbort", "CloseUIPanel",
-                                       "movie:ReturnToMainScreen"}));
-    EXPECT_EQ(Current, dpMain);
-    EXPECT_FALSE(PanelOpen);
-    EXPECT_FALSE(PageBusy);
-    EXPECT_EQ(NewBaud, 0);
-    EXPECT_TRUE(Nav.LaunchDialog(dpSystemConfig));
+    // A page read that never returned: the user resets the main screen while it waits.
+    bool reset = false;
+    Host.DuringRead = [&] {
+        leave(-1, 38400, -1);
+        Host.Calls.clear();
+        Nav.ResetDisplay();
+        reset = true;
+        EXPECT_EQ(Host.Calls, (QStringList{"sound:wavBtnCancel", "ImmediateAbort", "CloseUIPanel",
+                                           "movie:ReturnToMainScreen"}));
+        EXPECT_EQ(Current(), dpMain);
+        EXPECT_FALSE(PanelOpen());
+        EXPECT_FALSE(Nav.PageBusy());
+        EXPECT_EQ(NewBaud(), 0);
+        EXPECT_TRUE(Nav.LaunchDialog(dpSystemConfig));
+    };
+    Nav.LaunchDialog(dpWellsiteInfo);
+    EXPECT_TRUE(reset);
 }
 
 // ---- link settings ----

@@ -232,13 +232,13 @@ TEST_F(LogRequests, ALogThatWasNotSavedStaysUnreadOnTheDeviceWhileTheOthersAreMa
     }
 }
 
-TEST_F(LogRequests, AnExcelAutosaveGoesThroughTheGridAndAnEmptyTableIsNotSaved)
+TEST_F(LogRequests, AnExcelAutosaveGoesThroughTheGridEvenForAnEmptyTable)
 {
     appInfo->WriteInteger("Archive", "AutosaveFileType", 1);
     addRecords(tier->FHourlyLogs, {1});
     requests->Queued_AutosaveHourlyLogs();
     requests->Queued_AutosaveEventLogs();
-    EXPECT_EQ(host.Events, QStringList({"excel Hourly"}));
+    EXPECT_EQ(host.Events, QStringList({"excel Hourly", "excel Event"}));
     EXPECT_EQ(requests->FPathname, AppInfo->DataDir + "NO_WELLNAME/");
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+// What a page of the device view does at each step of the slide-in panel's life. The view's
+// navigation holds one object per page (the assembly hands them over) and calls these in its
+// sequences; a page without one does nothing.
+#include <QString>
+
+class QObject;
+class TQueueArgument;
+
+class TRv5PageHooks
+{
+  public:
+    virtual ~TRv5PageHooks() = default;
+    virtual void SetupDialog() {}
+    virtual void GetDeviceData() {}
+    virtual void PutUIData() {}
+    virtual void GetUIData() {}
+    virtual void ValidateDialog() {}
+    virtual void PutDeviceData() {}
+    virtual void FocusPageControl() {}
+    virtual void UpdatePageControls() {}
+    // The program options were confirmed and taken over: what a page shows of them follows at
+    // once, open or not.
+    virtual void ProgramOptionsApplied() {}
+    // The view leaves its main screen (welcome screen, advanced mode, closing) with the page
+    // open: give back what the page took (an output under test).
+    virtual void ExitPage() {}
+    // The view's clock poll of an output under test: the live value is read back.
+    virtual void PollLive(QObject* /*Sender*/, TQueueArgument& /*Arg*/) {}
+    // A log download of the autorun start pages ("DOWNLOADALLDAILYLOGS", ...,
+    // "AUTODOWNLOADWATCHDOG"); false when the page has no such operation.
+    virtual bool QueueLogRequest(const QString& /*Operation*/) { return false; }
+    // The main screen's "HA" button: the hourly logs open.
+    virtual void ShowHourlyLogs() {}
+};
