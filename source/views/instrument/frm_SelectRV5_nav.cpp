@@ -13,6 +13,7 @@
 #include "dlg_ProgramOptions.h"
 #include "frm_SelectModbusRegisters.h"
 #include "hdr_wmessages.h"
+#include "movie_interface_protocol.h"
 #include "pc_SystemConfig.h"
 #include "pd_dailylog.h"
 #include "pd_logtables.h"
@@ -197,7 +198,7 @@ void TfrmSelectRV5::Queued_EnterAdvancedMode(QObject*, TQueueArgument&)
         if (auto* editor = qobject_cast<Tfrmselectmodbusregisters*>(FRegisterEditor.data()))
             editor->FDeviceConnected = true;
     }
-    SendMovieCommand(QStringLiteral("ToggleLiveUpdates(FALSE)"));
+    SendMovieCommand(MovieInterface::SwitchCommandText(MovieInterface::kToggleLiveUpdates, false));
     DiskLog(QStringLiteral("Enter Advanced Mode"));
     UpdateNavigationActions();
 }

@@ -46,14 +46,14 @@ void TpgSystemConfig::OnPutUIData()
     const int code = values.GetIntValue(rvProductCode);
     edtSC_ProductName->setText(DeviceTypeName(code));
     edtSC_ProductRev->setText(ProductRevText(code));
-    edtSC_FirmwareVersion->setText(FirmwareVersionText(values.GetIntValue(100, 1002)));
-    edtSC_ManuDate->setText(MonthYearDateText(values.GetIntValue(100, 1003)));
-    edtSC_SalesDate->setText(MonthYearDateText(values.GetIntValue(100, 1004)));
+    edtSC_FirmwareVersion->setText(FirmwareVersionText(values.GetIntValue(rvFirmwareVersion)));
+    edtSC_ManuDate->setText(MonthYearDateText(values.GetIntValue(rvManufactureDate)));
+    edtSC_SalesDate->setText(MonthYearDateText(values.GetIntValue(rvSalesDate)));
     edtSC_SerialNo->setText(SerialNumberText(values.GetIntValue(rvSerialNumberHigh),
                                              values.GetIntValue(rvSerialNumberLow)));
-    chkSC_KeyLock->setChecked(values.GetIntValue(100, 1021) == 1);
-    edtSC_KeyLockCode->setText(KeyLockCodeText(values.GetIntValue(100, 1020)));
-    trkSC_LCDContrast->setValue(ContrastPosition(values.GetIntValue(100, 1022)));
+    chkSC_KeyLock->setChecked(values.GetIntValue(rvKeypadLockEnable) == 1);
+    edtSC_KeyLockCode->setText(KeyLockCodeText(values.GetIntValue(rvKeypadLockCode)));
+    trkSC_LCDContrast->setValue(ContrastPosition(values.GetIntValue(rvLcdContrast)));
     SetListComboValue(cbxSC_ContractHour, values.GetIntValue(rvContractHour));
 }
 
@@ -65,7 +65,7 @@ void TpgSystemConfig::OnUpdatePageControls()
 
 TPageCheck TpgSystemConfig::CheckControls() const
 {
-    if (!KeyLockCodeFromText(edtSC_KeyLockCode->text(), Values().GetIntValue(100, 1020)))
+    if (!KeyLockCodeFromText(edtSC_KeyLockCode->text(), Values().GetIntValue(rvKeypadLockCode)))
         return TPageFailure{InvalidFieldMessage(KeyLockCodeCaption, KeyLockCodeAccepts),
                             edtSC_KeyLockCode};
     return std::nullopt;
@@ -79,13 +79,13 @@ void TpgSystemConfig::OnValidateDialog()
 void TpgSystemConfig::OnGetUIData()
 {
     TValueAccessors& values = Values();
-    const int lock = values.GetIntValue(100, 1021);
-    values.PutIntValue(100, 1021, CheckFlagFromUI(chkSC_KeyLock->isChecked(), lock));
-    const int code = values.GetIntValue(100, 1020);
-    values.PutIntValue(100, 1020,
+    const int lock = values.GetIntValue(rvKeypadLockEnable);
+    values.PutIntValue(rvKeypadLockEnable, CheckFlagFromUI(chkSC_KeyLock->isChecked(), lock));
+    const int code = values.GetIntValue(rvKeypadLockCode);
+    values.PutIntValue(rvKeypadLockCode,
                        KeyLockCodeFromText(edtSC_KeyLockCode->text(), code).value_or(code));
-    const int contrast = values.GetIntValue(100, 1022);
-    values.PutIntValue(100, 1022, ContrastFromPosition(trkSC_LCDContrast->value(), contrast));
+    const int contrast = values.GetIntValue(rvLcdContrast);
+    values.PutIntValue(rvLcdContrast, ContrastFromPosition(trkSC_LCDContrast->value(), contrast));
     values.PutIntValue(rvContractHour,
                        ListComboValue(cbxSC_ContractHour, values.GetIntValue(rvContractHour)));
 }
