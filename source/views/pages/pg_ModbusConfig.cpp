@@ -59,6 +59,7 @@ TpgModbusConfig::TpgModbusConfig(TValueAccessors& values, QWidget* parent)
     form->addRow(QStringLiteral("Bus Timeout"), spnMC_BusTimeout);
     top->addWidget(port);
     top->addStretch();
+    Bind().Position({101, 1012}, spnMC_BusTimeout, TenMsSpinValue, TenMsFromSpin);
 }
 
 void TpgModbusConfig::OnPutUIData()
@@ -68,7 +69,7 @@ void TpgModbusConfig::OnPutUIData()
         BaudPosition({values.GetIntValue(101, 1010), values.GetIntValue(101, 1007)}));
     edtMC_SlaveAddress->setText(QString::number(values.GetIntValue(101, 1009)));
     spnMC_BusDelay->setValue(TenMsSpinValue(values.GetIntValue(101, 1011)));
-    spnMC_BusTimeout->setValue(TenMsSpinValue(values.GetIntValue(101, 1012)));
+    TDevicePage::OnPutUIData();
 }
 
 TPageCheck TpgModbusConfig::CheckControls(double firmwareVersion, bool extAddressingEnabled) const
@@ -95,6 +96,7 @@ TPendingCommSettings TpgModbusConfig::PendingCommSettings() const
 void TpgModbusConfig::OnGetUIData()
 {
     const TPendingCommSettings pending = storeControls();
+    TDevicePage::OnGetUIData();
     FBusDelayBefore = BusDelay;
     FPending->Record(pending.SlaveAddress, pending.BaudRate, pending.PowerMode);
     if (pending.BusDelayMs >= 0)
@@ -129,8 +131,6 @@ TPendingCommSettings TpgModbusConfig::storeControls()
     const int delay = TenMsFromSpin(spnMC_BusDelay->value(), values.GetIntValue(101, 1011));
     if (values.PutIntValue(101, 1011, delay))
         pending.BusDelayMs = delay * 10; // what the device will use
-    values.PutIntValue(101, 1012,
-                       TenMsFromSpin(spnMC_BusTimeout->value(), values.GetIntValue(101, 1012)));
     return pending;
 }
 
