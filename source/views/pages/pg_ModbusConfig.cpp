@@ -59,6 +59,7 @@ TpgModbusConfig::TpgModbusConfig(TValueAccessors& values, QWidget* parent)
     form->addRow(QStringLiteral("Bus Timeout"), spnMC_BusTimeout);
     top->addWidget(port);
     top->addStretch();
+    Bind().Position(rvPortBusTimeout, spnMC_BusTimeout, TenMsSpinValue, TenMsFromSpin);
 }
 
 void TpgModbusConfig::OnPutUIData()
@@ -68,7 +69,7 @@ void TpgModbusConfig::OnPutUIData()
         BaudPosition({values.GetIntValue(rvPortBaudRate), values.GetIntValue(rvPortPowerMode)}));
     edtMC_SlaveAddress->setText(QString::number(values.GetIntValue(rvPortSlaveAddress)));
     spnMC_BusDelay->setValue(TenMsSpinValue(values.GetIntValue(rvPortBusDelay)));
-    spnMC_BusTimeout->setValue(TenMsSpinValue(values.GetIntValue(rvPortBusTimeout)));
+    TDevicePage::OnPutUIData();
 }
 
 TPageCheck TpgModbusConfig::CheckControls(double firmwareVersion, bool extAddressingEnabled) const
@@ -95,6 +96,7 @@ TPendingCommSettings TpgModbusConfig::PendingCommSettings() const
 void TpgModbusConfig::OnGetUIData()
 {
     const TPendingCommSettings pending = storeControls();
+    TDevicePage::OnGetUIData();
     FBusDelayBefore = BusDelay;
     FPending->Record(pending.SlaveAddress, pending.BaudRate, pending.PowerMode);
     if (pending.BusDelayMs >= 0)
@@ -130,8 +132,6 @@ TPendingCommSettings TpgModbusConfig::storeControls()
     const int delay = TenMsFromSpin(spnMC_BusDelay->value(), values.GetIntValue(rvPortBusDelay));
     if (values.PutIntValue(rvPortBusDelay, delay))
         pending.BusDelayMs = delay * 10; // what the device will use
-    values.PutIntValue(rvPortBusTimeout, TenMsFromSpin(spnMC_BusTimeout->value(),
-                                                       values.GetIntValue(rvPortBusTimeout)));
     return pending;
 }
 

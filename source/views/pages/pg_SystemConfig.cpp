@@ -32,6 +32,11 @@ TpgSystemConfig::TpgSystemConfig(TValueAccessors& values, QWidget* parent)
     top->addLayout(left, 2);
     top->addLayout(right, 3);
     FillListCombo(cbxSC_ContractHour, ViewLists::ContractHours());
+    Bind()
+        .Check(rvKeypadLockEnable, chkSC_KeyLock)
+        .CodeText(rvKeypadLockCode, edtSC_KeyLockCode, KeyLockCodeText, KeyLockCodeFromText)
+        .Position(rvLcdContrast, trkSC_LCDContrast, ContrastPosition, ContrastFromPosition)
+        .ListCombo(rvContractHour, cbxSC_ContractHour);
     connect(btnSC_SyncToComputerTime, &QPushButton::clicked, this, [this] {
         guarded([this] {
             if (FClockSyncRequest)
@@ -51,10 +56,7 @@ void TpgSystemConfig::OnPutUIData()
     edtSC_SalesDate->setText(MonthYearDateText(values.GetIntValue(rvSalesDate)));
     edtSC_SerialNo->setText(SerialNumberText(values.GetIntValue(rvSerialNumberHigh),
                                              values.GetIntValue(rvSerialNumberLow)));
-    chkSC_KeyLock->setChecked(values.GetIntValue(rvKeypadLockEnable) == 1);
-    edtSC_KeyLockCode->setText(KeyLockCodeText(values.GetIntValue(rvKeypadLockCode)));
-    trkSC_LCDContrast->setValue(ContrastPosition(values.GetIntValue(rvLcdContrast)));
-    SetListComboValue(cbxSC_ContractHour, values.GetIntValue(rvContractHour));
+    TDevicePage::OnPutUIData();
 }
 
 void TpgSystemConfig::OnUpdatePageControls()
@@ -74,20 +76,6 @@ TPageCheck TpgSystemConfig::CheckControls() const
 void TpgSystemConfig::OnValidateDialog()
 {
     FailValidation(CheckControls());
-}
-
-void TpgSystemConfig::OnGetUIData()
-{
-    TValueAccessors& values = Values();
-    const int lock = values.GetIntValue(rvKeypadLockEnable);
-    values.PutIntValue(rvKeypadLockEnable, CheckFlagFromUI(chkSC_KeyLock->isChecked(), lock));
-    const int code = values.GetIntValue(rvKeypadLockCode);
-    values.PutIntValue(rvKeypadLockCode,
-                       KeyLockCodeFromText(edtSC_KeyLockCode->text(), code).value_or(code));
-    const int contrast = values.GetIntValue(rvLcdContrast);
-    values.PutIntValue(rvLcdContrast, ContrastFromPosition(trkSC_LCDContrast->value(), contrast));
-    values.PutIntValue(rvContractHour,
-                       ListComboValue(cbxSC_ContractHour, values.GetIntValue(rvContractHour)));
 }
 
 QGroupBox* TpgSystemConfig::buildIdentity()
