@@ -82,8 +82,9 @@ struct TRegVar
     int VarID;
 };
 
-// The register variables that several pages, the wizard, the summary and the logs read or
-// store, each named as its row above names it.
+// The register variables that the pages, the wizard, the summary and the logs read or store,
+// each named as its row above names it. A variable that several maps hold is read and written
+// through the map that its reader reads and its writer writes, so it has a name for each.
 inline constexpr TRegVar rvProductCode{100, 1000};               // "Product Code"
 inline constexpr TRegVar rvSerialNumberHigh{100, 1005};          // "Serial Number High"
 inline constexpr TRegVar rvSerialNumberLow{100, 1006};           // "Serial Number Low"
@@ -108,3 +109,60 @@ inline constexpr TRegVar rvAnalogOut1Source{301, 1073};          // "Analog Out 
 inline constexpr TRegVar rvAnalogOut1DecimalLocation{301, 1074}; // "Analog Out1 - Decimal Location"
 inline constexpr TRegVar rvAnalogOut1LowValue{301, 1075};        // "Analog Out 1 - Low Value"
 inline constexpr TRegVar rvAnalogOut1HighValue{301, 1076};       // "Analog Out 1 - High Value"
+inline constexpr TRegVar rvUserConfig2{1005, 1297};              // "User Config 2"
+
+// The System Setup page's settings of map 100.
+inline constexpr TRegVar rvFirmwareVersion{100, 1002};  // "Firmware Version"
+inline constexpr TRegVar rvManufactureDate{100, 1003};  // "Manufacture Date"
+inline constexpr TRegVar rvSalesDate{100, 1004};        // "Sales Date"
+inline constexpr TRegVar rvKeypadLockCode{100, 1020};   // "Keypad Lock Code"
+inline constexpr TRegVar rvKeypadLockEnable{100, 1021}; // "Keypad Lock Enable"
+inline constexpr TRegVar rvLcdContrast{100, 1022};      // "LCD Contrast Setting"
+
+// The link settings. The wizard writes them with the rest of map 100 ("Identity and System");
+// the Communications Port page reads and writes map 101, which holds only the power mode and
+// port 0, so that its Apply sends those registers and nothing of the identity block. The rows
+// of both maps are the same registers (the slave address's is SlaveAddressRegister).
+inline constexpr TRegVar rvPowerMode{100, 1007};        // "Power Mode"
+inline constexpr TRegVar rvSlaveAddress{100, 1009};     // "Port0 - Slave Address"
+inline constexpr TRegVar rvBaudRate{100, 1010};         // "Port0 - Baud Rate"
+inline constexpr TRegVar rvPortPowerMode{101, 1007};    // "Power Mode"
+inline constexpr TRegVar rvPortSlaveAddress{101, 1009}; // "Port0 - Slave Address"
+inline constexpr TRegVar rvPortBaudRate{101, 1010};     // "Port0 - Baud Rate"
+inline constexpr TRegVar rvPortBusDelay{101, 1011};     // "Port0 - Bus Delay"
+inline constexpr TRegVar rvPortBusTimeout{101, 1012};   // "Port0 - Bus Timeout"
+
+// The linear K-factor as the wizard writes it, with the whole of map 201.
+inline constexpr TRegVar rvT1FactorType{201, 1037};    // "T1 - Factor Type"
+inline constexpr TRegVar rvT1FactorUnits{201, 1038};   // "T1 - Factor Units"
+inline constexpr TRegVar rvT1FactorDecimal{201, 1039}; // "T1 - Factor Decimal"
+inline constexpr TRegVar rvT1Factor1{201, 1052};       // "T1 - Factor 1"
+
+// The main screen's summary reads the K-factor through maps 203 and 204 and the base conditions
+// through map 1004: the few registers it shows, without the multipoint table of map 201 or the
+// gas composition of map 1000, so that a summary update stays short.
+inline constexpr TRegVar rvSummaryFactorType{203, 1037};      // "T1 - Factor Type"
+inline constexpr TRegVar rvSummaryFactorUnits{203, 1038};     // "T1 - Factor Units"
+inline constexpr TRegVar rvSummaryFactorDecimal{203, 1039};   // "T1 - Factor Decimal"
+inline constexpr TRegVar rvSummaryFactor1{204, 1052};         // "T1 - Factor 1"
+inline constexpr TRegVar rvSummaryBasePress{1004, 1253};      // "Base Press"
+inline constexpr TRegVar rvSummaryBaseTemp{1004, 1254};       // "Base Temp"
+inline constexpr TRegVar rvSummaryBasePressUnits{1004, 1258}; // "Base Press Units"
+inline constexpr TRegVar rvSummaryBaseTempUnits{1004, 1259};  // "Base Temp Units"
+
+// Live values and the log rings' pointers.
+inline constexpr TRegVar rvPO1Pulses{501, 1137};           // "PO1 Pulses"
+inline constexpr TRegVar rvAO1OutputCurrent{502, 1138};    // "AO1 Ouput Current (mA)"
+inline constexpr TRegVar rvT1GrandTotal{503, 1116};        // "T1 Grand Total"
+inline constexpr TRegVar rvT1FlowRate{503, 1117};          // "T1 Instantaneous Flow Rate"
+inline constexpr TRegVar rvT1DailyTotal{503, 1118};        // "T1 Daily Total"
+inline constexpr TRegVar rvT1PreviousDay{503, 1124};       // "T1 Previous Day"
+inline constexpr TRegVar rvInternalTemperature{504, 1131}; // "Internal Temperature (degC)"
+inline constexpr TRegVar rvSupplyVoltage{504, 1132};       // "Supply Voltage (V)"
+inline constexpr TRegVar rvBatteryVoltage{504, 1133};      // "Battery Voltage (V)"
+inline constexpr TRegVar rvLogHourlyHead{700, 1341};       // "LOG_HourlyHead"
+inline constexpr TRegVar rvLogHourlyTail{700, 1342};       // "LOG_HourlyTail"
+inline constexpr TRegVar rvLogDailyHead{700, 1343};        // "LOG_DailyHead"
+inline constexpr TRegVar rvLogDailyTail{700, 1344};        // "LOG_DailyTail"
+inline constexpr TRegVar rvLogEventHead{700, 1345};        // "LOG_EventHead"
+inline constexpr TRegVar rvLogEventTail{700, 1346};        // "LOG_EventTail"

@@ -52,7 +52,7 @@ QStringList SplitMoviePayload(const QString& payload)
     return fields;
 }
 
-QString JoinMoviePayload(const QStringList& fields)
+QString JoinMoviePayload(std::span<const QString> fields)
 {
     QString payload;
     for (const QString& f : fields)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <span>
 #include <vector>
 
 // One command of a command text: "SetLCD1(  OSTRA )" gives {"SetLCD1", "  OSTRA "}.
@@ -28,4 +29,4 @@ QString MovieCommandText(const QString& name, const QString& argument = {}, bool
 // after the last one is not a field; any other empty field is kept ("a||b|" gives a, "", b).
 QStringList SplitMoviePayload(const QString& payload);
 // The payload of a list of fields: each one followed by "|".
-QString JoinMoviePayload(const QStringList& fields);
+QString JoinMoviePayload(std::span<const QString> fields);

@@ -34,12 +34,8 @@ TPageSpec spec(TEntry e)
     s.Code = e.Code;
     s.ActionPage = e.ActionPage.value_or(e.Page);
     s.IdleUpdate = e.IdleUpdate;
-    s.Table = {e.Page,
-               QString::fromLatin1(e.Sheet),
-               QString::fromLatin1(e.Focus),
-               std::move(e.Read),
-               std::move(e.Written),
-               {}};
+    s.Table = {e.Page, QString::fromLatin1(e.Sheet), QString::fromLatin1(e.Focus),
+               std::move(e.Read), std::move(e.Written)};
     return s;
 }
 

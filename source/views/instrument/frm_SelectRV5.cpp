@@ -8,6 +8,7 @@
 #include "app_info.h"
 #include "hdr_wmessages.h"
 #include "movie_interface.h"
+#include "movie_interface_protocol.h"
 #include "pd_dailylog.h"
 #include "pd_mainwindow.h"
 #include "pd_rv5moviebridge.h"
@@ -468,11 +469,11 @@ void TfrmSelectRV5::NotifyPageExit(TUIDialogPage Page)
 }
 void TfrmSelectRV5::StartReadWait()
 {
-    FBridge->StartWaitAnimation(QStringLiteral("ReadLoop"));
+    FBridge->StartWaitAnimation(MovieInterface::kReadLoop);
 }
 void TfrmSelectRV5::StartSaveWait()
 {
-    FBridge->StartWaitAnimation(QStringLiteral("SaveLoop"));
+    FBridge->StartWaitAnimation(MovieInterface::kSaveLoop);
 }
 void TfrmSelectRV5::StopWait()
 {

@@ -11,6 +11,7 @@
 #include "WaitBoxes.h"
 #include "app_info.h"
 #include "hdr_wmessages.h"
+#include "movie_interface_protocol.h"
 #include "pd_dailylog.h"
 #include "pd_logtables.h"
 #include "pd_middletier.h"
@@ -194,7 +195,7 @@ void TfrmSelectRV5::Queued_EnterAdvancedMode(QObject*, TQueueArgument&)
         if (auto* editor = dynamic_cast<IRegisterEditor*>(FRegisterEditor.data()))
             editor->SetDeviceConnected(true);
     }
-    SendMovieCommand(QStringLiteral("ToggleLiveUpdates(FALSE)"));
+    SendMovieCommand(MovieInterface::SwitchCommandText(MovieInterface::kToggleLiveUpdates, false));
     DiskLog(QStringLiteral("Enter Advanced Mode"));
     UpdateNavigationActions();
 }

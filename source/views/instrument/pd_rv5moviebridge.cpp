@@ -4,6 +4,7 @@
 #include "Trace.h"
 #include "UiService.h"
 #include "frm_SelectRV5.h"
+#include "movie_interface_protocol.h"
 #include "pd_dailylog.h"
 #include "pd_deviceclock.h"
 #include "pd_rv5requests.h"
@@ -12,6 +13,8 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTabWidget>
+
+using namespace MovieInterface;
 
 bool TRv5MovieBridge::MainScreenShown() const
 {
@@ -31,15 +34,15 @@ void TRv5MovieBridge::FSCommand(const QString& command, const QString& args)
     Trace::Send(QStringLiteral("<= FSCommand: %1, %2").arg(command, args));
     if (!MainScreenShown())
         return;
-    if (command == QLatin1String("Button_Click"))
+    if (command == kButton_Click)
         ButtonClick(args);
-    else if (command == QLatin1String("Flash_Update"))
+    else if (command == kFlash_Update)
         FlashUpdate(args);
-    else if (command == QLatin1String("Flash_Version")) {
+    else if (command == kFlash_Version) {
         DiskLog(QStringLiteral("* ") + args);
         const int blank = args.indexOf(u' ');
         DeviceFlashVersion = blank >= 0 ? args.mid(blank + 1) : args;
-    } else if (command == QLatin1String("Change_Setting"))
+    } else if (command == kChange_Setting)
         ChangeSetting(args);
 }
 
@@ -51,26 +54,26 @@ void TRv5MovieBridge::ButtonClick(const QString& args)
     const QString flash = QStringLiteral("FLASH");
     if (const std::optional<int> page = PageOfCode(args)) {
         V.Request(R::LaunchDialogFromMovie, &N::Queued_LaunchDialog, *page, flash, args);
-    } else if (args == QLatin1String("HA")) {
+    } else if (args == kHA) {
         V.Request(R::ShowHourlyLogs, &N::Queued_ShowHourlyLogs);
-    } else if (args == QLatin1String("REALTIMEUPDATE")) {
+    } else if (args == kREALTIMEUPDATE) {
         const bool full = V.Device().FirstUpdatePending();
         Trace::Send(QStringLiteral("FFirstUpdatePending: %1").arg(full));
         V.Request(R::MovieRealTimeUpdate,
                   full ? &F::Queued_UpdateSummaryFull : &F::Queued_UpdateSummaryRealTime);
-    } else if (args == QLatin1String("FULLUPDATE")) {
+    } else if (args == kFULLUPDATE) {
         V.Request(R::MovieFullUpdate, &F::Queued_UpdateSummaryFull);
-    } else if (args == QLatin1String("RESETFLOWTOTAL")) {
+    } else if (args == kRESETFLOWTOTAL) {
         V.Request(R::ResetFlowTotal, &F::Queued_ResetFlowTotal);
-    } else if (args == QLatin1String("SYNCCLOCK")) {
+    } else if (args == kSYNCCLOCK) {
         V.Request(R::SyncClock, &F::Queued_SynchronizeClock);
-    } else if (args == QLatin1String("OK")) {
+    } else if (args == kOK) {
         V.Request(R::DialogOK, &N::Queued_DialogOK, {}, flash);
-    } else if (args == QLatin1String("APPLY")) {
+    } else if (args == kAPPLY) {
         V.Request(R::DialogApply, &N::Queued_DialogApply, {}, flash);
-    } else if (args == QLatin1String("REFRESH")) {
+    } else if (args == kREFRESH) {
         V.Request(R::DialogRefresh, &N::Queued_DialogRefresh, {}, flash);
-    } else if (args == QLatin1String("CANCEL")) {
+    } else if (args == kCANCEL) {
         V.Request(R::DialogCancel, &N::Queued_DialogCancel, {}, flash);
     }
 }
@@ -79,21 +82,21 @@ void TRv5MovieBridge::FlashUpdate(const QString& args)
 {
     using R = TRv5Request;
     using F = TfrmSelectRV5;
-    if (args == QLatin1String("GETLIVEUPDATES")) {
+    if (args == kGETLIVEUPDATES) {
         const bool on = V.LiveUpdatesSetting();
-        Send(on ? QStringLiteral("SetLiveUpdates(TRUE)") : QStringLiteral("SetLiveUpdates(FALSE)"));
+        Send(SwitchCommandText(kSetLiveUpdates, on));
         V.actLiveUpdates->setChecked(on);
         return;
     }
-    if (args == QLatin1String("READY")) {
+    if (args == kREADY) {
         V.Device().SetFirstUpdatePending();
-        Send(QStringLiteral("StartUpdateTimer(%1)").arg(4));
+        Send(MovieCommandText(kStartUpdateTimer, QString::number(4)));
         return;
     }
     if (V.Navigation().PanelOpen() || V.Navigation().PageBusy() || !MainScreenShown())
         return;
     SendClock();
-    if (args != QLatin1String("0"))
+    if (args != kUpdateTick)
         return;
     if (V.Device().TakeLiveUpdatesResumed()) {
         V.Device().SetFirstUpdatePending();
@@ -109,10 +112,10 @@ void TRv5MovieBridge::FlashUpdate(const QString& args)
 
 void TRv5MovieBridge::ChangeSetting(const QString& args)
 {
-    if (args == QLatin1String("LIVEUPDATES_ON")) {
+    if (args == kLIVEUPDATES_ON) {
         V.Device().SetLiveUpdatesResumed();
         SetLiveUpdatesSetting(true);
-    } else if (args == QLatin1String("LIVEUPDATES_OFF")) {
+    } else if (args == kLIVEUPDATES_OFF) {
         SetLiveUpdatesSetting(false);
     }
 }
@@ -126,8 +129,7 @@ void TRv5MovieBridge::SetLiveUpdatesSetting(bool on)
 void TRv5MovieBridge::LiveUpdatesToggled()
 {
     const bool on = V.actLiveUpdates->isChecked();
-    Send(on ? QStringLiteral("ToggleLiveUpdates(TRUE)")
-            : QStringLiteral("ToggleLiveUpdates(FALSE)"));
+    Send(SwitchCommandText(kToggleLiveUpdates, on));
     // The action already shows the state, so setting it again changes nothing.
     SetLiveUpdatesSetting(on);
 }
@@ -169,8 +171,8 @@ void TRv5MovieBridge::UpdateClockDisplay()
 void TRv5MovieBridge::StartWaitAnimation(const QString& label)
 {
     TMovieHost* wait = V.ShockwaveFlashWaitBits;
-    wait->TGotoLabel(QStringLiteral("mcWaitBits"), label);
-    wait->TPlay(QStringLiteral("mcWaitBits"));
+    wait->TGotoLabel(kWaitBitsClip, label);
+    wait->TPlay(kWaitBitsClip);
     const QRect panel = V.pnlUIDialog->geometry();
     wait->move(panel.left() + (panel.width() - wait->width()) / 2,
                panel.top() + (panel.height() - wait->height()) / 2 - 24);
@@ -181,13 +183,13 @@ void TRv5MovieBridge::StartWaitAnimation(const QString& label)
 void TRv5MovieBridge::StopWaitAnimation()
 {
     TMovieHost* wait = V.ShockwaveFlashWaitBits;
-    wait->TGotoLabel(QStringLiteral("mcWaitBits"), QStringLiteral("ReadHome"));
-    wait->TStopPlay(QStringLiteral("mcWaitBits"));
+    wait->TGotoLabel(kWaitBitsClip, kReadHome);
+    wait->TStopPlay(kWaitBitsClip);
     wait->hide();
 }
 
 void TRv5MovieBridge::NotifyPageExit(TUIDialogPage Page)
 {
-    Send(QStringLiteral("DoPageExit(") + PageCode(Page) + QStringLiteral(");StopWaitBitsSave"));
+    Send(PageExitCommandText(PageCode(Page)) + u';' + kStopWaitBitsSave);
     QCoreApplication::processEvents();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The base of the device view's configuration pages. A page is a widget built from its table
-// (TPageTable: read ranges, write ranges with the EEPROM flag, focus control, bindings) and
-// serves its own page hooks, which the view's navigation calls in its sequences (opening:
+// (TPageTable: read ranges, write ranges with the EEPROM flag, focus control) and its controls'
+// bindings (TFieldBindings, declared by the page as it builds the controls), and serves its own
+// page hooks, which the view's navigation calls in its sequences (opening:
 // SetupDialog, GetDeviceData, PutUIData, UpdatePageControls, later FocusPageControl; Apply and
 // OK: ValidateDialog, GetUIData, PutDeviceData). Each hook traces and runs its On... override; the
 // defaults do what the table says, so a page overrides only what its table cannot say.
@@ -14,6 +15,7 @@
 #include "pd_pagehooks.h"
 #include "pd_pagetable.h"
 #include "pd_valueentry.h"
+#include "pg_FieldBindings.h"
 #include "pg_PageFailure.h"
 
 #include <QWidget>
@@ -47,6 +49,7 @@ class TDevicePage : public QWidget, public TRv5PageHooks
     TDevicePage(TPageTable table, TValueAccessors& values, QWidget* parent = nullptr);
 
     const TPageTable& Table() const { return FTable; }
+    const TFieldBindings& Fields() const { return FFields; }
     TValueAccessors& Values() const { return FValues; }
     // The value entry EditDeviceValue runs; null (the default) is the program's dialog.
     void SetValueEntry(IValueEntry* entry) { FValueEntry = entry; }
@@ -79,16 +82,15 @@ class TDevicePage : public QWidget, public TRv5PageHooks
     virtual void OnGetUIData();
     virtual void OnPutDeviceData();
 
-    // The defaults of PutUIData and GetUIData: every binding of the table. A control stores its
-    // value only when the user changed what PutUIData showed, so a device value the control
-    // cannot show (an index outside the list, a count beyond the spin box) goes back unchanged.
-    void BindingsToControls();
-    void ControlsToBindings();
+    // The page's plain fields, each bound once as the page builds its controls; the defaults of
+    // PutUIData and GetUIData show and store them.
+    TFieldBindings& Bind() { return FFields; }
 
     QWidget* Control(const QString& name) const;
 
   private:
     TPageTable FTable;
+    TFieldBindings FFields;
     TValueAccessors& FValues;
     IValueEntry* FValueEntry = nullptr;
 };

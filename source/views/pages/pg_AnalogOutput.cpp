@@ -58,15 +58,16 @@ TpgAnalogOutput::TpgAnalogOutput(TValueAccessors& values, QWidget* parent)
             [this] { guarded([this] { btnAO_EditHighFlowRateClick(); }); });
     InstallValueEntryTrigger(edtAO_LowFlowRate, [this] { btnAO_EditLowFlowRateClick(); });
     InstallValueEntryTrigger(edtAO_HighFlowRate, [this] { btnAO_EditHighFlowRateClick(); });
+    Bind()
+        .Check(rvAnalogOut1Source, chkAO_Enabled)
+        .DecimalValue(rvAnalogOut1LowValue, edtAO_LowFlowRate, rvAnalogOut1DecimalLocation)
+        .DecimalValue(rvAnalogOut1HighValue, edtAO_HighFlowRate, rvAnalogOut1DecimalLocation);
 }
 
 void TpgAnalogOutput::OnPutUIData()
 {
+    TDevicePage::OnPutUIData();
     const TValueAccessors& values = Values();
-    chkAO_Enabled->setChecked(values.GetIntValue(rvAnalogOut1Source) == 1);
-    const int decimals = DisplayDecimals(values.LookupValue(rvAnalogOut1DecimalLocation));
-    SetEditDecimalValue(edtAO_LowFlowRate, values.GetFloatValue(rvAnalogOut1LowValue), decimals);
-    SetEditDecimalValue(edtAO_HighFlowRate, values.GetFloatValue(rvAnalogOut1HighValue), decimals);
     const QString units = RateUnitsText(values.GetIntValue(rvT1RateVolumeUnits),
                                         values.GetIntValue(rvT1RateTimeBase), TStdWord::PageLabel);
     lblAO_LowFlowUnits->setText(units);
@@ -93,22 +94,6 @@ TPageCheck TpgAnalogOutput::CheckControls() const
 void TpgAnalogOutput::OnValidateDialog()
 {
     FailValidation(CheckControls());
-}
-
-void TpgAnalogOutput::OnGetUIData()
-{
-    TValueAccessors& values = Values();
-    values.PutIntValue(rvAnalogOut1Source, CheckFlagFromUI(chkAO_Enabled->isChecked(),
-                                                           values.GetIntValue(rvAnalogOut1Source)));
-    // A value stays as the device holds it (a NaN too) unless the user entered one.
-    const auto put = [&](int varId, const QLineEdit* edit) {
-        const float stored = values.GetFloatValue(301, varId);
-        const double value = EditValue(edit);
-        if (!(std::isnan(stored) && std::isnan(value)) && float(value) != stored)
-            values.PutFloatValue(301, varId, float(value));
-    };
-    put(1075, edtAO_LowFlowRate);
-    put(1076, edtAO_HighFlowRate);
 }
 
 void TpgAnalogOutput::btnAO_EditLowFlowRateClick()

@@ -41,7 +41,6 @@ class TpgAnalogOutput : public TDevicePage
     void OnPutUIData() override;
     void OnUpdatePageControls() override;
     void OnValidateDialog() override;
-    void OnGetUIData() override;
 
   private:
     void editRate(QLineEdit* edit, QLineEdit* other);

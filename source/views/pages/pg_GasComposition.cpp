@@ -3,6 +3,7 @@
 #include "Guarded.h"
 #include "UiService.h"
 #include "aga8.h"
+#include "movie_interface_protocol.h"
 #include "pd_pageregistry.h"
 #include "pg_KFactor.h"
 #include "pg_NumberEdits.h"
@@ -179,7 +180,7 @@ void TpgGasComposition::btnGC_CalculateAndCloseGasCompClick()
     FKFactor.SetCompressibilities(
         Aga8Compressibility(c.FBasePressureMPa, c.FBaseTemperatureK),
         Aga8Compressibility(c.FWorkingPressureMPa, c.FWorkingTemperatureK));
-    FKFactor.Host().Movie(QStringLiteral("GC_Close"));
+    FKFactor.Host().Movie(MovieInterface::kGC_Close);
     FKFactor.Host().Show(dpKFactor);
     UI().PlaySound(QStringLiteral("wavBtnApply"));
 }
@@ -187,6 +188,6 @@ void TpgGasComposition::btnGC_CalculateAndCloseGasCompClick()
 void TpgGasComposition::btnGC_CancelClick()
 {
     UI().PlaySound(QStringLiteral("wavClick"));
-    FKFactor.Host().Movie(QStringLiteral("GC_Close"));
+    FKFactor.Host().Movie(MovieInterface::kGC_Close);
     FKFactor.Host().Show(dpKFactor);
 }

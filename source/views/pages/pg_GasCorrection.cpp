@@ -4,6 +4,7 @@
 #include "Guarded.h"
 #include "Trace.h"
 #include "UiService.h"
+#include "movie_interface_protocol.h"
 #include "pd_viewlists.h"
 #include "pg_GasComposition.h"
 #include "pg_KFactor.h"
@@ -220,7 +221,7 @@ void TpgKFactor::btnKF_GasCompositionClick()
     ComputeGasConditions();
     FComposition->UpdatePageControls();
     // The view's current page stays dpKFactor: Apply and OK on the composition act on this page.
-    FHost.Movie(QStringLiteral("GC"));
+    FHost.Movie(MovieInterface::kGC);
     FHost.Show(dpGasComposition);
     FComposition->FocusMethane();
 }

@@ -59,16 +59,17 @@ TpgModbusConfig::TpgModbusConfig(TValueAccessors& values, QWidget* parent)
     form->addRow(QStringLiteral("Bus Timeout"), spnMC_BusTimeout);
     top->addWidget(port);
     top->addStretch();
+    Bind().Position(rvPortBusTimeout, spnMC_BusTimeout, TenMsSpinValue, TenMsFromSpin);
 }
 
 void TpgModbusConfig::OnPutUIData()
 {
     const TValueAccessors& values = Values();
     trkMC_BaudRate->setValue(
-        BaudPosition({values.GetIntValue(101, 1010), values.GetIntValue(101, 1007)}));
-    edtMC_SlaveAddress->setText(QString::number(values.GetIntValue(101, 1009)));
-    spnMC_BusDelay->setValue(TenMsSpinValue(values.GetIntValue(101, 1011)));
-    spnMC_BusTimeout->setValue(TenMsSpinValue(values.GetIntValue(101, 1012)));
+        BaudPosition({values.GetIntValue(rvPortBaudRate), values.GetIntValue(rvPortPowerMode)}));
+    edtMC_SlaveAddress->setText(QString::number(values.GetIntValue(rvPortSlaveAddress)));
+    spnMC_BusDelay->setValue(TenMsSpinValue(values.GetIntValue(rvPortBusDelay)));
+    TDevicePage::OnPutUIData();
 }
 
 TPageCheck TpgModbusConfig::CheckControls(double firmwareVersion, bool extAddressingEnabled) const
@@ -95,6 +96,7 @@ TPendingCommSettings TpgModbusConfig::PendingCommSettings() const
 void TpgModbusConfig::OnGetUIData()
 {
     const TPendingCommSettings pending = storeControls();
+    TDevicePage::OnGetUIData();
     FBusDelayBefore = BusDelay;
     FPending->Record(pending.SlaveAddress, pending.BaudRate, pending.PowerMode);
     if (pending.BusDelayMs >= 0)
@@ -116,21 +118,20 @@ TPendingCommSettings TpgModbusConfig::storeControls()
 {
     TValueAccessors& values = Values();
     TPendingCommSettings pending;
-    const TBaudPower baud = BaudFromPosition(
-        trkMC_BaudRate->value(), {values.GetIntValue(101, 1010), values.GetIntValue(101, 1007)});
-    if (values.PutIntValue(101, 1007, baud.PowerMode))
+    const TBaudPower baud =
+        BaudFromPosition(trkMC_BaudRate->value(),
+                         {values.GetIntValue(rvPortBaudRate), values.GetIntValue(rvPortPowerMode)});
+    if (values.PutIntValue(rvPortPowerMode, baud.PowerMode))
         pending.PowerMode = baud.PowerMode;
-    if (values.PutIntValue(101, 1010, baud.BaudIndex) && BaudRateOfIndex(baud.BaudIndex) > 0)
+    if (values.PutIntValue(rvPortBaudRate, baud.BaudIndex) && BaudRateOfIndex(baud.BaudIndex) > 0)
         pending.BaudRate = BaudRateOfIndex(baud.BaudIndex);
     if (const auto address = ParseIntegerText(edtMC_SlaveAddress->text(), 1, SlaveAddressMaximum)) {
-        if (values.PutIntValue(101, 1009, *address))
+        if (values.PutIntValue(rvPortSlaveAddress, *address))
             pending.SlaveAddress = *address;
     }
-    const int delay = TenMsFromSpin(spnMC_BusDelay->value(), values.GetIntValue(101, 1011));
-    if (values.PutIntValue(101, 1011, delay))
+    const int delay = TenMsFromSpin(spnMC_BusDelay->value(), values.GetIntValue(rvPortBusDelay));
+    if (values.PutIntValue(rvPortBusDelay, delay))
         pending.BusDelayMs = delay * 10; // what the device will use
-    values.PutIntValue(101, 1012,
-                       TenMsFromSpin(spnMC_BusTimeout->value(), values.GetIntValue(101, 1012)));
     return pending;
 }
 

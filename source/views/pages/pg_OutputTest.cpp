@@ -3,6 +3,7 @@
 #include "Guarded.h"
 #include "Trace.h"
 #include "UiService.h"
+#include "movie_interface_protocol.h"
 #include "pc_OutputTest.h"
 #include "pd_middle_rv5_maint.h"
 #include "pd_pageregistry.h"
@@ -33,8 +34,8 @@ TpgOutputTest::TKind analogKind()
             QStringLiteral("DONEANALOGTEST"),
             QStringLiteral("POLLANALOGLIVE"),
             QStringLiteral("EXITANALOGTEST"),
-            QStringLiteral("AOTest"),
-            QStringLiteral("AOTest_Close"),
+            MovieInterface::kAOTest,
+            MovieInterface::kAOTest_Close,
             TTestedOutput::Analog};
 }
 
@@ -48,8 +49,8 @@ TpgOutputTest::TKind pulseKind()
             QStringLiteral("DONEPULSETEST"),
             QStringLiteral("POLLPULSELIVE"),
             QStringLiteral("EXITPULSETEST"),
-            QStringLiteral("POTest"),
-            QStringLiteral("POTest_Close"),
+            MovieInterface::kPOTest,
+            MovieInterface::kPOTest_Close,
             TTestedOutput::Pulse};
 }
 } // namespace
@@ -203,7 +204,7 @@ QWidget* TpgTestAnalogOutput::testField() const
 
 void TpgTestAnalogOutput::OnPutUIData()
 {
-    spnAO_TestCurrent->setValue(LimitTestCurrent(Values().GetFloatValue(502, VarAnalogOutCurrent)));
+    spnAO_TestCurrent->setValue(LimitTestCurrent(Values().GetFloatValue(rvAO1OutputCurrent)));
 }
 
 void TpgTestAnalogOutput::showOpened()
@@ -261,7 +262,7 @@ QWidget* TpgTestPulseOutput::testField() const
 
 void TpgTestPulseOutput::OnPutUIData()
 {
-    const std::optional<int> n = Values().TryGetIntValue(501, VarPulseOutCount);
+    const std::optional<int> n = Values().TryGetIntValue(rvPO1Pulses);
     edtPO_TestPulseCount->setText(n ? PulseCountText(*n) : QStringLiteral("***"));
 }
 

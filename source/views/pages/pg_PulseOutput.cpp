@@ -55,19 +55,21 @@ TpgPulseOutput::TpgPulseOutput(TValueAccessors& values, QWidget* parent)
     connect(btnPO_EditScaleFactor, &QToolButton::clicked, this,
             [this] { guarded([this] { btnPO_EditScaleFactorClick(); }); });
     InstallValueEntryTrigger(edtPO_ScaleFactor, [this] { btnPO_EditScaleFactorClick(); });
+    Bind()
+        .Check(rvPulseOut1Source, chkPO_Enabled)
+        .DecimalValue(rvPulseOut1ScaleFactor, edtPO_ScaleFactor, rvPulseOut1DecimalLocation)
+        .Position(rvPulseOut1Duration, spnPO_PulseDuration, TenMsSpinValue, TenMsFromSpin);
 }
 
 void TpgPulseOutput::OnPutUIData()
 {
+    // The turbine page's units, which the maximum flow rate is given in.
     const TValueAccessors& values = Values();
-    chkPO_Enabled->setChecked(values.GetIntValue(rvPulseOut1Source) == 1);
     FVolumeCode = values.GetIntValue(rvT1VolumeUnits);
     FRateCode = values.GetIntValue(rvT1RateVolumeUnits);
     FTimeBase = values.GetIntValue(rvT1RateTimeBase);
-    SetEditDecimalValue(edtPO_ScaleFactor, values.GetFloatValue(rvPulseOut1ScaleFactor),
-                        DisplayDecimals(values.LookupValue(rvPulseOut1DecimalLocation)));
+    TDevicePage::OnPutUIData();
     lblPO_ScaleFactorUnits->setText(VolumeUnitsText(FVolumeCode, TStdWord::PageLabel));
-    spnPO_PulseDuration->setValue(TenMsSpinValue(values.GetIntValue(rvPulseOut1Duration)));
     UpdateMaxFlowRate();
 }
 
@@ -99,20 +101,6 @@ TPageCheck TpgPulseOutput::CheckControls() const
 void TpgPulseOutput::OnValidateDialog()
 {
     FailValidation(CheckControls());
-}
-
-void TpgPulseOutput::OnGetUIData()
-{
-    TValueAccessors& values = Values();
-    values.PutIntValue(rvPulseOut1Source, CheckFlagFromUI(chkPO_Enabled->isChecked(),
-                                                          values.GetIntValue(rvPulseOut1Source)));
-    values.PutIntValue(rvPulseOut1Duration, TenMsFromSpin(spnPO_PulseDuration->value(),
-                                                          values.GetIntValue(rvPulseOut1Duration)));
-    // The scale factor stays as the device holds it (a NaN too) unless the user entered one.
-    const float stored = values.GetFloatValue(rvPulseOut1ScaleFactor);
-    const double value = EditValue(edtPO_ScaleFactor);
-    if (!(std::isnan(stored) && std::isnan(value)) && float(value) != stored)
-        values.PutFloatValue(rvPulseOut1ScaleFactor, float(value));
 }
 
 void TpgPulseOutput::btnPO_EditScaleFactorClick()

@@ -43,7 +43,6 @@ class TpgPulseOutput : public TDevicePage
     void OnPutUIData() override;
     void OnUpdatePageControls() override;
     void OnValidateDialog() override;
-    void OnGetUIData() override;
 
   private:
     int FVolumeCode = 0, FRateCode = 0, FTimeBase = 0;

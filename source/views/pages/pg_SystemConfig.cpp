@@ -32,6 +32,11 @@ TpgSystemConfig::TpgSystemConfig(TValueAccessors& values, QWidget* parent)
     top->addLayout(left, 2);
     top->addLayout(right, 3);
     FillListCombo(cbxSC_ContractHour, ViewLists::ContractHours());
+    Bind()
+        .Check(rvKeypadLockEnable, chkSC_KeyLock)
+        .CodeText(rvKeypadLockCode, edtSC_KeyLockCode, KeyLockCodeText, KeyLockCodeFromText)
+        .Position(rvLcdContrast, trkSC_LCDContrast, ContrastPosition, ContrastFromPosition)
+        .ListCombo(rvContractHour, cbxSC_ContractHour);
     connect(btnSC_SyncToComputerTime, &QPushButton::clicked, this, [this] {
         guarded([this] {
             if (FClockSyncRequest)
@@ -46,15 +51,12 @@ void TpgSystemConfig::OnPutUIData()
     const int code = values.GetIntValue(rvProductCode);
     edtSC_ProductName->setText(DeviceTypeName(code));
     edtSC_ProductRev->setText(ProductRevText(code));
-    edtSC_FirmwareVersion->setText(FirmwareVersionText(values.GetIntValue(100, 1002)));
-    edtSC_ManuDate->setText(MonthYearDateText(values.GetIntValue(100, 1003)));
-    edtSC_SalesDate->setText(MonthYearDateText(values.GetIntValue(100, 1004)));
+    edtSC_FirmwareVersion->setText(FirmwareVersionText(values.GetIntValue(rvFirmwareVersion)));
+    edtSC_ManuDate->setText(MonthYearDateText(values.GetIntValue(rvManufactureDate)));
+    edtSC_SalesDate->setText(MonthYearDateText(values.GetIntValue(rvSalesDate)));
     edtSC_SerialNo->setText(SerialNumberText(values.GetIntValue(rvSerialNumberHigh),
                                              values.GetIntValue(rvSerialNumberLow)));
-    chkSC_KeyLock->setChecked(values.GetIntValue(100, 1021) == 1);
-    edtSC_KeyLockCode->setText(KeyLockCodeText(values.GetIntValue(100, 1020)));
-    trkSC_LCDContrast->setValue(ContrastPosition(values.GetIntValue(100, 1022)));
-    SetListComboValue(cbxSC_ContractHour, values.GetIntValue(rvContractHour));
+    TDevicePage::OnPutUIData();
 }
 
 void TpgSystemConfig::OnUpdatePageControls()
@@ -65,7 +67,7 @@ void TpgSystemConfig::OnUpdatePageControls()
 
 TPageCheck TpgSystemConfig::CheckControls() const
 {
-    if (!KeyLockCodeFromText(edtSC_KeyLockCode->text(), Values().GetIntValue(100, 1020)))
+    if (!KeyLockCodeFromText(edtSC_KeyLockCode->text(), Values().GetIntValue(rvKeypadLockCode)))
         return TPageFailure{InvalidFieldMessage(KeyLockCodeCaption, KeyLockCodeAccepts),
                             edtSC_KeyLockCode};
     return std::nullopt;
@@ -74,20 +76,6 @@ TPageCheck TpgSystemConfig::CheckControls() const
 void TpgSystemConfig::OnValidateDialog()
 {
     FailValidation(CheckControls());
-}
-
-void TpgSystemConfig::OnGetUIData()
-{
-    TValueAccessors& values = Values();
-    const int lock = values.GetIntValue(100, 1021);
-    values.PutIntValue(100, 1021, CheckFlagFromUI(chkSC_KeyLock->isChecked(), lock));
-    const int code = values.GetIntValue(100, 1020);
-    values.PutIntValue(100, 1020,
-                       KeyLockCodeFromText(edtSC_KeyLockCode->text(), code).value_or(code));
-    const int contrast = values.GetIntValue(100, 1022);
-    values.PutIntValue(100, 1022, ContrastFromPosition(trkSC_LCDContrast->value(), contrast));
-    values.PutIntValue(rvContractHour,
-                       ListComboValue(cbxSC_ContractHour, values.GetIntValue(rvContractHour)));
 }
 
 QGroupBox* TpgSystemConfig::buildIdentity()

@@ -52,7 +52,6 @@ class TpgSystemConfig : public TDevicePage
     void OnPutUIData() override;
     void OnUpdatePageControls() override;
     void OnValidateDialog() override;
-    void OnGetUIData() override;
 
   private:
     std::function<void()> FClockSyncRequest;

@@ -54,29 +54,29 @@ TpgTurbineConfig::TpgTurbineConfig(TValueAccessors& values, QWidget* parent)
     FillListCombo(cbxTI_RateUnits, ViewLists::RateUnits());
     FillListCombo(cbxTI_TimeBase, ViewLists::TimeBases());
     FillListCombo(cbxTI_Sensitivity, ViewLists::Sensitivities());
+    Bind()
+        .UnitCode(rvT1VolumeUnits, cbxTI_VolumeUnits, chkTI_Volume1000)
+        .Position(rvT1VolumeDecimal, trkTI_VolumeDec, VolumeDecimalPosition,
+                  VolumeDecimalFromPosition)
+        .UnitCode(rvT1RateVolumeUnits, cbxTI_RateUnits, chkTI_Rate1000)
+        .ListCombo(rvT1RateTimeBase, cbxTI_TimeBase)
+        .Position(rvT1RateDecimal, trkTI_RateDec, RateDecimalPosition, RateDecimalFromPosition)
+        .Position(rvT1SamplePeriod, spnTI_CalcPeriod, CalcPeriodSpinValue, CalcPeriodFromSpin)
+        .IntegerEdit(rvT1LowFreqCutoff, edtTI_LowFreqCutoff, 0, LowFreqCutoffMaximum);
 }
 
 void TpgTurbineConfig::OnPutUIData()
 {
+    TDevicePage::OnPutUIData();
     const TValueAccessors& values = Values();
-    const TUnitCode volume{values.GetIntValue(rvT1VolumeUnits)};
-    SetListComboValue(cbxTI_VolumeUnits, volume.UnitIndex());
-    chkTI_Volume1000->setChecked(volume.X1000());
-    trkTI_VolumeDec->setValue(VolumeDecimalPosition(values.GetIntValue(rvT1VolumeDecimal)));
-    const TUnitCode rate{values.GetIntValue(rvT1RateVolumeUnits)};
-    FRateCode = rate.Code;
-    SetListComboValue(cbxTI_RateUnits, rate.UnitIndex());
-    chkTI_Rate1000->setChecked(rate.X1000());
-    SetListComboValue(cbxTI_TimeBase, values.GetIntValue(rvT1RateTimeBase));
-    const int rateDecimals = values.GetIntValue(rvT1RateDecimal);
-    trkTI_RateDec->setValue(RateDecimalPosition(rateDecimals));
-    spnTI_CalcPeriod->setValue(CalcPeriodSpinValue(values.GetIntValue(rvT1SamplePeriod)));
+    FRateCode = values.GetIntValue(rvT1RateVolumeUnits);
     const TAmplifierUI amplifier = AmplifierToUI(values.GetIntValue(rvT1AmplifierSetting));
     (amplifier.TurbineInput ? rbTI_TurbineInput : rbTI_PulseInput)->setChecked(true);
     SetListComboValue(cbxTI_Sensitivity, amplifier.Sensitivity);
-    edtTI_LowFreqCutoff->setText(QString::number(values.GetIntValue(rvT1LowFreqCutoff)));
-    FLowFlowText = FormatFloatDecimals(values.GetFloatValue(rvT1LowFlowCutoff),
-                                       DisplayDecimals(std::optional<double>(rateDecimals)));
+    // The cut-off shows with the rate's decimals; the text shown is kept to tell an edit.
+    FLowFlowText = FormatFloatDecimals(
+        values.GetFloatValue(rvT1LowFlowCutoff),
+        DisplayDecimals(std::optional<double>(values.GetIntValue(rvT1RateDecimal))));
     edtTI_LowFlowCutoff->setText(FLowFlowText);
 }
 
@@ -112,34 +112,14 @@ void TpgTurbineConfig::OnValidateDialog()
 
 void TpgTurbineConfig::OnGetUIData()
 {
+    TDevicePage::OnGetUIData();
     TValueAccessors& values = Values();
-    const auto picked = [](const QComboBox* combo) {
-        return ListComboPicked(combo) ? std::optional<int>(combo->currentIndex()) : std::nullopt;
-    };
-    // Each variable takes what its control shows, composed with what the table holds.
-    const auto update = [&values](TRegVar var, const auto& compose) {
-        values.PutIntValue(var, compose(values.GetIntValue(var)));
-    };
-    update(rvT1VolumeUnits, [&](int v) {
-        return ComposeUnitCode(v, picked(cbxTI_VolumeUnits), chkTI_Volume1000->isChecked());
-    });
-    update(rvT1VolumeDecimal,
-           [&](int v) { return VolumeDecimalFromPosition(trkTI_VolumeDec->value(), v); });
-    update(rvT1RateVolumeUnits, [&](int v) {
-        return ComposeUnitCode(v, picked(cbxTI_RateUnits), chkTI_Rate1000->isChecked());
-    });
-    update(rvT1RateTimeBase, [&](int v) { return ListComboValue(cbxTI_TimeBase, v); });
-    update(rvT1RateDecimal,
-           [&](int v) { return RateDecimalFromPosition(trkTI_RateDec->value(), v); });
-    update(rvT1SamplePeriod,
-           [&](int v) { return CalcPeriodFromSpin(spnTI_CalcPeriod->value(), v); });
-    update(rvT1AmplifierSetting, [&](int v) {
-        return AmplifierFromUI({rbTI_TurbineInput->isChecked(),
-                                ListComboValue(cbxTI_Sensitivity, AmplifierToUI(v).Sensitivity)});
-    });
-    update(rvT1LowFreqCutoff, [&](int v) {
-        return ParseIntegerText(edtTI_LowFreqCutoff->text(), 0, LowFreqCutoffMaximum).value_or(v);
-    });
+    // The input type and the sensitivity share one variable.
+    const int amplifier = values.GetIntValue(rvT1AmplifierSetting);
+    values.PutIntValue(
+        rvT1AmplifierSetting,
+        AmplifierFromUI({rbTI_TurbineInput->isChecked(),
+                         ListComboValue(cbxTI_Sensitivity, AmplifierToUI(amplifier).Sensitivity)}));
     if (edtTI_LowFlowCutoff->text() != FLowFlowText)
         if (const auto flow = ParseLowFlowCutoff(edtTI_LowFlowCutoff->text()))
             values.PutFloatValue(rvT1LowFlowCutoff, *flow);

@@ -19,14 +19,12 @@ const TPageTable kKFactorPage{7,
                               QStringLiteral("tsKFactor"),
                               QStringLiteral("cbxKF_FactorUnits"),
                               {200, 201, 1000, 1003},
-                              {{200}, {201}, {1000, true}},
-                              {}};
+                              {{200}, {201}, {1000, true}}};
 const TPageTable kModbusPage{2,
                              QStringLiteral("tsModbusConfig"),
                              QStringLiteral("edtMC_SlaveAddress"),
                              {101},
-                             {{101, false, true}},
-                             {}};
+                             {{101, false, true}}};
 
 class PageTable : public TDeviceFixture
 {

@@ -656,6 +656,15 @@ TEST_F(TNavigationTest, TheWebSiteOpensOnlyHttpAndHttps)
 
 // ---- screenshots ----
 
+// The page the picture shows opens in the panel from its action, on the view as the welcome
+// screen leaves it; the picture itself is a tool.
+TEST_F(TNavigationTest, APageOpensInThePanelFromItsAction)
+{
+    ASSERT_NO_FATAL_FAILURE(startView(true));
+    rv5()->actPages[dpModbusConfig]->trigger();
+    ASSERT_TRUE(waitFor([&] { return pageOpen(dpModbusConfig) && idle(); }));
+}
+
 TEST_F(TNavigationTest, ScreenshotPageOpenInThePanel)
 {
     SKIP_UNLESS_SCREENSHOTS();

@@ -6,7 +6,9 @@
 #include "device/DeviceFixture.h"
 #include "header.h"
 #include "modbus/TraceRecorder.h"
+#include "pc_ModbusConfig.h"
 #include "pd_viewlists.h"
+#include "pg_PageWidgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -40,22 +42,12 @@ class TScriptedEntry : public IValueEntry
 // A pulse-output page with the time base of the turbine page beside it.
 TPageTable pulsePage()
 {
-    using B = TBindingKind;
-    return {10,
-            u"tsPulseOutput"_s,
-            u"chkPO_Enabled"_s,
-            {200, 300},
-            {{200}, {300}},
-            {{u"chkPO_Enabled"_s, 300, 1065, B::Check},
-             {u"spnPO_PulseDuration"_s, 300, 1066, B::Integer, 10},
-             {u"edtPO_ScaleFactor"_s, 300, 1068, B::DecimalValue, 1, 1067},
-             {u"cbxTI_TimeBase"_s, 200, 1033, B::ComboIndex}}};
+    return {10, u"tsPulseOutput"_s, u"chkPO_Enabled"_s, {200, 300}, {{200}, {300}}};
 }
 
 class TPulsePage : public TDevicePage
 {
   public:
-    using TDevicePage::TDevicePage;
     QCheckBox* chk = new QCheckBox(this);
     QSpinBox* spn = new QSpinBox(this);
     QLineEdit* edt = new QLineEdit(this);
@@ -68,7 +60,12 @@ class TPulsePage : public TDevicePage
         edt->setObjectName(u"edtPO_ScaleFactor"_s);
         edt->setReadOnly(true);
         cbx->setObjectName(u"cbxTI_TimeBase"_s);
-        cbx->addItems({u"/sec"_s, u"/min"_s, u"/hr"_s, u"/day"_s});
+        FillListCombo(cbx, {u"/sec"_s, u"/min"_s, u"/hr"_s, u"/day"_s});
+        Bind()
+            .Check({300, 1065}, chk)
+            .Position({300, 1066}, spn, TenMsSpinValue, TenMsFromSpin)
+            .DecimalValue({300, 1068}, edt, {300, 1067})
+            .ListCombo({200, 1033}, cbx);
     }
 
   protected:
@@ -236,18 +233,12 @@ class TUnitsPage : public TDevicePage
     QComboBox* cbx = new QComboBox(this);
     QCheckBox* chk = new QCheckBox(this);
     explicit TUnitsPage(TValueAccessors& v)
-        : TDevicePage({6,
-                       u"tsTurbineInput"_s,
-                       u"chkTI_Volume1000"_s,
-                       {200},
-                       {{200}},
-                       {{u"cbxTI_VolumeUnits"_s, 200, 1030, TBindingKind::UnitCode, 1, 0,
-                         u"chkTI_Volume1000"_s}}},
-                      v)
+        : TDevicePage({6, u"tsTurbineInput"_s, u"chkTI_Volume1000"_s, {200}, {{200}}}, v)
     {
         cbx->setObjectName(u"cbxTI_VolumeUnits"_s);
-        cbx->addItems(ViewLists::VolumeUnits());
+        FillListCombo(cbx, ViewLists::VolumeUnits());
         chk->setObjectName(u"chkTI_Volume1000"_s);
+        Bind().UnitCode({200, 1030}, cbx, chk);
     }
 };
 } // namespace

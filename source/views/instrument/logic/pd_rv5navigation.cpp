@@ -10,6 +10,8 @@
 #include <iterator>
 #include <utility>
 
+using namespace MovieInterface;
+
 namespace {
 
 QString pageName(TUIDialogPage Page)
@@ -48,7 +50,6 @@ QString PageActionCommand(TUIDialogPage Page)
 
 QString ArchiveBarCommand()
 {
-    using namespace MovieInterface;
     return MovieCommandText(kSetBarPos, QString::number(PageSpec(dpFlowArchive).BarPos)) + u';' +
            kGoToFA;
 }
@@ -168,8 +169,8 @@ void TRv5Navigation::DropPendingLinkSettings()
 void TRv5Navigation::ReturnToMainAfterFailure(TUIDialogPage Page)
 {
     quietly([&] {
-        H.SendMovie(QStringLiteral("DoPageExit(") + H.PageCode(Page) +
-                    QStringLiteral(");StopWaitBitsSave;StopWaitBitsRead"));
+        H.SendMovie(PageExitCommandText(H.PageCode(Page)) + u';' + kStopWaitBitsSave + u';' +
+                    kStopWaitBitsRead);
     });
     FCurrentPage = dpMain;
 }
@@ -190,7 +191,7 @@ bool TRv5Navigation::LaunchDialog(TUIDialogPage Page)
         H.ShowSheet(Page);
         CallPageHook(Page, &TRv5PageHooks::SetupDialog);
         if (H.SlowLink()) {
-            H.SendMovie(QStringLiteral("StartWaitBitsRead"));
+            H.SendMovie(kStartWaitBitsRead);
             H.ProcessMessages();
         }
         CallPageHook(Page, &TRv5PageHooks::GetDeviceData);
@@ -198,7 +199,7 @@ bool TRv5Navigation::LaunchDialog(TUIDialogPage Page)
         CallPageHook(Page, &TRv5PageHooks::UpdatePageControls);
         H.DailyLog(QStringLiteral("Open ") + pageName(Page));
         FCurrentPage = Page;
-        H.SendMovie(QStringLiteral("StopWaitBitsRead"));
+        H.SendMovie(kStopWaitBitsRead);
         H.ProcessMessages();
         H.OpenUIPanel();
     } catch (...) {
@@ -209,7 +210,7 @@ bool TRv5Navigation::LaunchDialog(TUIDialogPage Page)
                 H.ShowSheet(previous);
                 CallPageHook(previous, &TRv5PageHooks::SetupDialog);
             });
-            quietly([&] { H.SendMovie(QStringLiteral("StopWaitBitsRead")); });
+            quietly([&] { H.SendMovie(kStopWaitBitsRead); });
         } else {
             ReturnToMainAfterFailure(Page);
         }
@@ -249,7 +250,7 @@ bool TRv5Navigation::RetryFailedOK()
     TBusyGuard busy(FOKBusy);
     const TUIDialogPage page = FFailedOKPage;
     if (H.SlowLink()) {
-        H.SendMovie(QStringLiteral("StartWaitBitsSave"));
+        H.SendMovie(kStartWaitBitsSave);
         H.ProcessMessages();
     }
     try {
@@ -287,12 +288,12 @@ bool TRv5Navigation::DialogOK()
         DropPendingLinkSettings();
         throw;
     }
-    H.SendMovie(QStringLiteral("FadeButtons(") + H.PageCode(page) + u')');
+    H.SendMovie(FadeButtonsCommandText(H.PageCode(page)));
     H.ProcessMessages();
     H.CloseUIPanel();
     try {
         if (H.SlowLink()) {
-            H.SendMovie(QStringLiteral("StartWaitBitsSave"));
+            H.SendMovie(kStartWaitBitsSave);
             H.ProcessMessages();
         }
         CallPageHook(page, &TRv5PageHooks::PutDeviceData);
@@ -324,7 +325,7 @@ bool TRv5Navigation::DialogCancel()
     } back{FCurrentPage};
     DropPendingLinkSettings();
     H.PlaySound(QStringLiteral("wavBtnCancel"));
-    H.SendMovie(QStringLiteral("FadeButtons(") + H.PageCode(page) + u')');
+    H.SendMovie(FadeButtonsCommandText(H.PageCode(page)));
     H.CloseUIPanel();
     CallPageHook(page, &TRv5PageHooks::ExitPage);
     H.NotifyPageExit(page);
@@ -352,7 +353,7 @@ void TRv5Navigation::ResetDisplay()
     FFailedOKPage = dpMain;
     DropPendingLinkSettings();
     H.CloseUIPanel();
-    H.SendMovie(QStringLiteral("ReturnToMainScreen"));
+    H.SendMovie(kReturnToMainScreen);
     FCurrentPage = dpMain;
     FUIPanelOpen = false;
     FPageBusy = false;

@@ -8,6 +8,7 @@
 #include "dm_AccessQueue.h"
 #include "hdr_modbus.h"
 #include "header.h"
+#include "movie_interface_protocol.h"
 #include "pd_dailylog.h"
 #include "pd_deviceclock.h"
 #include "pd_identitytexts.h"
@@ -25,6 +26,8 @@
 #include <QDateTime>
 
 #include <cmath>
+
+using namespace MovieInterface;
 
 namespace {
 
@@ -123,7 +126,7 @@ struct TSummaryScope
         if (Sent)
             return;
         try {
-            Host.SendMovie(QStringLiteral("StopWait"));
+            Host.SendMovie(kStopWait);
         } catch (...) {
         }
     }
@@ -172,7 +175,7 @@ void TRv5Requests::RequestFullUpdate(TRv5Request Id, std::optional<qintptr> Argu
 
 TRv5Requests::TLivePause::TLivePause(TRv5Requests& Device) : FDevice(Device)
 {
-    FDevice.FHost.SendMovie(QStringLiteral("ToggleLiveUpdates(FALSE)"));
+    FDevice.FHost.SendMovie(SwitchCommandText(kToggleLiveUpdates, false));
 }
 
 TRv5Requests::TLivePause::~TLivePause()
@@ -181,7 +184,7 @@ TRv5Requests::TLivePause::~TLivePause()
         return;
     guarded([&] {
         if (FDevice.LiveUpdatesSetting())
-            FDevice.FHost.SendMovie(QStringLiteral("ToggleLiveUpdates(TRUE)"));
+            FDevice.FHost.SendMovie(SwitchCommandText(kToggleLiveUpdates, true));
     });
 }
 
@@ -297,7 +300,7 @@ void TRv5Requests::RequestCaptionLater()
 void TRv5Requests::startWaitFeedback(int Argument)
 {
     if ((LinkBaud() < FeedbackBelowBaud && Argument != 2) || Argument == 1) {
-        FHost.SendMovie(QStringLiteral("StartWait"));
+        FHost.SendMovie(kStartWait);
         QCoreApplication::processEvents();
     }
 }
@@ -312,7 +315,7 @@ template <class F> void TRv5Requests::readDevice(F&& Reads)
 {
     auto failed = [this] {
         if (FLive.Failed(QDateTime::currentDateTime()))
-            FHost.SendMovie(QStringLiteral("SetStale(TRUE)"));
+            FHost.SendMovie(SwitchCommandText(kSetStale, true));
         FHost.SetStatusText(FLive.StatusText());
     };
     try {
@@ -325,7 +328,7 @@ template <class F> void TRv5Requests::readDevice(F&& Reads)
         throw;
     }
     if (FLive.Answered(QDateTime::currentDateTime()))
-        FHost.SendMovie(QStringLiteral("SetStale(FALSE)"));
+        FHost.SendMovie(SwitchCommandText(kSetStale, false));
 }
 
 void TRv5Requests::Queued_UpdateSummaryFull(int Argument)
@@ -339,9 +342,10 @@ void TRv5Requests::Queued_UpdateSummaryFull(int Argument)
     FSummaryData = InitialSummaryData();
     readDevice([this] {
         readMaps({102, 200});
-        if (const auto period = FTier->FDataStore.LookupValue(200, 1035);
+        if (const auto period =
+                FTier->FDataStore.LookupValue(rvT1SamplePeriod.MapID, rvT1SamplePeriod.VarID);
             period && std::isfinite(*period))
-            FHost.SendMovie(QStringLiteral("SetUpdatePeriod(%1)").arg(qRound64(*period)));
+            FHost.SendMovie(MovieCommandText(kSetUpdatePeriod, QString::number(qRound64(*period))));
         readMaps({203, 204, 300, 301, 1004, 700, 502, 503, 504});
         FTier->SetRealTimeDelta();
     });
@@ -498,7 +502,7 @@ void TRv5Requests::ExitAdvancedMode()
     RequestFullUpdate(TRv5Request::AdvancedExitFullUpdate);
     // The movie's live updates were switched off on the way in.
     if (LiveUpdatesSetting())
-        FHost.SendMovie(QStringLiteral("ToggleLiveUpdates(TRUE)"));
+        FHost.SendMovie(SwitchCommandText(kToggleLiveUpdates, true));
 }
 
 void TRv5Requests::ConfigWizardDone(bool Completed)

@@ -98,14 +98,6 @@ double volumeFactor(int unit)
 
 } // namespace
 
-TSummaryData InitialSummaryData()
-{
-    TSummaryData d;
-    for (int i = 0; i < SummaryCount; ++i)
-        d[size_t(i)] = i <= 30 ? kStars : QStringLiteral("14");
-    return d;
-}
-
 std::optional<int> UnreadCount(int Head, int Tail, int RingSize)
 {
     if (Head < 0 || Tail < 0 || Head >= RingSize || Tail >= RingSize)
@@ -197,20 +189,22 @@ QString SummaryTimeText(const QDateTime& Time)
 
 TSummaryData GenerateSummaryData(const TSummarySource& Source, int* Stages)
 {
+    using namespace MovieInterface;
     TRACE_METHOD("TfrmSelectRV5.GenerateSummaryData");
     TSummaryData d = InitialSummaryData();
     const TReader r(Source);
     int stages = 0;
     bool stageOk = true;
     // One text: a failure shows "***" (or the fallback) in this field only.
-    auto text = [&](int no, const std::function<QString()>& make,
+    auto text = [&](TSummaryText no, const std::function<QString()>& make,
                     const QString& fallback = kStars) {
         try {
-            d[size_t(no)] = make();
+            d[no] = make();
         } catch (const std::exception& e) {
             stageOk = false;
-            d[size_t(no)] = fallback;
-            Trace::Send(QStringLiteral("Summary text %1: %2").arg(no).arg(ExceptionMessage(e)));
+            d[no] = fallback;
+            Trace::Send(
+                QStringLiteral("Summary text %1: %2").arg(int(no)).arg(ExceptionMessage(e)));
         }
     };
     auto endStage = [&] {
@@ -218,40 +212,38 @@ TSummaryData GenerateSummaryData(const TSummarySource& Source, int* Stages)
             ++stages;
         stageOk = true;
     };
-    auto font = [&](int no, int of, int width) {
+    // The font size of a text that the display fits to a field of a width.
+    auto font = [&](TSummaryText of, int width) {
         text(
-            no,
-            [&] { return QString::number(FitFontSize(d[size_t(of)], width, Source.TextWidth)); },
-            QStringLiteral("14"));
+            *FontSizeText(of),
+            [&] { return QString::number(FitFontSize(d[of], width, Source.TextWidth)); },
+            QString::number(kDefaultFontSize));
     };
+    auto onOff = [](bool on) { return QString(on ? "ON" : "OFF"); };
 
     // Units and codes.
-    text(21, [&] { return DisplayUnitCode(r.Int(rvT1VolumeUnits)); });
-    text(22, [&] { return DisplayUnitCode(r.Int(rvT1RateVolumeUnits)); });
-    text(23, [&] { return DisplayTimeBaseCode(r.Int(rvT1RateTimeBase)); });
-    text(24, [&] { return QString(r.Int(rvT1VolumeUnits) & 32 ? "ON" : "OFF"); });
-    text(25, [&] { return QString(r.Int(rvT1VolumeUnits) & 16 ? "ON" : "OFF"); });
-    text(26, [&] { return QString(r.Int(rvT1RateVolumeUnits) & 16 ? "ON" : "OFF"); });
+    text(stVolumeUnit, [&] { return DisplayUnitCode(r.Int(rvT1VolumeUnits)); });
+    text(stRateUnit, [&] { return DisplayUnitCode(r.Int(rvT1RateVolumeUnits)); });
+    text(stTimeBase, [&] { return DisplayTimeBaseCode(r.Int(rvT1RateTimeBase)); });
+    text(stGasOn, [&] { return onOff(r.Int(rvT1VolumeUnits) & 32); });
+    text(stVolumeX1000, [&] { return onOff(r.Int(rvT1VolumeUnits) & 16); });
+    text(stRateX1000, [&] { return onOff(r.Int(rvT1RateVolumeUnits) & 16); });
     endStage();
-    // Contract hour.
-    text(0, [&] { return item(ContractHours(), r.Int(rvLogContractHour)); });
+    text(stContractHour, [&] { return item(ContractHours(), r.Int(rvLogContractHour)); });
     endStage();
-    // K-factor.
-    text(1, [&] {
-        if (r.Int(203, 1037) != 1)
+    text(stKFactor, [&] {
+        if (r.Int(rvSummaryFactorType) != 1)
             return QStringLiteral("Multipoint");
-        const QString unit = FactorUnitSuffix(r.Int(203, 1038));
-        return FormatFloatDecimals(r.Float(204, 1052), r.Int(203, 1039)) + unit;
+        const QString unit = FactorUnitSuffix(r.Int(rvSummaryFactorUnits));
+        return FormatFloatDecimals(r.Float(rvSummaryFactor1), r.Int(rvSummaryFactorDecimal)) + unit;
     });
     endStage();
-    // Sample period.
-    text(2, [&] {
+    text(stSamplePeriod, [&] {
         const int period = r.Int(rvT1SamplePeriod);
         return QStringLiteral("%1 second%2").arg(period).arg(period == 1 ? "" : "s");
     });
     endStage();
-    // Input sensitivity.
-    text(3, [&] {
+    text(stSensitivity, [&] {
         const int n = r.Int(rvT1AmplifierSetting);
         if (n == 0)
             return QStringLiteral("Pulse input");
@@ -261,22 +253,21 @@ TSummaryData GenerateSummaryData(const TSummarySource& Source, int* Stages)
         return s + QStringLiteral(" sensitivity");
     });
     endStage();
-    // Gas correction.
-    text(4, [&] {
+    text(stGasCorrection, [&] {
         if (!(r.Int(rvT1VolumeUnits) & 32))
             return QStringLiteral("OFF");
-        const QString pressure = fixed(r.Float(1004, 1253), 2) + u' ' +
-                                 item(PressureUnits(), r.Int(1004, 1258)) + QStringLiteral(" A");
-        const QString temperature =
-            fixed(r.Float(1004, 1254), 1) + u' ' + item(TemperatureUnits(), r.Int(1004, 1259));
+        const QString pressure = fixed(r.Float(rvSummaryBasePress), 2) + u' ' +
+                                 item(PressureUnits(), r.Int(rvSummaryBasePressUnits)) +
+                                 QStringLiteral(" A");
+        const QString temperature = fixed(r.Float(rvSummaryBaseTemp), 1) + u' ' +
+                                    item(TemperatureUnits(), r.Int(rvSummaryBaseTempUnits));
         return QStringLiteral("corrected to") + CR + pressure + QStringLiteral(", ") + temperature;
     });
-    text(24, [&] { return QString(r.Int(rvT1VolumeUnits) & 32 ? "ON" : "OFF"); });
-    font(31, 4, 250);
+    text(stGasOn, [&] { return onOff(r.Int(rvT1VolumeUnits) & 32); });
+    font(stGasCorrection, 250);
     endStage();
-    // Analog output.
     bool analogOn = false;
-    text(5, [&] {
+    text(stAnalogOutput, [&] {
         analogOn = r.Int(rvAnalogOut1Source) != 0;
         if (!analogOn)
             return QString();
@@ -287,19 +278,18 @@ TSummaryData GenerateSummaryData(const TSummarySource& Source, int* Stages)
                QStringLiteral("20mA = ") +
                FormatFloatDecimals(r.Float(rvAnalogOut1HighValue), decimals) + u' ' + unit;
     });
-    text(29, [&] {
+    text(stAnalogCurrent, [&] {
         if (r.Int(rvAnalogOut1Source) == 0)
             return QStringLiteral("OFF");
-        const double current = r.Float(502, 1138);
+        const double current = r.Float(rvAO1OutputCurrent);
         const QString shown =
             std::isnan(current) ? kNaN : fixed(std::clamp(current, 4.0, 20.0), 3) + " mA";
         return QStringLiteral("[ Output: %1 ]").arg(shown);
     });
-    font(32, 5, 250);
-    font(34, 29, 250);
+    font(stAnalogOutput, 250);
+    font(stAnalogCurrent, 250);
     endStage();
-    // Pulse output.
-    text(6, [&] {
+    text(stPulseOutput, [&] {
         if (r.Int(rvPulseOut1Source) == 0)
             return QString();
         return FormatFloatDecimals(r.Float(rvPulseOut1ScaleFactor),
@@ -307,19 +297,19 @@ TSummaryData GenerateSummaryData(const TSummarySource& Source, int* Stages)
                u' ' + volumeUnitText(r.Int(rvT1VolumeUnits)) + QStringLiteral("/pulse") + CR +
                QStringLiteral("%1 ms pulse duration").arg(r.Int(rvPulseOut1Duration) * 10);
     });
-    text(30, [&] {
+    text(stPulseFrequency, [&] {
         if (r.Int(rvPulseOut1Source) == 0)
             return QStringLiteral("OFF");
         const TPulseFrequencyInput in{r.Float(rvPulseOut1ScaleFactor), r.Int(rvT1VolumeUnits),
                                       r.Int(rvT1RateVolumeUnits),      r.Int(rvT1RateTimeBase),
-                                      r.Int(rvPulseOut1Duration),      r.Float(503, 1117)};
+                                      r.Int(rvPulseOut1Duration),      r.Float(rvT1FlowRate)};
         const std::optional<QString> f = PulseOutputFrequency(in);
         if (!f)
             throw ERangeError(QStringLiteral("Floating point division by zero"));
         return QStringLiteral("[ Output: %1 ]").arg(*f);
     });
-    font(33, 6, 250);
-    font(35, 30, 250);
+    font(stPulseOutput, 250);
+    font(stPulseFrequency, 250);
     endStage();
     // A total or rate with its unit: the number text, or nothing when it is no number.
     auto amount = [&](double value, int decimals, const QString& unit) {
@@ -327,89 +317,83 @@ TSummaryData GenerateSummaryData(const TSummarySource& Source, int* Stages)
             return kNaN;
         return FormatFloatTruncated(value, decimals, true) + u' ' + unit;
     };
-    // Grand total.
-    text(27, [&] { return QString::number(r.Int(rvT1VolumeDecimal)); });
+    text(stVolumeDecimals, [&] { return QString::number(r.Int(rvT1VolumeDecimal)); });
     try {
-        const double total = r.Float(503, 1116);
+        const double total = r.Float(rvT1GrandTotal);
         const int decimals = r.Int(rvT1VolumeDecimal);
-        d[7] = amount(total, decimals, volumeUnitText(r.Int(rvT1VolumeUnits)));
+        d[stGrandTotal] = amount(total, decimals, volumeUnitText(r.Int(rvT1VolumeUnits)));
         if (std::isnan(total)) {
-            d[18] = QStringLiteral("NAN");
+            d[stTotalDigits] = QStringLiteral("NAN");
         } else {
             const std::optional<QString> digits =
                 TotalDisplayDigits(FormatFloatTruncated(total, decimals, true));
             if (!digits)
                 throw EConvertError(QStringLiteral("Total digits beyond 64 bits"));
-            d[18] = *digits;
+            d[stTotalDigits] = *digits;
         }
     } catch (const std::exception& e) {
         stageOk = false;
-        d[7] = kReadError;
-        d[18].clear();
+        d[stGrandTotal] = kReadError;
+        d[stTotalDigits].clear();
         Trace::Send(QStringLiteral("Summary total: ") + ExceptionMessage(e));
     }
-    d[19].clear();
-    font(36, 7, 230);
+    d[stBlank].clear();
+    font(stGrandTotal, 230);
     endStage();
-    // Flow rate.
-    text(28, [&] { return QString::number(r.Int(rvT1RateDecimal)); });
+    text(stRateDecimals, [&] { return QString::number(r.Int(rvT1RateDecimal)); });
     try {
-        const double rate = r.Float(503, 1117);
+        const double rate = r.Float(rvT1FlowRate);
         const int decimals = r.Int(rvT1RateDecimal);
-        d[8] = amount(rate, decimals,
-                      rateUnitText(r.Int(rvT1RateVolumeUnits), r.Int(rvT1RateTimeBase)));
+        d[stFlowRate] = amount(rate, decimals,
+                               rateUnitText(r.Int(rvT1RateVolumeUnits), r.Int(rvT1RateTimeBase)));
         const std::optional<QString> digits = RateDisplayDigits(rate, decimals);
         if (!digits)
             throw EConvertError(QStringLiteral("Rate digits beyond 64 bits"));
-        d[20] = *digits;
+        d[stRateDigits] = *digits;
     } catch (const std::exception& e) {
         stageOk = false;
-        d[8] = kReadError;
-        d[20].clear();
+        d[stFlowRate] = kReadError;
+        d[stRateDigits].clear();
         Trace::Send(QStringLiteral("Summary rate: ") + ExceptionMessage(e));
     }
-    font(37, 8, 230);
+    font(stFlowRate, 230);
     endStage();
     // Daily and previous-day totals.
-    text(9, [&] {
-        return amount(r.Float(503, 1118), r.Int(rvT1VolumeDecimal),
-                      volumeUnitText(r.Int(rvT1VolumeUnits)));
-    });
-    font(38, 9, 230);
-    endStage();
-    text(10, [&] {
-        return amount(r.Float(503, 1124), r.Int(rvT1VolumeDecimal),
-                      volumeUnitText(r.Int(rvT1VolumeUnits)));
-    });
-    font(39, 10, 230);
-    endStage();
-    // Unread log records.
-    auto unread = [&](int no, int headVar, int tailVar, int ring) {
+    auto volume = [&](TSummaryText no, TRegVar var) {
         text(no, [&] {
-            const std::optional<int> n =
-                UnreadCount(r.Int(700, headVar), r.Int(700, tailVar), ring);
+            return amount(r.Float(var), r.Int(rvT1VolumeDecimal),
+                          volumeUnitText(r.Int(rvT1VolumeUnits)));
+        });
+        font(no, 230);
+        endStage();
+    };
+    volume(stDailyTotal, rvT1DailyTotal);
+    volume(stPreviousDay, rvT1PreviousDay);
+    // Unread log records of each ring.
+    auto unread = [&](TSummaryText no, TRegVar head, TRegVar tail, int ring) {
+        text(no, [&] {
+            const std::optional<int> n = UnreadCount(r.Int(head), r.Int(tail), ring);
             if (!n)
                 throw ERangeError(QStringLiteral("Log pointer outside its ring"));
             return QStringLiteral("%1 unread, %2 max").arg(*n).arg(ring);
         });
     };
-    unread(11, 1343, 1344, 384);
-    unread(12, 1341, 1342, 768);
-    unread(13, 1345, 1346, 345);
+    unread(stUnreadDaily, rvLogDailyHead, rvLogDailyTail, 384);
+    unread(stUnreadHourly, rvLogHourlyHead, rvLogHourlyTail, 768);
+    unread(stUnreadEvents, rvLogEventHead, rvLogEventTail, 345);
     endStage();
-    // Voltages.
-    text(14, [&] { return fixed(r.Float(504, 1132), 2) + QStringLiteral(" V"); });
-    text(15, [&] { return fixed(r.Float(504, 1133), 2) + QStringLiteral(" V"); });
+    text(stSupplyVoltage,
+         [&] { return fixed(r.Float(rvSupplyVoltage), 2) + QStringLiteral(" V"); });
+    text(stBatteryVoltage,
+         [&] { return fixed(r.Float(rvBatteryVoltage), 2) + QStringLiteral(" V"); });
     endStage();
-    // Internal temperature.
-    text(16, [&] {
-        const double c = r.Float(504, 1131);
+    text(stTemperature, [&] {
+        const double c = r.Float(rvInternalTemperature);
         return fixed(c, 1) + QStringLiteral(" °C, ") + fixed(c * 9 / 5 + 32, 1) +
                QStringLiteral(" °F");
     });
     endStage();
-    // Device time.
-    text(17, [&] { return SummaryTimeText(Source.DeviceTime); });
+    text(stDeviceTime, [&] { return SummaryTimeText(Source.DeviceTime); });
     endStage();
 
     Trace::Send(QStringLiteral("Stages Completed: %1").arg(stages));
@@ -418,25 +402,9 @@ TSummaryData GenerateSummaryData(const TSummarySource& Source, int* Stages)
     return d;
 }
 
-QString FullUpdateCommand(const TSummaryData& Data)
-{
-    QString t = QStringLiteral("StopWait;FullUpdate(");
-    for (const QString& s : Data)
-        t += s + u'|';
-    return t + u')';
-}
-
-QString RealTimeUpdateCommand(const TSummaryData& Data)
-{
-    QString t = QStringLiteral("StopWait;RealTimeUpdate(");
-    for (int i = 7; i < SummaryCount; ++i)
-        t += Data[size_t(i)] + u'|';
-    return t + u')';
-}
-
 QString ClockUpdateCommand(const QDateTime& DeviceTime)
 {
-    return QStringLiteral("ClockUpdate(%1)").arg(SummaryTimeText(DeviceTime));
+    return MovieInterface::ClockUpdateCommandText(SummaryTimeText(DeviceTime));
 }
 
 QString PageCode(int Page)

@@ -4,16 +4,18 @@
 // shown (an erased register, a zero scale factor, an index outside its list, a total beyond 64
 // bits) shows "***" in its own field while every other field still shows; a live tick never
 // raises. Also the command texts that carry the summary and the clock to the movie.
+#include "movie_interface_protocol.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <functional>
 #include <optional>
 
-constexpr int SummaryCount = 40;
-using TSummaryData = std::array<QString, SummaryCount>;
+// The texts by the movie's numbers (MovieInterface::TSummaryText).
+constexpr int SummaryCount = MovieInterface::kSummaryTexts;
+using TSummaryData = MovieInterface::TSummaryTexts;
 
 // What the builder needs of the world: the data values of the register variable table by map
 // and variable (no value for a missing row; an erased register reads as NaN), the device's time
@@ -27,7 +29,10 @@ struct TSummarySource
 };
 
 // "***" for 0 to 30 and "14" for 31 to 39: the texts before (or without) an update.
-TSummaryData InitialSummaryData();
+inline TSummaryData InitialSummaryData()
+{
+    return MovieInterface::InitialSummaryTexts();
+}
 
 // Fills every text; Stages (when given) gets the number of stages that ran without a failure.
 TSummaryData GenerateSummaryData(const TSummarySource& Source, int* Stages = nullptr);
@@ -65,8 +70,14 @@ int FitFontSize(const QString& Text, int Width,
 QString SummaryTimeText(const QDateTime& Time);
 
 // Commands to the movie.
-QString FullUpdateCommand(const TSummaryData& Data);     // "StopWait;FullUpdate(t0|...|t39|)"
-QString RealTimeUpdateCommand(const TSummaryData& Data); // texts 7 to 39
+inline QString FullUpdateCommand(const TSummaryData& Data) // "StopWait;FullUpdate(t0|...|t39|)"
+{
+    return MovieInterface::FullUpdateCommandText(Data);
+}
+inline QString RealTimeUpdateCommand(const TSummaryData& Data) // texts 7 to 39
+{
+    return MovieInterface::RealTimeUpdateCommandText(Data);
+}
 QString ClockUpdateCommand(const QDateTime& DeviceTime);
 // The page codes the movie knows ("SC", "MC", ...); empty for any other page.
 QString PageCode(int Page);

@@ -118,7 +118,7 @@ TExportSiteData TExportSiteData::Current(const TDataStore* store)
     d.ProductRev = DeviceProductRev;
     if (const auto* v = find(store, rvUserConfig1.MapID, rvUserConfig1.VarID))
         d.UserConfig1 = v->DataStrValue;
-    if (const auto* v = find(store, 1005, 1297))
+    if (const auto* v = find(store, rvUserConfig2.MapID, rvUserConfig2.VarID))
         d.UserConfig2 = v->DataStrValue;
     d.SerialNo = DeviceSerialNo;
     return d;

@@ -2,6 +2,7 @@
 
 #include "pd_pageregistry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace MovieInterface {
@@ -45,24 +46,69 @@ QString PageCommandText(const QString& code)
            u';' + code;
 }
 
-QString FullUpdateCommandText(const QStringList& texts)
+QString SwitchCommandText(const QString& name, bool on)
 {
-    return kStopWait + u';' + MovieCommandText(kFullUpdate, JoinMoviePayload(texts), true);
+    return MovieCommandText(name, on ? kTrue : kFalse);
 }
 
-QString RealTimeUpdateCommandText(const QStringList& texts)
+QString PageExitCommandText(const QString& code)
 {
-    return kStopWait + u';' +
-           MovieCommandText(kRealTimeUpdate, JoinMoviePayload(texts.mid(kFirstRealTimeText)), true);
+    return MovieCommandText(kDoPageExit, code, true);
+}
+
+QString FadeButtonsCommandText(const QString& code)
+{
+    return MovieCommandText(kFadeButtons, code, true);
+}
+
+namespace {
+// The summary goes with "StopWait": the wait shown while it was read ends as it arrives.
+QString summaryCommandText(const QString& name, std::span<const QString> texts)
+{
+    return kStopWait + u';' + MovieCommandText(name, JoinMoviePayload(texts), true);
+}
+
+QString initialText(int index)
+{
+    return index < stFirstFontSize ? kMissingText : QString::number(kDefaultFontSize);
+}
+} // namespace
+
+QString FullUpdateCommandText(std::span<const QString> texts)
+{
+    return summaryCommandText(kFullUpdate, texts);
+}
+
+QString RealTimeUpdateCommandText(std::span<const QString> texts)
+{
+    return summaryCommandText(kRealTimeUpdate,
+                              texts.subspan(std::min<size_t>(kFirstRealTimeText, texts.size())));
+}
+
+QString ClockUpdateCommandText(const QString& time)
+{
+    return MovieCommandText(kClockUpdate, time, true);
 }
 
 // ---- summary ----
 
-TMovieSummary::TMovieSummary()
+std::optional<TSummaryText> FontSizeText(int textIndex)
 {
-    for (int i = 0; i < kSummaryTexts; ++i)
-        FTexts[size_t(i)] = i < stFirstFontSize ? kMissingText : QString::number(kDefaultFontSize);
+    for (const TSizedText& t : kSizedTexts)
+        if (t.Text == textIndex)
+            return t.Size;
+    return std::nullopt;
 }
+
+TSummaryTexts InitialSummaryTexts()
+{
+    TSummaryTexts texts;
+    for (int i = 0; i < kSummaryTexts; ++i)
+        texts[size_t(i)] = initialText(i);
+    return texts;
+}
+
+TMovieSummary::TMovieSummary() : FTexts(InitialSummaryTexts()) {}
 
 QString TMovieSummary::ApplyFullUpdate(const QString& payload)
 {
@@ -80,11 +126,7 @@ QString TMovieSummary::Apply(const QString& payload, int first)
     const int expected = kSummaryTexts - first;
     for (int i = first; i < kSummaryTexts; ++i) {
         const int f = i - first;
-        if (f < fields.size())
-            FTexts[size_t(i)] = fields[f];
-        else
-            FTexts[size_t(i)] =
-                i < stFirstFontSize ? kMissingText : QString::number(kDefaultFontSize);
+        FTexts[size_t(i)] = f < fields.size() ? fields[f] : initialText(i);
     }
     FReceived = true;
     if (fields.size() == expected)
@@ -96,7 +138,7 @@ QString TMovieSummary::Label(int index) const
 {
     // An output without a source has no text; any other empty text is a value that is missing.
     const QString& t = Text(index);
-    const bool mayBeEmpty = index == stAnalogOutput || index == stPulseOutput || index == 19;
+    const bool mayBeEmpty = index == stAnalogOutput || index == stPulseOutput || index == stBlank;
     return t.trimmed().isEmpty() && !mayBeEmpty ? kMissingText : t;
 }
 
@@ -123,13 +165,8 @@ int ParseFontSize(const QString& text)
 
 int TMovieSummary::FontSize(int textIndex) const
 {
-    static const std::array<int, 9> sized{stGasCorrection, stAnalogOutput,   stPulseOutput,
-                                          stAnalogCurrent, stPulseFrequency, stGrandTotal,
-                                          stFlowRate,      stDailyTotal,     stPreviousDay};
-    for (size_t i = 0; i < sized.size(); ++i)
-        if (sized[i] == textIndex)
-            return ParseFontSize(Text(stFirstFontSize + int(i)));
-    return kDefaultFontSize;
+    const std::optional<TSummaryText> size = FontSizeText(textIndex);
+    return size ? ParseFontSize(Text(*size)) : kDefaultFontSize;
 }
 
 // ---- display ----

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace MovieInterface {
@@ -92,10 +93,11 @@ std::optional<int> PageIndexOfBarPos(int barPos);
 // The view's page command: "SetBarPos(400);SC"; empty for a code that is no page.
 QString PageCommandText(const QString& code);
 
-// The view's summary commands: "StopWait;FullUpdate(" + texts 0 to 39, each followed by "|",
-// + ")", and "StopWait;RealTimeUpdate(" + texts 7 to 39 ... + ")" from the 40 texts.
-QString FullUpdateCommandText(const QStringList& texts);
-QString RealTimeUpdateCommandText(const QStringList& texts);
+// A command that switches something on or off: "SetLiveUpdates(TRUE)", "SetStale(FALSE)".
+QString SwitchCommandText(const QString& name, bool on);
+// "DoPageExit(SC)" and "FadeButtons(SC)" for a page code (empty for a page without one).
+QString PageExitCommandText(const QString& code);
+QString FadeButtonsCommandText(const QString& code);
 
 // ---- summary texts ----
 constexpr int kSummaryTexts = 40;
@@ -125,6 +127,7 @@ enum TSummaryText : int {
     stTemperature = 16,
     stDeviceTime = 17,
     stTotalDigits = 18,
+    stBlank = 19, // always empty
     stRateDigits = 20,
     stVolumeUnit = 21,
     stRateUnit = 22,
@@ -136,8 +139,50 @@ enum TSummaryText : int {
     stRateDecimals = 28,
     stAnalogCurrent = 29,
     stPulseFrequency = 30,
+    // The font sizes of the texts the display fits to their fields (kSizedTexts).
     stFirstFontSize = 31,
+    stGasCorrectionFont = stFirstFontSize,
+    stAnalogOutputFont = 32,
+    stPulseOutputFont = 33,
+    stAnalogCurrentFont = 34,
+    stPulseFrequencyFont = 35,
+    stGrandTotalFont = 36,
+    stFlowRateFont = 37,
+    stDailyTotalFont = 38,
+    stPreviousDayFont = 39,
 };
+
+// The texts that come with a font size, and the text that holds it.
+struct TSizedText
+{
+    TSummaryText Text;
+    TSummaryText Size;
+};
+inline constexpr std::array<TSizedText, kSummaryTexts - stFirstFontSize> kSizedTexts{{
+    {stGasCorrection, stGasCorrectionFont},
+    {stAnalogOutput, stAnalogOutputFont},
+    {stPulseOutput, stPulseOutputFont},
+    {stAnalogCurrent, stAnalogCurrentFont},
+    {stPulseFrequency, stPulseFrequencyFont},
+    {stGrandTotal, stGrandTotalFont},
+    {stFlowRate, stFlowRateFont},
+    {stDailyTotal, stDailyTotalFont},
+    {stPreviousDay, stPreviousDayFont},
+}};
+// The text that holds the font size of a text; nothing for a text without one.
+std::optional<TSummaryText> FontSizeText(int textIndex);
+
+// The texts in number order, as the view sends them and the movie keeps them.
+using TSummaryTexts = std::array<QString, kSummaryTexts>;
+// "***" for every text and "14" for every font size: the summary before (or without) an update.
+TSummaryTexts InitialSummaryTexts();
+
+// The view's summary commands: "StopWait;FullUpdate(" + texts 0 to 39, each followed by "|",
+// + ")", and "StopWait;RealTimeUpdate(" + texts 7 to 39 ... + ")" from the 40 texts; and the
+// clock's "ClockUpdate(" + time text + ")".
+QString FullUpdateCommandText(std::span<const QString> texts);
+QString RealTimeUpdateCommandText(std::span<const QString> texts);
+QString ClockUpdateCommandText(const QString& time);
 
 // The summary as the movie keeps it: the last text received for each number.
 class TMovieSummary
@@ -153,7 +198,7 @@ class TMovieSummary
     void SetDeviceTime(const QString& text) { FTexts[stDeviceTime] = text; }
 
     // The text of a number. Label shows an empty text as "***", except the outputs (5, 6) and
-    // no. 19, which are empty by design.
+    // the blank text, which are empty by design.
     const QString& Text(int index) const { return FTexts.at(size_t(index)); }
     QString Label(int index) const;
     QStringList LabelLines(int index) const; // split at CR (and LF)
@@ -164,7 +209,7 @@ class TMovieSummary
 
   private:
     QString Apply(const QString& payload, int first);
-    std::array<QString, kSummaryTexts> FTexts;
+    TSummaryTexts FTexts;
     bool FReceived = false;
 };
 

@@ -18,26 +18,16 @@ namespace {
 
 const QString kInvalid = QStringLiteral("Invalid Data Value!\r");
 
-int intOf(const TValueAccessors& values, int map, int var, int fallback)
-{
-    return values.TryGetIntValue(map, var).value_or(fallback);
-}
-
 int intOf(const TValueAccessors& values, TRegVar var, int fallback)
 {
-    return intOf(values, var.MapID, var.VarID, fallback);
+    return values.TryGetIntValue(var).value_or(fallback);
 }
 
 // An erased register (NaN) or a missing one leaves the default.
-double floatOf(const TValueAccessors& values, int map, int var, double fallback)
-{
-    const float v = values.GetFloatValue(map, var);
-    return std::isfinite(v) ? double(v) : fallback;
-}
-
 double floatOf(const TValueAccessors& values, TRegVar var, double fallback)
 {
-    return floatOf(values, var.MapID, var.VarID, fallback);
+    const float v = values.GetFloatValue(var);
+    return std::isfinite(v) ? double(v) : fallback;
 }
 
 // An index that the list has, else the fallback.
@@ -47,14 +37,9 @@ int itemOf(int index, int count, int fallback)
 }
 
 // 0 to 4 decimals, as the value-entry dialog holds them.
-int decimalsOf(const TValueAccessors& values, int map, int var, int fallback)
-{
-    return itemOf(intOf(values, map, var, fallback), 5, fallback);
-}
-
 int decimalsOf(const TValueAccessors& values, TRegVar var, int fallback)
 {
-    return decimalsOf(values, var.MapID, var.VarID, fallback);
+    return itemOf(intOf(values, var, fallback), 5, fallback);
 }
 
 bool inList(int index, const QStringList& list)
@@ -232,11 +217,11 @@ TQuickConfigValues FillWizardValues(TMiddleTier& tier, const TQuickConfigValues&
     v.ContractHour = itemOf(intOf(table, rvContractHour, v.ContractHour),
                             ViewLists::ContractHours().size(), v.ContractHour);
     v.PulseInput = intOf(table, rvT1AmplifierSetting, v.PulseInput ? 0 : 1) == 0;
-    v.KFactor = floatOf(table, 201, 1052, v.KFactor);
-    v.KFactorDecimals = decimalsOf(table, 201, 1039, v.KFactorDecimals);
+    v.KFactor = floatOf(table, rvT1Factor1, v.KFactor);
+    v.KFactorDecimals = decimalsOf(table, rvT1FactorDecimal, v.KFactorDecimals);
     v.PulseVolumeText = PulseVolumeTextForFactor(v.KFactor);
     v.PulseVolumeAsRead = TQuickConfigValues::TPulseVolumeAsRead{v.KFactor, v.PulseVolumeText};
-    const int factorUnits = itemOf(intOf(table, 201, 1038, v.KFactorUnits),
+    const int factorUnits = itemOf(intOf(table, rvT1FactorUnits, v.KFactorUnits),
                                    ViewLists::FactorUnits().size(), v.KFactorUnits);
     v.KFactorUnits = factorUnits;
     v.PulseVolumeUnits = factorUnits;
@@ -260,12 +245,12 @@ TQuickConfigValues FillWizardValues(TMiddleTier& tier, const TQuickConfigValues&
     v.PulseDurationMs = std::clamp(tens * 10, PulseDurationMinMs, PulseDurationMaxMs);
     v.OutputPulseVolume = floatOf(table, rvPulseOut1ScaleFactor, v.OutputPulseVolume);
     v.OutputPulseDecimals = decimalsOf(table, rvPulseOut1DecimalLocation, v.OutputPulseDecimals);
-    const int address = intOf(table, 100, 1009, v.ModbusAddress);
+    const int address = intOf(table, rvSlaveAddress, v.ModbusAddress);
     v.ModbusAddress = address >= SlaveAddressMin && address <= SlaveAddressMax
                           ? address
                           : std::clamp(ConnectedSlaveAddress, SlaveAddressMin, SlaveAddressMax);
     const int linkIndex = BaudRateToIndex(DeviceBaud);
-    v.BaudIndex = itemOf(intOf(table, 100, 1010, -1), WizardBaudTexts().size(),
+    v.BaudIndex = itemOf(intOf(table, rvBaudRate, -1), WizardBaudTexts().size(),
                          linkIndex >= 0 ? linkIndex : v.BaudIndex);
     return v;
 }
@@ -306,14 +291,14 @@ TQuickConfigCommSettings StoreWizardValues(TMiddleTier& tier, const TQuickConfig
     table.PutIntValue(rvContractHour, values.ContractHour);
     table.PutIntValue(rvT1AmplifierSetting, values.PulseInput ? 0 : 1);
     if (values.PulseInput) {
-        table.PutFloatValue(201, 1052, float(*PulseInputFactor(values)));
-        table.PutIntValue(201, 1038, values.PulseVolumeUnits);
+        table.PutFloatValue(rvT1Factor1, float(*PulseInputFactor(values)));
+        table.PutIntValue(rvT1FactorUnits, values.PulseVolumeUnits);
     } else {
-        table.PutFloatValue(201, 1052, float(values.KFactor));
-        table.PutIntValue(201, 1038, values.KFactorUnits);
-        table.PutIntValue(201, 1039, values.KFactorDecimals);
+        table.PutFloatValue(rvT1Factor1, float(values.KFactor));
+        table.PutIntValue(rvT1FactorUnits, values.KFactorUnits);
+        table.PutIntValue(rvT1FactorDecimal, values.KFactorDecimals);
     }
-    table.PutIntValue(201, 1037, 1); // linear
+    table.PutIntValue(rvT1FactorType, 1); // linear
     table.PutIntValue(rvT1VolumeUnits, values.FlowTotalUnits);
     table.PutIntValue(rvT1VolumeDecimal, 4 - values.FlowTotalDecimals);
     table.PutIntValue(rvT1RateVolumeUnits, values.FlowRateUnits);
@@ -329,11 +314,11 @@ TQuickConfigCommSettings StoreWizardValues(TMiddleTier& tier, const TQuickConfig
     table.PutFloatValue(rvPulseOut1ScaleFactor, float(values.OutputPulseVolume));
     TQuickConfigCommSettings comm;
     const int powerMode = values.BaudIndex < 6 ? 1 : 0;
-    if (table.PutIntValue(100, 1007, powerMode))
+    if (table.PutIntValue(rvPowerMode, powerMode))
         comm.PowerMode = powerMode;
-    if (table.PutIntValue(100, 1009, values.ModbusAddress))
+    if (table.PutIntValue(rvSlaveAddress, values.ModbusAddress))
         comm.SlaveAddress = values.ModbusAddress;
-    if (table.PutIntValue(100, 1010, values.BaudIndex))
+    if (table.PutIntValue(rvBaudRate, values.BaudIndex))
         comm.Baud = BaudRateTable[size_t(values.BaudIndex)];
     return comm;
 }
