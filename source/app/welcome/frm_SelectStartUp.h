@@ -14,6 +14,7 @@
 // dialogs and the hand-over). The methods named after the screen's operations forward to the
 // logic.
 #include "frm_SelectBase.h"
+#include "pd_viewtools.h"
 #include "pd_welcomedevice.h"
 #include "pd_welcomestates.h"
 
@@ -90,6 +91,8 @@ class TfrmSelectStartUp : public TfrmSelectBase
     // What start-up action 0 runs (the assembly gives the configuration wizard): true when it
     // was completed; without one the screen hands over at once.
     std::function<bool()> ConfigWizard;
+    // The program options dialog (the assembly gives the program's; nothing runs without one).
+    TProgramOptionsRunner ProgramOptions;
     // Told the serial number of the device a configuration file was loaded into (the assembly
     // tells the wizard).
     std::function<void(const QString&)> ConfigFileLoaded;

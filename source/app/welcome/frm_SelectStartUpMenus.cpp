@@ -6,10 +6,10 @@
 #include "Guarded.h"
 #include "UiService.h"
 #include "dlg_CommError.h"
-#include "dlg_ProgramOptions.h"
 #include "header.h"
 #include "pd_suimsg.h"
 #include "pd_utils.h"
+#include "pd_website.h"
 
 #include <QAction>
 #include <QMenu>
@@ -237,11 +237,8 @@ void TfrmSelectStartUp::actProgramOptionsExecute()
 
 void TfrmSelectStartUp::Queued_ProgramOptions()
 {
-    TdlgProgramOptions& dialog = ProgramOptionsDialog();
-    dialog.AllowClearEEPROM = false;
-    dialog.AllowTestBaudRates = false;
-    if (dialog.Execute())
-        dialog.ApplyToProgram();
+    if (ProgramOptions)
+        ProgramOptions(false);
     EnterState(csReady);
 }
 

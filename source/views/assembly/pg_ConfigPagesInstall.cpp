@@ -15,15 +15,6 @@
 
 namespace {
 
-// The pages' value accessors, kept as long as the view lives (the view's children go in the
-// order they came, so the accessors outlive the pages in the panel built before them).
-class TConfigPagesValues : public QObject
-{
-  public:
-    TConfigPagesValues(TMiddleTier& tier, QObject* parent) : QObject(parent), Values(tier) {}
-    TValueAccessors Values;
-};
-
 template <class TPage>
 TPage* install(TfrmSelectRV5& view, TUIDialogPage page, TValueAccessors& values)
 {
@@ -39,13 +30,8 @@ TPage* install(TfrmSelectRV5& view, TUIDialogPage page, TValueAccessors& values)
 
 } // namespace
 
-void InstallConfigPages(TfrmSelectRV5& view)
+void InstallConfigPages(TfrmSelectRV5& view, TValueAccessors& values)
 {
-    TMiddleTier* tier = view.Services().Tier;
-    if (!tier)
-        return;
-    TValueAccessors& values = (new TConfigPagesValues(*tier, &view))->Values;
-
     if (auto* system = install<TpgSystemConfig>(view, dpSystemConfig, values))
         ConnectClockSync(*system, view.Device());
     if (auto* modbus = install<TpgModbusConfig>(view, dpModbusConfig, values))

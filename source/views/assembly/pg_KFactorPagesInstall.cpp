@@ -15,15 +15,6 @@
 
 namespace {
 
-// The pages' value accessors, kept as long as the view lives (the view's children go in the
-// order they came, so the accessors outlive the pages in the panel built before them).
-class TKFactorPagesValues : public QObject
-{
-  public:
-    TKFactorPagesValues(TMiddleTier& tier, QObject* parent) : QObject(parent), Values(tier) {}
-    TValueAccessors Values;
-};
-
 // The view's movie, sheets and current page as the pages ask for them; nothing once the view
 // is gone.
 TPageHost viewHost(TfrmSelectRV5& view)
@@ -72,15 +63,14 @@ template <class TPage> TPage* pageOf(const TfrmSelectRV5& view, TUIDialogPage pa
 
 } // namespace
 
-void InstallKFactorPages(TfrmSelectRV5& view)
+void InstallKFactorPages(TfrmSelectRV5& view, TValueAccessors& values)
 {
     const TInstrumentServices& s = view.Services();
-    if (!s.Tier || !s.Queue)
+    if (!s.Queue)
         return;
     for (TUIDialogPage page : {dpKFactor, dpGasComposition, dpTestAnalogOutput, dpTestPulseOutput})
         if (!view.PageTab(page))
             return;
-    TValueAccessors& values = (new TKFactorPagesValues(*s.Tier, &view))->Values;
     TdmAccessQueue& queue = *s.Queue;
 
     auto* kfactor = place(view, dpKFactor, new TpgKFactor(values, queue, viewHost(view)));

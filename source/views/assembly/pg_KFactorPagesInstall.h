@@ -9,10 +9,11 @@ class TpgKFactor;
 class TpgGasComposition;
 class TpgTestAnalogOutput;
 class TpgTestPulseOutput;
+class TValueAccessors;
 
-// Needs the view's access queue and middle tier, and the output pages in place (install the
-// configuration pages first); a view without them gets none of these pages.
-void InstallKFactorPages(TfrmSelectRV5& view);
+// Needs the view's access queue and the output pages in place (install the configuration pages
+// first); a view without them gets none of these pages.
+void InstallKFactorPages(TfrmSelectRV5& view, TValueAccessors& values);
 
 // The pages installed in the view, or null.
 TpgKFactor* KFactorPageOf(const TfrmSelectRV5& view);

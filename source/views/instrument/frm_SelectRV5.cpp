@@ -6,11 +6,9 @@
 #include "UiService.h"
 #include "WaitBoxes.h"
 #include "app_info.h"
-#include "frm_SelectModbusRegisters.h"
 #include "hdr_wmessages.h"
 #include "movie_interface.h"
 #include "movie_interface_protocol.h"
-#include "pd_DevicePage.h"
 #include "pd_dailylog.h"
 #include "pd_mainwindow.h"
 #include "pd_rv5moviebridge.h"
@@ -425,7 +423,7 @@ void TfrmSelectRV5::actUIUpdateUpdate()
 
 // ---- pages ----
 
-void TfrmSelectRV5::SetPage(TUIDialogPage Page, TDevicePage* Widget)
+void TfrmSelectRV5::SetPage(TUIDialogPage Page, QWidget* Widget)
 {
     QWidget* tab = PageTab(Page);
     if (!tab || !Widget)
@@ -518,8 +516,8 @@ void TfrmSelectRV5::Queued_ReturnToWelcome(QObject*, TQueueArgument&)
     TRACE_METHOD("TfrmSelectRV5.Queued_ReturnToWelcome");
     UI().PlaySound(QStringLiteral("wavDisconnect"));
     FNav->LeaveOpenPage();
-    if (auto* editor = qobject_cast<Tfrmselectmodbusregisters*>(FRegisterEditor.data()))
-        editor->FDeviceConnected = false;
+    if (auto* editor = dynamic_cast<IRegisterEditor*>(FRegisterEditor.data()))
+        editor->SetDeviceConnected(false);
     FDeviceLoaded = false;
     FDevice->FlushQueue();
     if (BaudSessionOpen) {

@@ -12,6 +12,7 @@
 #include "pd_rv5navigation.h"
 #include "pd_rv5requests.h"
 #include "pd_rv5summary.h"
+#include "pd_viewtools.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -21,7 +22,6 @@
 #include <memory>
 
 class QMenu;
-class TDevicePage;
 class TQueueArgument;
 class TRv5MovieBridge;
 
@@ -42,7 +42,7 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     // The posted focus of an opened page.
     void FocusPageControl(TUIDialogPage Page) override;
     // Puts a configuration page into its tab of the slide-in panel; the view owns it from here.
-    void SetPage(TUIDialogPage Page, TDevicePage* Widget);
+    void SetPage(TUIDialogPage Page, QWidget* Widget);
     // The slide-in panel's tab of a page (nullptr for dpMain).
     QWidget* PageTab(TUIDialogPage Page) const;
     // The panel shows the page's sheet.
@@ -125,6 +125,8 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     // The configuration wizard (the assembly gives the program's; the action stays disabled
     // without one): runs it and tells whether it completed.
     std::function<bool()> ConfigWizard;
+    // The program options dialog (the assembly gives the program's; nothing runs without one).
+    TProgramOptionsRunner ProgramOptions;
     // Told the serial number of the device a configuration file was loaded into (the assembly
     // tells the wizard).
     std::function<void(const QString&)> ConfigFileLoaded;

@@ -10,18 +10,15 @@
 #include "UiService.h"
 #include "WaitBoxes.h"
 #include "app_info.h"
-#include "dlg_ProgramOptions.h"
-#include "frm_SelectModbusRegisters.h"
 #include "hdr_wmessages.h"
 #include "movie_interface_protocol.h"
-#include "pc_SystemConfig.h"
 #include "pd_dailylog.h"
 #include "pd_logtables.h"
 #include "pd_middletier.h"
 #include "pd_rv5moviebridge.h"
 #include "pd_suimsg.h"
 #include "pd_utils.h"
-#include "pd_welcomestates.h"
+#include "pd_website.h"
 #include "rzintlst_ext.h"
 
 #include <QAbstractSpinBox>
@@ -195,8 +192,8 @@ void TfrmSelectRV5::Queued_EnterAdvancedMode(QObject*, TQueueArgument&)
         LoadRegisterMaps();
     if (!FRegisterEditor) {
         CreateRegisterEditor();
-        if (auto* editor = qobject_cast<Tfrmselectmodbusregisters*>(FRegisterEditor.data()))
-            editor->FDeviceConnected = true;
+        if (auto* editor = dynamic_cast<IRegisterEditor*>(FRegisterEditor.data()))
+            editor->SetDeviceConnected(true);
     }
     SendMovieCommand(MovieInterface::SwitchCommandText(MovieInterface::kToggleLiveUpdates, false));
     DiskLog(QStringLiteral("Enter Advanced Mode"));
@@ -321,22 +318,19 @@ void TfrmSelectRV5::actProgramOptionsExecute()
 void TfrmSelectRV5::Queued_ProgramOptions(QObject*, TQueueArgument&)
 {
     TRACE_METHOD("TfrmSelectRV5.Queued_ProgramOptions");
-    TdlgProgramOptions& dlg = ProgramOptionsDialog();
-    dlg.AllowClearEEPROM = true;
-    dlg.AllowTestBaudRates = true;
+    if (!ProgramOptions)
+        return;
     TRv5Requests::TLivePause pause(*FDevice);
-    const bool confirmed = dlg.Execute();
-    // The device's memory was cleared: the view goes back to the welcome screen.
-    const bool cleared = dlg.ReturnToWelcome;
+    const TProgramOptionsRun run = ProgramOptions(true);
+    const bool cleared = run.ReturnToWelcome;
     if (cleared)
         pause.StayPaused();
-    if (confirmed) {
-        dlg.ApplyToProgram();
+    if (run.Confirmed) {
         FNav->ProgramOptionsApplied();
         // The register editor's data log follows the dialog's choice.
-        if (auto* editor = qobject_cast<Tfrmselectmodbusregisters*>(FRegisterEditor.data());
+        if (auto* editor = dynamic_cast<IRegisterEditor*>(FRegisterEditor.data());
             editor && FServices.Settings)
-            editor->actAutoLogging->setChecked(FServices.Settings->Read(Settings::AutoLogging));
+            editor->SetAutoLogging(FServices.Settings->Read(Settings::AutoLogging));
     }
     if (cleared)
         Request(TRv5Request::WatchdogReturnToWelcome, &TfrmSelectRV5::Queued_ReturnToWelcome);

@@ -6,6 +6,7 @@
 #include "frm_SelectRV5.h"
 #include "movie_interface_protocol.h"
 #include "pd_dailylog.h"
+#include "pd_deviceclock.h"
 #include "pd_rv5requests.h"
 
 #include <QAction>

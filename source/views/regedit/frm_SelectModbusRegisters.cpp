@@ -243,6 +243,11 @@ void Tfrmselectmodbusregisters::InitializeViewOnCreate()
     tbcListSelect->setVisible(showTabs);
 }
 
+void Tfrmselectmodbusregisters::SetAutoLogging(bool On)
+{
+    actAutoLogging->setChecked(On);
+}
+
 void Tfrmselectmodbusregisters::FinalizeViewOnDestroy()
 {
     FSession->Shutdown();

@@ -9,6 +9,7 @@
 // this form lays out the grid and the controls, and is the session's host.
 #include "frm_SelectCustom.h"
 #include "pd_regeditsession.h"
+#include "pd_viewtools.h"
 
 #include <QFont>
 #include <QPointer>
@@ -25,7 +26,9 @@ class QToolButton;
 class TGridTableModel;
 class TWaitBox3Dialog;
 
-class Tfrmselectmodbusregisters : public TfrmSelectCustom, public IRegEditHost
+class Tfrmselectmodbusregisters : public TfrmSelectCustom,
+                                  public IRegEditHost,
+                                  public IRegisterEditor
 {
     Q_OBJECT
   public:
@@ -40,6 +43,10 @@ class Tfrmselectmodbusregisters : public TfrmSelectCustom, public IRegEditHost
     void FinalizeViewOnDestroy() override;
     void ResetGrid() override;
     void UpdateActions() override;
+
+    // What the device view asks of its register editor.
+    void SetDeviceConnected(bool Connected) override { FDeviceConnected = Connected; }
+    void SetAutoLogging(bool On) override;
 
     // The editor's own operations.
     void LogReadingsToFile(const QString& Tag);

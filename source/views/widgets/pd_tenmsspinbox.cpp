@@ -1,6 +1,6 @@
 #include "pd_tenmsspinbox.h"
 
-#include "pc_ModbusConfig.h"
+#include "pd_tenms.h"
 
 TTenMsSpinBox::TTenMsSpinBox(QWidget* parent) : QSpinBox(parent)
 {

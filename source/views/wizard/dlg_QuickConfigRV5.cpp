@@ -6,6 +6,7 @@
 #include "dlg_TypicalKFactors.h"
 #include "header.h"
 #include "pd_dailylog.h"
+#include "pd_deviceclock.h"
 #include "pd_formutils.h"
 #include "pd_suimsg.h"
 
@@ -508,8 +509,7 @@ bool TdlgQuickConfigRV5::eventFilter(QObject* watched, QEvent* e)
 
 void TdlgQuickConfigRV5::tmrClockUpdateTimer()
 {
-    const QDateTime now =
-        QDateTime::currentDateTime().addMSecs(qint64(DeviceClockOffset * 86400000.0));
+    const QDateTime now = DeviceTime();
     edtRealDate->setText(now.toString(QStringLiteral("MM/dd/yyyy")));
     edtRealTime->setText(QLocale::c().toString(now, QStringLiteral("hh:mm:ss AP")));
 }

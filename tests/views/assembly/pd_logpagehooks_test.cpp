@@ -5,6 +5,7 @@
 #include "dm_Main.h"
 #include "frm_SelectRV5.h"
 #include "pd_logpagehooks.h"
+#include "pd_viewassembly.h"
 #include "views/logs/LogPagesFixture.h"
 
 #include <QCheckBox>
@@ -68,6 +69,7 @@ TEST_F(TLogPagesTest, RoundFlowValuesChosenInTheOptionsShowsAtOnceOnTheOpenArchi
     ASSERT_TRUE(QResource::registerResource(bundle));
     auto view = std::make_unique<TfrmSelectRV5>(
         TInstrumentServices{queue.get(), tier, nullptr, logs.get(), appInfo.get()});
+    view->ProgramOptions = RunProgramOptions;
     view->FormCreate();
     TLogPages& pages = InstallLogPages(*view);
     appInfo->WriteBool("Archive", "RoundFlowValues", true);

@@ -12,6 +12,7 @@
 #include "dm_Logs.h"
 #include "dm_Main.h"
 #include "movie_interface.h"
+#include "pd_identitytexts.h"
 #include "pd_middle_rv5.h"
 #include "pd_middle_rv5_maint.h"
 #include "pd_middletier.h"

@@ -7,7 +7,6 @@
 #include "app_info.h"
 #include "hdr_wmessages.h"
 #include "pd_modbusdevice.h"
-#include "pd_rv5navigation.h"
 #include "pd_settings.h"
 #include "pd_suimsg.h"
 #include "pd_viewrequests.h"
@@ -135,24 +134,6 @@ int StartActionFromParameter(const QString& parameter)
             parameter.compare(words[i], Qt::CaseInsensitive) == 0)
             return i;
     return -1;
-}
-
-std::optional<QUrl> CompanyWebsiteUrl()
-{
-    return WebsiteUrl(AppInfo ? AppInfo->Read(Settings::WebsiteURL) : QString());
-}
-
-void OpenCompanyWebsite(const std::function<void(const QUrl&)>& open)
-{
-    THourGlass hourGlass;
-    const std::optional<QUrl> url = CompanyWebsiteUrl();
-    if (!url) {
-        MsgInformation(QStringLiteral(
-            "No web site address is configured. Enter the maker's web site as WebsiteURL in the "
-            "[Application] section of the settings file."));
-        return;
-    }
-    open(*url);
 }
 
 const TRequestRow<TWelcomeRequest>& WelcomeRequestRow(TWelcomeRequest Id)

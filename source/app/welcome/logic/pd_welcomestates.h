@@ -6,9 +6,7 @@
 #include "pd_viewrequests.h"
 
 #include <QString>
-#include <QUrl>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -61,14 +59,6 @@ int InitialConnectionState(bool expressOnStartup, bool returnedFromView);
 // "wizard", "main", "advanced", "alllogs", "newlogs", "upload", "nothing" without regard to
 // case; -1 for anything else.
 int StartActionFromParameter(const QString& parameter);
-
-// The address the "Company Website" items of the welcome screen and the device view open:
-// [Application] WebsiteURL with "http://" in front when it has no scheme; nothing when none is
-// configured or its scheme is not http or https.
-std::optional<QUrl> CompanyWebsiteUrl();
-// The "Company Website" item: under the hourglass, the address opened, or a note that none is
-// configured.
-void OpenCompanyWebsite(const std::function<void(const QUrl&)>& open);
 
 // The welcome screen's requests on the global queue "MAIN".
 enum class TWelcomeRequest {

@@ -59,59 +59,6 @@ bool PageActionTicked(TUIDialogPage ActionPage, TUIDialogPage Current)
     return Current == ActionPage || PageSpec(Current).ActionPage == ActionPage;
 }
 
-// ---- autorun ----
-
-std::vector<TQueuedOperation> AutorunLogOperations(bool AllLogs, bool AlwaysMarkAsRead)
-{
-    const QString main = QStringLiteral("MAIN");
-    std::vector<TQueuedOperation> ops{
-        {QStringLiteral("AUTORUN"), QStringLiteral("AUTORUNGOTOARCHIVEPAGE")},
-        {main, QStringLiteral("FA")},
-    };
-    const QString which = AllLogs ? QStringLiteral("ALL") : QStringLiteral("NEW");
-    for (const char* log : {"DAILYLOGS", "HOURLYLOGS", "EVENTLOGS"})
-        ops.push_back({main, QStringLiteral("DOWNLOAD") + which + QLatin1String(log)});
-    if (AlwaysMarkAsRead)
-        for (const char* op : {"MARKALLDAILYASREAD", "MARKALLHOURLYASREAD", "MARKALLEVENTSASREAD"})
-            ops.push_back({main, QString::fromLatin1(op)});
-    ops.push_back({main, QStringLiteral("AUTODOWNLOADWATCHDOG")});
-    return ops;
-}
-
-TNavTimings& NavTimings()
-{
-    static TNavTimings timings;
-    return timings;
-}
-
-// ---- web site ----
-
-std::optional<QUrl> WebsiteUrl(const QString& Setting)
-{
-    QString address = Setting.trimmed();
-    if (address.isEmpty())
-        return std::nullopt;
-    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
-    const QRegularExpressionMatch m = scheme.match(address);
-    const QString rest = m.hasMatch() ? address.mid(m.capturedEnd()) : QString();
-    if (m.hasMatch() && rest.startsWith(u"//")) {
-        const QString s = m.captured(1).toLower();
-        if (s != u"http" && s != u"https")
-            return std::nullopt;
-    } else if (m.hasMatch() && !(!rest.isEmpty() && rest.front().isDigit())) {
-        return std::nullopt; // "mailto:", "javascript:" and the like; "host:8080" is an address
-    } else {
-        address.prepend(QStringLiteral("http://"));
-    }
-    const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
-        return std::nullopt;
-    const QString s = url.scheme().toLower();
-    if (s != u"http" && s != u"https")
-        return std::nullopt;
-    return url;
-}
-
 // ---- page sequences ----
 
 // ---- the pages' hooks ----

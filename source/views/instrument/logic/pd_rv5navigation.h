@@ -11,10 +11,11 @@
 #include "pd_pagehooks.h"
 #include "pd_pageregistry.h"
 #include "pd_pendinglink.h"
+#include "pd_rv5autorun.h"
+#include "pd_rv5timings.h"
 
 #include <QPointer>
 #include <QString>
-#include <QUrl>
 
 #include <array>
 #include <memory>
@@ -33,41 +34,6 @@ QString ArchiveBarCommand();
 // Whether the action of ActionPage shows a tick while Current is open: a page opened from
 // another page (gas composition, the output tests) ticks the action it belongs to.
 bool PageActionTicked(TUIDialogPage ActionPage, TUIDialogPage Current);
-
-// ---- autorun ----
-
-struct TQueuedOperation
-{
-    QString Source;
-    QString Operation;
-    bool operator==(const TQueuedOperation&) const = default;
-};
-// The requests of the log start pages, in queue order: the archive page, the three downloads
-// of all or of new records, the three mark-as-read requests when asked, the download watchdog.
-std::vector<TQueuedOperation> AutorunLogOperations(bool AllLogs, bool AlwaysMarkAsRead);
-
-// Pauses of the navigation's device actions (ms); tests shorten them.
-struct TNavTimings
-{
-    int ClockSettleMs = 500;      // after the clock is set, and again before it is read
-    int FlowResetSettleMs = 2000; // after the reset word
-    int FlowReadSettleMs = 1000;  // before the total is read again
-    int ArchivePageMs = 250;      // the bar's move to the flow archive
-    int TestWaitBitsMs = 2000;    // each step of the Testing menu's wait animations
-};
-TNavTimings& NavTimings();
-
-// ---- the serial number ----
-
-// Where the device keeps its serial number: two registers, first x 65536 + second (the text is
-// the system page's SerialNumberText).
-constexpr int kSerialNumberRegister = 32788;
-
-// ---- web site ----
-
-// The address the web-site action may open: only http and https, an address without a scheme
-// taken as http; nothing for an empty, malformed or other-scheme address.
-std::optional<QUrl> WebsiteUrl(const QString& Setting);
 
 // ---- page sequences ----
 

@@ -9,8 +9,9 @@
 #include "hdr_modbus.h"
 #include "header.h"
 #include "movie_interface_protocol.h"
-#include "pc_SystemConfig.h"
 #include "pd_dailylog.h"
+#include "pd_deviceclock.h"
+#include "pd_identitytexts.h"
 #include "pd_middle_rv5_regmaps.h"
 #include "pd_middletier.h"
 #include "pd_modbus.h"
@@ -91,52 +92,7 @@ const TRv5RequestRow& RequestRow(TRv5Request Id)
     return kRequests[int(Id)];
 }
 
-QString ReadTextVariable(const QString& DataStrValue, int Length)
-{
-    QString text;
-    for (int i = 0; i < DataStrValue.size() && i < Length && i < 65; ++i) {
-        const QChar c = DataStrValue[i];
-        if (c == QChar(0xFF) || c == QChar(0))
-            break;
-        text += c;
-    }
-    return text;
-}
-
-QString PrintableWellName(const QString& WellName)
-{
-    QString text;
-    for (QChar c : WellName)
-        if (c.isPrint())
-            text += c;
-    return text.trimmed();
-}
-
-QString WellNameCaption(const QString& AppTitle, const QString& WellName)
-{
-    const QString name = PrintableWellName(WellName);
-    return AppTitle +
-           (name.isEmpty() ? QStringLiteral(" - <No Well Name>") : QStringLiteral(" - ") + name);
-}
-
-QString InstrumentCaption(const QString& ProductName, bool DeviceLoaded, int SlaveAddress)
-{
-    return DeviceLoaded
-               ? ProductName + QStringLiteral(" at address ") + QString::number(SlaveAddress)
-               : ProductName + QStringLiteral(" - < no connection >");
-}
-
-int NormalizedStartPage(qintptr StartPage)
-{
-    return StartPage >= 0 && StartPage <= 3 ? int(StartPage) : 0;
-}
-
 // ---- the device-access object ----
-
-QDateTime DeviceTime()
-{
-    return QDateTime::currentDateTime().addMSecs(qint64(DeviceClockOffset * 86400000.0));
-}
 
 namespace {
 

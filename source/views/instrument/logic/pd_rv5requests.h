@@ -10,6 +10,7 @@
 // handler names as one-line forwards.
 #include "pd_rv5livestatus.h"
 #include "pd_rv5summary.h"
+#include "pd_rv5texts.h"
 #include "pd_viewrequests.h"
 
 #include <QDateTime>
@@ -75,22 +76,6 @@ enum class TRv5Request {
 using TRv5RequestRow = TRequestRow<TRv5Request>;
 
 const TRv5RequestRow& RequestRow(TRv5Request Id);
-
-// The text of a device text variable as the view reads it: at most Length characters, ending
-// at the first $FF byte (U+00FF as the device's texts decode) or NUL.
-QString ReadTextVariable(const QString& DataStrValue, int Length);
-// The well name as a caption may show it: control characters dropped, blanks trimmed.
-QString PrintableWellName(const QString& WellName);
-// The application caption: "<title> - <well name>", or "<title> - <No Well Name>".
-QString WellNameCaption(const QString& AppTitle, const QString& WellName);
-// The instrument layer's view caption: "<product> at address <n>" once the device is loaded,
-// else "<product> - < no connection >".
-QString InstrumentCaption(const QString& ProductName, bool DeviceLoaded, int SlaveAddress);
-// A start action of the after-load sequence; anything outside 0 to 3 acts as 0.
-int NormalizedStartPage(qintptr StartPage);
-// The device's clock as the program follows it: the computer's time and the offset read at the
-// last summary update.
-QDateTime DeviceTime();
 
 // What the device work asks of the view's widgets.
 class IRv5RequestsHost

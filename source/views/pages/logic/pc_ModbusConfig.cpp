@@ -40,23 +40,6 @@ int BaudRateOfIndex(int baudIndex)
     return BaudRateTable[size_t(baudIndex)];
 }
 
-int TenMsSpinValue(int deviceValue)
-{
-    return std::clamp(deviceValue * 10, TenMsSpinMinimum, TenMsSpinMaximum);
-}
-
-int TenMsFromSpin(int milliseconds, int deviceValue)
-{
-    if (milliseconds == TenMsSpinValue(deviceValue))
-        return deviceValue;
-    return milliseconds / 10;
-}
-
-int SnapToTenMs(int milliseconds)
-{
-    return std::clamp(milliseconds / 10 * 10, TenMsSpinMinimum, TenMsSpinMaximum);
-}
-
 QString PowerModeNoteText()
 {
     return QStringLiteral("Note: Low power mode is recommended for maximum battery life. High "

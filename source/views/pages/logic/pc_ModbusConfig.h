@@ -4,6 +4,8 @@
 // high power mode (6 to 10), so 9600 baud appears twice. The device keeps the bus delay and the
 // bus time-out in units of 10 ms. Controls that still show the device's values give them back
 // unchanged.
+#include "pd_tenms.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -27,16 +29,6 @@ TBaudPower BaudFromPosition(int position);
 TBaudPower BaudFromPosition(int position, const TBaudPower& device);
 // The rate of a baud index, 0 for an index outside BaudRateTable.
 int BaudRateOfIndex(int baudIndex);
-
-// Bus delay and bus time-out spin boxes: 10 to 655350 ms in steps of 10.
-constexpr int TenMsSpinMinimum = 10;
-constexpr int TenMsSpinMaximum = 655350;
-int TenMsSpinValue(int deviceValue);
-int TenMsFromSpin(int milliseconds, int deviceValue);
-// A typed duration as the device will keep it: down to a multiple of 10 ms (15 ms is stored as 1
-// and runs as 10 ms), within the spin box's range. The pulse-output page's duration box is such a
-// box too.
-int SnapToTenMs(int milliseconds);
 
 // Slave address edit: 1 to 65535.
 constexpr int SlaveAddressMaximum = 65535;

@@ -3,14 +3,10 @@
 // control that still shows what the device holds gives the device's value back unchanged, so a
 // device value the control cannot show (a contrast above 31, a key-lock code above 9999) is
 // never rewritten by an Apply the user did not ask for.
+#include "pd_identitytexts.h"
+
 #include <QString>
 #include <optional>
-
-// Read-only identity texts (the firmware version is the configuration file's
-// FirmwareVersionText).
-QString ProductRevText(int productCode);     // "%2.2d" of code and $3F
-QString MonthYearDateText(int value);        // "%2.2d/%4.4d": 1225 -> "12/2025"
-QString SerialNumberText(int high, int low); // "%u" of high shl 16 or low
 
 // LCD contrast: the trackbar runs 0 ("lighter") to 31 ("darker"), the device the other way.
 constexpr int ContrastPositions = 32;

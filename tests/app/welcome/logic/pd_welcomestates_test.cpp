@@ -1,11 +1,8 @@
 // The welcome screen's states and texts without widgets: the display of each state, which File
 // actions can run, what a click on the display does, the start-up state, what each start-up
-// action does after a connect, the command-line parameter and the web-site address.
+// action does after a connect, and the command-line parameter.
 #include "pd_welcomestates.h"
 
-#include "app_info.h"
-
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(WelcomeStates, EachStateHasItsDisplayCommandAndStatusText)
@@ -119,22 +116,4 @@ TEST(WelcomeStartAction, ParametersSelectActionsExactlyOrByWordWithoutCase)
     };
     for (const auto& [parameter, action] : cases)
         EXPECT_EQ(StartActionFromParameter(parameter), action) << parameter;
-}
-
-TEST(WelcomeWebsite, AddsHttpOnlyWhereTheAddressHasNoScheme)
-{
-    QTemporaryDir dir;
-    TAppInfo appInfo(dir.path() + "/rvdesk", dir.path() + "/home");
-    EXPECT_FALSE(CompanyWebsiteUrl()) << "none configured";
-    const std::pair<const char*, const char*> cases[] = {
-        {"www.example.com", "http://www.example.com"},
-        {"https://www.example.com/rv", "https://www.example.com/rv"},
-        {"HTTP://example.com", "HTTP://example.com"},
-    };
-    for (const auto& [written, opened] : cases) {
-        appInfo.WriteString("Application", "WebsiteURL", written);
-        const auto url = CompanyWebsiteUrl();
-        ASSERT_TRUE(url) << written;
-        EXPECT_EQ(url->toString().toLower(), QString(opened).toLower()) << written;
-    }
 }

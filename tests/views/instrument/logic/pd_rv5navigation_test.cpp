@@ -425,35 +425,3 @@ TEST(PageActions, CommandsMoveTheBarAndTicksFollowTheOpenPage)
     EXPECT_TRUE(PageActionTicked(dpUserEvents, dpUserEvents));
 }
 
-// ---- web site ----
-
-TEST(Website, OnlyHttpAndHttpsAreOpened)
-{
-    struct Case
-    {
-        const char* Setting;
-        const char* Url; // nullptr: not opened
-    };
-    const Case cases[] = {
-        {"www.example.com", "http://www.example.com"},
-        {"HTTP://www.example.com/a", "HTTP://www.example.com/a"},
-        {"https://example.com", "https://example.com"},
-        {"  example.com:8080/x ", "http://example.com:8080/x"},
-        {"ftp://example.com", nullptr},
-        {"file:///etc/passwd", nullptr},
-        {"javascript:alert(1)", nullptr},
-        {"mailto:sales@example.com", nullptr},
-        {"", nullptr},
-        {"http://", nullptr},
-    };
-    for (const Case& c : cases) {
-        const std::optional<QUrl> url = WebsiteUrl(QString::fromLatin1(c.Setting));
-        if (!c.Url) {
-            EXPECT_FALSE(url.has_value()) << c.Setting;
-            continue;
-        }
-        ASSERT_TRUE(url.has_value()) << c.Setting;
-        EXPECT_EQ(url->scheme().toLower(), QUrl(QString::fromLatin1(c.Url)).scheme().toLower());
-        EXPECT_EQ(url->host(), QUrl(QString::fromLatin1(c.Url)).host()) << c.Setting;
-    }
-}

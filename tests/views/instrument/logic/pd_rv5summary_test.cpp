@@ -1,3 +1,4 @@
+#include "pd_rv5autorun.h"
 #include "pd_rv5requests.h"
 #include "pd_rv5summary.h"
 

@@ -69,7 +69,7 @@ TEST_F(StartupTest, InitCodeSiteEnablesOnlyWithADestination)
 
 TEST_F(StartupTest, DataFileBesideTheProgramWinsAndOnlyTemporaryCopiesAreDeleted)
 {
-    // The test binary carries a small bundle with both resources (tests/app/core/bundle).
+    // The test binary carries a small bundle with both resources (tests/appcore/bundle).
     ASSERT_TRUE(QFile::exists(":/RT_RCDATA/DATFILE_1")) << "test binary carries the test bundle";
 
     writeFile("bin/rvdesk_0.dat", "external");

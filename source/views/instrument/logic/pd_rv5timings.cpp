@@ -1,0 +1,7 @@
+#include "pd_rv5timings.h"
+
+TNavTimings& NavTimings()
+{
+    static TNavTimings timings;
+    return timings;
+}
