@@ -165,15 +165,21 @@ namespace Settings {
 // [Application]
 inline const TSetting<QString> AppDir{"Application", "AppDir", QString()};
 inline const TSetting<bool> CheckFonts{"Application", "CheckFonts", false};
-// Seconds the device clock may differ from the computer's before the user is asked to set it.
-inline const TSetting<int> ClockSyncThreshold{"Application", "ClockSyncThreshold", 60};
-inline const TSetting<int> FeedbackBelowBaud{"Application", "FeedbackBelowBaud", 9600};
+// Seconds the device clock may differ from the computer's before the user is asked to set it;
+// the range is the one the options dialog offers.
+inline const TSetting<int> ClockSyncThreshold{
+    "Application", "ClockSyncThreshold", 60, {0, 1000000}};
+// The device view shows its wait animation on links slower than this baud rate: 0 never, a rate
+// above the fastest one always.
+inline const TSetting<int> FeedbackBelowBaud{
+    "Application", "FeedbackBelowBaud", 9600, {0, 1000000}};
 // Whether the device view's main screen keeps refreshing its live values.
 inline const TSetting<bool> LiveUpdates{"Application", "LiveUpdates", true};
 inline const TSetting<bool> ShowRemainingTime{"Application", "ShowRemainingTime", true};
 inline const TSetting<QString> WebsiteURL{"Application", "WebsiteURL", QString()};
 
 // [Autorun]
+// Every value has a meaning: one that names no action selects none in the autorun dialog.
 inline const TSetting<int> AutorunSelectedAction{"Autorun", "SelectedAction", 0};
 inline const TSetting<bool> AutorunAlwaysDoSelected{"Autorun", "AlwaysDoSelected", false};
 
@@ -184,14 +190,18 @@ inline const TSetting<bool> AutoNegotiateOnConnect{"Express", "AutoNegotiateOnCo
 // ...while the welcome screen, reading the same absent key, does not negotiate. Once the
 // options are saved both agree.
 inline const TSetting<bool> AutoNegotiateOnConnectAtWelcome{AutoNegotiateOnConnect, false};
-inline const TSetting<int> ExpressResponseBaud{"Express", "ExpressResponseBaud", 9600};
-inline const TSetting<int> ExpressResponseTimeout{"Express", "ExpressResponseTimeout", 5000};
+// The rate the Express answer is awaited at, one the port can be set to.
+inline const TSetting<int> ExpressResponseBaud{
+    "Express", "ExpressResponseBaud", 9600, {300, 115200}};
+// Milliseconds, within the range of the port's own response time-out.
+inline const TSetting<int> ExpressResponseTimeout{
+    "Express", "ExpressResponseTimeout", 5000, {0, 1000000}};
 
 // [Modbus Port]
 // The COM number, 1 to 99; 0 while none is chosen.
 inline const TSetting<int> ModbusPort{"Modbus Port", "Port", 0, {0, 99}};
-// The device's baud rate as the start-up code keeps it...
-inline const TSetting<int> ModbusBaud{"Modbus Port", "Baud", 9600};
+// The device's baud rate as the start-up code keeps it, one of the rates the device has...
+inline const TSetting<int> ModbusBaud{"Modbus Port", "Baud", 9600, {300, 115200}};
 // ...and the port's own opening rate when the key is absent, before the start-up code sets it.
 inline const TSetting<int> ModbusPortOpenBaud{ModbusBaud, 115200};
 inline const TSetting<QString> ModbusParity{"Modbus Port", "Parity", QStringLiteral("N")};
@@ -205,7 +215,7 @@ inline const TSetting<int> ModbusPresendDelay{"Modbus Port", "PresendDelay", 0, 
 // ...while the port, opened before any option was saved, waits 10 ms.
 inline const TSetting<int> ModbusPortPresendDelay{ModbusPresendDelay, 10};
 inline const TSetting<int> ModbusRetries{"Modbus Port", "Retries", 2, {0, 1000}};
-// 0: the response time-out follows the baud rate; otherwise Timeout below.
+// 0: the response time-out follows the baud rate; any other value: Timeout below.
 inline const TSetting<int> ModbusTimeoutType{"Modbus Port", "TimeoutType", 0};
 // The fixed response time-out in ms, as the options and the start-up code read it...
 inline const TSetting<int> ModbusTimeout{"Modbus Port", "Timeout", 5000, {0, 1000000}};
@@ -213,7 +223,8 @@ inline const TSetting<int> ModbusTimeout{"Modbus Port", "Timeout", 5000, {0, 100
 inline const TSetting<int> ModbusPortTimeout{ModbusTimeout, 100};
 // Percent added to the optimal response time-out.
 inline const TSetting<int> ModbusTimeoutExtend{"Modbus Port", "TimeoutExtend", 0, {0, 1000000}};
-inline const TSetting<int> ModbusOpenPortRetries{"Modbus Port", "OpenPortRetries", 20};
+// Attempts to open the port, 100 ms apart; as many as the retries of a request.
+inline const TSetting<int> ModbusOpenPortRetries{"Modbus Port", "OpenPortRetries", 20, {0, 1000}};
 inline const TSetting<bool> ModbusFlushBeforeRetries{"Modbus Port", "FlushBeforeRetries", false};
 inline const TSetting<bool> ModbusUseRTSControl{"Modbus Port", "UseRTSControl", true};
 inline const TSetting<bool> ModbusExtAddressSupport{"Modbus Port", "ExtAddressSupport", false};
@@ -221,6 +232,7 @@ inline const TSetting<bool> ModbusExtAddressSupport{"Modbus Port", "ExtAddressSu
 inline const TSetting<int> ModbusPresetSegSize{"Modbus Port", "PresetSegSize", 100, {1, 125}};
 
 // [Archive]
+// 0 autosaves comma-separated files, any other value Excel worksheets.
 inline const TSetting<int> ArchiveAutosaveFileType{"Archive", "AutosaveFileType", 0};
 inline const TSetting<bool> ArchiveAlwaysMarkAsRead{"Archive", "AlwaysMarkAsRead", false};
 inline const TSetting<bool> ArchiveUseQuoteDelimiterForCSV{"Archive", "UseQuoteDelimiterForCSV",
@@ -240,7 +252,7 @@ inline const TSetting<bool> ReverseDecodeByteOrder{"Advanced", "ReverseDecodeByt
 inline const TSetting<bool> HexAddresses{"Advanced", "HexAddresses", false};
 inline const TSetting<bool> ShowModbusMapTabs{"Advanced", "ShowModbusMapTabs", true};
 // The register editor keeps the address it last talked to; nothing here reads it back.
-inline const TSetting<int> AdvancedSlaveAddress{"Advanced", "SlaveAddress", 1};
+inline const TSetting<int> AdvancedSlaveAddress{"Advanced", "SlaveAddress", 1, {0, 65535}};
 
 // [Connect At]: the address and rate last used by the connect-at and direct-access dialogs.
 inline const TSetting<int> ConnectAtSlaveAddress{"Connect At", "SlaveAddress", 1, {1, 65535}};
@@ -257,15 +269,20 @@ inline const TSetting<int> DiscoverBaudIndex{"Discover", "BaudIndex", 5, {0, 9}}
 // As ConnectAtTimeout: absent or out of range, the chosen rate's own time-out.
 inline const TSetting<int> DiscoverTimeout{"Discover", "Timeout", 0, {50, 10000}};
 
+// Window places and sizes lie within the 16-bit coordinates a window system gives, so that a
+// sum of place and size stays far inside an int.
+inline constexpr TSettingRange kScreenCoordinate{-32768, 32767};
+inline constexpr TSettingRange kScreenExtent{0, 32767};
+
 // [Modbus Stats]: where the statistics box was; -1 for neither means none stored yet.
-inline const TSetting<int> ModbusStatsLeft{"Modbus Stats", "Left", -1};
-inline const TSetting<int> ModbusStatsTop{"Modbus Stats", "Top", -1};
+inline const TSetting<int> ModbusStatsLeft{"Modbus Stats", "Left", -1, kScreenCoordinate};
+inline const TSetting<int> ModbusStatsTop{"Modbus Stats", "Top", -1, kScreenCoordinate};
 
 // [Position]: where the main window was and how.
-inline const TSetting<int> PositionTop{"Position", "Top", 0};
-inline const TSetting<int> PositionLeft{"Position", "Left", 0};
-inline const TSetting<int> PositionWidth{"Position", "Width", 1024};
-inline const TSetting<int> PositionHeight{"Position", "Height", 768};
+inline const TSetting<int> PositionTop{"Position", "Top", 0, kScreenCoordinate};
+inline const TSetting<int> PositionLeft{"Position", "Left", 0, kScreenCoordinate};
+inline const TSetting<int> PositionWidth{"Position", "Width", 1024, kScreenExtent};
+inline const TSetting<int> PositionHeight{"Position", "Height", 768, kScreenExtent};
 // 0 normal, 1 minimized, 2 maximized.
-inline const TSetting<int> PositionState{"Position", "State", 0};
+inline const TSetting<int> PositionState{"Position", "State", 0, {0, 2}};
 } // namespace Settings

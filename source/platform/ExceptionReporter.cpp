@@ -45,7 +45,11 @@ TState& state()
 // What the crash path needs, prepared beforehand: a signal handler may not allocate.
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 char gCrashDir[4096];
-char gCrashHeader[8192];
+// The report's head in three parts: standard error repeats the notice, which says the error has
+// been recorded, only once the report is written.
+char gCrashCaption[1024];
+char gCrashNotice[4096];
+char gCrashProgram[4096];
 volatile std::sig_atomic_t gCrashActive = 0;
 std::atomic<bool> gCrashing{false};
 struct sigaction gPreviousActions[NSIG];
@@ -88,20 +92,35 @@ QString programVersion()
     return it == block->end() ? QStringLiteral("unknown") : it->second;
 }
 
+QString captionText()
+{
+    return state().caption + u'\n';
+}
+
+QString noticeText()
+{
+    // The notice's line break (a carriage return) is a line break of the file too.
+    return QString(state().text).replace(u'\r', u'\n') + QStringLiteral("\n\n");
+}
+
+QString programText()
+{
+    return QStringLiteral("Program:   ") + programFile() + QStringLiteral("\nVersion:   ") +
+           programVersion() + u'\n';
+}
+
 QString headerText()
 {
-    const TState& s = state();
-    // The notice's line break (a carriage return) is a line break of the file too.
-    return s.caption + u'\n' + QString(s.text).replace(u'\r', u'\n') +
-           QStringLiteral("\n\nProgram:   ") + programFile() + QStringLiteral("\nVersion:   ") +
-           programVersion() + u'\n';
+    return captionText() + noticeText() + programText();
 }
 
 void prepareCrashTexts()
 {
     const TState& s = state();
     copyTo(gCrashDir, sizeof gCrashDir, QFile::encodeName(s.logDir));
-    copyTo(gCrashHeader, sizeof gCrashHeader, headerText().toUtf8());
+    copyTo(gCrashCaption, sizeof gCrashCaption, captionText().toUtf8());
+    copyTo(gCrashNotice, sizeof gCrashNotice, noticeText().toUtf8());
+    copyTo(gCrashProgram, sizeof gCrashProgram, programText().toUtf8());
 }
 
 // Async-signal-safe text building.
@@ -201,7 +220,8 @@ void writeCrashReport(const char* reason)
         line.add("\nTime:      ");
         line.addNum(t);
         line.add(" (seconds since 1970, UTC)\n");
-        bool written = writeAll(fd, gCrashHeader) && writeAll(fd, line.data) &&
+        bool written = writeAll(fd, gCrashCaption) && writeAll(fd, gCrashNotice) &&
+                       writeAll(fd, gCrashProgram) && writeAll(fd, line.data) &&
                        writeAll(fd, "Crash:     ") && writeAll(fd, reason) &&
                        writeAll(fd, "\n\nBack trace:\n");
         if (written) {
@@ -212,6 +232,14 @@ void writeCrashReport(const char* reason)
             // still full for the line after them.
             written = writeAll(fd, "\n") && (::fsync(fd) == 0 || errno == EINVAL);
         }
+        // The report's name lives in its folder: synced too, it outlasts a power cut.
+        if (written) {
+            const int dir = ::open(gCrashDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (dir >= 0) {
+                (void)::fsync(dir);
+                ::close(dir);
+            }
+        }
         if (!written)
             error = errno;
         ::close(fd);
@@ -219,7 +247,10 @@ void writeCrashReport(const char* reason)
         if (!written)
             ::unlink(name.data);
     }
-    writeAll(STDERR_FILENO, gCrashHeader);
+    writeAll(STDERR_FILENO, gCrashCaption);
+    if (error == 0)
+        writeAll(STDERR_FILENO, gCrashNotice);
+    writeAll(STDERR_FILENO, gCrashProgram);
     writeAll(STDERR_FILENO, "Crash: ");
     writeAll(STDERR_FILENO, reason);
     if (error == 0) {

@@ -2,14 +2,20 @@
 
 #include "Cp1252.h"
 #include "SaveFile.h"
+#include "Trace.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
+#include <cerrno>
 #include <cstdint>
+#include <fcntl.h>
 #include <limits>
+#include <map>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -44,6 +50,32 @@ QString unquote(const QString& v)
 bool same(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The settings files that could not be read in this run, each with the system's reason. Such a
+// file is left as it is until the program ends: a write would replace everything it holds with
+// the few keys written since.
+std::map<QString, QString>& unreadFiles()
+{
+    static std::map<QString, QString> files;
+    return files;
+}
+
+// Whole, or the system's reason; a read that would block (a FIFO put in the file's place after
+// the check) fails at once.
+std::optional<QString> readAll(int fd, QByteArray& bytes)
+{
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return qt_error_string(errno);
+        if (n == 0)
+            return std::nullopt;
+        bytes.append(buffer, n);
+    }
 }
 
 } // namespace
@@ -100,32 +132,71 @@ QStringList TIniFile::Lines::Texts() const
     return out;
 }
 
+void TIniFile::notRead(const QString& reason) const
+{
+    FCacheStamp.reset();
+    FCache = Lines{};
+    const QString file = QFileInfo(FFileName).absoluteFilePath();
+    if (unreadFiles().emplace(file, reason).second)
+        Trace::SendError(QStringLiteral("Settings not read: %1: %2").arg(FFileName, reason));
+}
+
 const TIniFile::Lines& TIniFile::load() const
 {
     // Every read looks at the file as it is now; the parse is skipped only for the very file
-    // parsed before.
+    // parsed before. Only a file that is not there reads as no settings: any other failure is
+    // no settings this time and keeps the file from being written over.
+    const QByteArray path = QFile::encodeName(FFileName);
+    const auto stampOf = [](const struct stat& st) {
+        return Stamp{qint64(st.st_size),
+                     qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                     quint64(st.st_ino), quint64(st.st_dev)};
+    };
     struct stat st
     {
     };
-    if (::stat(QFile::encodeName(FFileName).constData(), &st) != 0) {
-        FCacheStamp.reset();
-        FCache = Lines{};
+    if (::stat(path.constData(), &st) != 0) {
+        if (errno == ENOENT) {
+            FCacheStamp.reset();
+            FCache = Lines{};
+        } else {
+            notRead(qt_error_string(errno));
+        }
         return FCache;
     }
-    const Stamp stamp{qint64(st.st_size),
-                      qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-                      quint64(st.st_ino), quint64(st.st_dev)};
-    if (FCacheStamp && *FCacheStamp == stamp)
+    // Opening a FIFO or a device would wait for a writer or talk to the device.
+    if (!S_ISREG(st.st_mode)) {
+        notRead(QStringLiteral("not a regular file"));
+        return FCache;
+    }
+    if (FCacheStamp && *FCacheStamp == stampOf(st))
         return FCache;
     FCacheStamp.reset();
-    QFile f(FFileName);
-    if (!f.open(QIODevice::ReadOnly)) {
-        FCache = Lines{};
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            FCache = Lines{};
+        else
+            notRead(qt_error_string(errno));
         return FCache;
     }
-    FCache = parse(f.readAll());
+    QByteArray bytes;
+    std::optional<QString> failure;
+    if (::fstat(fd, &st) != 0)
+        failure = qt_error_string(errno);
+    else if (!S_ISREG(st.st_mode))
+        failure = QStringLiteral("not a regular file");
+    else
+        failure = readAll(fd, bytes);
+    ::close(fd);
+    if (failure) {
+        notRead(*failure);
+        return FCache;
+    }
+    FCache = parse(bytes);
     // File times advance in clock ticks: a change within the tick of the last one could keep
     // the stamp, so a file changed that recently is parsed again at the next read.
+    const Stamp stamp = stampOf(st);
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const qint64 nowNs = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
@@ -274,6 +345,12 @@ bool TIniFile::edit(const QString& section, const QString& ident,
                     const std::optional<QString>& value)
 {
     Lines content = load();
+    if (const auto unread = unreadFiles().find(QFileInfo(FFileName).absoluteFilePath());
+        unread != unreadFiles().end()) {
+        FLastError = QStringLiteral("%1: left as it is, since it could not be read: %2")
+                         .arg(FFileName, unread->second);
+        return false;
+    }
     auto& lines = content.lines;
     const auto makeLine = [&](const QString& text) {
         return Line{text.toUtf8(), content.eol, text};

@@ -7,7 +7,10 @@
 // keeping every other line byte for byte. The file is UTF-8; a line that is not valid UTF-8
 // (written by another program) is read as Windows-1252. A read skips the parse only when the
 // file is provably the one parsed before (same inode, size and nanosecond modification time,
-// and that time old enough that a later change would have moved it).
+// and that time old enough that a later change would have moved it). A file that is there but
+// cannot be read (no permission, a read error, a FIFO or folder in its place) reads as empty,
+// is traced once, and is not written over for the rest of the run, so that its settings are not
+// lost to the few keys written meanwhile.
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -79,6 +82,8 @@ class TIniFile
     static std::vector<std::pair<QString, QString>> sectionValues(const QStringList& lines,
                                                                   const QString& section);
     const Lines& load() const;
+    // Empties the cache, and the first time in this run traces why the file was not read.
+    void notRead(const QString& reason) const;
     bool save(const Lines& content);
     bool edit(const QString& section, const QString& ident, const std::optional<QString>& value);
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <limits>
 #include <map>
+#include <set>
 #include <utility>
 
 class SettingsTest : public TTempDirTest
@@ -132,13 +133,21 @@ TEST_F(SettingsTest, DeclaredSettingsRoundTripThroughTheSettingsFile)
     EXPECT_TRUE(text.contains("Retries=9"));
 }
 
-// Every key with a range: its ends read as written; a value beyond either end, or at an int's
-// limits, reads as the default (the declared one, or the one a caller computes).
+// Every integer key has a range but the selectors whose every value has a meaning. Every key
+// with a range: its ends read as written; a value beyond either end, or at an int's limits,
+// reads as the default (the declared one, or the one a caller computes).
 TEST_F(SettingsTest, ValuesOutsideAKeysRangeReadAsTheDefault)
 {
+    // 0 or any other value; an action outside the list selects none.
+    const std::set<std::pair<QString, QString>> selectors = {{"Modbus Port", "TimeoutType"},
+                                                             {"Archive", "AutosaveFileType"},
+                                                             {"Autorun", "SelectedAction"}};
     const QString file = path("bin/rvdesk.INI");
     int ranged = 0;
     for (const TSettingEntry& e : Settings::All()) {
+        if (e.Type == TSettingType::Integer)
+            EXPECT_NE(e.Range.has_value(), selectors.count({e.Section, e.Key}) == 1)
+                << qPrintable(e.Section + " " + e.Key);
         if (!e.Range)
             continue;
         ++ranged;
@@ -165,7 +174,7 @@ TEST_F(SettingsTest, ValuesOutsideAKeysRangeReadAsTheDefault)
             EXPECT_EQ(SettingReadOr(ini, setting, 4711), c.kept ? int(c.stored) : 4711);
         }
     }
-    EXPECT_GE(ranged, 15);
+    EXPECT_GE(ranged, 30);
 }
 
 TEST_F(SettingsTest, AValueOutsideTheRangeIsTracedOnceWithWhatIsUsedInstead)

@@ -9,6 +9,10 @@
 #include <QThread>
 
 #include <csignal>
+#include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class ProgramTest : public TTempDirTest
 {
@@ -26,6 +30,12 @@ class ProgramTest : public TTempDirTest
     std::unique_ptr<QProcess> start(const QProcessEnvironment& extra = {})
     {
         auto p = std::make_unique<QProcess>();
+        start(*p, extra);
+        return p;
+    }
+    void start(QProcess& process, const QProcessEnvironment& extra = {})
+    {
+        QProcess* p = &process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const QString& name : extra.keys())
             env.insert(name, extra.value(name));
@@ -36,17 +46,17 @@ class ProgramTest : public TTempDirTest
         p->setProcessChannelMode(QProcess::MergedChannels);
         p->start(path("app/rvdesk"), {});
         EXPECT_TRUE(p->waitForStarted(10000));
-        return p;
     }
     QString todaysLog() const
     {
         return QString::fromUtf8(
             readFile("app/logs/" + QDate::currentDate().toString("yyyyMMdd") + ".log"));
     }
-    bool waitForLog(const QString& text, int ms = 20000) const
+    // Until the daily log holds the text, or the text that many times.
+    bool waitForLog(const QString& text, int ms = 20000, qsizetype times = 1) const
     {
         for (int waited = 0; waited < ms; waited += 50) {
-            if (todaysLog().contains(text))
+            if (todaysLog().count(text) >= times)
                 return true;
             QThread::msleep(50);
         }
@@ -87,6 +97,85 @@ TEST_F(ProgramTest, StartsWithTheDefaultsInPlaceOfNumbersOutsideTheirRanges)
           "[Modbus Port] Retries=2147483647 lies outside 0..1000; 2 used",
           "[Modbus Port] TimeoutExtend=1000000000 lies outside 0..1000000"})
         EXPECT_TRUE(out.contains(refused)) << refused << "\n" << out.constData();
+}
+
+// A settings file that is there but cannot be read: the program starts on the defaults (a FIFO
+// in its place does not hold the start), says once why the file was not read, and leaves the
+// file as it was at exit instead of writing its one key over everything the file holds. Root
+// reads any file, so under root the program runs as an unprivileged user.
+TEST_F(ProgramTest, ASettingsFileThatCannotBeReadIsLeftAsItIs)
+{
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator(tmp.path().toStdString()))
+            ASSERT_EQ(::lchown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
+        ASSERT_EQ(::chown(QFile::encodeName(tmp.path()).constData(), 65534, 65534), 0);
+    }
+    writeFile("app/debug.key", "-CODESITEVIEWER\n");
+    const QString ini = path("app/rvdesk.INI");
+    const QByteArray iniPath = QFile::encodeName(ini);
+    const QByteArray settings = "[COM Ports]\nCOM7=/dev/pts/9\n[Modbus Port]\nPort=7\n";
+    struct Case
+    {
+        const char* name;
+        std::function<void()> make;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"no permission to read it",
+         [&] {
+             writeFile("app/rvdesk.INI", settings);
+             ASSERT_EQ(::chmod(iniPath.constData(), 0200), 0);
+             // The user's own file, which they may write but not read.
+             if (root)
+                 ASSERT_EQ(::chown(iniPath.constData(), 65534, 65534), 0);
+         },
+         qt_error_string(EACCES)},
+        {"a FIFO in its place", [&] { ASSERT_EQ(::mkfifo(iniPath.constData(), 0644), 0); },
+         "not a regular file"},
+        {"a folder in its place", [&] { ASSERT_TRUE(QDir().mkdir(ini)); }, "not a regular file"},
+        {"a link to itself", [&] { ASSERT_EQ(::symlink("rvdesk.INI", iniPath.constData()), 0); },
+         qt_error_string(ELOOP)},
+    };
+    // What is in the file's place: its kind, mode and bytes.
+    const auto state = [&] {
+        struct stat st
+        {
+        };
+        if (::lstat(iniPath.constData(), &st) != 0)
+            return QByteArray("nothing");
+        // Reading a FIFO would wait for a writer.
+        return QByteArray::number(st.st_mode, 8) + ' ' +
+               (S_ISREG(st.st_mode) ? readFile("app/rvdesk.INI") : QByteArray());
+    };
+    qsizetype runs = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        const QByteArray before = state();
+        auto p = std::make_unique<QProcess>();
+        if (root)
+            p->setChildProcessModifier([] {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    ::_exit(126);
+            });
+        start(*p);
+        ASSERT_TRUE(waitForLog("Application startup", 20000, ++runs)) << p->readAll().constData();
+        ::kill(pid_t(p->processId()), SIGTERM);
+        ASSERT_TRUE(p->waitForFinished(20000));
+        EXPECT_EQ(p->exitCode(), 0);
+        const QString out = QString::fromUtf8(p->readAll());
+        EXPECT_EQ(out.count("Settings not read: " + ini + ": " + c.reason), 1) << out.toStdString();
+        // The window's place and the application folder at exit: each refused write is traced.
+        EXPECT_GE(out.count("Settings not written: " + ini +
+                            ": left as it is, since it could not be read: " + c.reason),
+                  2)
+            << out.toStdString();
+        EXPECT_EQ(state(), before);
+        ASSERT_TRUE(QFileInfo(ini).isDir() ? QDir().rmdir(ini)
+                                           : ::unlink(iniPath.constData()) == 0);
+    }
 }
 
 TEST_F(ProgramTest, SecondInstanceSignalsTheFirstAndEnds)

@@ -91,9 +91,9 @@ TEST_F(ModbusStartup, NumbersOutsideTheirRangesStartWithTheDefaults)
     {
         int comPort, dataBits, stopBits;
         unsigned portTimeout; // (Retries + 1) x Timeout
-        int retries, fixedTimeout, timeoutExtend, presetSegSize;
+        int retries, fixedTimeout, timeoutExtend, presetSegSize, openPortRetries;
     };
-    const InForce defaults{0, 8, 1, 300, 2, 5000, 0, 100};
+    const InForce defaults{0, 8, 1, 300, 2, 5000, 0, 100, 20};
     const struct
     {
         const char* lines; // of [Modbus Port]
@@ -104,14 +104,17 @@ TEST_F(ModbusStartup, NumbersOutsideTheirRangesStartWithTheDefaults)
         {"TimeoutExtend=2147483647", defaults},
         {"TimeoutExtend=1000000000", defaults},
         {"Port=257", defaults},
+        {"OpenPortRetries=2147483647", defaults},
         {"Port=-1\nTimeout=-5\nRetries=-1\nTimeoutExtend=-1\nDataBits=264\nStopBits=0\n"
-         "PresetSegSize=0",
+         "PresetSegSize=0\nOpenPortRetries=-1",
          defaults},
-        {"PresetSegSize=126\nDataBits=9\nStopBits=3\nPresendDelay=1000001", defaults},
+        {"PresetSegSize=126\nDataBits=9\nStopBits=3\nPresendDelay=1000001\nOpenPortRetries=1001",
+         defaults},
         {"Port=99\nTimeout=1000000\nRetries=1000\nTimeoutExtend=1000000\nDataBits=5\nStopBits=2\n"
-         "PresetSegSize=125",
-         {99, 5, 2, 1001000000u, 1000, 1000000, 1000000, 125}},
-        {"Port=1\nTimeout=0\nRetries=0\nDataBits=7\nPresetSegSize=1", {1, 7, 1, 1, 0, 0, 0, 1}},
+         "PresetSegSize=125\nOpenPortRetries=1000",
+         {99, 5, 2, 1001000000u, 1000, 1000000, 1000000, 125, 1000}},
+        {"Port=1\nTimeout=0\nRetries=0\nDataBits=7\nPresetSegSize=1\nOpenPortRetries=0",
+         {1, 7, 1, 1, 0, 0, 0, 1, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines);
@@ -124,6 +127,44 @@ TEST_F(ModbusStartup, NumbersOutsideTheirRangesStartWithTheDefaults)
         EXPECT_EQ(FixedTimeout, c.expected.fixedTimeout);
         EXPECT_EQ(TimeoutExtend, c.expected.timeoutExtend);
         EXPECT_EQ(PresetSegSize, c.expected.presetSegSize);
+        EXPECT_EQ(Modbus->OpenPortRetries(), c.expected.openPortRetries);
+        FreeModbus();
+    }
+}
+
+// The rates and the Express answer's wait that start-up reads: a rate no port has, or a wait
+// near an int's limit (Express Connect would wait with no end), gives the default.
+TEST_F(ModbusStartup, RatesAndTheExpressWaitOutsideTheirRangesStartWithTheDefaults)
+{
+    struct InForce
+    {
+        int deviceBaud, feedbackBelowBaud, expressBaud, expressTimeout;
+    };
+    const InForce defaults{9600, 9600, 9600, 5000};
+    const struct
+    {
+        const char* ini;
+        InForce expected;
+    } cases[] = {
+        {"[Express]\nExpressResponseBaud=-5\nExpressResponseTimeout=2147483647", defaults},
+        {"[Express]\nExpressResponseBaud=115201\nExpressResponseTimeout=-1\n"
+         "[Modbus Port]\nBaud=299\n[Application]\nFeedbackBelowBaud=-1",
+         defaults},
+        {"[Modbus Port]\nBaud=2147483647\n[Application]\nFeedbackBelowBaud=1000001", defaults},
+        {"[Express]\nExpressResponseBaud=300\nExpressResponseTimeout=1000000\n"
+         "[Modbus Port]\nBaud=115200\n[Application]\nFeedbackBelowBaud=1000000",
+         {115200, 1000000, 300, 1000000}},
+        {"[Express]\nExpressResponseBaud=115200\nExpressResponseTimeout=0\n"
+         "[Modbus Port]\nBaud=300\n[Application]\nFeedbackBelowBaud=0",
+         {300, 0, 115200, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ini);
+        start(QByteArray(c.ini) + "\n");
+        EXPECT_EQ(DeviceBaud, c.expected.deviceBaud);
+        EXPECT_EQ(FeedbackBelowBaud, c.expected.feedbackBelowBaud);
+        EXPECT_EQ(ExpressResponseBaud, c.expected.expressBaud);
+        EXPECT_EQ(ExpressResponseTimeout, c.expected.expressTimeout);
         FreeModbus();
     }
 }

@@ -8,6 +8,7 @@
 
 #include <QRegularExpression>
 #include <csignal>
+#include <gmock/gmock.h>
 #include <sys/resource.h>
 
 RV_DECLARE_EXCEPTION(EUncaughtFault, Exception);
@@ -68,9 +69,9 @@ TEST_F(CrashReportTest, AnUncaughtExceptionIsReportedWithItsClassAndMessage)
         << report.toStdString();
 }
 
-// A crash on a full disk: no half report is left, and standard error says why. The limit lets
-// the few lines on standard error through (the death test keeps them in a file) but not the
-// report with its back trace.
+// A crash on a full disk: no half report is left, and standard error says why and nothing else. The
+// limit lets the few lines on standard error through (the death test keeps them in a file) but not
+// the report with its back trace.
 TEST_F(CrashReportTest, ACrashReportThatCannotBeWrittenLeavesNoFileAndSaysWhy)
 {
     GTEST_FLAG_SET(death_test_style, "fast");
@@ -85,7 +86,11 @@ TEST_F(CrashReportTest, ACrashReportThatCannotBeWrittenLeavesNoFileAndSaysWhy)
             std::raise(SIGSEGV);
         },
         ::testing::KilledBySignal(SIGSEGV),
-        "The report .*/CrashReport-[-0-9]+\\.txt could not be written: File too large\n");
+        ::testing::AllOf(
+            ::testing::ContainsRegex(
+                "The report .*/CrashReport-[-0-9]+\\.txt could not be written: File too large\n"),
+            // Nothing was recorded: standard error does not say it was.
+            ::testing::Not(::testing::HasSubstr("recorded in a log file"))));
     EXPECT_EQ(crashReport(), "0 reports");
 }
 

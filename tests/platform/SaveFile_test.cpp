@@ -3,6 +3,9 @@
 #include "SaveFile.h"
 #include "TempDir.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 class SaveFile : public TTempDirTest
 {
 };
@@ -20,6 +23,52 @@ TEST_F(SaveFile, ReplacesAndAppendsOrNamesTheSystemsReason)
     EXPECT_NE(SaveWholeFile(path("missing/c.txt"), "x"), std::nullopt);
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{"a.txt", "b.log"}));
+}
+
+// A save keeps what the file was: its owner and group (when root saves a user's file), its
+// mode (a read-only file stays read-only), and a link stays a link to the new content.
+TEST_F(SaveFile, ASaveKeepsTheFilesOwnerGroupModeAndLink)
+{
+    const bool root = ::geteuid() == 0;
+    const uid_t user = root ? 65534 : ::geteuid(); // root saves a file of nobody's
+    const gid_t group = root ? 65534 : ::getegid();
+    struct Case
+    {
+        const char* name;
+        mode_t mode;
+    };
+    const Case cases[] = {{"read-only", 0444}, {"shared with the group", 0664}, {"private", 0600}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("f.txt", "old");
+        const QByteArray file = QFile::encodeName(path("f.txt"));
+        ASSERT_EQ(::chown(file.constData(), user, group), 0);
+        ASSERT_EQ(::chmod(file.constData(), c.mode), 0);
+        const TWriteFailure failure = SaveWholeFile(path("f.txt"), "new");
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::stat(file.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(st.st_uid, user);
+        EXPECT_EQ(st.st_gid, group);
+        if (root || (c.mode & S_IWUSR)) {
+            EXPECT_EQ(failure, std::nullopt);
+            EXPECT_EQ(readFile("f.txt"), "new");
+        } else { // a user's own read-only file is not theirs to overwrite
+            EXPECT_EQ(failure, qt_error_string(EACCES));
+            EXPECT_EQ(readFile("f.txt"), "old");
+        }
+        ASSERT_EQ(::unlink(file.constData()), 0);
+    }
+
+    writeFile("target.txt", "old");
+    ASSERT_TRUE(QFile::link("target.txt", path("link.txt")));
+    EXPECT_EQ(SaveWholeFile(path("link.txt"), "new"), std::nullopt);
+    EXPECT_TRUE(QFileInfo(path("link.txt")).isSymLink());
+    EXPECT_EQ(readFile("target.txt"), "new");
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              (QStringList{"link.txt", "target.txt"}));
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "SingleInstance.h"
 #include "Trace.h"
 #include "UnixSignals.h"
+
 #include "Wait.h"
 #include "WinMessage.h"
 #include "app_info.h"
@@ -27,6 +28,7 @@
 #include "pd_linkhooks.h"
 #include "pd_middletier.h"
 #include "pd_startup.h"
+#include <optional>
 
 #include <QApplication>
 #include <QIcon>
@@ -134,6 +136,18 @@ int RunRvdesk(int argc, char** argv, const TViewClasses& views)
         registerCatalogue = std::make_unique<TdmMain>();
         logModule = std::make_unique<TdmLogs>();
         QCoreApplication::processEvents();
+        // SIGTERM and SIGINT are taken from before the main window is made (it logs the start
+        // while it is made); one that comes before the window is there waits for it.
+        TUnixSignals unixSignals;
+        std::optional<int> pendingSignal;
+        const auto closeOnSignal = [&](int sig) {
+            Trace::Send(QStringLiteral("Signal %1: closing").arg(sig));
+            Wait::RequestShutdown();
+            if (mainForm)
+                mainForm->QuitWithoutAsking();
+        };
+        const QMetaObject::Connection early = QObject::connect(
+            &unixSignals, &TUnixSignals::Terminate, &app, [&](int sig) { pendingSignal = sig; });
         // 12. The main window, which shows the welcome screen first.
         ViewClasses() = views;
         mainForm = std::make_unique<TfrmMainForm>();
@@ -150,13 +164,12 @@ int RunRvdesk(int argc, char** argv, const TViewClasses& views)
                 if (form)
                     SendMessage(form, msg, w, l);
             });
-        TUnixSignals unixSignals;
-        QObject::connect(&unixSignals, &TUnixSignals::Terminate, mainForm.get(), [&](int sig) {
-            Trace::Send(QStringLiteral("Signal %1: closing").arg(sig));
-            Wait::RequestShutdown();
-            if (mainForm)
-                mainForm->QuitWithoutAsking();
-        });
+        // A signal taken while the window was being made closes it now that it is there.
+        QObject::disconnect(early);
+        QObject::connect(&unixSignals, &TUnixSignals::Terminate, mainForm.get(), closeOnSignal);
+        if (pendingSignal)
+            QMetaObject::invokeMethod(
+                mainForm.get(), [&] { closeOnSignal(*pendingSignal); }, Qt::QueuedConnection);
         // The message loop ends with the main window's close sequence (help windows may still
         // be open).
         app.setQuitOnLastWindowClosed(false);

@@ -408,7 +408,7 @@ TEST_F(MainFormTest, AnAbortedCloseQueryIsARefusal)
 TEST_F(MainFormTest, ThePositionIsKeptOnTheDesktop)
 {
     info->WriteInteger("Position", "Left", -5000);
-    info->WriteInteger("Position", "Top", 100000);
+    info->WriteInteger("Position", "Top", 30000);
     info->WriteInteger("Position", "State", 1);
     showForm();
     const QRect desk = form->screen()->availableGeometry();
