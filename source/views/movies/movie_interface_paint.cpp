@@ -84,6 +84,13 @@ void drawCaption(QPainter& p, const QRectF& r, const QString& text, int flags = 
 
 } // namespace
 
+// Where the device panel shows the device time, in the design's coordinates.
+QRectF TMovieInterface::DeviceTimeRect()
+{
+    const qreal dx = kDevicePanel.left() + 10, dy = kDevicePanel.top() + kPanelTitle + 5;
+    return QRectF(dx + 94, dy + 40, kDevicePanel.right() - 10 - dx - 94, 19);
+}
+
 QFont TMovieInterface::PageTitleFont()
 {
     return designFont(10, QFont::DemiBold, 1.6);
@@ -99,7 +106,13 @@ QFont TMovieInterface::LiveLabelFont()
 void TMovieInterface::paintEvent(QPaintEvent*)
 {
     const qreal dpr = devicePixelRatioF();
+    if (FFrame.size() != size() * dpr) {
+        FFrame = QPixmap(size() * dpr);
+        FFrame.setDevicePixelRatio(dpr);
+        FFrameStale = rect();
+    }
     if (FStaticCache.size() != size() * dpr) {
+        FFrameStale = rect();
         FStaticCache = QPixmap(size() * dpr);
         FStaticCache.setDevicePixelRatio(dpr);
         FStaticCache.fill(kBackground);
@@ -124,7 +137,17 @@ void TMovieInterface::paintEvent(QPaintEvent*)
         cp.setTransform(t);
         PaintStatic(cp);
     }
-    QPainter p(this);
+    if (!FFrameStale.isEmpty()) {
+        QPainter p(&FFrame);
+        p.setClipRegion(FFrameStale);
+        paintFrame(p);
+        FFrameStale = {};
+    }
+    QPainter(this).drawPixmap(0, 0, FFrame);
+}
+
+void TMovieInterface::paintFrame(QPainter& p) const
+{
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     const bool started = FLogic.IntroElapsed() >= 0;
@@ -139,7 +162,15 @@ void TMovieInterface::paintEvent(QPaintEvent*)
     }
     p.drawPixmap(0, 0, FStaticCache);
     p.setTransform(Transform());
-    PaintDynamic(p);
+    // A clock tick leaves all but the device time as it was, a frame of the turning arrow all
+    // but the title band.
+    const QRect stale = FFrameStale.boundingRect();
+    if (FLogic.Ready() && !FLogic.PageOpen() && WidgetArea(DeviceTimeRect()).contains(stale))
+        PaintDeviceTime(p);
+    else if (FLogic.Ready() && RefreshArea().contains(stale))
+        PaintTitleBand(p);
+    else
+        PaintDynamic(p);
 }
 
 void TMovieInterface::PaintStatic(QPainter& p) const
@@ -463,16 +494,37 @@ void TMovieInterface::PaintSummary(QPainter& p) const
                lines(stBatteryVoltage), 12.5, left, kInk, QFont::DemiBold);
     drawFitted(p, QRectF(dx + 94, dy + 20, kDevicePanel.right() - 10 - dx - 94, 19),
                lines(stTemperature), 12.5, left, kInk, QFont::DemiBold);
-    // The clock runs from its own command, also before the first summary arrives.
-    const bool noTime = !s.Received() && s.Text(stDeviceTime) == kMissing;
-    drawFitted(p, QRectF(dx + 94, dy + 40, kDevicePanel.right() - 10 - dx - 94, 19),
-               noTime ? QStringList{QString()} : s.LabelLines(stDeviceTime), 12.5, left, kInk,
-               QFont::DemiBold);
     p.restore();
+    PaintDeviceTime(p);
 
     for (const TMovieButton& b : MovieButtons())
         if (b.Group == TButtonGroup::Main && b.Code != kREALTIMEUPDATE)
             PaintButton(p, b, FLogic.ButtonActive(b.Code));
+}
+
+QRect TMovieInterface::WidgetArea(const QRectF& design) const
+{
+    // A few pixels around, for the edges antialiasing softens and a focus ring.
+    return Transform().mapRect(design).toAlignedRect().adjusted(-3, -3, 3, 3);
+}
+
+QRect TMovieInterface::RefreshArea() const
+{
+    // The button, pressed a pixel lower.
+    return WidgetArea(MovieButton(kREALTIMEUPDATE)->Rect.adjusted(0, 0, 0, 1));
+}
+
+void TMovieInterface::PaintDeviceTime(QPainter& p) const
+{
+    const TMovieSummary& s = FLogic.Summary();
+    p.save();
+    if (FLogic.Stale())
+        p.setOpacity(kStaleOpacity);
+    // The clock runs from its own command, also before the first summary arrives.
+    const bool noTime = !s.Received() && s.Text(stDeviceTime) == kMissing;
+    drawFitted(p, DeviceTimeRect(), noTime ? QStringList{QString()} : s.LabelLines(stDeviceTime),
+               12.5, Qt::AlignLeft | Qt::AlignVCenter, kInk, QFont::DemiBold);
+    p.restore();
 }
 
 // ---- a page open: the area under the slide-in panel ----
