@@ -322,14 +322,19 @@ void TMovieInterface::showEvent(QShowEvent*)
 void TMovieInterface::resizeEvent(QResizeEvent*)
 {
     FStaticCache = {};
-    FFrame = {};
+    FFrameWhole = false;
 }
 
 void TMovieInterface::Invalidate(const QRect& area)
 {
-    const QRect r = area.isEmpty() ? rect() : area;
-    FFrameStale += r;
-    update(r);
+    if (area.isEmpty()) {
+        FFrameWhole = false;
+        FFrameStale = {};
+        update();
+        return;
+    }
+    FFrameStale += area;
+    update(area);
 }
 
 void RegisterDeviceMovies()

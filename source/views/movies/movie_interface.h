@@ -71,7 +71,7 @@ class TMovieInterface : public TMovieClip
     bool AnimatingBeyondArrow() const;
 
     // Painting (movie_interface_paint.cpp).
-    void paintFrame(QPainter& p) const;
+    void paintFrame(QPainter& p, const QRect& stale) const;
     void PaintStatic(QPainter& p) const;
     void PaintDynamic(QPainter& p) const;
     void PaintLcdBezel(QPainter& p) const; // movie_interface_display.cpp
@@ -90,11 +90,13 @@ class TMovieInterface : public TMovieClip
     QTimer FFrames;
     QString FHover, FPressed, FFocus;
     mutable QPixmap FStaticCache;
-    // The whole picture as last painted. A paint that follows no change (the window enabled
-    // again behind a wait box, an expose) copies it, and a clock tick paints only the device
-    // time into it: a full picture costs milliseconds, each second.
-    mutable QPixmap FFrame;
-    mutable QRegion FFrameStale;
+    // The whole picture as last painted, kept once a paint follows no change (the window
+    // enabled again behind a wait box, an expose) or changes a part only: such a paint copies
+    // it, and a clock tick paints only the device time into it. A full picture costs
+    // milliseconds, each second.
+    QPixmap FFrame;
+    QRegion FFrameStale;
+    bool FFrameWhole = false; // FFrame holds the picture but for FFrameStale
 };
 
 // Makes the device view's three movies known to the movie host ("movie_interface",

@@ -6,6 +6,7 @@
 #include "movie_text.h"
 #include "movie_waitbits.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -103,16 +104,11 @@ QFont TMovieInterface::LiveLabelFont()
 
 // ---- the whole picture ----
 
-void TMovieInterface::paintEvent(QPaintEvent*)
+void TMovieInterface::paintEvent(QPaintEvent* e)
 {
     const qreal dpr = devicePixelRatioF();
-    if (FFrame.size() != size() * dpr) {
-        FFrame = QPixmap(size() * dpr);
-        FFrame.setDevicePixelRatio(dpr);
-        FFrameStale = rect();
-    }
     if (FStaticCache.size() != size() * dpr) {
-        FFrameStale = rect();
+        FFrameWhole = false;
         FStaticCache = QPixmap(size() * dpr);
         FStaticCache.setDevicePixelRatio(dpr);
         FStaticCache.fill(kBackground);
@@ -137,16 +133,28 @@ void TMovieInterface::paintEvent(QPaintEvent*)
         cp.setTransform(t);
         PaintStatic(cp);
     }
+    if (!FFrameWhole && e->rect() == rect()) {
+        // A new picture goes straight to the screen; it is kept only when a paint asks for it.
+        QPainter p(this);
+        paintFrame(p, rect());
+        return;
+    }
+    if (!FFrameWhole || FFrame.size() != size() * dpr) {
+        FFrame = QPixmap(size() * dpr);
+        FFrame.setDevicePixelRatio(dpr);
+        FFrameStale = rect();
+        FFrameWhole = true;
+    }
     if (!FFrameStale.isEmpty()) {
         QPainter p(&FFrame);
         p.setClipRegion(FFrameStale);
-        paintFrame(p);
+        paintFrame(p, FFrameStale.boundingRect());
         FFrameStale = {};
     }
     QPainter(this).drawPixmap(0, 0, FFrame);
 }
 
-void TMovieInterface::paintFrame(QPainter& p) const
+void TMovieInterface::paintFrame(QPainter& p, const QRect& stale) const
 {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -164,7 +172,6 @@ void TMovieInterface::paintFrame(QPainter& p) const
     p.setTransform(Transform());
     // A clock tick leaves all but the device time as it was, a frame of the turning arrow all
     // but the title band.
-    const QRect stale = FFrameStale.boundingRect();
     if (FLogic.Ready() && !FLogic.PageOpen() && WidgetArea(DeviceTimeRect()).contains(stale))
         PaintDeviceTime(p);
     else if (FLogic.Ready() && RefreshArea().contains(stale))
