@@ -25,6 +25,8 @@ TMovieInterface::TMovieInterface()
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(&FLogic, &TMovieInterfaceLogic::Changed, this, [this] { OnChanged(); });
+    connect(&FLogic, &TMovieInterfaceLogic::TimeChanged, this,
+            [this] { Invalidate(WidgetArea(DeviceTimeRect())); });
     connectGuarded(&FFrames, &QTimer::timeout, this, [this] { Animate(); });
 }
 
@@ -166,7 +168,7 @@ void TMovieInterface::mouseMoveEvent(QMouseEvent* e)
     if (code != FHover) {
         FHover = code;
         setCursor(code.isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
-        update();
+        Invalidate();
     }
 }
 
@@ -176,7 +178,7 @@ void TMovieInterface::mousePressEvent(QMouseEvent* e)
         return;
     const QString code = HitCode(e->position());
     FPressed = Active(code) ? code : QString();
-    update();
+    Invalidate();
 }
 
 void TMovieInterface::mouseReleaseEvent(QMouseEvent* e)
@@ -185,7 +187,7 @@ void TMovieInterface::mouseReleaseEvent(QMouseEvent* e)
         return;
     const QString pressed = FPressed;
     FPressed.clear();
-    update();
+    Invalidate();
     // A click is a press and a release on the same button.
     if (!pressed.isEmpty() && HitCode(e->position()) == pressed)
         Click(pressed);
@@ -196,7 +198,7 @@ void TMovieInterface::leaveEvent(QEvent*)
     FHover.clear();
     FPressed.clear();
     unsetCursor();
-    update();
+    Invalidate();
 }
 
 void TMovieInterface::keyPressEvent(QKeyEvent* e)
@@ -229,11 +231,11 @@ bool TMovieInterface::focusNextPrevChild(bool next)
     const qsizetype to = at < 0 ? (next ? 0 : codes.size() - 1) : at + (next ? 1 : -1);
     if (to < 0 || to >= codes.size()) {
         FFocus.clear();
-        update();
+        Invalidate();
         return TMovieClip::focusNextPrevChild(next);
     }
     FFocus = codes[to];
-    update();
+    Invalidate();
     return true;
 }
 
@@ -246,13 +248,13 @@ void TMovieInterface::focusInEvent(QFocusEvent* e)
         FFocus = codes.first();
     else if (!codes.isEmpty() && e->reason() == Qt::BacktabFocusReason)
         FFocus = codes.last();
-    update();
+    Invalidate();
 }
 
 void TMovieInterface::focusOutEvent(QFocusEvent* e)
 {
     TMovieClip::focusOutEvent(e);
-    update();
+    Invalidate();
 }
 
 bool TMovieInterface::event(QEvent* e)
@@ -278,10 +280,13 @@ bool TMovieInterface::event(QEvent* e)
 
 bool TMovieInterface::Animating() const
 {
-    if (!FLogic.Playing())
-        return false;
+    return FLogic.Playing() && (FLogic.SummaryWait() || AnimatingBeyondArrow());
+}
+
+bool TMovieInterface::AnimatingBeyondArrow() const
+{
     const qint64 now = FLogic.Now();
-    return !FLogic.Ready() || FLogic.SummaryWait() || FLogic.WaitBits() != TWaitBits::None ||
+    return !FLogic.Ready() || FLogic.WaitBits() != TWaitBits::None ||
            (FLogic.BarMovedAt() >= 0 && now - FLogic.BarMovedAt() < 400) ||
            (FLogic.WatermarkElapsed() >= 0 && FLogic.WatermarkElapsed() < 1600);
 }
@@ -295,14 +300,18 @@ void TMovieInterface::OnChanged()
         FFocus.clear();
     if (Animating() && FLogic.Playing() && !FFrames.isActive())
         FFrames.start(std::max(10, MovieTiming().FrameMs));
-    update();
+    Invalidate();
 }
 
 void TMovieInterface::Animate()
 {
     if (!Animating() || !isVisible())
         FFrames.stop();
-    update();
+    // While the view reads the device only the refresh button's arrow turns.
+    if (AnimatingBeyondArrow())
+        Invalidate();
+    else
+        Invalidate(RefreshArea());
 }
 
 void TMovieInterface::showEvent(QShowEvent*)
@@ -313,6 +322,19 @@ void TMovieInterface::showEvent(QShowEvent*)
 void TMovieInterface::resizeEvent(QResizeEvent*)
 {
     FStaticCache = {};
+    FFrameWhole = false;
+}
+
+void TMovieInterface::Invalidate(const QRect& area)
+{
+    if (area.isEmpty()) {
+        FFrameWhole = false;
+        FFrameStale = {};
+        update();
+        return;
+    }
+    FFrameStale += area;
+    update(area);
 }
 
 void RegisterDeviceMovies()

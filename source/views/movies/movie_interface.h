@@ -61,9 +61,17 @@ class TMovieInterface : public TMovieClip
     void Click(const QString& code);
     void OnChanged();
     void Animate();
+    // The picture changed in area (the whole widget when empty): painted again at the next
+    // paint, and only there.
+    void Invalidate(const QRect& area = {});
+    // The widget's pixels that show a part of the design, with a margin for soft edges.
+    QRect WidgetArea(const QRectF& design) const;
+    QRect RefreshArea() const;
     bool Animating() const;
+    bool AnimatingBeyondArrow() const;
 
     // Painting (movie_interface_paint.cpp).
+    void paintFrame(QPainter& p, const QRect& stale) const;
     void PaintStatic(QPainter& p) const;
     void PaintDynamic(QPainter& p) const;
     void PaintLcdBezel(QPainter& p) const; // movie_interface_display.cpp
@@ -71,6 +79,8 @@ class TMovieInterface : public TMovieClip
     void PaintBar(QPainter& p) const;
     void PaintTitleBand(QPainter& p) const;
     void PaintSummary(QPainter& p) const;
+    void PaintDeviceTime(QPainter& p) const;
+    static QRectF DeviceTimeRect();
     void PaintPageArea(QPainter& p) const;
     void PaintDialogButtons(QPainter& p) const;
     void PaintWatermark(QPainter& p) const;
@@ -80,6 +90,13 @@ class TMovieInterface : public TMovieClip
     QTimer FFrames;
     QString FHover, FPressed, FFocus;
     mutable QPixmap FStaticCache;
+    // The whole picture as last painted, kept once a paint follows no change (the window
+    // enabled again behind a wait box, an expose) or changes a part only: such a paint copies
+    // it, and a clock tick paints only the device time into it. A full picture costs
+    // milliseconds, each second.
+    QPixmap FFrame;
+    QRegion FFrameStale;
+    bool FFrameWhole = false; // FFrame holds the picture but for FFrameStale
 };
 
 // Makes the device view's three movies known to the movie host ("movie_interface",

@@ -6,6 +6,7 @@
 #include "movie_text.h"
 #include "movie_waitbits.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -84,6 +85,13 @@ void drawCaption(QPainter& p, const QRectF& r, const QString& text, int flags = 
 
 } // namespace
 
+// Where the device panel shows the device time, in the design's coordinates.
+QRectF TMovieInterface::DeviceTimeRect()
+{
+    const qreal dx = kDevicePanel.left() + 10, dy = kDevicePanel.top() + kPanelTitle + 5;
+    return QRectF(dx + 94, dy + 40, kDevicePanel.right() - 10 - dx - 94, 19);
+}
+
 QFont TMovieInterface::PageTitleFont()
 {
     return designFont(10, QFont::DemiBold, 1.6);
@@ -96,10 +104,11 @@ QFont TMovieInterface::LiveLabelFont()
 
 // ---- the whole picture ----
 
-void TMovieInterface::paintEvent(QPaintEvent*)
+void TMovieInterface::paintEvent(QPaintEvent* e)
 {
     const qreal dpr = devicePixelRatioF();
     if (FStaticCache.size() != size() * dpr) {
+        FFrameWhole = false;
         FStaticCache = QPixmap(size() * dpr);
         FStaticCache.setDevicePixelRatio(dpr);
         FStaticCache.fill(kBackground);
@@ -124,7 +133,29 @@ void TMovieInterface::paintEvent(QPaintEvent*)
         cp.setTransform(t);
         PaintStatic(cp);
     }
-    QPainter p(this);
+    if (!FFrameWhole && e->rect() == rect()) {
+        // A new picture goes straight to the screen; it is kept only when a paint asks for it.
+        QPainter p(this);
+        paintFrame(p, rect());
+        return;
+    }
+    if (!FFrameWhole || FFrame.size() != size() * dpr) {
+        FFrame = QPixmap(size() * dpr);
+        FFrame.setDevicePixelRatio(dpr);
+        FFrameStale = rect();
+        FFrameWhole = true;
+    }
+    if (!FFrameStale.isEmpty()) {
+        QPainter p(&FFrame);
+        p.setClipRegion(FFrameStale);
+        paintFrame(p, FFrameStale.boundingRect());
+        FFrameStale = {};
+    }
+    QPainter(this).drawPixmap(0, 0, FFrame);
+}
+
+void TMovieInterface::paintFrame(QPainter& p, const QRect& stale) const
+{
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     const bool started = FLogic.IntroElapsed() >= 0;
@@ -139,7 +170,14 @@ void TMovieInterface::paintEvent(QPaintEvent*)
     }
     p.drawPixmap(0, 0, FStaticCache);
     p.setTransform(Transform());
-    PaintDynamic(p);
+    // A clock tick leaves all but the device time as it was, a frame of the turning arrow all
+    // but the title band.
+    if (FLogic.Ready() && !FLogic.PageOpen() && WidgetArea(DeviceTimeRect()).contains(stale))
+        PaintDeviceTime(p);
+    else if (FLogic.Ready() && RefreshArea().contains(stale))
+        PaintTitleBand(p);
+    else
+        PaintDynamic(p);
 }
 
 void TMovieInterface::PaintStatic(QPainter& p) const
@@ -463,16 +501,37 @@ void TMovieInterface::PaintSummary(QPainter& p) const
                lines(stBatteryVoltage), 12.5, left, kInk, QFont::DemiBold);
     drawFitted(p, QRectF(dx + 94, dy + 20, kDevicePanel.right() - 10 - dx - 94, 19),
                lines(stTemperature), 12.5, left, kInk, QFont::DemiBold);
-    // The clock runs from its own command, also before the first summary arrives.
-    const bool noTime = !s.Received() && s.Text(stDeviceTime) == kMissing;
-    drawFitted(p, QRectF(dx + 94, dy + 40, kDevicePanel.right() - 10 - dx - 94, 19),
-               noTime ? QStringList{QString()} : s.LabelLines(stDeviceTime), 12.5, left, kInk,
-               QFont::DemiBold);
     p.restore();
+    PaintDeviceTime(p);
 
     for (const TMovieButton& b : MovieButtons())
         if (b.Group == TButtonGroup::Main && b.Code != kREALTIMEUPDATE)
             PaintButton(p, b, FLogic.ButtonActive(b.Code));
+}
+
+QRect TMovieInterface::WidgetArea(const QRectF& design) const
+{
+    // A few pixels around, for the edges antialiasing softens and a focus ring.
+    return Transform().mapRect(design).toAlignedRect().adjusted(-3, -3, 3, 3);
+}
+
+QRect TMovieInterface::RefreshArea() const
+{
+    // The button, pressed a pixel lower.
+    return WidgetArea(MovieButton(kREALTIMEUPDATE)->Rect.adjusted(0, 0, 0, 1));
+}
+
+void TMovieInterface::PaintDeviceTime(QPainter& p) const
+{
+    const TMovieSummary& s = FLogic.Summary();
+    p.save();
+    if (FLogic.Stale())
+        p.setOpacity(kStaleOpacity);
+    // The clock runs from its own command, also before the first summary arrives.
+    const bool noTime = !s.Received() && s.Text(stDeviceTime) == kMissing;
+    drawFitted(p, DeviceTimeRect(), noTime ? QStringList{QString()} : s.LabelLines(stDeviceTime),
+               12.5, Qt::AlignLeft | Qt::AlignVCenter, kInk, QFont::DemiBold);
+    p.restore();
 }
 
 // ---- a page open: the area under the slide-in panel ----

@@ -5,6 +5,7 @@
 #include "Trace.h"
 #include "Wait.h"
 #include "movie_interface.h"
+#include "movie_interface_protocol.h"
 #include "movie_loading.h"
 #include "movie_waitbits.h"
 
@@ -12,6 +13,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QResource>
 #include <QToolTip>
 #include <gtest/gtest.h>
@@ -426,4 +428,58 @@ TEST_F(DeviceMoviesTest, NoDialogButtonLooksLikeTheDefault)
     const QColor cancel = face(kCANCEL);
     for (const QString& code : {kOK, kAPPLY, kREFRESH})
         EXPECT_EQ(face(code), cancel) << code.toStdString();
+}
+
+// A clock tick paints the device time alone and a frame of the turning arrow while the view
+// reads the device the refresh button alone: a whole picture costs milliseconds, each second
+// and each frame. What such a paint leaves is the picture a whole paint gives.
+TEST_F(DeviceMoviesTest, AClockTickAndTheTurningArrowPaintOnlyTheirPlaces)
+{
+    struct TPaints : QObject
+    {
+        QRegion All;
+        int Count = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint) {
+                All += static_cast<QPaintEvent*>(e)->region();
+                ++Count;
+            }
+            return false;
+        }
+    } paints;
+    const auto painted = [&](int count) {
+        paints.All = {};
+        paints.Count = 0;
+        return waitFor([&] { return paints.Count >= count; });
+    };
+    // The share of the picture the paints covered.
+    const auto share = [&] {
+        const QRect r = paints.All.boundingRect();
+        return double(r.width()) * r.height() / (movie().width() * movie().height());
+    };
+    ASSERT_TRUE(ready());
+    QStringList texts;
+    for (int i = 0; i < 45; ++i)
+        texts << QString("x%1").arg(i);
+    send(FullUpdateCommandText(texts));
+    movie().installEventFilter(&paints);
+    ASSERT_TRUE(painted(1));
+
+    const QImage before = movie().grab().toImage();
+    send("ClockUpdate(03/04/2026 10:11:12)");
+    ASSERT_TRUE(painted(1));
+    EXPECT_LT(share(), 0.03);
+    const QImage ticked = movie().grab().toImage();
+    EXPECT_NE(ticked, before) << "the new time shows";
+    host->resize(host->size() + QSize(1, 0));
+    host->resize(host->size() - QSize(1, 0)); // a whole paint
+    EXPECT_EQ(movie().grab().toImage(), ticked);
+
+    send("StartWait");
+    ASSERT_TRUE(painted(1)); // the wait begins: the whole picture
+    ASSERT_TRUE(painted(3));
+    EXPECT_LT(share(), 0.03);
+    send("StopWait");
+    movie().removeEventFilter(&paints);
 }

@@ -183,7 +183,10 @@ bool TMovieInterfaceLogic::RunCommand(const TMovieCommand& c)
             Trace::Send(QStringLiteral("movie_interface: %1: %2").arg(c.Name, problem));
     } else if (c.Name == kClockUpdate) {
         FSummary.SetDeviceTime(c.Argument);
-        CheckPageSettled();
+        if (!CheckPageSettled()) {
+            emit TimeChanged();
+            return true;
+        }
     } else {
         understood = RunPageCommand(c);
     }
@@ -303,16 +306,17 @@ void TMovieInterfaceLogic::BackToMain()
 // and the view sends nothing more for it. A faded bar is normal while the view saves with the
 // panel closed, but one that outlives any save belongs to a save that failed. Either way the
 // movie goes back to its main state rather than freeze there.
-void TMovieInterfaceLogic::CheckPageSettled()
+bool TMovieInterfaceLogic::CheckPageSettled()
 {
     const qint64 now = FClock.elapsed();
     const bool pageLost = FPageOpen && !FFaded && now - FPageMarkedAt >= MovieTiming().PageSettleMs;
     const bool fadeLost = FFaded && now - FFadedAt >= MovieTiming().FadeSettleMs;
     if (!pageLost && !fadeLost)
-        return;
+        return false;
     Trace::Send(pageLost ? QStringLiteral("movie_interface: the page did not open; main screen")
                          : QStringLiteral("movie_interface: the page was not left; main screen"));
     BackToMain();
+    return true;
 }
 
 // ---- the user's actions ----

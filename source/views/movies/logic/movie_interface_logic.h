@@ -78,6 +78,8 @@ class TMovieInterfaceLogic : public QObject
 
   signals:
     void Changed();
+    // Only the device time changed (a clock command): the one text that shows it is stale.
+    void TimeChanged();
 
   private:
     void Raise(const QString& command, const QString& argument);
@@ -89,7 +91,8 @@ class TMovieInterfaceLogic : public QObject
     void SetPeriod(int seconds);
     bool SetLiveFromArgument(const TMovieCommand& command);
     bool RunPageCommand(const TMovieCommand& command);
-    void CheckPageSettled();
+    // True when the movie went back to its main state.
+    bool CheckPageSettled();
     void OnSecond();
     void OnUpdatePeriod();
 
