@@ -242,7 +242,7 @@ TQuickConfigValues FillWizardValues(TMiddleTier& tier, const TQuickConfigValues&
     v.FlowDecimals = decimalsOf(table, rvAnalogOut1DecimalLocation, v.FlowDecimals);
     v.PulseOutputEnabled = intOf(table, rvPulseOut1Source, v.PulseOutputEnabled ? 1 : 0) == 1;
     const int tens = intOf(table, rvPulseOut1Duration, v.PulseDurationMs / 10);
-    v.PulseDurationMs = std::clamp(tens * 10, PulseDurationMinMs, PulseDurationMaxMs);
+    v.PulseDurationMs = TenMsSpinValue(tens);
     v.OutputPulseVolume = floatOf(table, rvPulseOut1ScaleFactor, v.OutputPulseVolume);
     v.OutputPulseDecimals = decimalsOf(table, rvPulseOut1DecimalLocation, v.OutputPulseDecimals);
     const int address = intOf(table, rvSlaveAddress, v.ModbusAddress);

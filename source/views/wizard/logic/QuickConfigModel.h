@@ -4,6 +4,8 @@
 // back, the checks before Apply, and the summary rows. The dialog (dlg_QuickConfigRV5) shows
 // these values and hands them back; everything a test can check without a window lives here.
 
+#include "pd_tenms.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -42,8 +44,9 @@ constexpr int PulseVolumeWidth = 16;
 // Why a well name is refused (after "Invalid Data Value!\r").
 inline const QString WellNameRuleText = QStringLiteral(
     "The well name holds at most 20 characters of the device's character set (not \"ÿ\").");
-constexpr int PulseDurationMinMs = 10;
-constexpr int PulseDurationMaxMs = 655350;
+// The pulse duration is kept in tens of ms, in the range of every such box.
+constexpr int PulseDurationMinMs = TenMsSpinMinimum;
+constexpr int PulseDurationMaxMs = TenMsSpinMaximum;
 constexpr int SlaveAddressMin = 1;
 constexpr int SlaveAddressMax = 65535;
 
