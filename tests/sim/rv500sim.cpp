@@ -511,9 +511,6 @@ void TRv500Sim::handleFrame(const QByteArray& frame, const QByteArray& preamble,
         journal(K::OtherNode, frame, baud);
         return;
     }
-    journal(K::Request, frame, baud);
-    const TSimReply reply = FDevice.Execute(request);
-
     std::vector<TSimFault> faults;
     for (auto& f : FFaults) {
         if (f.Requests == 0)
@@ -523,6 +520,14 @@ void TRv500Sim::handleFrame(const QByteArray& frame, const QByteArray& preamble,
             --f.Requests;
     }
     std::erase_if(FFaults, [](const TSimFault& f) { return f.Requests == 0; });
+    if (std::any_of(faults.begin(), faults.end(),
+                    [](const TSimFault& f) { return f.Kind == TSimFault::TKind::Deaf; })) {
+        journal(K::Unheard, frame, baud);
+        return;
+    }
+
+    journal(K::Request, frame, baud);
+    const TSimReply reply = FDevice.Execute(request);
 
     // The request counts as received once its last byte would have arrived on a real line.
     std::int64_t ready = now;

@@ -37,6 +37,7 @@ struct TSimFault
         Pause,          // the device stops for Value ms from this request on; what arrives
                         // meanwhile is answered, in order, when it resumes
         Chatter,        // instead of replying, noise bytes for Value ms at the line rate
+        Deaf,           // the request never reaches the device: not carried out, not answered
     };
     TKind Kind = TKind::Silence;
     int Requests = 1;
@@ -58,7 +59,7 @@ struct TSimJournalEntry
         LostReply, // an answer at another rate than the master's port listened at: garbage on a
                    // real line, so it never reaches the master
         Unheard,   // a frame that came while the device was answering at a rate of its own: on
-                   // a half-duplex line the two collide
+                   // a half-duplex line the two collide; or one a deaf device never heard
     };
     TKind Kind;
     QByteArray Bytes;

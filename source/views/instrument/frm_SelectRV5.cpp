@@ -442,6 +442,14 @@ void TfrmSelectRV5::ShowPageSheet(TUIDialogPage Page)
         pgcUIDialog->setCurrentWidget(tab);
 }
 
+TUIDialogPage TfrmSelectRV5::PageSheetOnShow() const
+{
+    for (const TPageSpec& spec : PageSpecs())
+        if (spec.Page != dpMain && PageTab(spec.Page) == pgcUIDialog->currentWidget())
+            return spec.Page;
+    return dpMain;
+}
+
 void TfrmSelectRV5::FocusPageControl(TUIDialogPage Page)
 {
     FNav->CallPageHook(Page, &TRv5PageHooks::FocusPageControl);

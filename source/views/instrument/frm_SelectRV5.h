@@ -47,6 +47,8 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     QWidget* PageTab(TUIDialogPage Page) const;
     // The panel shows the page's sheet.
     void ShowPageSheet(TUIDialogPage Page);
+    // The page whose sheet the slide-in panel shows (dpMain: none).
+    TUIDialogPage PageSheetOnShow() const;
     bool UIPanelOpen() const override;
 
     // --- After load ---

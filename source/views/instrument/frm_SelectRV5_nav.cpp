@@ -36,6 +36,7 @@ class TViewNavHost : public TRv5NavHost
   public:
     explicit TViewNavHost(TfrmSelectRV5& view) : V(view) {}
     void ShowSheet(TUIDialogPage p) override { V.ShowPageSheet(p); }
+    TUIDialogPage SheetOnShow() const override { return V.PageSheetOnShow(); }
     void ApplyCommSettings() override
     {
         V.Device().ApplyCommSettings(V.Navigation().PendingLink());

@@ -12,6 +12,7 @@
 #include "dm_Logs.h"
 #include "dm_Main.h"
 #include "movie_interface.h"
+#include "movie_interface_layout.h"
 #include "pd_identitytexts.h"
 #include "pd_middle_rv5.h"
 #include "pd_middle_rv5_maint.h"
@@ -23,7 +24,10 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QRegularExpression>
+#include <QSlider>
 #include <QTabWidget>
 #include <bit>
 #include <optional>
@@ -253,6 +257,196 @@ TEST_F(TNavigationTest, ANewSlaveAddressIsTakenOverAndCanBeSetBack)
     EXPECT_TRUE(dailyLog().contains("Slave Addr: 999, Baud: 9600"));
     EXPECT_TRUE(ui->boxes.empty()) << boxTexts().join(" | ").toStdString();
 }
+
+// The user clicks another page in the movie's bar while a page is open and the device does not
+// answer: after Abort the panel, the bar's button and the title band all stay on the page shown,
+// which is not read again.
+TEST_F(TNavigationTest, APageThatFailsToOpenLeavesTheMovieOnThePageShown)
+{
+    ASSERT_NO_FATAL_FAILURE(startView());
+    TfrmSelectRV5* v = rv5();
+    auto& movie = *static_cast<TMovieInterface*>(v->ShockwaveFlashEx->Movie());
+    v->actPages[dpTurbineConfig]->trigger();
+    ASSERT_TRUE(waitFor([&] { return pageOpen(dpTurbineConfig) && idle(); }));
+    const QString title = movie.Logic().PageTitle();
+    const auto bar = movie.Logic().BarPage();
+    ASSERT_TRUE(title.contains("TURBINE")) << title.toStdString();
+
+    sim->InjectFault({TSimFault::TKind::Deaf, -1});
+    queueUi->OnPrompt = [&] { sim->ClearFaults(); };
+    queueUi->answers = {mrAbort};
+    {
+        // The user's click on the K-factor button of the movie's bar.
+        const QPointF at = movie.DesignToWidget(MovieInterface::MovieButton("KF")->Rect.center());
+        const QPointF global = movie.mapToGlobal(at);
+        for (const auto [type, buttons] : {std::pair{QEvent::MouseButtonPress, Qt::LeftButton},
+                                           std::pair{QEvent::MouseButtonRelease, Qt::NoButton}}) {
+            QMouseEvent e(type, at, global, Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(&movie, &e);
+        }
+    }
+    ASSERT_TRUE(waitFor([&] { return !queueUi->shown.empty() && idle(); }));
+    EXPECT_TRUE(pageOpen(dpTurbineConfig));
+    EXPECT_EQ(v->PageSheetOnShow(), dpTurbineConfig);
+    EXPECT_EQ(movie.Logic().PageTitle(), title);
+    EXPECT_EQ(movie.Logic().BarPage(), bar);
+    EXPECT_EQ(dailyLog().count("Open dpTurbineConfig"), 1) << "not opened again";
+    EXPECT_FALSE(dailyLog().contains("Open dpKFactor"));
+    // The page shown still works: OK writes it and closes it.
+    v->dxbPageOK->trigger();
+    ASSERT_TRUE(waitFor([&] { return mainScreen() && idle(); }));
+    EXPECT_TRUE(dailyLog().contains("OK dpTurbineConfig"));
+    EXPECT_EQ(queueUi->shown.size(), 1u);
+}
+
+// ---- a failed write of the communications page, answered ----
+
+namespace {
+
+enum class TLinkChange { Address, Baud, Power };
+enum class TLinkAnswer {
+    Retry,           // the prompt's Retry once the device hears again
+    Abort,           // the prompt's Abort
+    AgainAfterAbort, // Abort, then the same button from the Actions menu
+};
+struct TLinkRetryCase
+{
+    bool ok; // OK, else Apply
+    TLinkChange change;
+    TLinkAnswer answer;
+};
+void PrintTo(const TLinkRetryCase& c, std::ostream* os)
+{
+    static const char* const changes[] = {"address", "baud", "power"};
+    static const char* const answers[] = {"Retry", "Abort", "AgainAfterAbort"};
+    *os << (c.ok ? "OK" : "Apply") << '/' << changes[int(c.change)] << '/'
+        << answers[int(c.answer)];
+}
+
+// Where a device's link stands: slave address, baud rate, power mode.
+struct TLinkState
+{
+    int Address = 0;
+    int Baud = 0;
+    int Power = 0;
+    bool operator==(const TLinkState&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const TLinkState& s)
+{
+    return os << "address " << s.Address << ", " << s.Baud << " baud, power mode " << s.Power;
+}
+
+} // namespace
+
+class TLinkRetryTest : public TNavigationTest, public ::testing::WithParamInterface<TLinkRetryCase>
+{
+  protected:
+    TLinkState deviceLink()
+    {
+        TLinkState s;
+        sim->WithDevice([&](TSimDevice& d) { s = {d.SlaveAddress, d.Rv500.ConfiguredBaud, 0}; });
+        s.Power = sim->Register(address(101, 1007));
+        return s;
+    }
+    static TLinkState programLink() { return {ConnectedSlaveAddress, DeviceBaud, PowerMode}; }
+    // The next read, the open page's or the main screen's, reaches the device with no prompt.
+    void expectTheNextRequestReachesTheDevice()
+    {
+        const size_t prompts = queueUi->shown.size();
+        if (pageOpen(dpModbusConfig)) {
+            const int refreshed = dailyLog().count("-Refresh dpModbusConfig");
+            rv5()->dxbPageRefresh->trigger();
+            EXPECT_TRUE(waitFor(
+                [&] { return dailyLog().count("-Refresh dpModbusConfig") > refreshed && idle(); }));
+        } else {
+            rv5()->ShockwaveFlashEx->ClearCommandLog();
+            rv5()->actRefreshSummary->trigger();
+            EXPECT_TRUE(waitFor([&] { return movieWasSent("FullUpdate(") && idle(); }));
+        }
+        EXPECT_EQ(queueUi->shown.size(), prompts);
+    }
+};
+
+// The device does not hear the page's write; the technician mends the line at the prompt. Retry
+// writes what the page's controls hold and the program follows the device there; Abort leaves
+// both where they were; the same button pressed again later writes and follows.
+TEST_P(TLinkRetryTest, TheProgramFollowsWhatTheRetriedWriteCarried)
+{
+    const TLinkRetryCase c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startView());
+    TfrmSelectRV5* v = rv5();
+    const TLinkState before = deviceLink();
+    ASSERT_EQ(programLink(), before);
+    ASSERT_EQ(before, (TLinkState{1, 9600, PowerMode}));
+
+    v->actPages[dpModbusConfig]->trigger();
+    ASSERT_TRUE(waitFor([&] { return pageOpen(dpModbusConfig) && idle(); }));
+    TLinkState wanted = before;
+    auto* slider = v->findChild<QSlider*>("trkMC_BaudRate");
+    ASSERT_TRUE(slider);
+    switch (c.change) {
+    case TLinkChange::Address:
+        v->findChild<QLineEdit*>("edtMC_SlaveAddress")->setText("7");
+        wanted.Address = 7;
+        break;
+    case TLinkChange::Baud:
+        slider->setValue(7); // 19200 baud, which takes high power mode
+        wanted.Baud = 19200;
+        wanted.Power = 0;
+        break;
+    case TLinkChange::Power:
+        // 9600 baud either way: position 5 in low power mode, 6 in high.
+        slider->setValue(before.Power == 1 ? 6 : 5);
+        wanted.Power = before.Power == 1 ? 0 : 1;
+        break;
+    }
+    QAction* button = c.ok ? v->dxbPageOK : v->dxbPageApply;
+
+    sim->InjectFault({TSimFault::TKind::Deaf, -1});
+    queueUi->OnPrompt = [&] { sim->ClearFaults(); };
+    queueUi->answers = {c.answer == TLinkAnswer::Retry ? mrRetry : mrAbort};
+    button->trigger();
+    ASSERT_TRUE(waitFor([&] { return !queueUi->shown.empty() && idle(); }));
+    ASSERT_EQ(queueUi->shown.size(), 1u);
+    if (c.ok)
+        EXPECT_TRUE(waitFor([&] { return mainScreen(); }));
+    else
+        EXPECT_TRUE(pageOpen(dpModbusConfig)) << "Apply leaves the panel open";
+
+    if (c.answer == TLinkAnswer::Abort) {
+        EXPECT_EQ(deviceLink(), before);
+        EXPECT_EQ(programLink(), before);
+    } else {
+        if (c.answer == TLinkAnswer::AgainAfterAbort) {
+            EXPECT_EQ(deviceLink(), before);
+            EXPECT_EQ(programLink(), before);
+            button->trigger();
+            ASSERT_TRUE(waitFor([&] { return deviceLink() == wanted && idle(); })) << deviceLink();
+            EXPECT_EQ(queueUi->shown.size(), 1u);
+        }
+        EXPECT_EQ(deviceLink(), wanted);
+        EXPECT_EQ(programLink(), wanted);
+        EXPECT_TRUE(dailyLog().contains(QStringLiteral("Slave Addr: %1, Baud: %2, Power: %3")
+                                            .arg(wanted.Address)
+                                            .arg(wanted.Baud)
+                                            .arg(wanted.Power)));
+        if (c.ok)
+            EXPECT_TRUE(dailyLog().contains("OK dpModbusConfig"));
+    }
+    expectTheNextRequestReachesTheDevice();
+    EXPECT_EQ(programLink(), deviceLink());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , TLinkRetryTest, ::testing::ValuesIn([] {
+        std::vector<TLinkRetryCase> cases;
+        for (bool ok : {true, false})
+            for (TLinkChange change : {TLinkChange::Address, TLinkChange::Baud, TLinkChange::Power})
+                for (TLinkAnswer answer :
+                     {TLinkAnswer::Retry, TLinkAnswer::Abort, TLinkAnswer::AgainAfterAbort})
+                    cases.push_back({ok, change, answer});
+        return cases;
+    }()));
 
 // ---- clock and flow total ----
 

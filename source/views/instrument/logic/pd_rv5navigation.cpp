@@ -48,6 +48,26 @@ QString PageActionCommand(TUIDialogPage Page)
     return a.Action ? MovieInterface::PageCommandText(QString::fromLatin1(a.Code)) : QString();
 }
 
+QString PageRestoreCommand(TUIDialogPage Sheet)
+{
+    const TPageSpec& sheet = PageSpec(Sheet);
+    const TPageSpec& bar = sheet.Action ? sheet : PageSpec(sheet.ActionPage);
+    if (!bar.Action)
+        return {};
+    QString text = MovieCommandText(kSetBarPos, QString::number(bar.BarPos));
+    // The sheets other pages open carry a command of their own in the movie.
+    switch (Sheet) {
+    case dpGasComposition:
+        return text + u';' + kGC;
+    case dpTestAnalogOutput:
+        return text + u';' + kAOTest;
+    case dpTestPulseOutput:
+        return text + u';' + kPOTest;
+    default:
+        return text;
+    }
+}
+
 QString ArchiveBarCommand()
 {
     return MovieCommandText(kSetBarPos, QString::number(PageSpec(dpFlowArchive).BarPos)) + u';' +
@@ -187,6 +207,7 @@ bool TRv5Navigation::LaunchDialog(TUIDialogPage Page)
     FFailedOKPage = dpMain;
     DropPendingLinkSettings();
     const TUIDialogPage previous = FCurrentPage;
+    const TUIDialogPage sheetBefore = H.SheetOnShow();
     try {
         H.ShowSheet(Page);
         CallPageHook(Page, &TRv5PageHooks::SetupDialog);
@@ -204,13 +225,13 @@ bool TRv5Navigation::LaunchDialog(TUIDialogPage Page)
         H.OpenUIPanel();
     } catch (...) {
         if (FUIPanelOpen && previous != dpMain) {
-            // The panel stays on the page it showed.
+            // The panel stays on the page it showed, and so do the movie's bar and title band,
+            // which the click on the failed page had moved; the page itself is not clicked
+            // again, which would read it anew.
             FCurrentPage = previous;
-            quietly([&] {
-                H.ShowSheet(previous);
-                CallPageHook(previous, &TRv5PageHooks::SetupDialog);
-            });
+            quietly([&] { H.ShowSheet(sheetBefore); });
             quietly([&] { H.SendMovie(kStopWaitBitsRead); });
+            quietly([&] { H.SendMovie(PageRestoreCommand(sheetBefore)); });
         } else {
             ReturnToMainAfterFailure(Page);
         }
@@ -254,8 +275,13 @@ bool TRv5Navigation::RetryFailedOK()
         H.ProcessMessages();
     }
     try {
+        // The failed write dropped what the page recorded for the take-over; the page's
+        // controls still hold the entries, so storing them again records exactly what this
+        // write carries.
+        CallPageHook(page, &TRv5PageHooks::GetUIData);
         CallPageHook(page, &TRv5PageHooks::PutDeviceData);
     } catch (...) {
+        DropPendingLinkSettings();
         ReturnToMainAfterFailure(page);
         throw;
     }

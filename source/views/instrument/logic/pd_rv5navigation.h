@@ -28,6 +28,10 @@ class TQueueArgument;
 
 // "SetBarPos(400);SC"; empty for a page without an action.
 QString PageActionCommand(TUIDialogPage Page);
+// Puts the movie's bar and title band back on the page whose sheet the panel shows, without
+// clicking it: "SetBarPos(400)", and the sheet's own command after it for a page another page
+// opened ("SetBarPos(448);GC"). Empty for dpMain.
+QString PageRestoreCommand(TUIDialogPage Sheet);
 // The autorun start pages move the bar to the flow archive without opening it:
 // "SetBarPos(152);GoToFA".
 QString ArchiveBarCommand();
@@ -44,6 +48,8 @@ class TRv5NavHost
     virtual ~TRv5NavHost() = default;
     // The slide-in panel shows the page's sheet, whatever the page's hooks do.
     virtual void ShowSheet(TUIDialogPage Page) = 0;
+    // The page whose sheet the slide-in panel shows (a page another page opened included).
+    virtual TUIDialogPage SheetOnShow() const = 0;
     // Takes over the link settings a page write left pending (the navigation's PendingLink).
     virtual void ApplyCommSettings() = 0;
     // Tells the movie the page is left ("DoPageExit(..);StopWaitBitsSave").
@@ -133,7 +139,9 @@ class TRv5Navigation
     bool WriteRunning() const { return FApplyBusy || FOKBusy; }
     // Drops link settings a failed write left behind, so that no later write takes them over.
     void DropPendingLinkSettings();
-    // The page whose OK write failed: the queue's Retry runs OK again and writes it.
+    // The page whose OK write failed: the queue's Retry, or OK from the Actions menu after an
+    // Abort, runs OK again on it: its controls are stored again and written, and the take-over
+    // follows that write.
     TUIDialogPage FailedOKPage() const { return FFailedOKPage; }
 
   private:

@@ -28,7 +28,9 @@ class TRecordingHost : public TRv5NavHost
         if (name == FailAt)
             throw Exception(QStringLiteral("failed: ") + name);
     }
-    void ShowSheet(TUIDialogPage) override {}
+    TUIDialogPage Sheet = dpMain;
+    void ShowSheet(TUIDialogPage p) override { Sheet = p; }
+    TUIDialogPage SheetOnShow() const override { return Sheet; }
     void ApplyCommSettings() override { step("ApplyCommSettings"); }
     void NotifyPageExit(TUIDialogPage p) override { step("NotifyPageExit", p); }
     void RereadUIPageData() override { step("RereadUIPageData"); }
@@ -152,6 +154,44 @@ TEST_F(NavFixture, AFailedPageReadStopsTheReadAnimationAndLeavesTheMainScreen)
     EXPECT_TRUE(noBusyFlag());
 }
 
+// A page that fails to open while another is shown leaves the panel, the movie's bar and its
+// title band on the page that was shown, a page opened from another page's button included,
+// and does not click that page again (which would read it anew).
+TEST_F(NavFixture, APageThatFailsToOpenLeavesPanelBarAndTitleOnThePageShown)
+{
+    const auto bar = [](TUIDialogPage p) {
+        return QStringLiteral("movie:SetBarPos(%1)").arg(PageSpec(p).BarPos);
+    };
+    struct Case
+    {
+        TUIDialogPage Current, Sheet;
+        QString Restore;
+    } cases[] = {
+        {dpTurbineConfig, dpTurbineConfig, bar(dpTurbineConfig)},
+        {dpKFactor, dpGasComposition, bar(dpKFactor) + ";GC"},
+        {dpTestAnalogOutput, dpTestAnalogOutput, bar(dpAnalogOutput) + ";AOTest"},
+        {dpTestPulseOutput, dpTestPulseOutput, bar(dpPulseOutput) + ";POTest"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(TUIDialogPageName(c.Current).toStdString());
+        Nav.ResetDisplay();
+        Host.FailAt.clear();
+        open(PageSpec(c.Current).Action ? c.Current : PageSpec(c.Current).ActionPage);
+        Nav.SetCurrentPage(c.Current);
+        Host.Sheet = c.Sheet;
+        Host.Calls.clear();
+        Host.FailAt = "GetDeviceData";
+        EXPECT_THROW(Nav.LaunchDialog(dpSystemConfig), Exception);
+        EXPECT_EQ(Current(), c.Current);
+        EXPECT_TRUE(PanelOpen());
+        EXPECT_EQ(Host.Sheet, c.Sheet);
+        EXPECT_EQ(Host.Calls.last(), c.Restore);
+        EXPECT_TRUE(Host.Calls.filter(TUIDialogPageName(c.Current)).isEmpty())
+            << Host.Calls.join(" | ").toStdString();
+        EXPECT_TRUE(noBusyFlag());
+    }
+}
+
 TEST_F(NavFixture, ApplyWritesTakesOverTheLinkAndKeepsThePanel)
 {
     open(dpModbusConfig);
@@ -237,12 +277,14 @@ TEST_F(NavFixture, AFailedOKWriteReturnsToTheMainScreenAndRetryWritesTheSamePage
     EXPECT_FALSE(PanelOpen());
     EXPECT_TRUE(noBusyFlag());
 
-    // The queue's Retry runs OK again: the values still in the table are written.
+    // The queue's Retry runs OK again: the page stores its controls again, which records the
+    // link settings for the take-over anew, and writes them.
     Host.FailAt.clear();
     Host.Calls.clear();
     ASSERT_TRUE(Nav.DialogOK());
-    EXPECT_EQ(Host.Calls, (QStringList{"PutDeviceData dpModbusConfig", "ApplyCommSettings",
-                                       "NotifyPageExit dpModbusConfig", "log:OK dpModbusConfig"}));
+    EXPECT_EQ(Host.Calls, (QStringList{"GetUIData dpModbusConfig", "PutDeviceData dpModbusConfig",
+                                       "ApplyCommSettings", "NotifyPageExit dpModbusConfig",
+                                       "log:OK dpModbusConfig"}));
     EXPECT_EQ(Nav.FailedOKPage(), dpMain);
     Host.Calls.clear();
     EXPECT_FALSE(Nav.DialogOK());
@@ -424,4 +466,3 @@ TEST(PageActions, CommandsMoveTheBarAndTicksFollowTheOpenPage)
     EXPECT_FALSE(PageActionTicked(dpSystemConfig, dpMain));
     EXPECT_TRUE(PageActionTicked(dpUserEvents, dpUserEvents));
 }
-
