@@ -6,6 +6,8 @@
 
 #include <vector>
 
+class TMiddleTier;
+
 struct TLinkSettings
 {
     int SlaveAddress = 1;
@@ -42,3 +44,8 @@ class TPendingLink
     int FNewBaudRate = -1;
     int FNewPowerMode = -1;
 };
+
+// The program follows the device to what was pending: TakeOver on the link it talks on
+// (ConnectedSlaveAddress, DeviceBaud, NegotiatedBaud, PowerMode, and Tier's slave address when
+// there is a tier), each field taken over traced by its name, then the daily-log line.
+TLinkSettings TakeOverPendingLink(TPendingLink& Pending, TMiddleTier* Tier);
