@@ -12,6 +12,7 @@
 #include "dm_Logs.h"
 #include "dm_Main.h"
 #include "movie_interface.h"
+#include "movie_interface_layout.h"
 #include "pd_identitytexts.h"
 #include "pd_middle_rv5.h"
 #include "pd_middle_rv5_maint.h"
@@ -23,6 +24,7 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <bit>
@@ -500,6 +502,66 @@ TEST_F(TNavigationTest, TheLogStartPagesLeaveUnsavedLogsUnreadOnTheDevice)
 }
 
 // ---- advanced mode ----
+
+// The main screen's HOURLY LOG button, clicked on the movie: Flow Archive opens as from its
+// action, its hourly grid in front; the page opened from its action still shows the daily grid.
+TEST_F(TNavigationTest, TheHourlyLogButtonOpensFlowArchiveOnItsHourlyLog)
+{
+    ASSERT_NO_FATAL_FAILURE(startView());
+    TfrmSelectRV5* v = rv5();
+    auto* tabs = v->findChild<QTabWidget*>("pgcFA_Logs");
+    ASSERT_NE(tabs, nullptr);
+    auto* movie = static_cast<TMovieInterface*>(v->ShockwaveFlashEx->Movie());
+    ASSERT_NE(movie, nullptr);
+    const MovieInterface::TMovieButton* hourly = MovieInterface::MovieButton("HA");
+    ASSERT_NE(hourly, nullptr);
+    const auto click = [&](const QPointF& design) {
+        const QPointF at = movie->DesignToWidget(design);
+        const QPointF global = movie->mapToGlobal(at);
+        for (QEvent::Type type :
+             {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButton button =
+                type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent e(type, at, global, button,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(movie, &e);
+        }
+    };
+    const auto currentTab = [&] { return tabs->tabText(tabs->currentIndex()); };
+
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(waitFor([&] { return idle() && v->actPages[dpFlowArchive]->isEnabled(); }));
+        const int daily = dailyLog().count("Open dpFlowArchive");
+        v->ShockwaveFlashEx->ClearCommandLog();
+        click(hourly->Rect.center());
+        ASSERT_TRUE(waitFor([&] { return pageOpen(dpFlowArchive) && idle(); })) << round;
+        EXPECT_EQ(currentTab(), "Hourly Logs") << round;
+        EXPECT_EQ(v->pgcUIDialog->currentWidget(), v->PageTab(dpFlowArchive));
+        EXPECT_TRUE(movieLog().contains(ArchiveBarCommand())) << "the bar moves to Flow Archive";
+        EXPECT_EQ(movie->GetVariable("BarPage"), "FA");
+        EXPECT_EQ(dailyLog().count("Open dpFlowArchive"), daily + 1) << "the page read the device";
+        settle(100); // the focus posted after the opening leaves the tab where it is
+        EXPECT_EQ(currentTab(), "Hourly Logs");
+        EXPECT_TRUE(v->findChild<QWidget*>("dbgHourlyLogs")->isVisible());
+
+        // The page's OK button of the movie is live, as after any opening.
+        if (round == 0)
+            v->dxbPageCancel->trigger();
+        else
+            click(MovieInterface::MovieButton("OK")->Rect.center());
+        ASSERT_TRUE(waitFor([&] { return mainScreen() && idle(); })) << round;
+
+        ASSERT_TRUE(waitFor([&] { return v->actPages[dpFlowArchive]->isEnabled(); }));
+        v->actPages[dpFlowArchive]->trigger();
+        ASSERT_TRUE(waitFor([&] { return pageOpen(dpFlowArchive) && idle(); }));
+        settle(100);
+        EXPECT_EQ(currentTab(), "Daily Logs") << "an opening from the action shows the daily log";
+        v->dxbPageCancel->trigger();
+        ASSERT_TRUE(waitFor([&] { return mainScreen() && idle(); }));
+    }
+    EXPECT_TRUE(ui->boxes.empty()) << boxTexts().join(" | ").toStdString();
+}
 
 TEST_F(TNavigationTest, AdvancedModeInAndOutResumesLiveUpdatesAndReadsTheSerialNumber)
 {
