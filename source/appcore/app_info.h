@@ -54,6 +54,10 @@ class TAppInfo
     {
         return SettingReadOr(FIniFile, setting, def);
     }
+    int ReadWithin(const TSetting<int>& setting, TSettingRange range) const
+    {
+        return SettingReadWithin(FIniFile, setting, range);
+    }
     template <typename T, typename V> bool Write(const TSetting<T>& setting, const V& value)
     {
         return Reported(SettingWrite(FIniFile, setting, value));

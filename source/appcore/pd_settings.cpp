@@ -26,20 +26,34 @@ void Register(TSettingEntry entry)
     registry().push_back(std::move(entry));
 }
 
+namespace {
+// Traces that a stored value was refused and what is used instead, the first time for each
+// section, key and value: a key read before every request would otherwise fill the trace with
+// the same line.
+void traceRefusal(const QString& section, const QString& key, const QString& value,
+                  const QString& why, int def)
+{
+    static std::set<std::tuple<QString, QString, QString>> traced;
+    if (traced.emplace(section.toLower(), key.toLower(), value).second)
+        Trace::SendWarning(QStringLiteral("Settings: [%1] %2=%3 %4; %5 used")
+                               .arg(section, key, value, why)
+                               .arg(def));
+}
+} // namespace
+
 int Bounded(int value, int def, const TSettingRange& range, const QString& section,
             const QString& key)
 {
     if (range.Contains(value))
         return value;
-    // A key read before every request would otherwise fill the trace with the same line.
-    static std::set<std::tuple<QString, QString, int>> traced;
-    if (traced.emplace(section.toLower(), key.toLower(), value).second)
-        Trace::SendWarning(QStringLiteral("Settings: [%1] %2=%3 lies outside %4..%5; %6 used")
-                               .arg(section, key)
-                               .arg(value)
-                               .arg(range.Min)
-                               .arg(range.Max)
-                               .arg(def));
+    traceRefusal(section, key, QString::number(value),
+                 QStringLiteral("lies outside %1..%2").arg(range.Min).arg(range.Max), def);
+    return def;
+}
+
+int NotANumber(const QString& text, int def, const QString& section, const QString& key)
+{
+    traceRefusal(section, key, text, QStringLiteral("is not a number"), def);
     return def;
 }
 } // namespace Settings

@@ -9,10 +9,12 @@
 //
 // An integer key may carry the range its value must lie in: a value outside it (a hand-edited
 // file, a file from another program) is read as the default, and traced once, so that no later
-// arithmetic or narrowing meets a number it was never meant for.
+// arithmetic or narrowing meets a number it was never meant for. A value that is no number at
+// all is read as the default too, and traced the same way.
 #include "IniFile.h"
 
 #include <QString>
+#include <algorithm>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -47,6 +49,8 @@ void Register(TSettingEntry entry);
 // are refused the refusal is traced.
 int Bounded(int value, int def, const TSettingRange& range, const QString& section,
             const QString& key);
+// The default, for a stored text that is no integer; traced as Bounded traces.
+int NotANumber(const QString& text, int def, const QString& section, const QString& key);
 } // namespace Settings
 
 template <typename T> struct TSettingTraits;
@@ -69,7 +73,12 @@ template <> struct TSettingTraits<int>
     static QString Text(int v) { return QString::number(v); }
     static int Read(const TIniFile& ini, const QString& s, const QString& k, int def)
     {
-        return ini.ReadInteger(s, k, def);
+        const std::optional<QString> text = ini.ReadValue(s, k);
+        if (!text)
+            return def;
+        if (const std::optional<int> value = TIniFile::ParseInteger(*text))
+            return *value;
+        return Settings::NotANumber(*text, def, s, k);
     }
     static bool Write(TIniFile& ini, const QString& s, const QString& k, int v)
     {
@@ -126,12 +135,18 @@ template <typename T> struct TSetting
     TSetting(const TSetting&) = delete;
     TSetting& operator=(const TSetting&) = delete;
 
-    // What was read, held to the declared range.
-    T Checked(T value, const T& def, const QString& section) const
+    // What was read, held to the declared range, or to the part of it that narrower allows.
+    T Checked(T value, const T& def, const QString& section,
+              std::optional<TSettingRange> narrower = std::nullopt) const
     {
         if constexpr (std::is_same_v<T, int>) {
-            if (Range)
-                return Settings::Bounded(value, def, *Range, section, Key);
+            std::optional<TSettingRange> range = Range;
+            if (narrower)
+                range = range ? TSettingRange{std::max(range->Min, narrower->Min),
+                                              std::min(range->Max, narrower->Max)}
+                              : *narrower;
+            if (range)
+                return Settings::Bounded(value, def, *range, section, Key);
         }
         return value;
     }
@@ -153,6 +168,13 @@ T SettingReadIn(const TIniFile& ini, const QString& section, const TSetting<T>& 
 template <typename T> T SettingReadOr(const TIniFile& ini, const TSetting<T>& s, const T& def)
 {
     return s.Checked(TSettingTraits<T>::Read(ini, s.Section, s.Key, def), def, s.Section);
+}
+// For a key whose range depends on another value (the wait for an answer that must cover the
+// answer's time at a rate another key gives): held to range as well as to the declared range.
+inline int SettingReadWithin(const TIniFile& ini, const TSetting<int>& s, TSettingRange range)
+{
+    return s.Checked(TSettingTraits<int>::Read(ini, s.Section, s.Key, s.Default), s.Default,
+                     s.Section, range);
 }
 template <typename T, typename V> bool SettingWrite(TIniFile& ini, const TSetting<T>& s, const V& v)
 {

@@ -5,10 +5,12 @@
 #include "dm_AccessQueue.h"
 #include "header.h"
 #include "pd_modbus.h"
+#include "pd_portsettings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -45,7 +47,12 @@ void CreateModbus()
     BusDelay = 10;
     FeedbackBelowBaud = AppInfo->Read(Settings::FeedbackBelowBaud);
     ExpressResponseBaud = AppInfo->Read(Settings::ExpressResponseBaud);
-    ExpressResponseTimeout = AppInfo->Read(Settings::ExpressResponseTimeout);
+    // A wait too short for the answer would make Express Connect, and the Testing menu's probes,
+    // miss every device.
+    ExpressResponseTimeout =
+        AppInfo->ReadWithin(Settings::ExpressResponseTimeout,
+                            {ExpressResponseTimeoutFloor(ExpressResponseBaud, BusDelay),
+                             std::numeric_limits<int>::max()});
     // Every communication failure reaches the caller as an exception.
     Modbus->RaiseOnTimeout = true;
     Modbus->RaiseOnShortResponse = true;

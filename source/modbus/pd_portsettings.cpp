@@ -3,6 +3,7 @@
 #include "Format.h"
 #include "Trace.h"
 #include "pd_modbus.h"
+#include "pd_modbusutils.h"
 #include "pd_porterrors.h"
 #include "pd_settings.h"
 #include "pd_utils.h"
@@ -62,6 +63,14 @@ int OptimalResponseTimeout(int BaudIndex, int BusDelay, int PowerMode, int Timeo
     const double scaled = std::nearbyint(double(ms * (100LL + TimeoutExtend)) / 100.0);
     return int(std::clamp(scaled, double(std::numeric_limits<int>::min()),
                           double(std::numeric_limits<int>::max())));
+}
+
+int ExpressResponseTimeoutFloor(int listenBaud, int busDelay)
+{
+    // The device's power mode is not known before it answers; the wait is that of a device
+    // that needs no wake-up.
+    return std::min(OptimalResponseTimeout(BaudRateToIndex(listenBaud), busDelay, 0, 0),
+                    Settings::ExpressResponseTimeout.Default);
 }
 
 // ---------------------------------------------------------------------------------------------

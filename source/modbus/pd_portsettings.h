@@ -40,3 +40,8 @@ QString PortDescription(int comPort, int baud, int dataBits, int parity, int sto
 // the device's bus delay (ms), its power mode (1 needs 400 ms more) and an extension in percent;
 // rounded to the nearest integer, a half to the even neighbour.
 int OptimalResponseTimeout(int BaudIndex, int BusDelay, int PowerMode, int TimeoutExtend);
+
+// The shortest wait for the Express answer (a 12-register block) that lets it arrive at
+// listenBaud from a device with busDelay: the response time-out at that rate, but never above
+// the default wait, which a 29-byte answer fits in at any rate.
+int ExpressResponseTimeoutFloor(int listenBaud, int busDelay);

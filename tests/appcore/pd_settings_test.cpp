@@ -191,3 +191,93 @@ TEST_F(SettingsTest, AValueOutsideTheRangeIsTracedOnceWithWhatIsUsedInstead)
     EXPECT_EQ(lines.filter("777777").size(), 1) << lines.join('\n').toStdString();
     EXPECT_EQ(lines.filter("[Modbus Port] Retries=777777 lies outside 0..1000; 2 used").size(), 1);
 }
+
+// A stored text that is no integer reads as the default through every typed read of an integer
+// key, and is traced once with what is used instead; hexadecimal with "$" or "0x" is a number.
+TEST_F(SettingsTest, AValueThatIsNoNumberReadsAsTheDefaultAndIsTracedOnce)
+{
+    QStringList lines;
+    const int sink = Trace::AddSink([&](const QString& line) { lines << line; });
+    const QString file = path("bin/rvdesk.INI");
+    const struct
+    {
+        const char* stored;
+        int read;   // through the declared default
+        int readOr; // with the default a caller computes
+        const char* trace;
+    } cases[] = {
+        {"abc", 9600, 4800, "[Modbus Port] Baud=abc is not a number; 9600 used"},
+        {"9600x", 9600, 4800, "[Modbus Port] Baud=9600x is not a number; 9600 used"},
+        {"", 9600, 4800, "[Modbus Port] Baud= is not a number; 9600 used"},
+        {"19200", 19200, 19200, nullptr},
+        {"$4B00", 19200, 19200, nullptr},
+        {"0x4b00", 19200, 19200, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        lines.clear();
+        TIniFile ini(file);
+        ASSERT_TRUE(ini.WriteString("Modbus Port", "Baud", c.stored));
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(SettingRead(ini, Settings::ModbusBaud), c.read);
+            EXPECT_EQ(SettingReadIn(ini, QStringLiteral("Modbus Port"), Settings::ModbusBaud),
+                      c.read);
+            EXPECT_EQ(SettingReadOr(ini, Settings::ModbusBaud, 4800), c.readOr);
+        }
+        if (c.trace)
+            EXPECT_EQ(lines.filter(c.trace).size(), 1) << lines.join('\n').toStdString();
+        else
+            EXPECT_TRUE(lines.isEmpty()) << lines.join('\n').toStdString();
+    }
+    // The program's settings object reads the same way; a key with no range as well.
+    {
+        TIniFile ini(file);
+        ASSERT_TRUE(ini.WriteString("Archive", "AutosaveFileType", "xls"));
+        ASSERT_TRUE(ini.WriteString("Modbus Port", "Retries", "two"));
+    }
+    lines.clear();
+    TAppInfo info(program(), path("home"));
+    EXPECT_EQ(info.Read(Settings::ArchiveAutosaveFileType), 0);
+    EXPECT_EQ(info.Read(Settings::ModbusRetries), 2);
+    Trace::RemoveSink(sink);
+    EXPECT_EQ(lines.filter("[Archive] AutosaveFileType=xls is not a number; 0 used").size(), 1)
+        << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter("[Modbus Port] Retries=two is not a number; 2 used").size(), 1);
+}
+
+// A range the caller narrows further (from another key's value) holds together with the
+// declared one: a value outside either reads as the default, traced with the range in force.
+TEST_F(SettingsTest, ARangeTheCallerNarrowsHoldsWithTheDeclaredOne)
+{
+    QStringList lines;
+    const int sink = Trace::AddSink([&](const QString& line) { lines << line; });
+    const QString file = path("bin/rvdesk.INI");
+    const struct
+    {
+        const char* stored;
+        TSettingRange narrower;
+        int read;
+    } cases[] = {
+        {"310", {310, 2000000}, 310},
+        {"309", {310, 2000000}, 5000},
+        {"1000000", {310, 2000000}, 1000000},
+        {"1000001", {310, 2000000}, 5000}, // beyond the declared end
+        {"-1", {-5, 10}, 5000},            // below the declared start
+        {"11", {-5, 10}, 5000},
+        {"none", {310, 2000000}, 5000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TIniFile ini(file);
+        ASSERT_TRUE(ini.WriteString("Express", "ExpressResponseTimeout", c.stored));
+        EXPECT_EQ(SettingReadWithin(ini, Settings::ExpressResponseTimeout, c.narrower), c.read);
+    }
+    Trace::RemoveSink(sink);
+    EXPECT_EQ(lines
+                  .filter("[Express] ExpressResponseTimeout=309 lies outside 310..1000000; "
+                          "5000 used")
+                  .size(),
+              1)
+        << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter("ExpressResponseTimeout=11 lies outside 0..10; 5000 used").size(), 1);
+}

@@ -1,4 +1,5 @@
 #include "TempDir.h"
+#include "Trace.h"
 #include "app_info.h"
 #include "dm_AccessQueue.h"
 #include "header.h"
@@ -154,9 +155,9 @@ TEST_F(ModbusStartup, RatesAndTheExpressWaitOutsideTheirRangesStartWithTheDefaul
         {"[Express]\nExpressResponseBaud=300\nExpressResponseTimeout=1000000\n"
          "[Modbus Port]\nBaud=115200\n[Application]\nFeedbackBelowBaud=1000000",
          {115200, 1000000, 300, 1000000}},
-        {"[Express]\nExpressResponseBaud=115200\nExpressResponseTimeout=0\n"
+        {"[Express]\nExpressResponseBaud=115200\nExpressResponseTimeout=210\n"
          "[Modbus Port]\nBaud=300\n[Application]\nFeedbackBelowBaud=0",
-         {300, 0, 115200, 0}},
+         {300, 0, 115200, 210}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ini);
@@ -167,4 +168,50 @@ TEST_F(ModbusStartup, RatesAndTheExpressWaitOutsideTheirRangesStartWithTheDefaul
         EXPECT_EQ(ExpressResponseTimeout, c.expected.expressTimeout);
         FreeModbus();
     }
+}
+
+// The Express answer's wait must let a 12-register answer arrive at the Express response rate: a
+// shorter one (Express Connect would then miss every device) reads as the default 5000, as does
+// one that is no number, each traced once. The shortest is the response time-out at that rate
+// with the start-up bus delay, never more than the default.
+TEST_F(ModbusStartup, TheExpressWaitIsAtLeastTheResponseTimeoutAtTheExpressRate)
+{
+    QStringList lines;
+    const int sink = Trace::AddSink([&](const QString& line) { lines << line; });
+    const struct
+    {
+        const char* baud;
+        const char* timeout;
+        int expected;
+        const char* trace;
+    } cases[] = {
+        {"9600", "0", 5000, "ExpressResponseTimeout=0 lies outside 310..1000000; 5000 used"},
+        {"9600", "309", 5000, "ExpressResponseTimeout=309 lies outside 310..1000000"},
+        {"9600", "310", 310, nullptr},
+        {"115200", "209", 5000, "ExpressResponseTimeout=209 lies outside 210..1000000"},
+        {"115200", "210", 210, nullptr},
+        {"1200", "1609", 5000, "ExpressResponseTimeout=1609 lies outside 1610..1000000"},
+        {"1200", "1610", 1610, nullptr},
+        // At 300 baud the rate's response time-out (5410) is above the default, which stays
+        // allowed: the answer takes under a second.
+        {"300", "4999", 5000, "ExpressResponseTimeout=4999 lies outside 5000..1000000"},
+        {"300", "5000", 5000, nullptr},
+        // A rate outside its range is the default 9600, and so is the bound's rate.
+        {"2147483647", "310", 310, nullptr},
+        {"9600", "abc", 5000, "[Express] ExpressResponseTimeout=abc is not a number; 5000 used"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 baud, %2 ms").arg(c.baud, c.timeout).toStdString());
+        lines.clear();
+        start(QByteArray("[Express]\nExpressResponseBaud=") + c.baud +
+              "\nExpressResponseTimeout=" + c.timeout + "\n");
+        EXPECT_EQ(ExpressResponseTimeout, c.expected);
+        if (c.trace)
+            EXPECT_EQ(lines.filter(c.trace).size(), 1) << lines.join('\n').toStdString();
+        else
+            EXPECT_TRUE(lines.filter("ExpressResponseTimeout").isEmpty())
+                << lines.join('\n').toStdString();
+        FreeModbus();
+    }
+    Trace::RemoveSink(sink);
 }

@@ -104,7 +104,8 @@ class TWelcomeTest : public TTempDirTest
     // The program's settings, master and queue, then the main window with the welcome screen.
     void start()
     {
-        setting("Express", "ExpressResponseTimeout", "400");
+        if (!TIniFile(path("bin/rvdesk.INI")).ValueExists("Express", "ExpressResponseTimeout"))
+            setting("Express", "ExpressResponseTimeout", "400");
         setting("Modbus Port", "Retries", "0");
         setting("Modbus Port", "OpenPortRetries", "1");
         info = std::make_unique<TAppInfo>(path("bin/rvdesk"), path("home"));

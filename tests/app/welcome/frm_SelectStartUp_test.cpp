@@ -616,6 +616,22 @@ TEST_F(TWelcomeTest, TestingItemsCheckTheirInputAndReportErrors)
     EXPECT_EQ(boxTexts().first(), "Application Error: Division by zero.");
 }
 
+// A wait for the Express answer too short for any answer to arrive reads as the default, for the
+// Testing menu's probe as for Express Connect: the probe finds the device.
+TEST_F(TWelcomeTest, TheTestingMenusExpressProbeWaitsLongEnoughForTheAnswer)
+{
+    writeFile("bin/debug.key", "\n");
+    startSim();
+    setting("Express", "ExpressOnStartup", "0");
+    setting("Express", "ExpressResponseTimeout", "0");
+    start();
+    ASSERT_TRUE(waitForIntro());
+    EXPECT_EQ(ExpressResponseTimeout, 5000);
+    action("actTest2")->trigger();
+    ASSERT_TRUE(waitFor([&] { return !ui->boxes.empty(); }));
+    EXPECT_EQ(boxTexts(), QStringList{"Response OK.\r\rSlave Addr: 1, BaudCode: 5"});
+}
+
 TEST_F(TWelcomeTest, ScreenshotReadyScreenAndItsMenus)
 {
     SKIP_UNLESS_SCREENSHOTS();
