@@ -11,6 +11,7 @@
 #include "movie_interface_protocol.h"
 #include "pd_dailylog.h"
 #include "pd_mainwindow.h"
+#include "pd_rv5autorun.h"
 #include "pd_rv5moviebridge.h"
 #include "pd_rv5session.h"
 #include "pd_suimsg.h"
@@ -163,7 +164,7 @@ void TfrmSelectRV5::BuildActions()
     actLiveUpdates =
         NewViewAction("actLiveUpdates", QStringLiteral("&Live Updates on RV-500 Main Screen"));
     actLiveUpdates->setCheckable(true);
-    actLiveUpdates->setChecked(LiveUpdatesSetting());
+    actLiveUpdates->setChecked(FDevice->LiveUpdatesSetting());
     connectGuarded(actLiveUpdates, &QAction::triggered, this, [this] { actLiveUpdatesExecute(); });
     actRefreshSummary =
         NewViewAction("actRefreshSummary", QStringLiteral("&Refresh RV-500 Main Screen"),
@@ -324,6 +325,13 @@ bool TfrmSelectRV5::event(QEvent* e)
     return TfrmSelectCustomInstrument::event(e);
 }
 
+void TfrmSelectRV5::ViewCloseQuery(QObject* Sender, bool& CanClose)
+{
+    TfrmSelectCustomInstrument::ViewCloseQuery(Sender, CanClose);
+    if (CanClose)
+        FNav->LeaveOpenPage();
+}
+
 // ---- requests ----
 
 void TfrmSelectRV5::Request(TRv5Request Id, TRv5Callback Callback, std::optional<qintptr> Argument,
@@ -352,11 +360,6 @@ void TfrmSelectRV5::ReadDeviceAfterLoadView()
     TRACE_METHOD("TfrmSelectRV5.ReadDeviceAfterLoadView");
     if (!DirectAccessMode)
         FDevice->ReadDeviceAfterLoad();
-}
-
-void TfrmSelectRV5::Queued_ReadAfterLoadViewWatchdog(QObject*, TQueueArgument&)
-{
-    FDevice->Queued_ReadAfterLoadViewWatchdog();
 }
 
 void TfrmSelectRV5::PrepAfterLoadView(int StartPage)
@@ -402,11 +405,6 @@ void TfrmSelectRV5::PrepAfterLoadView(int StartPage)
 }
 
 // ---- caption ----
-
-void TfrmSelectRV5::Queued_RefreshAppCaption(QObject*, TQueueArgument&)
-{
-    FDevice->Queued_RefreshAppCaption();
-}
 
 void TfrmSelectRV5::actUIUpdateUpdate()
 {
@@ -490,14 +488,6 @@ void TfrmSelectRV5::StopWait()
 void TfrmSelectRV5::ShockwaveFlashExFSCommand(const QString& command, const QString& args)
 {
     FBridge->FSCommand(command, args);
-}
-void TfrmSelectRV5::Queued_UpdateSummaryFull(QObject*, TQueueArgument& Arg)
-{
-    FDevice->Queued_UpdateSummaryFull(int(Arg.Value()));
-}
-void TfrmSelectRV5::Queued_UpdateSummaryRealTime(QObject*, TQueueArgument& Arg)
-{
-    FDevice->Queued_UpdateSummaryRealTime(int(Arg.Value()));
 }
 void TfrmSelectRV5::actLiveUpdatesExecute()
 {

@@ -90,7 +90,7 @@ void TpgModbusConfig::OnValidateDialog()
 
 TPendingCommSettings TpgModbusConfig::PendingCommSettings() const
 {
-    return {FPending->SlaveAddress(), FPending->BaudRate(), FPending->PowerMode(), BusDelay};
+    return {FRecorded.SlaveAddress(), FRecorded.BaudRate(), FRecorded.PowerMode(), BusDelay};
 }
 
 void TpgModbusConfig::OnGetUIData()
@@ -98,7 +98,9 @@ void TpgModbusConfig::OnGetUIData()
     const TPendingCommSettings pending = storeControls();
     TDevicePage::OnGetUIData();
     FBusDelayBefore = BusDelay;
-    FPending->Record(pending.SlaveAddress, pending.BaudRate, pending.PowerMode);
+    FRecorded.Record(pending.SlaveAddress, pending.BaudRate, pending.PowerMode);
+    if (FRecorder.Record)
+        FRecorder.Record(pending.SlaveAddress, pending.BaudRate, pending.PowerMode);
     if (pending.BusDelayMs >= 0)
         BusDelay = pending.BusDelayMs;
 }
@@ -108,7 +110,9 @@ void TpgModbusConfig::OnPutDeviceData()
     try {
         TDevicePage::OnPutDeviceData();
     } catch (...) {
-        FPending->Clear();
+        FRecorded.Clear();
+        if (FRecorder.Clear)
+            FRecorder.Clear();
         BusDelay = FBusDelayBefore;
         throw;
     }

@@ -11,7 +11,9 @@
 #include "pg_PageWidgets.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -158,4 +160,11 @@ QGroupBox* TpgSystemConfig::buildDateAndTime()
 void TpgSystemConfig::OnSetupDialog()
 {
     ActivatePageSheet(this);
+}
+
+void TpgSystemConfig::ShowDeviceTime(const QDateTime& time)
+{
+    const QLocale c = QLocale::c();
+    edtSC_RealDate->setText(c.toString(time, QStringLiteral("MM/dd/yyyy")));
+    edtSC_RealTime->setText(c.toString(time, QStringLiteral("hh:mm:ss AP")));
 }

@@ -46,6 +46,9 @@ class TpgSystemConfig : public TDevicePage
     QLineEdit* edtSC_RealTime;
     QPushButton* btnSC_SyncToComputerTime;
 
+    // The date and time boxes follow the device's clock.
+    void ShowDeviceTime(const QDateTime& time) override;
+
   protected:
     // Shows the page's sheet.
     void OnSetupDialog() override;

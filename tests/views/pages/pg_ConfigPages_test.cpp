@@ -517,7 +517,7 @@ TEST_F(ConfigPages, ModbusPageFailedWriteDropsThePendingSettings)
     startDevice();
     TPendingLink pending;
     TpgModbusConfig page(*values);
-    page.SetPendingLink(pending);
+    page.SetLinkRecorder(RecorderInto(pending));
     BusDelay = 10;
     DeviceFirmwareVersion = 1.23;
     open(page);
@@ -548,7 +548,7 @@ TEST_F(ConfigPages, ModbusPageOnFirmware106WithExtendedAddressingWritesQuietly)
     startDevice();
     TPendingLink pending;
     TpgModbusConfig page(*values);
-    page.SetPendingLink(pending);
+    page.SetLinkRecorder(RecorderInto(pending));
     DeviceFirmwareVersion = 1.06;
     ExtAddressingEnabled = true;
     open(page);

@@ -15,8 +15,9 @@
 #include "pd_middle_rv5_regmaps.h"
 #include "pd_middletier.h"
 #include "pd_modbus.h"
-#include "pd_rv5navigation.h"
+#include "pd_pendinglink.h"
 #include "pd_rv5session.h"
+#include "pd_rv5timings.h"
 #include "pd_suimsg.h"
 #include "pd_utils.h"
 #include "pd_wellfolder.h"
@@ -157,18 +158,18 @@ void TRv5Requests::Request(TRv5Request Id, TQueueCallback Callback, std::optiona
                      Operation);
 }
 
-void TRv5Requests::request(TRv5Request Id, TOwn Callback, std::optional<qintptr> Argument)
-{
-    Request(Id, MemberCallback(this, Callback), Argument);
-}
-
-void TRv5Requests::RequestFullUpdate(TRv5Request Id, std::optional<qintptr> Argument)
+void TRv5Requests::RequestSummaryUpdate(TRv5Request Id, TSummaryUpdate Update,
+                                        std::optional<qintptr> Argument)
 {
     Request(
         Id,
-        [self = QPointer<TRv5Requests>(this)](QObject*, TQueueArgument& arg) {
-            if (self)
+        [self = QPointer<TRv5Requests>(this), Update](QObject*, TQueueArgument& arg) {
+            if (!self)
+                return;
+            if (Update == TSummaryUpdate::Full)
                 self->Queued_UpdateSummaryFull(int(arg.Value()));
+            else
+                self->Queued_UpdateSummaryRealTime(int(arg.Value()));
         },
         Argument);
 }
@@ -206,23 +207,12 @@ void TRv5Requests::FlushQueue()
         FQueue->FlushQueue();
 }
 
-void TRv5Requests::RequestRealTimeUpdate(TRv5Request Id, std::optional<qintptr> Argument)
-{
-    Request(
-        Id,
-        [self = QPointer<TRv5Requests>(this)](QObject*, TQueueArgument& arg) {
-            if (self)
-                self->Queued_UpdateSummaryRealTime(int(arg.Value()));
-        },
-        Argument);
-}
-
 void TRv5Requests::QueueSummaryUpdate(TRv5Request Full, TRv5Request RealTime)
 {
     if (FFirstUpdatePending)
-        RequestFullUpdate(Full);
+        RequestSummaryUpdate(Full, TSummaryUpdate::Full);
     else
-        RequestRealTimeUpdate(RealTime);
+        RequestSummaryUpdate(RealTime, TSummaryUpdate::RealTime);
 }
 
 TMiddleTier& TRv5Requests::tier() const
@@ -248,10 +238,10 @@ void TRv5Requests::SetLiveUpdatesSetting(bool On)
 void TRv5Requests::ReadDeviceAfterLoad()
 {
     FFirstReadDone = false;
-    request(TRv5Request::ReadAfterLoadViewWatchdog,
-            &TRv5Requests::Queued_ReadAfterLoadViewWatchdog);
+    RequestOwn(TRv5Request::ReadAfterLoadViewWatchdog,
+               &TRv5Requests::Queued_ReadAfterLoadViewWatchdog);
     // An abort of this read leaves the view here: the watchdog takes it back.
-    request(TRv5Request::RefreshAppCaptionAfterLoad, &TRv5Requests::Queued_RefreshAppCaption);
+    RequestOwn(TRv5Request::RefreshAppCaptionAfterLoad, &TRv5Requests::Queued_RefreshAppCaption);
     FFirstReadDone = true;
 }
 
@@ -292,7 +282,7 @@ void TRv5Requests::Queued_RefreshAppCaption()
 
 void TRv5Requests::RequestCaptionLater()
 {
-    request(TRv5Request::RefreshAppCaptionLater, &TRv5Requests::Queued_RefreshAppCaption);
+    RequestOwn(TRv5Request::RefreshAppCaptionLater, &TRv5Requests::Queued_RefreshAppCaption);
 }
 
 // ---- summary ----
@@ -470,7 +460,9 @@ bool TRv5Requests::Queued_LoadConfigFile()
     // shows the loaded configuration.
     if (FQueue)
         FQueue->AgeLastAccess();
-    RequestFullUpdate(TRv5Request::LoadFullUpdate);
+    RequestSummaryUpdate(TRv5Request::LoadFullUpdate, TSummaryUpdate::Full);
+    if (loaded && ConfigFileLoaded)
+        ConfigFileLoaded(DeviceSerialNo);
     return loaded;
 }
 
@@ -499,7 +491,7 @@ void TRv5Requests::ExitAdvancedMode()
     // The register editor may have changed any setting the summary shows, and a real-time
     // update reads none of the configuration maps: the next update must be a full one.
     FFirstUpdatePending = true;
-    RequestFullUpdate(TRv5Request::AdvancedExitFullUpdate);
+    RequestSummaryUpdate(TRv5Request::AdvancedExitFullUpdate, TSummaryUpdate::Full);
     // The movie's live updates were switched off on the way in.
     if (LiveUpdatesSetting())
         FHost.SendMovie(SwitchCommandText(kToggleLiveUpdates, true));
@@ -514,7 +506,7 @@ void TRv5Requests::ConfigWizardDone(bool Completed)
         // The wizard wrote settings the summary shows; with live updates on, the movie's ticks
         // would only ask for real-time updates, which read none of the configuration maps.
         FFirstUpdatePending = true;
-        RequestFullUpdate(TRv5Request::WizardFullUpdate);
+        RequestSummaryUpdate(TRv5Request::WizardFullUpdate, TSummaryUpdate::Full);
     } else if (!LiveUpdatesSetting()) {
         QueueSummaryUpdate(TRv5Request::WizardCancelledFullUpdate,
                            TRv5Request::WizardCancelledRealTimeUpdate);

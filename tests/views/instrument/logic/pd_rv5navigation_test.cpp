@@ -5,6 +5,7 @@
 #include "pd_rv5navigation.h"
 
 #include "Exceptions.h"
+#include "pd_rv5autorun.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ class TRecordingHost : public TRv5NavHost
     TUIDialogPage Sheet = dpMain;
     void ShowSheet(TUIDialogPage p) override { Sheet = p; }
     TUIDialogPage SheetOnShow() const override { return Sheet; }
-    void ApplyCommSettings() override { step("ApplyCommSettings"); }
+    void ApplyCommSettings(TPendingLink&) override { step("ApplyCommSettings"); }
     void NotifyPageExit(TUIDialogPage p) override { step("NotifyPageExit", p); }
     void RereadUIPageData() override { step("RereadUIPageData"); }
     void OpenUIPanel() override
@@ -107,7 +108,7 @@ struct NavFixture : ::testing::Test
     int NewBaud() const { return Nav.PendingLink().BaudRate(); }
     int NewPower() const { return Nav.PendingLink().PowerMode(); }
     // What a page's GetUIData leaves pending (-1: that one not).
-    void leave(int slave, int baud, int power) { Nav.PendingLink().Record(slave, baud, power); }
+    void leave(int slave, int baud, int power) { Nav.RecordPendingLink(slave, baud, power); }
 
     void open(TUIDialogPage page)
     {
