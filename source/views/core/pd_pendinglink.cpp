@@ -1,5 +1,10 @@
 #include "pd_pendinglink.h"
 
+#include "Trace.h"
+#include "header.h"
+#include "pd_dailylog.h"
+#include "pd_middletier.h"
+
 #include <utility>
 
 TLinkSettings TakeOverLinkSettings(TLinkSettings Link, int& NewSlaveAddress, int& NewBaudRate,
@@ -65,4 +70,21 @@ TLinkRecorder RecorderInto(TPendingLink& Pending)
 {
     return {[&Pending](int slave, int baud, int power) { Pending.Record(slave, baud, power); },
             [&Pending] { Pending.Clear(); }};
+}
+
+TLinkSettings TakeOverPendingLink(TPendingLink& Pending, TMiddleTier* Tier)
+{
+    std::vector<QString> names;
+    const TLinkSettings link =
+        Pending.TakeOver({ConnectedSlaveAddress, DeviceBaud, NegotiatedBaud, PowerMode}, &names);
+    for (const QString& n : names)
+        Trace::Send(n);
+    ConnectedSlaveAddress = link.SlaveAddress;
+    if (Tier)
+        Tier->FSlaveAddress = link.SlaveAddress;
+    DeviceBaud = link.DeviceBaud;
+    NegotiatedBaud = link.NegotiatedBaud;
+    PowerMode = link.PowerMode;
+    DiskLog(LinkSettingsLogLine(link));
+    return link;
 }

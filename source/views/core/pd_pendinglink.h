@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+class TMiddleTier;
+
 struct TLinkSettings
 {
     int SlaveAddress = 1;
@@ -53,3 +55,8 @@ struct TLinkRecorder
 };
 // A recorder into Pending, which must outlive it.
 TLinkRecorder RecorderInto(TPendingLink& Pending);
+
+// The program follows the device to what was pending: TakeOver on the link it talks on
+// (ConnectedSlaveAddress, DeviceBaud, NegotiatedBaud, PowerMode, and Tier's slave address when
+// there is a tier), each field taken over traced by its name, then the daily-log line.
+TLinkSettings TakeOverPendingLink(TPendingLink& Pending, TMiddleTier* Tier);

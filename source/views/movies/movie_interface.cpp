@@ -178,6 +178,9 @@ void TMovieInterface::mousePressEvent(QMouseEvent* e)
         return;
     const QString code = HitCode(e->position());
     FPressed = Active(code) ? code : QString();
+    // A click takes the keyboard's focus to what was clicked, or to no button at all: Enter and
+    // Space must not press a bar button the keyboard left, opening its page over the edits.
+    FFocus = FPressed;
     Invalidate();
 }
 
@@ -254,6 +257,10 @@ void TMovieInterface::focusInEvent(QFocusEvent* e)
 void TMovieInterface::focusOutEvent(QFocusEvent* e)
 {
     TMovieClip::focusOutEvent(e);
+    // Another widget took the keyboard: whatever gives it back, the button it was on is no
+    // longer where Enter goes. A box or a menu over the window hands it back unchanged.
+    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
+        FFocus.clear();
     Invalidate();
 }
 

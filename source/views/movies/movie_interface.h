@@ -37,6 +37,8 @@ class TMovieInterface : public TMovieClip
     // Where a design point lies in the widget, for tests that click.
     QPointF DesignToWidget(const QPointF& design) const;
     QString HoverCode() const { return FHover; }
+    // The button Enter and Space press; empty when none.
+    QString FocusCode() const { return FFocus; }
 
   protected:
     void RunCommand(const TMovieCommand& command) override;

@@ -537,6 +537,8 @@ void ConfigFileLoadedIntoDevice(const QString& serialNo)
 {
     if (instance())
         instance()->Device().ForgetReset(serialNo);
+    else // the wizard has not run in this program, but may have reset the device before
+        TQuickConfigResetStore(TQuickConfigDevice::ResetStoreFile()).Forget(serialNo);
 }
 
 void FreeQuickConfigDialog()

@@ -153,7 +153,7 @@ class TdlgQuickConfigRV5 : public QDialog
 // devices holds for both.
 TdlgQuickConfigRV5& GetQuickConfigDialog();
 // A configuration file was loaded into the device with the serial number: the wizard no longer
-// counts it as reset (nothing to do when the wizard was never used).
+// counts it as reset, also when it reset it in an earlier run of the program.
 void ConfigFileLoadedIntoDevice(const QString& serialNo);
 // Frees it now (tests).
 void FreeQuickConfigDialog();

@@ -5,6 +5,7 @@
 #include "device/DeviceFixture.h"
 #include "device/LogSimFixture.h"
 #include "dm_AccessQueue.h"
+#include "dm_Logs.h"
 #include "frm_LogPages.h"
 #include "pd_loggrid.h"
 #include "pd_logtrendchart.h"
@@ -74,6 +75,17 @@ class TLogPagesTest : public TDeviceFixture
             }
             TSimLogs::SetPointers(d, ring, head, tail);
         });
+    }
+
+    // The next log transfer is cancelled in its progress box half-way through.
+    void cancelAtHalf()
+    {
+        scopedBoxes.State->onProgress = [this](int progress) {
+            if (progress >= 50 && progress < 100 && scopedBoxes.State->onProgress) {
+                scopedBoxes.State->onProgress = nullptr;
+                dmLogs->dlgWaitCancel->Cancelled = true; // what its Cancel button does
+            }
+        };
     }
 
     // Runs the pending requests one by one; the operations in the order they ran.

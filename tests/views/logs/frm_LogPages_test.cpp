@@ -291,36 +291,87 @@ TEST_F(TLogPagesTest, GridAndChartPrintOnLetterWithTheTitleBlockOnThePageOneOnly
     EXPECT_TRUE(info(chartPdf).contains("792 x 612 pts (letter)")) << info(chartPdf).toStdString();
 }
 
-TEST_F(TLogPagesTest, CancellingTheDailyDownloadDropsTheRestAndSavesWhatItHolds)
+TEST_F(TLogPagesTest, ACancelledDownloadSavesNothingAndLeavesTheRecordsUnread)
 {
     begin();
-    fillRing(TSimRing::Daily, 0, 384, 0, 0);
-    fillRing(TSimRing::Hourly, 0, 50, 50, 50);
+    fillRing(TSimRing::Daily, 0, 384, 200, 10); // a full ring, 190 records unread
+    fillRing(TSimRing::Hourly, 0, 50, 50, 40);
+    sim->WithDevice([&](TSimDevice& d) {
+        for (int slot = 0; slot < 300; ++slot)
+            TSimLogs::PutEventRecord(d, slot,
+                                     {1, 12001, 101500, float(30110 + slot % 28 * 100), 1, 3});
+        TSimLogs::SetPointers(d, TSimRing::Event, 300, 100);
+    });
     appInfo->WriteBool("Archive", "AlwaysMarkAsRead", true);
-    // Cancel as soon as the daily transfer shows progress.
-    scopedBoxes.State->onProgress = [&](int progress) {
-        if (progress > 0 && progress < 100 && scopedBoxes.State->onProgress) {
-            scopedBoxes.State->onProgress = nullptr;
-            scopedBoxes.State->cancels.back()();
-        }
+    struct TCase
+    {
+        const char* Name;
+        TUIDialogPage Page;
+        bool NewOnly;
+        QStringList Ran;
     };
-    pages->actDownloadAllLogs->trigger();
-    EXPECT_EQ(runQueue(), QStringList({"DOWNLOADALLDAILYLOGS", "AUTOSAVEDAILYLOGS",
-                                       "FLOWLOGSDOWNLOADWATCHDOG"}));
-    EXPECT_EQ(tier->FHourlyLogs.RecordCount(), 0); // emptied by the action, never downloaded
-    EXPECT_EQ(wellFiles("*_H.*").size(), 0);
-    // The daily table kept what it held before the cancelled transfer: nothing, and the file
-    // says so with its titles alone.
-    EXPECT_EQ(tier->FDailyLogs.RecordCount(), 0);
-    ASSERT_EQ(wellFiles("*_D.*"), wellFiles("12345_*_D.csv"));
-    ASSERT_EQ(wellFiles("*_D.*").size(), 1);
-    if (const auto rows = ReadCsvSkippingBlanks(wellFolder() + wellFiles("*_D.*").front())) {
-        ASSERT_EQ(rows->size(), 14);
+    const TCase cases[] = {
+        {"all flow logs",
+         dpFlowArchive,
+         false,
+         {"DOWNLOADALLDAILYLOGS", "FLOWLOGSDOWNLOADWATCHDOG"}},
+        {"new flow logs",
+         dpFlowArchive,
+         true,
+         {"DOWNLOADNEWDAILYLOGS", "FLOWLOGSDOWNLOADWATCHDOG"}},
+        {"all event logs",
+         dpUserEvents,
+         false,
+         {"DOWNLOADALLEVENTLOGS", "EVENTLOGSDOWNLOADWATCHDOG"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        cancelAtHalf();
+        pages->SetCurrentPage(c.Page);
+        (c.NewOnly ? pages->actDownloadNewLogs : pages->actDownloadAllLogs)->trigger();
+        // The rest of the sequence goes, the markings with it, and nothing is saved: a file of
+        // titles alone would read as a complete download of an empty log.
+        EXPECT_EQ(runQueue(), c.Ran);
+        EXPECT_EQ(ui->BoxTexts(), QStringList{"Download aborted. Log data may be incomplete."});
+        ui->boxes.clear();
+        EXPECT_EQ(tier->FDailyLogs.RecordCount() + tier->FHourlyLogs.RecordCount() +
+                      tier->FUserEvents.RecordCount(),
+                  0);
+        EXPECT_EQ(wellFiles("*"), QStringList{});
+        for (const TSimFrame& f : SimRequestFrames(*sim))
+            EXPECT_NE(f.Function, 0x10) << f.Start;
+        sim->WithDevice([&](TSimDevice& d) {
+            EXPECT_EQ(TSimLogs::Tail(d, TSimRing::Daily), 10);
+            EXPECT_EQ(TSimLogs::Tail(d, TSimRing::Hourly), 40);
+            EXPECT_EQ(TSimLogs::Tail(d, TSimRing::Event), 100);
+        });
+    }
+}
+
+TEST_F(TLogPagesTest, ACancelledDownloadOverATableThatHoldsRecordsSavesThem)
+{
+    begin();
+    fillRing(TSimRing::Daily, 0, 384, 200, 10);
+    // A daily download queued on its own (the table is not emptied first) that completes...
+    pages->Requests().QueueRequest("DOWNLOADALLDAILYLOGS");
+    EXPECT_EQ(runQueue(), QStringList({"DOWNLOADALLDAILYLOGS", "AUTOSAVEDAILYLOGS"}));
+    ASSERT_EQ(tier->FDailyLogs.RecordCount(), 384);
+    QDir(wellFolder()).removeRecursively();
+    // ...and the same again, cancelled: the table keeps the records, and the file holds them.
+    cancelAtHalf();
+    pages->Requests().QueueRequest("DOWNLOADALLDAILYLOGS");
+    pages->Requests().QueueRequest("MARKALLDAILYASREAD");
+    EXPECT_EQ(runQueue(), QStringList({"DOWNLOADALLDAILYLOGS", "AUTOSAVEDAILYLOGS"}));
+    EXPECT_EQ(ui->BoxTexts(), QStringList{"Download aborted. Log data may be incomplete."});
+    EXPECT_EQ(tier->FDailyLogs.RecordCount(), 384);
+    sim->WithDevice([&](TSimDevice& d) { EXPECT_EQ(TSimLogs::Tail(d, TSimRing::Daily), 10); });
+    ASSERT_EQ(wellFiles("*"), wellFiles("12345_*_D.csv"));
+    ASSERT_EQ(wellFiles("*").size(), 1);
+    if (const auto rows = ReadCsvSkippingBlanks(wellFolder() + wellFiles("*").front())) {
+        ASSERT_EQ(rows->size(), 14 + 384);
         EXPECT_EQ((*rows)[0].toArray()[0].toString(), "RV-500 Daily Log Download");
         EXPECT_EQ((*rows)[12].toArray()[0].toString(), "Rec");
     }
-    ASSERT_FALSE(ui->boxes.empty());
-    EXPECT_EQ(ui->boxes.front().request.text, "Download aborted. Log data may be incomplete.");
 }
 
 TEST_F(TLogPagesTest, ADownloadThatReadNothingIsSavedAsTitlesAndHeaderLines)

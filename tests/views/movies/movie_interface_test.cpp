@@ -12,9 +12,11 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QResource>
+#include <QTest>
 #include <QToolTip>
 #include <gtest/gtest.h>
 
@@ -213,6 +215,67 @@ TEST_F(DeviceMoviesTest, KeyboardWalksTheActiveButtonsAndClicks)
     key(Qt::Key_Up);
     key(Qt::Key_Return);
     EXPECT_EQ(settle(), QStringList{"Button_Click/SC"});
+}
+
+// The keyboard once in the page bar: a click takes the focus to what was clicked, and another
+// widget that takes the focus takes it from the bar, so that Enter and Space never press a bar
+// button the keyboard left there (it would open that page and drop the page's edits).
+TEST_F(DeviceMoviesTest, AClickOrAnotherWidgetTakesTheFocusFromThePageBar)
+{
+    ASSERT_TRUE(ready());
+    auto* edit = new QLineEdit(host.get()); // an edit of the page, beside the movie
+    edit->show();
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    auto key = [&](int k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(&movie(), &press);
+    };
+    // A click as the window system delivers it, which gives the focus on the press.
+    auto realClick = [&](const QPointF& design) {
+        QTest::mouseClick(&movie(), Qt::LeftButton, {}, movie().DesignToWidget(design).toPoint());
+    };
+    const QPointF nothing = kDevicePanel.center(); // asleep under a page
+    struct
+    {
+        const char* Name;
+        std::function<void()> Then;
+        const char* Focus; // the button Enter presses afterwards; empty: none
+    } cases[] = {
+        {"a click on Apply", [&] { realClick(MovieButton(kAPPLY)->Rect.center()); }, "APPLY"},
+        {"a click on Pulse Output", [&] { realClick(MovieButton("PO")->Rect.center()); }, "PO"},
+        {"a click where no button answers", [&] { realClick(nothing); }, ""},
+        {"an edit takes the focus, a click where no button answers gives it back",
+         [&] {
+             edit->setFocus(Qt::MouseFocusReason);
+             ASSERT_TRUE(edit->hasFocus());
+             realClick(nothing);
+             ASSERT_TRUE(movie().hasFocus());
+         },
+         ""},
+        {"an edit takes the focus, the view gives it back",
+         [&] {
+             edit->setFocus(Qt::MouseFocusReason);
+             movie().setFocus(Qt::OtherFocusReason);
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        send("SetBarPos(152);MC"); // a page open: the bar and the dialog buttons answer
+        movie().setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 20 && movie().FocusCode() != "WI"; ++i)
+            key(Qt::Key_Down);
+        ASSERT_EQ(movie().FocusCode(), "WI");
+        settle();
+        c.Then();
+        EXPECT_EQ(movie().FocusCode(), c.Focus);
+        settle();
+        key(Qt::Key_Return);
+        EXPECT_EQ(settle(),
+                  *c.Focus ? QStringList{QString("Button_Click/") + c.Focus} : QStringList{});
+        send("ReturnToMainScreen");
+    }
 }
 
 TEST_F(DeviceMoviesTest, HoverFollowsTheMouseAndTooltipsNameThePages)

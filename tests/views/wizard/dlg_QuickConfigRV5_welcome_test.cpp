@@ -2,6 +2,7 @@
 // master and queue with the simulated RV-500: the device's baud session is closed before the
 // wizard reads, and a completed wizard hands over to the device view's main screen; a
 // configuration file loaded from the welcome screen ends the wizard's memory of a reset.
+#include "QuickConfigResetStore.h"
 #include "app/welcome/WelcomeFixture.h"
 #include "dlg_QuickConfigRV5.h"
 #include "hdr_wmessages.h"
@@ -90,7 +91,8 @@ TEST_F(WizardFromWelcomeTest, ACancelledWizardLeavesTheDeviceAndTheScreenReady)
 }
 
 // Start-up action 5 loads a configuration file into the device: the wizard, which had reset
-// that device, no longer counts it as reset; another device it reset stays so.
+// that device in an earlier run of the program, no longer counts it as reset, although it has
+// not run in this one; another device it reset stays so.
 TEST_F(WizardFromWelcomeTest, AConfigurationFileLoadedFromTheWelcomeScreenEndsTheWizardsReset)
 {
     startSim();
@@ -102,9 +104,13 @@ TEST_F(WizardFromWelcomeTest, AConfigurationFileLoadedFromTheWelcomeScreenEndsTh
         }
     });
     WriteConfigFile(path("saved.rv5"), image);
-    TQuickConfigDevice& wizard = GetQuickConfigDialog().Device();
-    wizard.RememberReset("123456", path("config100703140509.rv5"));
-    wizard.RememberReset("654321", path("config100703140510.rv5"));
+    {
+        // What the earlier program run left in the data folder this one will have.
+        const TAppInfo earlier(path("bin/rvdesk"), path("home"));
+        TQuickConfigResetStore store(TQuickConfigDevice::ResetStoreFile());
+        store.Remember("123456", path("config100703140509.rv5"));
+        store.Remember("654321", path("config100703140510.rv5"));
+    }
     setting("Autorun", "AlwaysDoSelected", "1");
     setting("Autorun", "SelectedAction", "5");
     ui->inputs = {path("saved.rv5")};
@@ -113,6 +119,7 @@ TEST_F(WizardFromWelcomeTest, AConfigurationFileLoadedFromTheWelcomeScreenEndsTh
         << boxTexts().join(" | ").toStdString();
     ASSERT_TRUE(waitFor([&] { return ConnectionState == csReady; }));
     EXPECT_EQ(device().Resets, 1);
+    TQuickConfigDevice& wizard = GetQuickConfigDialog().Device();
     EXPECT_FALSE(wizard.ResetDeviceBackup("123456"));
     EXPECT_TRUE(wizard.ResetDeviceBackup("654321"));
 }

@@ -516,17 +516,6 @@ void TRv5Requests::ConfigWizardDone(bool Completed)
 void TRv5Requests::ApplyCommSettings(TPendingLink& Pending)
 {
     TRACE_METHOD("TfrmSelectCustomInstrument.ApplyCommSettings");
-    std::vector<QString> names;
-    const TLinkSettings before{ConnectedSlaveAddress, DeviceBaud, NegotiatedBaud, PowerMode};
-    const TLinkSettings after = Pending.TakeOver(before, &names);
-    for (const QString& n : names)
-        Trace::Send(n);
-    ConnectedSlaveAddress = after.SlaveAddress;
-    if (FTier)
-        FTier->FSlaveAddress = after.SlaveAddress;
-    DeviceBaud = after.DeviceBaud;
-    NegotiatedBaud = after.NegotiatedBaud;
-    PowerMode = after.PowerMode;
-    DiskLog(LinkSettingsLogLine(after));
+    TakeOverPendingLink(Pending, FTier);
     QCoreApplication::processEvents();
 }

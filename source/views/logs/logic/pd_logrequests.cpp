@@ -243,6 +243,7 @@ void TLogRequests::QueueMarkAsRead(TLogKind kind)
 void TLogRequests::flowDownload(TLogKind kind, bool newOnly)
 {
     FHost.DetachGrid(kind);
+    bool aborted = false;
     try {
         const TValueAccessors values(FTier);
         // A unit code or decimal count the table cannot give (never read) must not keep the
@@ -262,8 +263,9 @@ void TLogRequests::flowDownload(TLogKind kind, bool newOnly)
                 newOnly ? FTier.DownloadNewHourlyLogs(units, places)
                         : FTier.DownloadHourlyLogs(units, places);
         } catch (const EModbusAbort&) {
-            // Cancelled: the rest of the sequence goes, what came down is shown and saved.
+            // Cancelled: the rest of the sequence goes, what the table holds is shown and saved.
             FQueue.FlushQueue();
+            aborted = true;
         }
         TTrendModel& trend = Trend(kind);
         trend.Rebuild(Table(kind), FlowCaption(InitialFlowCaption()));
@@ -276,7 +278,7 @@ void TLogRequests::flowDownload(TLogKind kind, bool newOnly)
         throw;
     }
     FHost.BindGrid(kind);
-    afterDownload(kind);
+    afterDownload(kind, aborted);
 }
 
 void TLogRequests::showUnitsStatus(TLogKind kind, bool unitKnown, bool decimalsKnown)
@@ -303,24 +305,34 @@ void TLogRequests::showUnitsStatus(TLogKind kind, bool unitKnown, bool decimalsK
 void TLogRequests::eventDownload(bool newOnly)
 {
     FHost.DetachGrid(TLogKind::Events);
+    bool aborted = false;
     try {
         try {
             newOnly ? FTier.DownloadNewUserEvents() : FTier.DownloadUserEvents();
         } catch (const EModbusAbort&) {
             FQueue.FlushQueue();
+            aborted = true;
         }
     } catch (...) {
         FHost.BindGrid(TLogKind::Events);
         throw;
     }
     FHost.BindGrid(TLogKind::Events);
-    afterDownload(TLogKind::Events);
+    afterDownload(TLogKind::Events, aborted);
 }
 
-void TLogRequests::afterDownload(TLogKind kind)
+void TLogRequests::afterDownload(TLogKind kind, bool aborted)
 {
     // Pending full refreshes of the main screen would run before the autosave otherwise.
     FQueue.PurgeFromQueue(QStringLiteral("FLASH"), QStringLiteral("0"));
+    // A cancelled download leaves its table as it was. An empty one saved would read in the
+    // well folder as a complete download of an empty log, while the device still holds the
+    // records unread: nothing is saved then.
+    if (aborted && Table(kind).IsEmpty()) {
+        Trace::Send(QStringLiteral("%1 log download cancelled with no records: not saved")
+                        .arg(LogName(kind)));
+        return;
+    }
     switch (kind) {
     case TLogKind::Daily:
         queue(L::AutosaveDailyLogs);
@@ -472,8 +484,8 @@ void TLogRequests::ExportLogsToXLS(TLogKind kind, const QString& fileName)
 
 void TLogRequests::autosave(TLogKind kind)
 {
-    // An empty table (nothing new, a download that read nothing) is saved too: the file of
-    // titles alone shows that the log was read and held nothing.
+    // An empty table of a download that ended (nothing new, a ring that held nothing) is saved
+    // too: the file of titles alone shows that the log was read and held nothing.
     const QDateTime at = QDateTime::currentDateTime();
     const bool excel = TArchiveSettings::Read(FSettings).AutosaveFileType != 0;
     QString fileName;

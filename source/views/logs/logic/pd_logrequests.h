@@ -169,7 +169,9 @@ class TLogRequests : public QObject
     // takes that back once a later download read them.
     void showUnitsStatus(TLogKind kind, bool unitKnown, bool decimalsKnown);
     void eventDownload(bool newOnly);
-    void afterDownload(TLogKind kind);
+    // The autosave of the log after its download; a cancelled one whose table holds no
+    // records is not saved.
+    void afterDownload(TLogKind kind, bool aborted);
     void markAsRead(TLogKind kind);
     void autosave(TLogKind kind);
     // A failed autosave: the log's pending marking is dropped and the box says why.

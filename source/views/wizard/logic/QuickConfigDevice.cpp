@@ -111,6 +111,27 @@ void readRanges(std::initializer_list<int> maps)
     }
 }
 
+QString backupFolder()
+{
+    return (AppInfo ? AppInfo->DataDir : QDir::homePath() + u'/') + kBackupFolder;
+}
+
+// The way back named after the device was reset: this run's backup, and the one from before
+// the wizard first reset the device when an earlier run did.
+QString backupFilesText(const TQuickConfigApplyResult& result)
+{
+    if (result.FirstBackupFile.isEmpty())
+        return Format(QStringLiteral("Its earlier configuration is saved in\r%s\rLoad that file "
+                                     "into the device to restore it, or run the wizard again."),
+                      QDir::toNativeSeparators(result.BackupFile));
+    return Format(QStringLiteral("Its configuration from before the wizard first reset it is "
+                                 "saved in\r%s\rIts configuration at the start of this run is "
+                                 "saved in\r%s\rLoad one of these files into the device to "
+                                 "restore it, or run the wizard again."),
+                  QDir::toNativeSeparators(result.FirstBackupFile),
+                  QDir::toNativeSeparators(result.BackupFile));
+}
+
 } // namespace
 
 const std::vector<TQuickConfigPlanStep>& QuickConfigApplyPlan()
@@ -139,10 +160,9 @@ TQuickConfigDevice::~TQuickConfigDevice()
 void TQuickConfigDevice::BeginRun()
 {
     DiskLog(QStringLiteral("Launch Config Wizard"));
-    FNew = {};
+    FNew.Clear();
     FSerialNo.clear();
     FBackupFile.clear();
-    FDeviceReset = false;
     // Any baud session of the device ends, so that the wizard talks at the device's own rate.
     master().CloseSessionAuto(kExpressNode, CommandRegister, kCmdCloseBaudSession);
     EndRun();
@@ -190,44 +210,54 @@ TQuickConfigDevice::ReadDeviceConfiguration(const TQuickConfigValues& defaults)
     TQuickConfigValues values = FillWizardValues(tier(), defaults);
     FSerialNo = values.SerialNo;
     if (const auto backup = ResetDeviceBackup(FSerialNo)) {
-        // A backup now would hold the defaults: the one from before the reset stays the way back.
-        Trace::Send(QStringLiteral("Device %1 was reset by an earlier run; its configuration is "
-                                   "saved in %2")
-                        .arg(FSerialNo, *backup));
-        FBackupFile = *backup;
-        FDeviceReset = true;
+        if (QFileInfo(*backup).isFile()) {
+            Trace::Send(QStringLiteral("Device %1 was reset by an earlier run; its configuration "
+                                       "from before is saved in %2")
+                            .arg(FSerialNo, *backup));
+        } else {
+            // Without that file there is nothing left to name as the way back.
+            Trace::Send(QStringLiteral("Device %1 was reset by an earlier run; its backup %2 is "
+                                       "gone and the device is no longer counted as reset")
+                            .arg(FSerialNo, *backup));
+            ForgetReset(FSerialNo);
+        }
     }
     return values;
 }
 
-std::optional<QString> TQuickConfigDevice::ResetDeviceBackup(const QString& serialNo) const
+QString TQuickConfigDevice::ResetStoreFile()
+{
+    // Before the program knows its data folder the memory lives only in the running program.
+    return AppInfo ? QuickConfigResetStoreFile(backupFolder()) : QString();
+}
+
+TQuickConfigResetStore& TQuickConfigDevice::resets()
+{
+    // Each data folder has its store beside its backups.
+    if (const QString file = ResetStoreFile(); !FResets || FResets->FileName() != file)
+        FResets.emplace(file);
+    return *FResets;
+}
+
+std::optional<QString> TQuickConfigDevice::ResetDeviceBackup(const QString& serialNo)
 {
     if (serialNo.isEmpty())
         return std::nullopt;
-    const auto it = FResetDevices.find(serialNo);
-    if (it == FResetDevices.end())
-        return std::nullopt;
-    return it->second;
+    return resets().Backup(serialNo);
 }
 
 void TQuickConfigDevice::RememberReset(const QString& serialNo, const QString& backupFile)
 {
-    if (!serialNo.isEmpty() && !backupFile.isEmpty())
-        FResetDevices.emplace(serialNo, backupFile);
+    resets().Remember(serialNo, backupFile);
 }
 
 void TQuickConfigDevice::ForgetReset(const QString& serialNo)
 {
-    FResetDevices.erase(serialNo);
-    if (serialNo == FSerialNo) {
-        FDeviceReset = false;
-        FBackupFile.clear();
-    }
+    resets().Forget(serialNo);
 }
 
 void TQuickConfigDevice::markReset()
 {
-    FDeviceReset = true;
     RememberReset(FSerialNo, FBackupFile);
 }
 
@@ -255,14 +285,17 @@ void TQuickConfigDevice::Queued_SyncToComputerTime()
 
 QString TQuickConfigDevice::BackupFilePath() const
 {
-    const QString folder = (AppInfo ? AppInfo->DataDir : QDir::homePath() + u'/') + kBackupFolder;
-    return folder + ConfigBackupFileName(Now());
+    return backupFolder() + ConfigBackupFileName(Now());
 }
 
 void TQuickConfigDevice::Queued_MakeConfigBackup(const QString& file)
 {
     TWaitScope wait(*FWaitBox, QStringLiteral("Making Configuration Backup"));
     TAppInfo::ForceFolder(QFileInfo(file).path() + u'/');
+    // Each backup may be the only copy of what the device held at its time.
+    if (QFileInfo::exists(file))
+        throw EInOutError(QStringLiteral("A file of that name already exists; the wizard does not "
+                                         "replace an earlier backup."));
     auto* device = dynamic_cast<TMiddle_RVDESK*>(&tier());
     if (!device)
         throw EInOutError(QStringLiteral("The connected device keeps no configuration file."));
@@ -317,7 +350,11 @@ void TQuickConfigDevice::Queued_ApplyWizardSettings(const TQuickConfigValues& va
     TWaitScope wait(*FWaitBox, QStringLiteral("Applying Settings"));
     DiskLog(QStringLiteral("Apply Wizard Settings"));
     TMiddleTier& t = tier();
-    FNew = StoreWizardValues(t, values);
+    const TQuickConfigCommSettings stored = StoreWizardValues(t, values);
+    // Recorded again on every attempt, a Retry included, so that the take-over follows what the
+    // device got.
+    FNew.Clear();
+    FNew.Record(stored.SlaveAddress, stored.Baud, stored.PowerMode);
     for (const int map : {200, 201, 300, 301}) {
         t.Write_MapRange(map);
         DelayWithMessages(100);
@@ -332,26 +369,9 @@ void TQuickConfigDevice::Queued_ApplyWizardSettings(const TQuickConfigValues& va
 
 void TQuickConfigDevice::applyNewCommSettings()
 {
-    if (FNew.SlaveAddress > 0) {
-        Trace::Send(QStringLiteral("FNewSlaveAddress"));
-        ConnectedSlaveAddress = FNew.SlaveAddress;
-        if (MiddleTier)
-            MiddleTier->FSlaveAddress = FNew.SlaveAddress;
-        FNew.SlaveAddress = -1;
-    }
-    if (FNew.Baud > 0) {
-        Trace::Send(QStringLiteral("FNewBaudRate"));
-        DeviceBaud = FNew.Baud;
-        NegotiatedBaud = std::max(NegotiatedBaud, FNew.Baud);
-        FNew.Baud = -1;
-    }
-    if (FNew.PowerMode >= 0) {
-        Trace::Send(QStringLiteral("FNewPowerMode"));
-        PowerMode = FNew.PowerMode;
-        FNew.PowerMode = -1;
-    }
-    DiskLogFmt(QStringLiteral("Slave Addr: %d, Baud: %d, Power: %d"), ConnectedSlaveAddress,
-               DeviceBaud, PowerMode);
+    TakeOverPendingLink(FNew, MiddleTier);
+    // The wizard's "none" stays -1 (the take-over leaves 0 for address and baud rate).
+    FNew.Clear();
     QCoreApplication::processEvents();
 }
 
@@ -375,13 +395,8 @@ TQuickConfigApplyResult TQuickConfigDevice::RunApplySequence(const TQuickConfigV
     } applying(FApplying);
 
     QString backup;
+    FBackupFile.clear();
     for (const TQuickConfigPlanStep& step : QuickConfigApplyPlan()) {
-        if (step.Step == TQuickConfigStep::ConfigBackup && FDeviceReset) {
-            // The device no longer holds its earlier configuration: a backup now would save
-            // the defaults, and the messages keep naming the one that holds it.
-            result.BackupFile = FBackupFile;
-            continue;
-        }
         result.FailedStep = step.Step;
         if (OnStep)
             OnStep(step.Step);
@@ -416,6 +431,9 @@ TQuickConfigApplyResult TQuickConfigDevice::RunApplySequence(const TQuickConfigV
             continue;
         Trace::Send(QStringLiteral("Config Wizard stopped at %1").arg(step.Operation));
         DiskLogFmt(QStringLiteral("Config Wizard stopped at %s"), step.Operation);
+        if (const auto first = ResetDeviceBackup(FSerialNo); first && *first != result.BackupFile)
+            result.FirstBackupFile = *first;
+        const QString wayBack = backupFilesText(result);
         switch (step.Step) {
         case TQuickConfigStep::ConfigBackup:
             MsgError(Format(QStringLiteral("The configuration backup could not be saved to\r%s%s"
@@ -427,21 +445,16 @@ TQuickConfigApplyResult TQuickConfigDevice::RunApplySequence(const TQuickConfigV
             MsgError(Format(
                 QStringLiteral("Loading the factory defaults did not complete%s.\r\rThe device may "
                                "now hold its factory defaults (slave address 1 at 9600 baud) or "
-                               "its earlier configuration.\r\rIts earlier configuration is saved "
-                               "in\r%s\rLoad that file into the device to restore it, or run the "
-                               "wizard again."),
-                reason.isEmpty() ? QString() : QStringLiteral(":\r") + reason,
-                QDir::toNativeSeparators(result.BackupFile)));
+                               "its earlier configuration.\r\r%s"),
+                reason.isEmpty() ? QString() : QStringLiteral(":\r") + reason, wayBack));
             break;
         case TQuickConfigStep::ApplyWizard:
         case TQuickConfigStep::WizardDone:
             MsgError(Format(
                 QStringLiteral("Writing the new settings did not complete%s.\r\rThe device holds "
                                "its factory defaults and may hold only part of the new settings."
-                               "\r\rIts earlier configuration is saved in\r%s\rLoad that file "
-                               "into the device to restore it, or run the wizard again."),
-                reason.isEmpty() ? QString() : QStringLiteral(":\r") + reason,
-                QDir::toNativeSeparators(result.BackupFile)));
+                               "\r\r%s"),
+                reason.isEmpty() ? QString() : QStringLiteral(":\r") + reason, wayBack));
             break;
         }
         return result;

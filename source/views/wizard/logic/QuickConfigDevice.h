@@ -4,17 +4,19 @@
 // four steps on that queue, each started only after the one before succeeded: the configuration
 // backup, the factory defaults with the link's address and baud rate restored, the wizard's
 // settings, and taking over the new link settings. A step that fails ends Apply with a message
-// that says what state the device is in. Once the defaults were sent the device counts as reset
-// until an Apply on it succeeds or a configuration file is loaded into it: a later Apply makes no
-// new backup (it would hold the defaults), and its messages name the first one. The object lives
-// as long as the wizard, so it keeps that knowledge across runs and reconnects, by the device's
-// serial number as the run read it.
+// that says what state the device is in. Every Apply backs the device up before it resets it, so
+// whatever the device holds (set up by hand after a failed run, say) has a file. Once the
+// defaults were sent the device is remembered as reset, by the serial number the run read, in a
+// file beside the backups that outlives the program, until an Apply on it succeeds, a
+// configuration file is loaded into it or its first backup is gone: while it is, the messages of
+// a failed Apply name both that first backup and this run's.
 #include "QuickConfigModel.h"
+#include "QuickConfigResetStore.h"
+#include "pd_pendinglink.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 
@@ -40,8 +42,12 @@ struct TQuickConfigApplyResult
     bool Done = false;
     // The step that did not complete (meaningful when not Done).
     TQuickConfigStep FailedStep = TQuickConfigStep::ConfigBackup;
-    // The backup that holds the device's earlier configuration (empty when none was written).
+    // This run's backup: the device's configuration at the start of the run (empty when none
+    // was written).
     QString BackupFile;
+    // The backup from before the wizard first reset the device, when an earlier run did (empty
+    // otherwise).
+    QString FirstBackupFile;
 };
 
 class TQuickConfigDevice : public QObject
@@ -61,23 +67,26 @@ class TQuickConfigDevice : public QObject
     // "SYNCWIZARD", performed at once under the wait box "Reading Device Configuration"; the
     // values from the table afterwards. Raises what the queue raises (EHMI_Abort on Abort).
     // Nothing when the read did not complete (the user cancelled the communication problem).
-    // A device that an earlier run reset counts as reset in this run, with that run's backup.
+    // A device that an earlier run reset counts as reset in this run, with that run's backup,
+    // while that backup is there.
     std::optional<TQuickConfigValues> ReadDeviceConfiguration(const TQuickConfigValues& defaults);
 
-    // The backup that holds the configuration from before this program reset the device with
-    // the serial number, while no Apply on it has succeeded since.
-    std::optional<QString> ResetDeviceBackup(const QString& serialNo) const;
+    // The backup that holds the configuration from before the wizard first reset the device
+    // with the serial number, while no Apply on it has succeeded since.
+    std::optional<QString> ResetDeviceBackup(const QString& serialNo);
     // The device was reset; backupFile holds its configuration from before. A device already
-    // counted as reset keeps its first backup.
+    // counted as reset keeps its first backup; serial numbers 0 and all ones are not kept.
     void RememberReset(const QString& serialNo, const QString& backupFile);
     // A configuration file was loaded into the device: its earlier reset no longer matters.
     void ForgetReset(const QString& serialNo);
+    // The file that remembers reset devices: "ResetDevices.txt" beside the backups (empty while
+    // the program has no data folder).
+    static QString ResetStoreFile();
     // "SYNCTIME", queued.
     void QueueSyncTime();
 
     // Apply: the four steps in turn; stops at the first that does not complete and tells the
-    // user (naming the backup file and the device's state). After the device was reset (in this
-    // run or an earlier one) the backup step is left out and the first backup is the one named.
+    // user (naming the backup files and the device's state).
     TQuickConfigApplyResult RunApplySequence(const TQuickConfigValues& values);
     // True while RunApplySequence runs.
     bool Applying() const { return FApplying; }
@@ -87,14 +96,14 @@ class TQuickConfigDevice : public QObject
     void Queued_SyncToComputerTime();
     // The backup's full path: "Config Backup Files/" of the data folder, then the name by Now.
     QString BackupFilePath() const;
-    // Raises when the file could not be written (nothing is left behind).
+    // Raises when the file could not be written (nothing is left behind) or already exists.
     void Queued_MakeConfigBackup(const QString& file);
     void Queued_LoadFactoryDefaults();
     void Queued_ApplyWizardSettings(const TQuickConfigValues& values);
     void Queued_WizardDone();
 
     // The new link settings of the last stored values (-1: none).
-    TQuickConfigCommSettings FNew;
+    TPendingLink FNew;
 
     // The clock of the backup's name (tests set a fixed one).
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
@@ -110,16 +119,16 @@ class TQuickConfigDevice : public QObject
     void applyNewCommSettings();
     // The run's device counts as reset from here on.
     void markReset();
+    TQuickConfigResetStore& resets();
 
     std::unique_ptr<TdmAccessQueue> FQueue;
     std::unique_ptr<TWaitBox2aDialog> FWaitBox;
     bool FApplying = false;
-    // The run's device by its serial number (empty when the device did not tell it), the backup
-    // of its earlier configuration, and whether the load-defaults command went out since that
-    // backup was made.
+    // The run's device by its serial number (empty when the device did not tell it) and this
+    // run's backup of it.
     QString FSerialNo;
     QString FBackupFile;
-    bool FDeviceReset = false;
-    // The devices reset and not configured since: serial number, backup.
-    std::map<QString, QString> FResetDevices;
+    // The devices reset and not configured since; made on first use, and again for another
+    // data folder.
+    std::optional<TQuickConfigResetStore> FResets;
 };

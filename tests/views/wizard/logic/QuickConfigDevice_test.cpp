@@ -3,15 +3,20 @@
 #include "QuickConfigDevice.h"
 #include "QuickConfigSimFixture.h"
 
+#include "Trace.h"
 #include "dm_AccessQueue.h"
 #include "pd_configfile.h"
+#include "pd_middle_rv5_regmaps.h"
+#include "pd_valueaccessors.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <bit>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -52,6 +57,48 @@ class QuickConfigDeviceTest : public TQuickConfigSimTest
     }
     QString lastBox() { return ui->boxes.empty() ? QString() : ui->boxes.back().request.text; }
     int defaultLoads() { return device().DefaultLoads; }
+    int backups() const
+    {
+        return int(QDir(AppInfo->DataDir + "Config Backup Files").entryList({"*.rv5"}).size());
+    }
+    // The device goes silent when the step starts.
+    void failAt(TQuickConfigStep failing)
+    {
+        sim->ClearFaults();
+        wizard->OnStep = [this, failing](TQuickConfigStep step) {
+            if (step == failing)
+                sim->InjectFault(silence());
+        };
+    }
+    // The next run of the wizard on the device as the link stands.
+    TQuickConfigValues newRun()
+    {
+        wizard->EndRun();
+        sim->ClearFaults();
+        wizard->BeginRun();
+        const auto read = wizard->ReadDeviceConfiguration({});
+        EXPECT_TRUE(read);
+        return read.value_or(TQuickConfigValues{});
+    }
+    // The program ends and starts again: a new wizard, the same data folder.
+    void restartProgram()
+    {
+        wizard.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        wizard = std::make_unique<TQuickConfigDevice>();
+    }
+    // The contract hour a configuration file holds (the image's word 13).
+    static int backupContractHour(const QString& file)
+    {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray bytes = f.readAll();
+        const int at = ConfigFileHeaderSize + 2 * (10014 - 10001);
+        if (bytes.size() < at + 2)
+            return -1;
+        return std::uint8_t(bytes[at]) << 8 | std::uint8_t(bytes[at + 1]);
+    }
 };
 
 TEST_F(QuickConfigDeviceTest, TurbineRunWritesInOrderAfterTheBackupAndTheDefaults)
@@ -292,65 +339,19 @@ TEST_F(QuickConfigDeviceTest, PulseInputWritesAnUntouchedFactorBackAsReadAndAnEd
     }
 }
 
-TEST_F(QuickConfigDeviceTest, AfterTheResetALaterApplyMakesNoNewBackupAndNamesTheFirst)
-{
-    TQuickConfigValues v = begin();
-    // Each backup would get a name of its own.
-    QDateTime clock = kBackupTime;
-    wizard->Now = [&] { return clock = clock.addSecs(1); };
-    const QString folder = AppInfo->DataDir + "Config Backup Files/";
-    wizard->OnStep = [&](TQuickConfigStep step) {
-        if (step == TQuickConfigStep::LoadDefaults)
-            sim->InjectFault(silence());
-    };
-    const TQuickConfigApplyResult first = wizard->RunApplySequence(v);
-    ASSERT_FALSE(first.Done);
-    EXPECT_EQ(first.FailedStep, TQuickConfigStep::LoadDefaults);
-    ASSERT_TRUE(QFile::exists(first.BackupFile));
-    EXPECT_TRUE(lastBox().contains(QDir::toNativeSeparators(first.BackupFile)));
-
-    sim->ClearFaults();
-    wizard->OnStep = [&](TQuickConfigStep step) {
-        if (step == TQuickConfigStep::ApplyWizard)
-            sim->InjectFault(silence());
-    };
-    const TQuickConfigApplyResult second = wizard->RunApplySequence(v);
-    EXPECT_FALSE(second.Done);
-    EXPECT_EQ(second.FailedStep, TQuickConfigStep::ApplyWizard);
-    EXPECT_EQ(second.BackupFile, first.BackupFile);
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files),
-              QStringList{QFileInfo(first.BackupFile).fileName()});
-    EXPECT_TRUE(lastBox().contains("Its earlier configuration is saved in\r" +
-                                   QDir::toNativeSeparators(first.BackupFile)))
-        << lastBox().toStdString();
-}
-
 // The wizard object outlives its runs and the link: a device that a failed run reset is known by
-// its serial number in the next run after a reconnect, whose Apply makes no backup of the
-// defaults and names the first one, until an Apply on it succeeds. Another device is backed up.
+// its serial number in the next run after a reconnect, whose messages name the first backup
+// beside its own, until an Apply on it succeeds. Another device is not taken for it.
 TEST_F(QuickConfigDeviceTest, AResetDeviceIsRememberedAcrossRunsAndReconnectsUntilAnApplySucceeds)
 {
     TQuickConfigValues v = begin();
     QDateTime clock = kBackupTime;
     wizard->Now = [&] { return clock = clock.addSecs(1); };
-    const QString folder = AppInfo->DataDir + "Config Backup Files/";
-    const auto backups = [&] { return QDir(folder).entryList(QDir::Files).size(); };
-    const auto failAt = [&](TQuickConfigStep failing) {
-        sim->ClearFaults();
-        wizard->OnStep = [&, failing](TQuickConfigStep step) {
-            if (step == failing)
-                sim->InjectFault(silence());
-        };
-    };
     // A new run on the device after the link was lost and made again.
-    const auto newRun = [&] {
-        wizard->EndRun();
+    const auto reconnectedRun = [&] {
         sim->ClearFaults();
         reconnect();
-        wizard->BeginRun();
-        const auto read = wizard->ReadDeviceConfiguration({});
-        EXPECT_TRUE(read);
-        return read.value_or(TQuickConfigValues{});
+        return newRun();
     };
     EXPECT_EQ(v.SerialNo, "123456");
 
@@ -358,41 +359,230 @@ TEST_F(QuickConfigDeviceTest, AResetDeviceIsRememberedAcrossRunsAndReconnectsUnt
     const TQuickConfigApplyResult first = wizard->RunApplySequence(v);
     ASSERT_FALSE(first.Done);
     ASSERT_TRUE(QFile::exists(first.BackupFile));
+    EXPECT_EQ(first.FirstBackupFile, "");
     EXPECT_EQ(wizard->ResetDeviceBackup("123456"), first.BackupFile);
 
-    v = newRun();
+    v = reconnectedRun();
     failAt(TQuickConfigStep::ApplyWizard);
     const TQuickConfigApplyResult second = wizard->RunApplySequence(v);
     EXPECT_FALSE(second.Done);
-    EXPECT_EQ(second.BackupFile, first.BackupFile);
-    EXPECT_EQ(backups(), 1);
-    EXPECT_TRUE(lastBox().contains("Its earlier configuration is saved in\r" +
+    EXPECT_EQ(second.FirstBackupFile, first.BackupFile);
+    EXPECT_EQ(backups(), 2);
+    EXPECT_TRUE(lastBox().contains("Its configuration from before the wizard first reset it is "
+                                   "saved in\r" +
                                    QDir::toNativeSeparators(first.BackupFile)))
         << lastBox().toStdString();
 
-    // Another device on the line (another serial number) is backed up before its reset.
+    // Another device on the line (another serial number) is not taken for the first.
     sim->SetRegisters(10007, {57921});
-    v = newRun();
+    v = reconnectedRun();
     wizard->OnStep = {};
     const TQuickConfigApplyResult other = wizard->RunApplySequence(v);
     EXPECT_TRUE(other.Done) << lastBox().toStdString();
-    EXPECT_NE(other.BackupFile, first.BackupFile);
-    EXPECT_EQ(backups(), 2);
+    EXPECT_EQ(backups(), 3);
     EXPECT_EQ(wizard->ResetDeviceBackup("123456"), first.BackupFile);
     EXPECT_FALSE(wizard->ResetDeviceBackup("123457"));
 
-    // The first device again: its Apply succeeds without a backup, and then it is forgotten.
+    // The first device again: its Apply succeeds, and then it is forgotten.
     sim->SetRegisters(10007, {57920});
-    v = newRun();
+    v = reconnectedRun();
     const TQuickConfigApplyResult third = wizard->RunApplySequence(v);
     EXPECT_TRUE(third.Done) << lastBox().toStdString();
-    EXPECT_EQ(third.BackupFile, first.BackupFile);
-    EXPECT_EQ(backups(), 2);
+    EXPECT_EQ(backups(), 4);
     EXPECT_FALSE(wizard->ResetDeviceBackup("123456"));
+}
+
+// Each Apply backs the device up before it resets it, even one the wizard reset before: a run
+// fails after the reset, the technician sets the device up by hand on a page, a second run
+// fails too. Both backups are there and named, and the second holds the hand-made set-up.
+TEST_F(QuickConfigDeviceTest, EveryApplyBacksUpWhatTheDeviceHoldsAndAfterAResetNamesBothBackups)
+{
+    TQuickConfigValues v = begin();
+    QDateTime clock = kBackupTime;
+    wizard->Now = [&] { return clock = clock.addSecs(1); };
+    failAt(TQuickConfigStep::ApplyWizard);
+    const QString first = wizard->RunApplySequence(v).BackupFile;
+    ASSERT_TRUE(QFile::exists(first));
+    EXPECT_EQ(defaultLoads(), 1);
+    EXPECT_TRUE(lastBox().endsWith("\r\rIts earlier configuration is saved in\r" +
+                                   QDir::toNativeSeparators(first) +
+                                   "\rLoad that file into the device to restore it, or run the "
+                                   "wizard again."))
+        << lastBox().toStdString();
+
+    // The contract hour set on a page: read, changed, written back.
+    sim->ClearFaults();
+    tier->Read_MapRange(100);
+    ASSERT_TRUE(TValueAccessors(*tier).PutIntValue(rvContractHour, 7));
+    tier->Write_MapRange(100);
+
     v = newRun();
-    const TQuickConfigApplyResult fourth = wizard->RunApplySequence(v);
-    EXPECT_TRUE(fourth.Done) << lastBox().toStdString();
-    EXPECT_EQ(backups(), 3);
+    EXPECT_EQ(v.ContractHour, 7);
+    failAt(TQuickConfigStep::ApplyWizard);
+    const QString second = wizard->RunApplySequence(v).BackupFile;
+    EXPECT_EQ(defaultLoads(), 2);
+    EXPECT_EQ(backups(), 2);
+    ASSERT_NE(second, first);
+    EXPECT_EQ(backupContractHour(second), 7);
+    EXPECT_NE(backupContractHour(first), 7);
+    EXPECT_TRUE(lastBox().endsWith(
+        "\r\rIts configuration from before the wizard first reset it is saved in\r" +
+        QDir::toNativeSeparators(first) +
+        "\rIts configuration at the start of this run is saved in\r" +
+        QDir::toNativeSeparators(second) +
+        "\rLoad one of these files into the device to restore it, or run the wizard again."))
+        << lastBox().toStdString();
+
+    // A backup never replaces an earlier file: one of the same name stops Apply before the reset.
+    clock = kBackupTime; // the next name is the first backup's
+    v = newRun();
+    failAt(TQuickConfigStep::WizardDone);
+    const TQuickConfigApplyResult third = wizard->RunApplySequence(v);
+    EXPECT_FALSE(third.Done);
+    EXPECT_EQ(third.FailedStep, TQuickConfigStep::ConfigBackup);
+    EXPECT_EQ(defaultLoads(), 2);
+    EXPECT_NE(backupContractHour(first), 7);
+    EXPECT_TRUE(lastBox().contains("already exists")) << lastBox().toStdString();
+    EXPECT_TRUE(lastBox().endsWith("The device was not changed."));
+}
+
+// The memory of a reset device outlives the program: after a failed run the program ends (Quit
+// in the communication problem), and the wizard of the next program run names the backup from
+// before the first reset, until an Apply on the device succeeds.
+TEST_F(QuickConfigDeviceTest, AResetDeviceIsRememberedAfterTheProgramRestarts)
+{
+    TQuickConfigValues v = begin();
+    QDateTime clock = kBackupTime;
+    const auto ticking = [&] { wizard->Now = [&] { return clock = clock.addSecs(1); }; };
+    ticking();
+    failAt(TQuickConfigStep::ApplyWizard);
+    const QString first = wizard->RunApplySequence(v).BackupFile;
+    ASSERT_TRUE(QFile::exists(first));
+
+    restartProgram();
+    ticking();
+    v = newRun();
+    failAt(TQuickConfigStep::ApplyWizard);
+    const QString second = wizard->RunApplySequence(v).BackupFile;
+    EXPECT_TRUE(
+        lastBox().contains("Its configuration from before the wizard first reset it is saved in\r" +
+                           QDir::toNativeSeparators(first) +
+                           "\rIts configuration at the start of this run is saved in\r" +
+                           QDir::toNativeSeparators(second) + "\r"))
+        << lastBox().toStdString();
+
+    v = newRun();
+    wizard->OnStep = {};
+    ASSERT_TRUE(wizard->RunApplySequence(v).Done) << lastBox().toStdString();
+    restartProgram();
+    EXPECT_FALSE(wizard->ResetDeviceBackup("123456"));
+}
+
+// The memory of reset devices with serial numbers that name no device, a store that cannot be
+// read or written, and a first backup that is gone: a run that fails after the reset, then,
+// in a new program run where the case says so, a second one.
+TEST_F(QuickConfigDeviceTest, TheMemoryOfResetDevicesAtItsEdges)
+{
+    enum class TSetup { None, StoreIsAFolder, FirstBackupGone };
+    struct Case
+    {
+        const char* name;
+        std::uint16_t serialHigh, serialLow;
+        TSetup setup;
+        bool restart;
+        bool bothNamed;     // the second run's message names the first backup
+        const char* traced; // a trace line that tells what was lost
+    } cases[] = {
+        {"serial 0", 0, 0, TSetup::None, false, false, ""},
+        {"serial all ones", 0xFFFF, 0xFFFF, TSetup::None, false, false, ""},
+        {"store unusable, same program", 1, 57920, TSetup::StoreIsAFolder, false, true,
+         "could not be written"},
+        {"store unusable, restarted", 1, 57920, TSetup::StoreIsAFolder, true, false,
+         "could not be read"},
+        {"first backup gone", 1, 57920, TSetup::FirstBackupGone, true, false, "is gone"},
+    };
+    startDevice();
+    QStringList traced;
+    const int sink = Trace::AddSink([&](const QString& l) { traced << l; });
+    struct TSinkScope
+    {
+        int id;
+        ~TSinkScope() { Trace::RemoveSink(id); }
+    } sinkScope{sink};
+    const QString folder = AppInfo->DataDir + "Config Backup Files/";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        traced.clear();
+        sim->SetRegisters(10006, {c.serialHigh, c.serialLow});
+        QDir(folder).removeRecursively();
+        if (c.setup == TSetup::StoreIsAFolder)
+            QDir().mkpath(TQuickConfigDevice::ResetStoreFile());
+        QDateTime clock = kBackupTime;
+        restartProgram();
+        wizard->Now = [&] { return clock = clock.addSecs(1); };
+        const int loads = defaultLoads();
+        TQuickConfigValues v = newRun();
+        failAt(TQuickConfigStep::ApplyWizard);
+        const QString first = wizard->RunApplySequence(v).BackupFile;
+        ASSERT_TRUE(QFile::exists(first));
+        if (c.setup == TSetup::FirstBackupGone)
+            QFile::remove(first);
+        if (c.restart) {
+            restartProgram();
+            wizard->Now = [&] { return clock = clock.addSecs(1); };
+        }
+        v = newRun();
+        failAt(TQuickConfigStep::ApplyWizard);
+        const TQuickConfigApplyResult second = wizard->RunApplySequence(v);
+        EXPECT_EQ(second.FailedStep, TQuickConfigStep::ApplyWizard); // the Apply ran on
+        EXPECT_EQ(defaultLoads(), loads + 2);
+        EXPECT_EQ(lastBox().contains(QDir::toNativeSeparators(first)), c.bothNamed)
+            << lastBox().toStdString();
+        EXPECT_TRUE(lastBox().contains(QDir::toNativeSeparators(second.BackupFile)));
+        if (*c.traced)
+            EXPECT_FALSE(traced.filter(c.traced).isEmpty()) << traced.join("\n").toStdString();
+        else
+            EXPECT_FALSE(QFile::exists(TQuickConfigDevice::ResetStoreFile()));
+    }
+}
+
+// A write of the new settings that fails and is answered Retry records the new link settings
+// again, and the program follows the device to them.
+TEST_F(QuickConfigDeviceTest, ARetriedWriteOfTheNewSettingsIsTakenOver)
+{
+    TQuickConfigValues v = begin();
+    v.ModbusAddress = 9;
+    v.BaudIndex = 7;
+    // The device hears again by the time the prompt is answered.
+    struct TRetryUi : TScriptedQueueUi
+    {
+        std::function<void()> OnPrompt;
+        int ShowCommProblem(const QStringList& details) override
+        {
+            OnPrompt();
+            return TScriptedQueueUi::ShowCommProblem(details);
+        }
+    };
+    auto owned = std::make_unique<TRetryUi>();
+    TRetryUi& retryUi = *owned;
+    retryUi.OnPrompt = [&] { sim->ClearFaults(); };
+    retryUi.answers = {mrRetry};
+    const std::unique_ptr<IAccessQueueUi> scripted = SetAccessQueueUi(std::move(owned));
+    wizard->OnStep = [&, retried = false](TQuickConfigStep step) mutable {
+        if (step == TQuickConfigStep::ApplyWizard && !std::exchange(retried, true))
+            sim->InjectFault(silence());
+    };
+    ASSERT_TRUE(wizard->RunApplySequence(v).Done) << lastBox().toStdString();
+    EXPECT_EQ(retryUi.shown.size(), 1u);
+    EXPECT_EQ(ConnectedSlaveAddress, 9);
+    EXPECT_EQ(DeviceBaud, 38400);
+    EXPECT_EQ(PowerMode, 0);
+    // Nothing is left pending: the wizard's "none".
+    EXPECT_EQ(wizard->FNew.SlaveAddress(), -1);
+    EXPECT_EQ(wizard->FNew.BaudRate(), -1);
+    EXPECT_EQ(wizard->FNew.PowerMode(), -1);
+    master->SetBaud(DeviceBaud);
+    EXPECT_NO_THROW(tier->Read_MapRange(100));
 }
 
 // From address 5 at 115200 baud through the defaults (node 1 at 9600) to the end: the device
