@@ -1,7 +1,11 @@
 #include "sim_logs.h"
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
+#include <cmath>
+#include <numbers>
+#include <random>
 #include <utility>
 
 namespace {
@@ -291,4 +295,74 @@ void TSimLogs::Reset(TSimDevice& d)
     event.TimeCode = float(words[3] * 10000 + words[4] * 100 + words[5]);
     event.DateCode = float(words[1] * 10000 + words[2] * 100 + words[0] % 100);
     AppendEventRecord(d, event);
+}
+
+void PutPlausibleFlowLogs(TSimDevice& d, const QDateTime& now, const TSimPlausibleLogs& logs)
+{
+    // A fixed seed: the same pictures each time they are made.
+    std::minstd_rand random(4711);
+    const auto jitter = [&](double spread) {
+        return spread * (double(random() % 2001) / 1000.0 - 1.0);
+    };
+    constexpr double kGallonsPerBarrel = 42.0; // the device logs gallons
+    const QDateTime lastHour(now.date(), QTime(now.time().hour(), 0), now.timeSpec());
+    QDateTime lastContract(now.date(), QTime(logs.ContractHour, 0), now.timeSpec());
+    if (lastContract > now)
+        lastContract = lastContract.addDays(-1);
+    const int days = std::clamp(logs.Days, 1, SimRingGeometry(TSimRing::Daily).Slots() - 1);
+    const int hours = std::clamp(logs.Hours, 1, SimRingGeometry(TSimRing::Hourly).Slots() - 1);
+    const QDateTime first = std::min(lastContract.addDays(-days), lastHour.addSecs(-3600 * hours));
+    // The meter stood for a few hours one night: what it ran and passed shows in both logs.
+    const QDateTime stopFrom = lastContract.addDays(9 - days).addSecs(-6 * 3600 + 900);
+    const QDateTime stopTo = stopFrom.addSecs(3 * 3600 + 1270);
+
+    struct THour
+    {
+        QDateTime End;
+        double Barrels;
+        int RunTime;
+    };
+    std::vector<THour> series; // every hour from the first to the last, oldest first
+    for (QDateTime end = first.addSecs(3600); end <= lastHour; end = end.addSecs(3600)) {
+        const QDateTime begin = end.addSecs(-3600);
+        const qint64 stood = std::max<qint64>(0, std::min(end, stopTo).toSecsSinceEpoch() -
+                                                     std::max(begin, stopFrom).toSecsSinceEpoch());
+        const int runTime = int(3600 - stood);
+        // A little more flows in the afternoon than before dawn.
+        const double phase = (end.time().hour() - 9) * 2.0 * std::numbers::pi / 24.0;
+        const double rate = 50.4 * (1.0 + 0.04 * std::sin(phase)) + jitter(1.5);
+        series.push_back({end, rate * runTime / 3600.0, runTime});
+    }
+    const auto record = [&](const QDateTime& at, double barrels, int runTime) {
+        TSimFlowRecord r;
+        r.DateCode =
+            float(at.date().month() * 10000 + at.date().day() * 100 + at.date().year() % 100);
+        r.TimeCode = float(at.time().hour() * 10000 + at.time().minute() * 100);
+        r.Total = float(barrels * kGallonsPerBarrel);
+        r.RunTime = float(runTime);
+        r.SupplyVoltage = float(std::round((12.1 + jitter(0.04)) * 100.0) / 100.0);
+        return r;
+    };
+    const auto finish = [&](TSimRing ring, int count, int unread) {
+        TSimLogs::SetPointers(d, ring, count, count - std::clamp(unread, 0, count));
+    };
+
+    for (int slot = 0; slot < hours; ++slot) {
+        const THour& h = series[series.size() - std::size_t(hours - slot)];
+        TSimLogs::PutFlowRecord(d, TSimRing::Hourly, slot, record(h.End, h.Barrels, h.RunTime));
+    }
+    finish(TSimRing::Hourly, hours, logs.UnreadHours);
+    // Each contract day's record holds the hours that ended in it.
+    for (int slot = 0; slot < days; ++slot) {
+        const QDateTime end = lastContract.addDays(slot - days + 1);
+        double barrels = 0;
+        int runTime = 0;
+        for (const THour& h : series)
+            if (h.End > end.addDays(-1) && h.End <= end) {
+                barrels += h.Barrels;
+                runTime += h.RunTime;
+            }
+        TSimLogs::PutFlowRecord(d, TSimRing::Daily, slot, record(end, barrels, runTime));
+    }
+    finish(TSimRing::Daily, days, logs.UnreadDays);
 }

@@ -99,3 +99,17 @@ class TSimLogs
 // Words of a record, most significant byte first, as the device stores them.
 std::array<std::uint16_t, 10> SimFlowRecordWords(const TSimFlowRecord& r);
 std::array<std::uint16_t, 10> SimEventRecordWords(const TSimEventRecord& r);
+
+// What a meter in service for some weeks has logged, for pictures a person looks at: hourly
+// records on the hour and daily records at the contract hour, consecutive and ending at the
+// last such time before `now`, oldest in the first slot. About 50 bbl an hour on a 12 V supply,
+// as the plausible live values of sim_memory.h read, and one night the meter stood for some
+// hours; each daily record holds the hours of its contract day. The newest records of each ring
+// are unread.
+struct TSimPlausibleLogs
+{
+    int Days = 21, Hours = 21 * 24;
+    int UnreadDays = 6, UnreadHours = 14;
+    int ContractHour = 8; // the simulated memory's
+};
+void PutPlausibleFlowLogs(TSimDevice& d, const QDateTime& now, const TSimPlausibleLogs& logs = {});

@@ -11,9 +11,12 @@
 #include "dlg_QuickConfigRV5.h"
 #include "dm_Logs.h"
 #include "dm_Main.h"
+#include "frm_LogPages.h"
 #include "movie_interface.h"
 #include "movie_interface_layout.h"
 #include "pd_identitytexts.h"
+#include "pd_logpagehooks.h"
+#include "pd_logtrendchart.h"
 #include "pd_middle_rv5.h"
 #include "pd_middle_rv5_maint.h"
 #include "pd_middletier.h"
@@ -23,6 +26,7 @@
 #include "sim_logs.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +34,7 @@
 #include <QRegularExpression>
 #include <QSlider>
 #include <QTabWidget>
+#include <algorithm>
 #include <bit>
 #include <optional>
 
@@ -696,6 +701,66 @@ TEST_F(TNavigationTest, TheLogStartPagesLeaveUnsavedLogsUnreadOnTheDevice)
 
 // ---- advanced mode ----
 
+// The main screen's HOURLY LOG button, clicked on the movie: Flow Archive opens as from its
+// action, its hourly grid in front; the page opened from its action still shows the daily grid.
+TEST_F(TNavigationTest, TheHourlyLogButtonOpensFlowArchiveOnItsHourlyLog)
+{
+    ASSERT_NO_FATAL_FAILURE(startView());
+    TfrmSelectRV5* v = rv5();
+    auto* tabs = v->findChild<QTabWidget*>("pgcFA_Logs");
+    ASSERT_NE(tabs, nullptr);
+    auto* movie = static_cast<TMovieInterface*>(v->ShockwaveFlashEx->Movie());
+    ASSERT_NE(movie, nullptr);
+    const MovieInterface::TMovieButton* hourly = MovieInterface::MovieButton("HA");
+    ASSERT_NE(hourly, nullptr);
+    const auto click = [&](const QPointF& design) {
+        const QPointF at = movie->DesignToWidget(design);
+        const QPointF global = movie->mapToGlobal(at);
+        for (QEvent::Type type :
+             {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButton button =
+                type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent e(type, at, global, button,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(movie, &e);
+        }
+    };
+    const auto currentTab = [&] { return tabs->tabText(tabs->currentIndex()); };
+
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(waitFor([&] { return idle() && v->actPages[dpFlowArchive]->isEnabled(); }));
+        const int daily = dailyLog().count("Open dpFlowArchive");
+        v->ShockwaveFlashEx->ClearCommandLog();
+        click(hourly->Rect.center());
+        ASSERT_TRUE(waitFor([&] { return pageOpen(dpFlowArchive) && idle(); })) << round;
+        EXPECT_EQ(currentTab(), "Hourly Logs") << round;
+        EXPECT_EQ(v->pgcUIDialog->currentWidget(), v->PageTab(dpFlowArchive));
+        EXPECT_TRUE(movieLog().contains(ArchiveBarCommand())) << "the bar moves to Flow Archive";
+        EXPECT_EQ(movie->GetVariable("BarPage"), "FA");
+        EXPECT_EQ(dailyLog().count("Open dpFlowArchive"), daily + 1) << "the page read the device";
+        settle(100); // the focus posted after the opening leaves the tab where it is
+        EXPECT_EQ(currentTab(), "Hourly Logs");
+        EXPECT_TRUE(v->findChild<QWidget*>("dbgHourlyLogs")->isVisible());
+
+        // The page's OK button of the movie is live, as after any opening.
+        if (round == 0)
+            v->dxbPageCancel->trigger();
+        else
+            click(MovieInterface::MovieButton("OK")->Rect.center());
+        ASSERT_TRUE(waitFor([&] { return mainScreen() && idle(); })) << round;
+
+        ASSERT_TRUE(waitFor([&] { return v->actPages[dpFlowArchive]->isEnabled(); }));
+        v->actPages[dpFlowArchive]->trigger();
+        ASSERT_TRUE(waitFor([&] { return pageOpen(dpFlowArchive) && idle(); }));
+        settle(100);
+        EXPECT_EQ(currentTab(), "Daily Logs") << "an opening from the action shows the daily log";
+        v->dxbPageCancel->trigger();
+        ASSERT_TRUE(waitFor([&] { return mainScreen() && idle(); }));
+    }
+    EXPECT_TRUE(ui->boxes.empty()) << boxTexts().join(" | ").toStdString();
+}
+
 TEST_F(TNavigationTest, AdvancedModeInAndOutResumesLiveUpdatesAndReadsTheSerialNumber)
 {
     catalogue.emplace(); // the view takes it at its creation
@@ -870,18 +935,20 @@ TEST_F(TNavigationTest, ScreenshotPageOpenInThePanel)
     SaveScreenshot(*form, "nav_page_open");
 }
 
+// The manual's daily-log and hourly-trend pictures (panel_daily_grid, panel_hourly_trend): the
+// device holds what a meter in service logs and the logs come down as the start page's download
+// brings them.
 TEST_F(TNavigationTest, ScreenshotLogGridsInThePanel)
 {
     SKIP_UNLESS_SCREENSHOTS();
     TdmLogs logs; // the downloads' progress box
-    startSim();
-    fillFlowRings(30, 25);
-    sim->WithDevice([](TSimDevice& d) {
+    ASSERT_NO_FATAL_FAILURE(startSimForPictures());
+    sim->WithDevice([&](TSimDevice& d) {
+        PutPlausibleFlowLogs(d, *clock->ClockNow(d));
         TSimLogs::PutEventRecord(d, 0, {1, 32, 101500, 30510, 0, 0});
         TSimLogs::PutEventRecord(d, 1, {2, 12001, 101600, 30510, 1, 3});
         TSimLogs::SetPointers(d, TSimRing::Event, 2, 0);
     });
-    sim->SetRegisters(address(200, 1030), {0x22}); // Std bbl
     start(saDownloadAllLogs);
     ASSERT_TRUE(waitForLoadedView());
     ASSERT_TRUE(waitFor([&] { return pageOpen(dpFlowArchive) && idle(); }));
@@ -892,11 +959,30 @@ TEST_F(TNavigationTest, ScreenshotLogGridsInThePanel)
     auto* tabs = v->findChild<QTabWidget*>("pgcFA_Logs");
     ASSERT_NE(tabs, nullptr);
     tabs->setCurrentIndex(0);
+    // The newest records, the unread ones bold among them.
+    v->findChild<QAbstractItemView*>("dbgDailyLogs")->scrollToBottom();
     settle(200);
     SaveScreenshot(*form, "panel_daily_grid");
     tabs->setCurrentIndex(1);
+    v->findChild<QAbstractItemView*>("dbgHourlyLogs")->scrollToBottom();
     settle(200);
     SaveScreenshot(*form, "panel_hourly_grid");
+    // The hourly trend with the night the meter stood picked.
+    tabs->setCurrentIndex(3);
+    settle(200);
+    auto* chart = v->findChild<TLogTrendChart*>("chtFA_HourlyTrend");
+    ASSERT_NE(chart, nullptr);
+    const std::vector<std::optional<double>>& values =
+        LogPagesOf(*v)->Requests().Trend(TLogKind::Hourly).Values();
+    const auto lowest = std::min_element(values.begin(), values.end(),
+                                         [](auto a, auto b) { return a && (!b || *a < *b); });
+    ASSERT_TRUE(lowest != values.end() && *lowest);
+    const int position = int(lowest - values.begin());
+    const double value = **lowest;
+    const QPointF at = chart->chart()->mapToPosition(QPointF(position + 1, value));
+    chart->PickAt(chart->mapFromScene(chart->chart()->mapToScene(at)));
+    settle(200);
+    SaveScreenshot(*form, "panel_hourly_trend");
     v->dxbPageCancel->trigger();
     ASSERT_TRUE(waitFor([&] { return mainScreen() && idle(); }));
     ASSERT_TRUE(waitFor([&] { return v->actPages[dpUserEvents]->isEnabled(); }));

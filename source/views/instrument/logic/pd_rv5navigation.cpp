@@ -178,7 +178,18 @@ void TRv5Navigation::Queued_PollPulseLive(QObject* Sender, TQueueArgument& Arg)
 
 void TRv5Navigation::Queued_ShowHourlyLogs(QObject*, TQueueArgument&)
 {
-    CallPageHook(dpFlowArchive, &TRv5PageHooks::ShowHourlyLogs);
+    TRACE_METHOD("TfrmSelectRV5.Queued_ShowHourlyLogs");
+    // The main screen's HOURLY LOG button shows what it names: Flow Archive opens as from its
+    // action (the bar moves, the page reads the device, the panel slides in), then its hourly
+    // grid comes to the front over the daily one that every opening selects.
+    if (!FUIPanelOpen) {
+        if (FPageBusy || WriteRunning())
+            return;
+        H.SendMovie(ArchiveBarCommand());
+        LaunchDialog(dpFlowArchive);
+    }
+    if (FUIPanelOpen && FCurrentPage == dpFlowArchive)
+        CallPageHook(dpFlowArchive, &TRv5PageHooks::ShowHourlyLogs);
 }
 
 void TRv5Navigation::DropPendingLinkSettings()

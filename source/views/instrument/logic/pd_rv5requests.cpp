@@ -44,7 +44,7 @@ constexpr TRv5RequestRow kRequests[] = {
     {R::RefreshAppCaptionLater, "MAIN", "REFRESHAPPCAPTION", 0, true, H::Append, F::Nothing, 1},
     {R::LaunchDialogFromMovie, "FLASH", "", 1, true, H::Append, F::SafeAbort, 0},
     {R::LaunchFlowArchive, "MAIN", "FA", 1, true, H::Append, F::Nothing, 4},
-    {R::ShowHourlyLogs, "FLASH", "HA", 1, false, H::Append, F::Nothing, 0},
+    {R::ShowHourlyLogs, "FLASH", "HA", 1, true, H::Append, F::Nothing, 0}, // opens Flow Archive
     {R::MovieRealTimeUpdate, "FLASH", "REALTIMEUPDATE", 1, true, H::Append, F::Nothing, 1},
     {R::MovieFullUpdate, "FLASH", "FULLUPDATE", 0, true, H::Append, F::Nothing, 1},
     {R::MovieTimerUpdate, "FLASH", "0", 0, true, H::Append, F::Nothing, 0},
