@@ -134,8 +134,3 @@ TPendingCommSettings TpgModbusConfig::storeControls()
         pending.BusDelayMs = delay * 10; // what the device will use
     return pending;
 }
-
-void TpgModbusConfig::OnSetupDialog()
-{
-    ActivatePageSheet(this);
-}
