@@ -138,8 +138,3 @@ TPendingCommSettings TpgModbusConfig::storeControls()
         pending.BusDelayMs = delay * 10; // what the device will use
     return pending;
 }
-
-void TpgModbusConfig::OnSetupDialog()
-{
-    ActivatePageSheet(this);
-}

@@ -41,8 +41,6 @@ class TpgModbusConfig : public TDevicePage
     QLabel* lblMC_PowerNote;
 
   protected:
-    // Shows the page's sheet.
-    void OnSetupDialog() override;
     void OnPutUIData() override;
     void OnValidateDialog() override;
     // Stores the controls, records the settings for the view and sets BusDelay at once.

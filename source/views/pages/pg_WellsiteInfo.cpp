@@ -149,8 +149,3 @@ void TpgWellsiteInfo::OnGetUIData()
     WellName = WellNameOrDefault(name);
     PostToMainWindow(WM_SETMAINCAPTION, 0, 0, WellCaptionText(AppTitle, name));
 }
-
-void TpgWellsiteInfo::OnSetupDialog()
-{
-    ActivatePageSheet(this);
-}
