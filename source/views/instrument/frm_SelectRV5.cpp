@@ -31,8 +31,6 @@
 
 namespace {
 
-const QColor kViewColour(0xE0, 0xDF, 0xE3);
-
 // The widgets' side of the view's device work.
 class TViewRequestsHost : public IRv5RequestsHost
 {
@@ -79,12 +77,12 @@ TfrmSelectRV5::TfrmSelectRV5(TInstrumentServices services, const TPageInstaller&
     FProductName = QStringLiteral("RV-500");
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, kViewColour);
+    pal.setColor(QPalette::Window, MovieInterface::kBackground);
     setPalette(pal);
 
     ShockwaveFlashLoading = new TMovieHost(tsConfigReg);
     ShockwaveFlashLoading->setObjectName(QStringLiteral("ShockwaveFlashLoading"));
-    ShockwaveFlashLoading->SetBackgroundColor(kViewColour);
+    ShockwaveFlashLoading->SetBackgroundColor(MovieInterface::kBackground);
     ShockwaveFlashLoading->SetMenu(false);
     ShockwaveFlashLoading->SetLoop(true);
     auto* regLayout = new QGridLayout(tsConfigReg);
@@ -282,7 +280,7 @@ void TfrmSelectRV5::InitializeViewOnCreate()
     Trace::Send(QStringLiteral("Before Load Flash"));
     RegisterDeviceMovies();
     ShockwaveFlashEx->hide();
-    ShockwaveFlashEx->SetBackgroundColor(kViewColour);
+    ShockwaveFlashEx->SetBackgroundColor(MovieInterface::kBackground);
     ShockwaveFlashEx->SetMenu(false);
     ShockwaveFlashEx->SetLoop(false);
     LoadMovie(ShockwaveFlashEx, QStringLiteral("movie_interface"));

@@ -23,7 +23,7 @@ class TDeviceViewOutputTest : public TDeviceViewTest
     {
         startSim();
         openBaudSession = true;
-        source = address(301, VarAnalogOutSource);
+        source = address(rvAnalogOut1Source.MapID, rvAnalogOut1Source.VarID);
         ASSERT_GT(source, 0);
         sim->WithDevice([&](TSimDevice& d) { d.Registers().Set(source, 1); });
         start();

@@ -1,6 +1,7 @@
 #include "pd_rv5autorun.h"
 #include "pd_rv5requests.h"
 #include "pd_rv5summary.h"
+#include "pd_viewlists.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,31 @@ TEST_F(TSummaryTest, NaNTotalsAndRate)
     EXPECT_EQ(d[9], "NaN");
     EXPECT_EQ(d[30], "[ Output: NaN ]");
     EXPECT_EQ(d[10], "99.0 gal"); // the others still show
+}
+
+// The summary spells its units as the pages and logs do (with "std "), over every unit code and
+// time base; only a unit or time base outside its list shows "***" rather than its number.
+TEST_F(TSummaryTest, UnitTextsAreTheViewsUnitTexts)
+{
+    const int units = int(ViewLists::VolumeUnits().size());
+    const int timeBases = int(ViewLists::TimeBases().size());
+    for (int code = 0; code < 64; ++code) {
+        SCOPED_TRACE(code);
+        values[{200, 1030}] = code;
+        const bool shown = code % 16 < units;
+        EXPECT_EQ(build()[9],
+                  shown ? "10.2 " + VolumeUnitsText(code, TStdWord::Summary) : QString("***"));
+        values[{200, 1030}] = 1;
+        for (int timeBase = 0; timeBase <= timeBases; ++timeBase) {
+            SCOPED_TRACE(timeBase);
+            values[{200, 1032}] = code;
+            values[{200, 1033}] = timeBase;
+            const QString unit = RateUnitsText(code, timeBase, TStdWord::Summary);
+            EXPECT_EQ(build()[5], shown && timeBase < timeBases
+                                      ? "4mA = 0.0 " + unit + "\r20mA = 250.0 " + unit
+                                      : QString("***"));
+        }
+    }
 }
 
 // One bad value spoils only its own field.
