@@ -48,7 +48,10 @@ class TViewNavHost : public TRv5NavHost
     void OpenUIPanel() override { V.OpenUIPanel(); }
     void CloseUIPanel() override { V.CloseUIPanel(); }
     void SendMovie(const QString& t) override { V.SendMovieCommand(t); }
-    QString PageCode(TUIDialogPage p) const override { return ::PageCode(p); }
+    QString PageCode(TUIDialogPage p) const override
+    {
+        return QString::fromLatin1(PageSpec(p).Code);
+    }
     void ProcessMessages() override { QCoreApplication::processEvents(); }
     void PostFocusPage(TUIDialogPage p) override { PostMessage(&V, WM_FOCUSPAGE, p); }
     void CommitFocusedEdit() override

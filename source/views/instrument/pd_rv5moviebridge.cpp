@@ -51,7 +51,7 @@ void TRv5MovieBridge::ButtonClick(const QString& args)
     using U = TRv5Requests::TSummaryUpdate;
     using N = TRv5Navigation;
     const QString flash = QStringLiteral("FLASH");
-    if (const std::optional<int> page = PageOfCode(args)) {
+    if (const std::optional<TUIDialogPage> page = PageOfMovieCode(args)) {
         V.Request(R::LaunchDialogFromMovie, &N::Queued_LaunchDialog, *page, flash, args);
     } else if (args == kHA) {
         V.Request(R::ShowHourlyLogs, &N::Queued_ShowHourlyLogs);
@@ -183,6 +183,6 @@ void TRv5MovieBridge::StopWaitAnimation()
 
 void TRv5MovieBridge::NotifyPageExit(TUIDialogPage Page)
 {
-    Send(PageExitCommandText(PageCode(Page)) + u';' + kStopWaitBitsSave);
+    Send(PageExitCommandText(QString::fromLatin1(PageSpec(Page).Code)) + u';' + kStopWaitBitsSave);
     QCoreApplication::processEvents();
 }

@@ -273,7 +273,7 @@ QString TRv5Requests::ReadDeviceWellName() const
 void TRv5Requests::Queued_RefreshAppCaption()
 {
     TRACE_METHOD("TfrmSelectRV5.Queued_RefreshAppCaption");
-    tier().Read_MapRange(1007);
+    tier().Read_MapRange(rvWellname.MapID);
     const QString name = ReadDeviceWellName();
     Trace::Send(QStringLiteral("> sWellName: ") + name);
     WellName = WellNameOrDefault(name);
@@ -329,7 +329,7 @@ void TRv5Requests::Queued_UpdateSummaryFull(int Argument)
     TSummaryScope scope{FHost, TBusyGuard(FSummaryBusy)};
     FFirstUpdatePending = true;
     startWaitFeedback(Argument);
-    FSummaryData = InitialSummaryData();
+    FSummaryData = MovieInterface::InitialSummaryTexts();
     readDevice([this] {
         readMaps({102, 200});
         if (const auto period =
@@ -341,7 +341,7 @@ void TRv5Requests::Queued_UpdateSummaryFull(int Argument)
     });
     FSummaryData = GenerateSummaryData();
     FHost.SetStatusText(detectedStatus());
-    FHost.SendMovie(FullUpdateCommand(FSummaryData));
+    FHost.SendMovie(FullUpdateCommandText(FSummaryData));
     scope.Sent = true;
     FFirstUpdatePending = false;
     QCoreApplication::processEvents();
@@ -357,12 +357,12 @@ void TRv5Requests::Queued_UpdateSummaryRealTime(int Argument)
     readDevice([this] { readMaps({200, 300, 301, 700, 502, 503, 504}); });
     FSummaryData = GenerateSummaryData();
     FHost.SetStatusText(detectedStatus());
-    FHost.SendMovie(RealTimeUpdateCommand(FSummaryData));
+    FHost.SendMovie(RealTimeUpdateCommandText(FSummaryData));
     scope.Sent = true;
     QCoreApplication::processEvents();
 }
 
-TSummaryData TRv5Requests::GenerateSummaryData() const
+MovieInterface::TSummaryTexts TRv5Requests::GenerateSummaryData() const
 {
     TSummarySource source;
     const TDataStore* store = FTier ? &FTier->FDataStore : nullptr;

@@ -152,8 +152,8 @@ class TRv5Requests : public QObject
     // Argument: 0 normal, 1 wait feedback always, 2 wait feedback never.
     void Queued_UpdateSummaryFull(int Argument);
     void Queued_UpdateSummaryRealTime(int Argument);
-    TSummaryData GenerateSummaryData() const;
-    const TSummaryData& SummaryData() const { return FSummaryData; }
+    MovieInterface::TSummaryTexts GenerateSummaryData() const;
+    const MovieInterface::TSummaryTexts& SummaryData() const { return FSummaryData; }
     bool SummaryBusy() const { return FSummaryBusy; }
     // The next update must be a full one (the device's settings may have changed).
     bool FirstUpdatePending() const { return FFirstUpdatePending; }
@@ -231,6 +231,6 @@ class TRv5Requests : public QObject
     bool FFirstUpdatePending = true;
     bool FLiveUpdatesResumed = false;
     bool FSummaryBusy = false;
-    TSummaryData FSummaryData = InitialSummaryData();
+    MovieInterface::TSummaryTexts FSummaryData = MovieInterface::InitialSummaryTexts();
     TRv5LiveStatus FLive;
 };

@@ -6,7 +6,6 @@
 #include "pd_logrings.h"
 #include "pd_middle_rv5_regmaps.h"
 #include "pd_modbusutils.h"
-#include "pd_pageregistry.h"
 #include "pd_viewlists.h"
 
 #include <QLocale>
@@ -193,11 +192,11 @@ QString SummaryTimeText(const QDateTime& Time)
     return QLocale::c().toString(Time, QStringLiteral("MM/dd/yy hh:mm:ss AP"));
 }
 
-TSummaryData GenerateSummaryData(const TSummarySource& Source, int* Stages)
+MovieInterface::TSummaryTexts GenerateSummaryData(const TSummarySource& Source, int* Stages)
 {
     using namespace MovieInterface;
     TRACE_METHOD("TfrmSelectRV5.GenerateSummaryData");
-    TSummaryData d = InitialSummaryData();
+    MovieInterface::TSummaryTexts d = MovieInterface::InitialSummaryTexts();
     const TReader r(Source);
     int stages = 0;
     bool stageOk = true;
@@ -411,16 +410,4 @@ TSummaryData GenerateSummaryData(const TSummarySource& Source, int* Stages)
 QString ClockUpdateCommand(const QDateTime& DeviceTime)
 {
     return MovieInterface::ClockUpdateCommandText(SummaryTimeText(DeviceTime));
-}
-
-QString PageCode(int Page)
-{
-    return QString::fromLatin1(PageSpec(TUIDialogPage(Page)).Code);
-}
-
-std::optional<int> PageOfCode(const QString& Code)
-{
-    if (const std::optional<TUIDialogPage> page = PageOfMovieCode(Code))
-        return int(*page);
-    return std::nullopt;
 }
