@@ -12,7 +12,7 @@
 # `#include <name.h>` reaches it as surely as `#include "name.h"`: both spellings are checked.
 #
 # Every folder under views/ and app/, whether the build compiles it or it only lies on disk, has
-# to have a layer below: a folder without one would escape the check.
+# to have a layer in the order set out here: a folder without one would escape the check.
 #
 # Prints one line per fault and fails when there is any.
 
@@ -46,8 +46,9 @@ function(unit_of dir out)
   set(${out} "${dir}" PARENT_SCOPE)
 endfunction()
 
-# The folders to check: the build's, and every folder on disk under the roots.
+# The folders to check: the build's, the roots and every folder on disk under them.
 string(REPLACE "," ";" folders "${FOLDERS}")
+list(APPEND folders ${roots})
 foreach(root IN LISTS roots)
   file(GLOB_RECURSE below LIST_DIRECTORIES true RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${root}/*")
   foreach(d IN LISTS below)

@@ -122,6 +122,10 @@ check_case(
   ASourceFileDirectlyUnderTheViews
   FILES views/pd_loose.cpp "#include <frm_view.h>\n"
   FAILS "views: a folder with no layer in the views' include order")
+check_case(
+  ASourceFileDirectlyUnderTheApplication
+  FILES app/pd_loose.cpp "#include <frm_view.h>\n"
+  FAILS "app: a folder with no layer in the views' include order")
 
 # Headers are found by name, so a name lives in one folder only.
 check_case(
