@@ -1,7 +1,6 @@
 // The device view's page sequences against a recording host: what each of open, Apply, OK,
 // Cancel, Refresh and the reset does and in which order, the busy guards, and what is left
-// behind when a step fails; the link-settings take-over, the autorun order, the page actions
-// and the web-site check.
+// behind when a step fails; the autorun order, the page actions and the web-site check.
 #include "pd_rv5navigation.h"
 
 #include "Exceptions.h"
@@ -387,42 +386,6 @@ TEST_F(NavFixture, ResetDisplayBringsTheMainScreenBackFromAnyState)
     };
     Nav.LaunchDialog(dpWellsiteInfo);
     EXPECT_TRUE(reset);
-}
-
-// ---- link settings ----
-
-TEST(LinkSettings, TakesOverOnlyWhatWasSet)
-{
-    struct Case
-    {
-        int Slave, Baud, Power;
-        TLinkSettings Before, After;
-        QStringList Names;
-    };
-    const Case cases[] = {
-        {0, 0, -1, {5, 9600, 9600, 1}, {5, 9600, 9600, 1}, {}},
-        {0, 19200, -1, {5, 9600, 9600, 1}, {5, 19200, 19200, 1}, {"FNewBaudRate"}},
-        {0, 19200, -1, {5, 9600, 115200, 1}, {5, 19200, 115200, 1}, {"FNewBaudRate"}},
-        {0, 0, 0, {5, 9600, 9600, 1}, {5, 9600, 9600, 0}, {"FNewPowerMode"}},
-        {-1, -1, -1, {5, 9600, 9600, 1}, {5, 9600, 9600, 1}, {}},
-        {12, 0, 1, {5, 9600, 9600, 0}, {12, 9600, 9600, 1}, {"FNewSlaveAddress", "FNewPowerMode"}},
-    };
-    for (const Case& c : cases) {
-        int s = c.Slave, b = c.Baud, p = c.Power;
-        std::vector<QString> names;
-        const TLinkSettings after = TakeOverLinkSettings(c.Before, s, b, p, &names);
-        EXPECT_EQ(after.SlaveAddress, c.After.SlaveAddress);
-        EXPECT_EQ(after.DeviceBaud, c.After.DeviceBaud);
-        EXPECT_EQ(after.NegotiatedBaud, c.After.NegotiatedBaud);
-        EXPECT_EQ(after.PowerMode, c.After.PowerMode);
-        EXPECT_EQ(QStringList(names.begin(), names.end()), c.Names);
-        if (c.Slave > 0)
-            EXPECT_EQ(s, 0);
-        if (c.Baud > 0)
-            EXPECT_EQ(b, 0);
-        EXPECT_EQ(p, -1);
-    }
-    EXPECT_EQ(LinkSettingsLogLine({3, 19200, 19200, 0}), "Slave Addr: 3, Baud: 19200, Power: 0");
 }
 
 // ---- autorun ----

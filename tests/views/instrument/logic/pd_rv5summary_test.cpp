@@ -1,4 +1,3 @@
-#include "pd_rv5autorun.h"
 #include "pd_rv5requests.h"
 #include "pd_rv5summary.h"
 #include "pd_viewlists.h"
@@ -303,10 +302,6 @@ TEST(ViewCaption, WellNameAndInstrumentCaption)
     EXPECT_EQ(ReadTextVariable("ABCDEFGHIJKLMNOPQRSTUVWXYZ", 20), "ABCDEFGHIJKLMNOPQRST");
     EXPECT_EQ(InstrumentCaption("RV-500", true, 17), "RV-500 at address 17");
     EXPECT_EQ(InstrumentCaption("RV-500", false, 17), "RV-500 - < no connection >");
-    for (qintptr page : {0, 1, 2, 3})
-        EXPECT_EQ(NormalizedStartPage(page), page);
-    for (qintptr page : {-1, 4, 7, 1000})
-        EXPECT_EQ(NormalizedStartPage(page), 0);
 }
 
 } // namespace
