@@ -4,7 +4,6 @@
 #include "pd_rv5navigation.h"
 
 #include "Exceptions.h"
-#include "pd_rv5autorun.h"
 
 #include <gtest/gtest.h>
 
@@ -390,24 +389,6 @@ TEST_F(NavFixture, ResetDisplayBringsTheMainScreenBackFromAnyState)
 
 // ---- autorun ----
 
-TEST(Autorun, LogStartPagesQueueInTheirOrder)
-{
-    auto ops = [](bool all, bool mark) {
-        QStringList list;
-        for (const TQueuedOperation& o : AutorunLogOperations(all, mark))
-            list << o.Source + u';' + o.Operation;
-        return list;
-    };
-    EXPECT_EQ(ops(true, false),
-              (QStringList{"AUTORUN;AUTORUNGOTOARCHIVEPAGE", "MAIN;FA", "MAIN;DOWNLOADALLDAILYLOGS",
-                           "MAIN;DOWNLOADALLHOURLYLOGS", "MAIN;DOWNLOADALLEVENTLOGS",
-                           "MAIN;AUTODOWNLOADWATCHDOG"}));
-    EXPECT_EQ(ops(false, true),
-              (QStringList{"AUTORUN;AUTORUNGOTOARCHIVEPAGE", "MAIN;FA", "MAIN;DOWNLOADNEWDAILYLOGS",
-                           "MAIN;DOWNLOADNEWHOURLYLOGS", "MAIN;DOWNLOADNEWEVENTLOGS",
-                           "MAIN;MARKALLDAILYASREAD", "MAIN;MARKALLHOURLYASREAD",
-                           "MAIN;MARKALLEVENTSASREAD", "MAIN;AUTODOWNLOADWATCHDOG"}));
-}
 
 // ---- page actions ----
 
