@@ -50,7 +50,9 @@ TpgModbusConfig::TpgModbusConfig(TValueAccessors& values, QWidget* parent)
     auto* port = MakeGroup(this, "grpMC_Port", QStringLiteral(" Modbus Port "), form);
     edtMC_SlaveAddress = MakeEdit(port, "edtMC_SlaveAddress");
     edtMC_SlaveAddress->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,5}")), edtMC_SlaveAddress));
+        QRegularExpression(
+            QStringLiteral("[0-9]{0,%1}").arg(QString::number(SlaveAddressMaximum).size())),
+        edtMC_SlaveAddress));
     edtMC_SlaveAddress->setMaximumWidth(100);
     spnMC_BusDelay = MakeTenMsSpin(port, "spnMC_BusDelay");
     spnMC_BusTimeout = MakeTenMsSpin(port, "spnMC_BusTimeout");
@@ -74,7 +76,8 @@ void TpgModbusConfig::OnPutUIData()
 
 TPageCheck TpgModbusConfig::CheckControls(double firmwareVersion, bool extAddressingEnabled) const
 {
-    const auto address = ParseIntegerText(edtMC_SlaveAddress->text(), 1, SlaveAddressMaximum);
+    const auto address =
+        ParseIntegerText(edtMC_SlaveAddress->text(), SlaveAddressMinimum, SlaveAddressMaximum);
     if (!address)
         return TPageFailure{InvalidFieldMessage(SlaveAddressCaption, SlaveAddressAccepts),
                             edtMC_SlaveAddress};
@@ -129,7 +132,8 @@ TPendingCommSettings TpgModbusConfig::storeControls()
         pending.PowerMode = baud.PowerMode;
     if (values.PutIntValue(rvPortBaudRate, baud.BaudIndex) && BaudRateOfIndex(baud.BaudIndex) > 0)
         pending.BaudRate = BaudRateOfIndex(baud.BaudIndex);
-    if (const auto address = ParseIntegerText(edtMC_SlaveAddress->text(), 1, SlaveAddressMaximum)) {
+    if (const auto address = ParseIntegerText(edtMC_SlaveAddress->text(), SlaveAddressMinimum,
+                                              SlaveAddressMaximum)) {
         if (values.PutIntValue(rvPortSlaveAddress, *address))
             pending.SlaveAddress = *address;
     }
