@@ -2,6 +2,7 @@
 
 #include "Exceptions.h"
 #include "Format.h"
+#include "pd_logrings.h"
 #include "pd_modbusutils.h"
 
 #include <cmath>
@@ -134,8 +135,9 @@ TLogRecord sampleRecord(const QDateTime& time, float total, float runTime,
 }
 
 const QDateTime SampleStart(QDate(2004, 1, 1), QTime(8, 0), Qt::UTC);
-constexpr int SampleDays = 384;
-constexpr int SampleHours = 768;
+// The sample logs fill both flow rings.
+const int SampleDays = DailyLogRing().Slots();
+const int SampleHours = HourlyLogRing().Slots();
 } // namespace
 
 std::vector<TLogRecord> SampleDailyRecords(const std::function<int()>& random)

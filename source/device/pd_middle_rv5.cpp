@@ -8,6 +8,7 @@
 #include "dm_Logs.h"
 #include "header.h"
 #include "pd_dailylog.h"
+#include "pd_middle_rv5_regmaps.h"
 #include "pd_modbus.h"
 #include "pd_modbusdevice.h"
 #include "pd_modbusutils.h"
@@ -139,14 +140,14 @@ void TMiddle_RVDESK::InitializeRegisterVariables()
 {
     TRACE_METHOD("TMiddle_RVDESK.InitializeRegisterVariables");
     const auto address = [this](int varId) { return FDataStore.AddressOf(varId).value_or(0); };
-    FRealTimeReg = address(VarRealYear);
-    FConfigSizeReg = address(VarConfigSize);
-    FHourlyHeadReg = address(VarHourlyHead);
-    FHourlyTailReg = address(VarHourlyTail);
-    FDailyHeadReg = address(VarDailyHead);
-    FDailyTailReg = address(VarDailyTail);
-    FEventHeadReg = address(VarEventHead);
-    FEventTailReg = address(VarEventTail);
+    FRealTimeReg = address(rvRealYear.VarID);
+    FConfigSizeReg = address(rvLogHourlyLogs.VarID);
+    FHourlyHeadReg = address(rvLogHourlyHead.VarID);
+    FHourlyTailReg = address(rvLogHourlyTail.VarID);
+    FDailyHeadReg = address(rvLogDailyHead.VarID);
+    FDailyTailReg = address(rvLogDailyTail.VarID);
+    FEventHeadReg = address(rvLogEventHead.VarID);
+    FEventTailReg = address(rvLogEventTail.VarID);
     Trace::Send(Format(QStringLiteral("FRealTimeReg = %d"), FRealTimeReg));
 
     FHourlyPages = HourlyRing.Pages;

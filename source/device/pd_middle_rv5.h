@@ -14,16 +14,6 @@
 
 class TWaitBoxDialog;
 
-// Registers the middle tier looks up by VarID.
-constexpr int VarRealYear = 1024;
-constexpr int VarConfigSize = 1335; // LOG_HourlyLogs
-constexpr int VarHourlyHead = 1341;
-constexpr int VarHourlyTail = 1342;
-constexpr int VarDailyHead = 1343;
-constexpr int VarDailyTail = 1344;
-constexpr int VarEventHead = 1345;
-constexpr int VarEventTail = 1346;
-
 // The file dialogs' filter and default extension.
 extern const QString ConfigFileFilter;
 extern const QString ConfigFileDefaultExt;

@@ -9,6 +9,7 @@
 #include "pd_devicemaint.h"
 #include "pd_middle_rv5.h"
 #include "pd_middle_rv5_logs.h"
+#include "pd_middle_rv5_regmaps.h"
 #include "pd_modbus.h"
 #include "pd_modbusutils.h"
 #include "pd_suimsg.h"
@@ -94,12 +95,12 @@ void TMiddle_RVDESK::ClearEEPROM()
 void TMiddle_RVDESK::SetRealTimeDelta()
 {
     TRACE_METHOD("TMiddle_RVDESK.SetRealTimeDelta");
-    Read_MapRange(99);
+    Read_MapRange(rvRealYear.MapID);
     const QDateTime computer = QDateTime::currentDateTime();
     TClockWords words{};
     bool valid = true;
     for (int i = 0; i < 6; ++i) {
-        const auto value = FDataStore.LookupValue(99, VarRealYear + i);
+        const auto value = FDataStore.LookupValue(rvRealYear.MapID, rvRealYear.VarID + i);
         const auto word = value ? RoundCode(*value) : std::nullopt;
         valid = valid && word && *word >= 0 && *word <= 0xFFFF;
         words[size_t(i)] = valid ? std::uint16_t(*word) : 0;
@@ -183,38 +184,38 @@ void TMiddleTier::ResetFlowTotal()
 
 void TMiddleTier::SetAnalogOutSource(bool Enabled)
 {
-    Master().WriteWordValue(FSlaveAddress, outputRegister(FDataStore, VarAnalogOutSource),
+    Master().WriteWordValue(FSlaveAddress, outputRegister(FDataStore, rvAnalogOut1Source.VarID),
                             Enabled ? 1 : 0, 1, true);
 }
 
 void TMiddleTier::SetPulseOutSource(bool Enabled)
 {
-    Master().WriteWordValue(FSlaveAddress, outputRegister(FDataStore, VarPulseOutSource),
+    Master().WriteWordValue(FSlaveAddress, outputRegister(FDataStore, rvPulseOut1Source.VarID),
                             Enabled ? 1 : 0, 1, true);
 }
 
 void TMiddleTier::SetAnalogOutCurrent(float Value)
 {
-    Master().WriteFloatValue(FSlaveAddress, outputRegister(FDataStore, VarAnalogOutCurrent), Value,
-                             1, true);
+    Master().WriteFloatValue(FSlaveAddress, outputRegister(FDataStore, rvAO1OutputCurrent.VarID),
+                             Value, 1, true);
 }
 
 float TMiddleTier::GetAnalogOutCurrent()
 {
-    return Master().ReadFloatValue(FSlaveAddress, outputRegister(FDataStore, VarAnalogOutCurrent),
-                                   1);
+    return Master().ReadFloatValue(FSlaveAddress,
+                                   outputRegister(FDataStore, rvAO1OutputCurrent.VarID), 1);
 }
 
 void TMiddleTier::SetPulseOutCount(int Count)
 {
-    Master().WriteFloatValue(FSlaveAddress, outputRegister(FDataStore, VarPulseOutCount),
+    Master().WriteFloatValue(FSlaveAddress, outputRegister(FDataStore, rvPO1Pulses.VarID),
                              float(Count), 1, true);
 }
 
 int TMiddleTier::GetPulseOutCount()
 {
     const float value =
-        Master().ReadFloatValue(FSlaveAddress, outputRegister(FDataStore, VarPulseOutCount), 1);
+        Master().ReadFloatValue(FSlaveAddress, outputRegister(FDataStore, rvPO1Pulses.VarID), 1);
     const auto count = RoundCode(value);
     if (!count)
         throw ERangeError(

@@ -9,9 +9,3 @@ extern const QString ClearEEPROMDoneMessage;
 extern const QString SampleDataQuestion;
 extern const QString SampleDataDoneMessage;
 extern const QString SampleDataFailedMessage;
-
-// VarIDs of the output-test registers.
-constexpr int VarPulseOutSource = 1065;
-constexpr int VarAnalogOutSource = 1073;
-constexpr int VarPulseOutCount = 1137;
-constexpr int VarAnalogOutCurrent = 1138;

@@ -373,13 +373,10 @@ constexpr int AddressOf(const std::array<TRegisterMapRow, RegisterMapRowCount>& 
     throw "no such variable";
 }
 
-constexpr int SlaveAddressVar = 1009;
-constexpr int CommandVar = 1139;
-
-const TRegisterMapVersion Ver0{0, AddressOf(RowsVer0, SlaveAddressVar),
-                               AddressOf(RowsVer0, CommandVar), RowsVer0};
-const TRegisterMapVersion Ver1{1, AddressOf(RowsVer1, SlaveAddressVar),
-                               AddressOf(RowsVer1, CommandVar), RowsVer1};
+const TRegisterMapVersion Ver0{0, AddressOf(RowsVer0, rvSlaveAddress.VarID),
+                               AddressOf(RowsVer0, rvControlRegister1.VarID), RowsVer0};
+const TRegisterMapVersion Ver1{1, AddressOf(RowsVer1, rvSlaveAddress.VarID),
+                               AddressOf(RowsVer1, rvControlRegister1.VarID), RowsVer1};
 
 } // namespace
 

@@ -81,6 +81,12 @@ struct TRegVar
     int MapID;
     int VarID;
 };
+// The variable Offset places on in a run of consecutive VarIDs of one map (a table's rows, the
+// clock's words, the user texts).
+constexpr TRegVar operator+(TRegVar Var, int Offset)
+{
+    return {Var.MapID, Var.VarID + Offset};
+}
 
 // The register variables that the pages, the wizard, the summary and the logs read or store,
 // each named as its row above names it. A variable that several maps hold is read and written
@@ -132,11 +138,67 @@ inline constexpr TRegVar rvPortBaudRate{101, 1010};     // "Port0 - Baud Rate"
 inline constexpr TRegVar rvPortBusDelay{101, 1011};     // "Port0 - Bus Delay"
 inline constexpr TRegVar rvPortBusTimeout{101, 1012};   // "Port0 - Bus Timeout"
 
-// The linear K-factor as the wizard writes it, with the whole of map 201.
-inline constexpr TRegVar rvT1FactorType{201, 1037};    // "T1 - Factor Type"
-inline constexpr TRegVar rvT1FactorUnits{201, 1038};   // "T1 - Factor Units"
-inline constexpr TRegVar rvT1FactorDecimal{201, 1039}; // "T1 - Factor Decimal"
-inline constexpr TRegVar rvT1Factor1{201, 1052};       // "T1 - Factor 1"
+// The K-factor of map 201, which the wizard writes as a linear factor and the K-factor page as
+// a linear factor or a table of 2 to 12 frequency/factor points; factor 1 is also the linear
+// factor. The page backs the settings up into maps 1002 and 1003.
+inline constexpr TRegVar rvT1FactorType{201, 1037};         // "T1 - Factor Type", 1 linear
+inline constexpr TRegVar rvT1FactorUnits{201, 1038};        // "T1 - Factor Units"
+inline constexpr TRegVar rvT1FactorDecimal{201, 1039};      // "T1 - Factor Decimal"
+inline constexpr TRegVar rvT1Frequency1{201, 1040};         // "T1 - Frequency 1" (to 12: 1051)
+inline constexpr TRegVar rvT1Factor1{201, 1052};            // "T1 - Factor 1" (to 12: 1063)
+inline constexpr TRegVar rvT1CorrectionFactor{201, 1064};   // "T1 - Correction Factor"
+inline constexpr TRegVar rvBackupFactorType{1002, 1305};    // "T1 - Factor Type"
+inline constexpr TRegVar rvBackupFactorUnits{1002, 1306};   // "T1 - Factor Units"
+inline constexpr TRegVar rvBackupFactorDecimal{1002, 1307}; // "T1 - Factor Decimal"
+inline constexpr TRegVar rvBackupFrequency1{1002, 1308};    // "T1 - Frequency 1" (to 12: 1319)
+inline constexpr TRegVar rvBackupFactor1{1002, 1320};       // "T1 - Factor 1" (to 12: 1331)
+inline constexpr TRegVar rvKFactorBackupDate{1003, 1333};   // "Last K-Factor Backup Date"
+inline constexpr TRegVar rvKFactorBackupTime{1003, 1334};   // "Last K-Factor Backup Time"
+
+// The gas volume correction of map 1000: the conditions with their units, the compressibilities
+// and the composition's 21 mole percentages, which the K-factor and gas composition pages read
+// and write as one block.
+inline constexpr TRegVar rvAtmosphericPress{1000, 1250};       // "Atmospheric Press"
+inline constexpr TRegVar rvWorkingPress{1000, 1251};           // "Working Press"
+inline constexpr TRegVar rvWorkingTemp{1000, 1252};            // "Working Temp"
+inline constexpr TRegVar rvBasePress{1000, 1253};              // "Base Press"
+inline constexpr TRegVar rvBaseTemp{1000, 1254};               // "Base Temp"
+inline constexpr TRegVar rvAtmosphericPressUnits{1000, 1255};  // "Atmospheric Press Units"
+inline constexpr TRegVar rvWorkingPressUnits{1000, 1256};      // "Working Press Units"
+inline constexpr TRegVar rvWorkingTempUnits{1000, 1257};       // "Working Temp Units"
+inline constexpr TRegVar rvBasePressUnits{1000, 1258};         // "Base Press Units"
+inline constexpr TRegVar rvBaseTempUnits{1000, 1259};          // "Base Temp Units"
+inline constexpr TRegVar rvWorkingCompressibility{1000, 1294}; // "Working Compressibility"
+inline constexpr TRegVar rvBaseCompressibility{1000, 1295};    // "Base Compressibility"
+inline constexpr TRegVar rvMethane{1000, 1260};                // "Methane"
+inline constexpr TRegVar rvNitrogen{1000, 1261};               // "Nitrogen"
+inline constexpr TRegVar rvCarbonDioxide{1000, 1262};          // "Carbon Dioxide"
+inline constexpr TRegVar rvEthane{1000, 1263};                 // "Ethane"
+inline constexpr TRegVar rvPropane{1000, 1264};                // "Propane"
+inline constexpr TRegVar rvArgon{1000, 1265};                  // "Argon"
+inline constexpr TRegVar rvWater{1000, 1266};                  // "Water"
+inline constexpr TRegVar rvHydrogenSulfide{1000, 1267};        // "Hydrogen Sulfide"
+inline constexpr TRegVar rvHydrogen{1000, 1268};               // "Hydrogen"
+inline constexpr TRegVar rvCarbonMonoxide{1000, 1269};         // "Carbon Monoxide"
+inline constexpr TRegVar rvHelium{1000, 1270};                 // "Helium"
+inline constexpr TRegVar rvOxygen{1000, 1271};                 // "Oxygen"
+inline constexpr TRegVar rvIButane{1000, 1272};                // "i-Butane"
+inline constexpr TRegVar rvNButane{1000, 1273};                // "n-Butane"
+inline constexpr TRegVar rvIPentane{1000, 1274};               // "i-Pentane"
+inline constexpr TRegVar rvNPentane{1000, 1275};               // "n-Pentane"
+inline constexpr TRegVar rvNHexane{1000, 1276};                // "n-Hexane"
+inline constexpr TRegVar rvNHeptane{1000, 1277};               // "n-Heptane"
+inline constexpr TRegVar rvNOctane{1000, 1278};                // "n-Octane"
+inline constexpr TRegVar rvNNonane{1000, 1292};                // "n-Nonane"
+inline constexpr TRegVar rvNDecane{1000, 1293};                // "n-Decane"
+
+// The wellsite page's four 64-character texts of map 1001 (VarIDs 1296 to 1299). Maps 1006 and
+// 1005 hold the first two as well, for the logs (rvUserConfig1, rvUserConfig2).
+inline constexpr TRegVar rvUserConfigText1{1001, 1296}; // "User Config 1"
+
+// The device's clock: six words from the year (map 99, VarIDs 1024 to 1029) that the middle
+// tier reads for the clock offset and sets by their address.
+inline constexpr TRegVar rvRealYear{99, 1024}; // "Real Year"
 
 // The main screen's summary reads the K-factor through maps 203 and 204 and the base conditions
 // through map 1004: the few registers it shows, without the multipoint table of map 201 or the
@@ -166,3 +228,8 @@ inline constexpr TRegVar rvLogDailyHead{700, 1343};        // "LOG_DailyHead"
 inline constexpr TRegVar rvLogDailyTail{700, 1344};        // "LOG_DailyTail"
 inline constexpr TRegVar rvLogEventHead{700, 1345};        // "LOG_EventHead"
 inline constexpr TRegVar rvLogEventTail{700, 1346};        // "LOG_EventTail"
+
+// The middle tier's own registers, which it finds by VarID: the configuration image's size in
+// the EEPROM header and the register that takes the device's commands.
+inline constexpr TRegVar rvLogHourlyLogs{800, 1335};    // "LOG_HourlyLogs"
+inline constexpr TRegVar rvControlRegister1{600, 1139}; // "Control Register 1"

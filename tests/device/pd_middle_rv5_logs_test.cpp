@@ -6,6 +6,7 @@
 #include "hdr_modbus.h"
 #include "pd_devicemaint.h"
 #include "pd_middle_rv5_maint.h"
+#include "pd_middle_rv5_regmaps.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -347,10 +348,10 @@ TEST_F(TierLogs, FlowTotalResetAndOutputTests)
     begin();
     tier->ResetFlowTotal();
     withDevice([](TSimDevice& d) { EXPECT_EQ(d.Rv500.FlowTotalResets, 1); });
-    const int analogSource = *tier->FDataStore.AddressOf(VarAnalogOutSource);
-    const int pulseSource = *tier->FDataStore.AddressOf(VarPulseOutSource);
-    const int pulses = *tier->FDataStore.AddressOf(VarPulseOutCount);
-    const int current = *tier->FDataStore.AddressOf(VarAnalogOutCurrent);
+    const int analogSource = *tier->FDataStore.AddressOf(rvAnalogOut1Source.VarID);
+    const int pulseSource = *tier->FDataStore.AddressOf(rvPulseOut1Source.VarID);
+    const int pulses = *tier->FDataStore.AddressOf(rvPO1Pulses.VarID);
+    const int current = *tier->FDataStore.AddressOf(rvAO1OutputCurrent.VarID);
     tier->SetAnalogOutSource(true);
     tier->SetPulseOutSource(false);
     EXPECT_EQ(reg(analogSource), 1);

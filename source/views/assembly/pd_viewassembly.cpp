@@ -31,14 +31,14 @@ std::unique_ptr<TfrmSelectRV5> AssembleDeviceView(TInstrumentServices services)
         if (!tier)
             return;
         TValueAccessors& values = (new TPageValues(*tier, &v))->Values;
-        InstallConfigPages(v, values);
-        InstallKFactorPages(v, values);
+        const TConfigPagesInstalled pages = InstallConfigPages(v, values);
+        InstallKFactorPages(v, values, pages.Analog, pages.Pulse);
         if (v.Services().Queue)
             InstallLogPages(v);
     });
     view->ConfigWizard = RunConfigWizard;
     view->ProgramOptions = RunProgramOptions;
-    view->ConfigFileLoaded = ConfigFileLoadedIntoDevice;
+    view->Device().ConfigFileLoaded = ConfigFileLoadedIntoDevice;
     view->RegisterEditorFactory = [](TfrmSelectCustomInstrument* owner) -> QWidget* {
         return CreateRegisterEditor(owner);
     };

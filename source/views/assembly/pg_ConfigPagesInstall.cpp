@@ -30,16 +30,25 @@ TPage* install(TfrmSelectRV5& view, TUIDialogPage page, TValueAccessors& values)
 
 } // namespace
 
-void InstallConfigPages(TfrmSelectRV5& view, TValueAccessors& values)
+TConfigPagesInstalled InstallConfigPages(TfrmSelectRV5& view, TValueAccessors& values)
 {
     if (auto* system = install<TpgSystemConfig>(view, dpSystemConfig, values))
         ConnectClockSync(*system, view.Device());
-    if (auto* modbus = install<TpgModbusConfig>(view, dpModbusConfig, values))
-        modbus->SetPendingLink(view.Navigation().PendingLink());
+    if (auto* modbus = install<TpgModbusConfig>(view, dpModbusConfig, values)) {
+        const QPointer<TfrmSelectRV5> v(&view);
+        modbus->SetLinkRecorder({[v](int slave, int baud, int power) {
+                                     if (v)
+                                         v->Navigation().RecordPendingLink(slave, baud, power);
+                                 },
+                                 [v] {
+                                     if (v)
+                                         v->Navigation().DropPendingLinkSettings();
+                                 }});
+    }
     install<TpgWellsiteInfo>(view, dpWellsiteInfo, values);
     install<TpgTurbineConfig>(view, dpTurbineConfig, values);
-    install<TpgAnalogOutput>(view, dpAnalogOutput, values);
-    install<TpgPulseOutput>(view, dpPulseOutput, values);
+    return {install<TpgAnalogOutput>(view, dpAnalogOutput, values),
+            install<TpgPulseOutput>(view, dpPulseOutput, values)};
 }
 
 void ConnectClockSync(TpgSystemConfig& page, TRv5Requests& device)

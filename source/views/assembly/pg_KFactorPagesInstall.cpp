@@ -55,15 +55,16 @@ template <class TPage> TPage* place(TfrmSelectRV5& view, TUIDialogPage page, TPa
     return p;
 }
 
+// A page the installers put into the view, as the navigation serves its hooks.
 template <class TPage> TPage* pageOf(const TfrmSelectRV5& view, TUIDialogPage page)
 {
-    QWidget* tab = view.PageTab(page);
-    return tab ? tab->findChild<TPage*>() : nullptr;
+    return dynamic_cast<TPage*>(view.Navigation().PageHooks(page));
 }
 
 } // namespace
 
-void InstallKFactorPages(TfrmSelectRV5& view, TValueAccessors& values)
+void InstallKFactorPages(TfrmSelectRV5& view, TValueAccessors& values, TpgAnalogOutput* analog,
+                         TpgPulseOutput* pulse)
 {
     const TInstrumentServices& s = view.Services();
     if (!s.Queue)
@@ -81,21 +82,10 @@ void InstallKFactorPages(TfrmSelectRV5& view, TValueAccessors& values)
         place(view, dpTestAnalogOutput, new TpgTestAnalogOutput(values, queue, viewHost(view)));
     auto* pulseTest =
         place(view, dpTestPulseOutput, new TpgTestPulseOutput(values, queue, viewHost(view)));
-    if (auto* analog = pageOf<TpgAnalogOutput>(view, dpAnalogOutput))
+    if (analog)
         AddOutputTestButton(*analog, *analogTest);
-    if (auto* pulse = pageOf<TpgPulseOutput>(view, dpPulseOutput))
+    if (pulse)
         AddOutputTestButton(*pulse, *pulseTest);
-
-    // The welcome screen and advanced mode leave the open page through its hooks; closing the
-    // program or changing to another view leaves it here.
-    const QPointer<TfrmSelectRV5> v(&view);
-    auto closeQuery = std::move(view.OnViewCloseQuery);
-    view.OnViewCloseQuery = [v, closeQuery](QObject* sender, bool& canClose) {
-        if (closeQuery)
-            closeQuery(sender, canClose);
-        if (canClose && v)
-            ExitOutputTests(*v);
-    };
 }
 
 TpgKFactor* KFactorPageOf(const TfrmSelectRV5& view)
@@ -116,12 +106,4 @@ TpgTestAnalogOutput* AnalogOutputTestOf(const TfrmSelectRV5& view)
 TpgTestPulseOutput* PulseOutputTestOf(const TfrmSelectRV5& view)
 {
     return pageOf<TpgTestPulseOutput>(view, dpTestPulseOutput);
-}
-
-void ExitOutputTests(TfrmSelectRV5& view)
-{
-    if (auto* analog = AnalogOutputTestOf(view))
-        analog->ExitTest();
-    if (auto* pulse = PulseOutputTestOf(view))
-        pulse->ExitTest();
 }

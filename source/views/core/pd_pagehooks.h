@@ -4,6 +4,7 @@
 // sequences; a page without one does nothing.
 #include <QString>
 
+class QDateTime;
 class QObject;
 class TQueueArgument;
 
@@ -25,6 +26,9 @@ class TRv5PageHooks
     // The view leaves its main screen (welcome screen, advanced mode, closing) with the page
     // open: give back what the page took (an output under test).
     virtual void ExitPage() {}
+    // The view's clock tick while the page's sheet shows: the device's time as the view keeps
+    // it.
+    virtual void ShowDeviceTime(const QDateTime& /*Time*/) {}
     // The view's clock poll of an output under test: the live value is read back.
     virtual void PollLive(QObject* /*Sender*/, TQueueArgument& /*Arg*/) {}
     // A log download of the autorun start pages ("DOWNLOADALLDAILYLOGS", ...,

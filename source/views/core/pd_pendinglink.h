@@ -4,6 +4,7 @@
 // has them the view talks to it on the new settings.
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class TMiddleTier;
@@ -44,6 +45,16 @@ class TPendingLink
     int FNewBaudRate = -1;
     int FNewPowerMode = -1;
 };
+
+// Where a page records the link settings its write leaves for the take-over (-1: that one not),
+// and clears them when the write fails. Empty members do nothing.
+struct TLinkRecorder
+{
+    std::function<void(int SlaveAddress, int BaudRate, int PowerMode)> Record;
+    std::function<void()> Clear;
+};
+// A recorder into Pending, which must outlive it.
+TLinkRecorder RecorderInto(TPendingLink& Pending);
 
 // The program follows the device to what was pending: TakeOver on the link it talks on
 // (ConnectedSlaveAddress, DeviceBaud, NegotiatedBaud, PowerMode, and Tier's slave address when

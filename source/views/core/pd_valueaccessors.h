@@ -45,6 +45,11 @@ class TValueAccessors
     // As the two getters on ShadowValue (what the device holds as far as the program knows).
     int GetShadowIntValue(int MapID, int VarID) const;
     float GetShadowFloatValue(int MapID, int VarID) const;
+    int GetShadowIntValue(TRegVar Var) const { return GetShadowIntValue(Var.MapID, Var.VarID); }
+    float GetShadowFloatValue(TRegVar Var) const
+    {
+        return GetShadowFloatValue(Var.MapID, Var.VarID);
+    }
 
     // The stored values as they are, for callers that judge a missing or NaN value themselves:
     // nothing is rounded, traced or raised. nullopt when the row or its value is missing.
@@ -54,10 +59,19 @@ class TValueAccessors
         return LookupValue(Var.MapID, Var.VarID);
     }
     std::optional<double> LookupShadowValue(int MapID, int VarID) const;
+    std::optional<double> LookupShadowValue(TRegVar Var) const
+    {
+        return LookupShadowValue(Var.MapID, Var.VarID);
+    }
     // The row itself (its address, its type); nullptr when the table lacks it.
     const TRegisterVariable* Find(int MapID, int VarID) const;
+    const TRegisterVariable* Find(TRegVar Var) const { return Find(Var.MapID, Var.VarID); }
     // False when the row does not exist; else DataStrValue := Value.
     bool PutStrValue(int MapID, int VarID, const QString& Value);
+    bool PutStrValue(TRegVar Var, const QString& Value)
+    {
+        return PutStrValue(Var.MapID, Var.VarID, Value);
+    }
 
     // Write_MapRange (or Write_MapRangeEEPROM) when the range changed or Force; otherwise traces
     // "* No changes to write *". True when it wrote.
@@ -68,6 +82,10 @@ class TValueAccessors
     // first Length (at most 64) characters of DataStrValue as device bytes, with $FF and the
     // positions past the stored text as zero bytes.
     QByteArray ReadConfigText(int MapID, int VarID, int Length) const;
+    QByteArray ReadConfigText(TRegVar Var, int Length) const
+    {
+        return ReadConfigText(Var.MapID, Var.VarID, Length);
+    }
 
     TMiddleTier& Tier() const { return FTier; }
 

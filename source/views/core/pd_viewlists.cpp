@@ -89,10 +89,10 @@ std::optional<int> IndexInList(const QStringList& list, int index)
 
 int ComposeUnitCode(int current, std::optional<int> pickedIndex, bool x1000)
 {
-    int code = current & ~0x10;
-    if (pickedIndex && *pickedIndex >= 0 && *pickedIndex <= 0x0F)
-        code = (code & ~0x0F) | *pickedIndex;
-    return x1000 ? code | 0x10 : code;
+    int code = current & ~TUnitCode::X1000Bit;
+    if (pickedIndex && *pickedIndex >= 0 && *pickedIndex <= TUnitCode::UnitMask)
+        code = (code & ~TUnitCode::UnitMask) | *pickedIndex;
+    return x1000 ? code | TUnitCode::X1000Bit : code;
 }
 
 QString StdWordText(TStdWord where)
@@ -142,7 +142,7 @@ QString DisplayUnitCode(int unitCode)
     static const QStringList codes = {QStringLiteral("OFF"), QStringLiteral("GAL"),
                                       QStringLiteral("BBL"), QStringLiteral("M3"),
                                       QStringLiteral("CF"),  QStringLiteral("LIT")};
-    return ViewLists::ItemOr(codes, unitCode & 0x0F, QStringLiteral("OFF"));
+    return ViewLists::ItemOr(codes, TUnitCode{unitCode}.UnitIndex(), QStringLiteral("OFF"));
 }
 
 QString DisplayTimeBaseCode(int timeBase)

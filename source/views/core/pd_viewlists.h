@@ -42,10 +42,14 @@ std::optional<int> IndexInList(const QStringList& list, int index);
 // --- Unit codes ---
 struct TUnitCode
 {
+    static constexpr int UnitMask = 0x0F;    // bits 0-3: the unit's index in its list
+    static constexpr int X1000Bit = 0x10;    // bit 4
+    static constexpr int StandardBit = 0x20; // bit 5: standard volume (gas correction on)
+    static constexpr int CodeMask = 0x3F;    // every bit a unit code uses
     int Code = 0;
-    int UnitIndex() const { return Code & 0x0F; }
-    bool X1000() const { return (Code & 0x10) != 0; }
-    bool Standard() const { return (Code & 0x20) != 0; }
+    int UnitIndex() const { return Code & UnitMask; }
+    bool X1000() const { return (Code & X1000Bit) != 0; }
+    bool Standard() const { return (Code & StandardBit) != 0; }
 };
 
 // The code a page stores: bits 0-3 := the picked unit index (kept from current when nothing was

@@ -11,6 +11,7 @@
 #include "dm_Logs.h"
 #include "dm_Main.h"
 #include "hdr_wmessages.h"
+#include "movie_interface.h"
 #include "pd_dailylog.h"
 #include "pd_mainwindow.h"
 #include "pd_middletier.h"
@@ -86,7 +87,7 @@ TfrmSelectCustomInstrument::TfrmSelectCustomInstrument(TInstrumentServices servi
     ShockwaveFlashEx->resize(50, 50);
     ShockwaveFlashEx->SetLoop(true);
     ShockwaveFlashEx->SetMenu(false);
-    ShockwaveFlashEx->SetBackgroundColor(QColor(0xE0, 0xDF, 0xE3));
+    ShockwaveFlashEx->SetBackgroundColor(MovieInterface::kBackground);
 
     pnlUIDialog = new QWidget(tsIdentification);
     pnlUIDialog->setObjectName(QStringLiteral("pnlUIDialog"));

@@ -11,6 +11,7 @@
 #include "movie_interface_protocol.h"
 #include "pd_dailylog.h"
 #include "pd_mainwindow.h"
+#include "pd_rv5autorun.h"
 #include "pd_rv5moviebridge.h"
 #include "pd_rv5session.h"
 #include "pd_suimsg.h"
@@ -29,8 +30,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QColor kViewColour(0xE0, 0xDF, 0xE3);
 
 // The widgets' side of the view's device work.
 class TViewRequestsHost : public IRv5RequestsHost
@@ -78,12 +77,12 @@ TfrmSelectRV5::TfrmSelectRV5(TInstrumentServices services, const TPageInstaller&
     FProductName = QStringLiteral("RV-500");
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, kViewColour);
+    pal.setColor(QPalette::Window, MovieInterface::kBackground);
     setPalette(pal);
 
     ShockwaveFlashLoading = new TMovieHost(tsConfigReg);
     ShockwaveFlashLoading->setObjectName(QStringLiteral("ShockwaveFlashLoading"));
-    ShockwaveFlashLoading->SetBackgroundColor(kViewColour);
+    ShockwaveFlashLoading->SetBackgroundColor(MovieInterface::kBackground);
     ShockwaveFlashLoading->SetMenu(false);
     ShockwaveFlashLoading->SetLoop(true);
     auto* regLayout = new QGridLayout(tsConfigReg);
@@ -163,7 +162,7 @@ void TfrmSelectRV5::BuildActions()
     actLiveUpdates =
         NewViewAction("actLiveUpdates", QStringLiteral("&Live Updates on RV-500 Main Screen"));
     actLiveUpdates->setCheckable(true);
-    actLiveUpdates->setChecked(LiveUpdatesSetting());
+    actLiveUpdates->setChecked(FDevice->LiveUpdatesSetting());
     connectGuarded(actLiveUpdates, &QAction::triggered, this, [this] { actLiveUpdatesExecute(); });
     actRefreshSummary =
         NewViewAction("actRefreshSummary", QStringLiteral("&Refresh RV-500 Main Screen"),
@@ -281,7 +280,7 @@ void TfrmSelectRV5::InitializeViewOnCreate()
     Trace::Send(QStringLiteral("Before Load Flash"));
     RegisterDeviceMovies();
     ShockwaveFlashEx->hide();
-    ShockwaveFlashEx->SetBackgroundColor(kViewColour);
+    ShockwaveFlashEx->SetBackgroundColor(MovieInterface::kBackground);
     ShockwaveFlashEx->SetMenu(false);
     ShockwaveFlashEx->SetLoop(false);
     LoadMovie(ShockwaveFlashEx, QStringLiteral("movie_interface"));
@@ -324,6 +323,13 @@ bool TfrmSelectRV5::event(QEvent* e)
     return TfrmSelectCustomInstrument::event(e);
 }
 
+void TfrmSelectRV5::ViewCloseQuery(QObject* Sender, bool& CanClose)
+{
+    TfrmSelectCustomInstrument::ViewCloseQuery(Sender, CanClose);
+    if (CanClose)
+        FNav->LeaveOpenPage();
+}
+
 // ---- requests ----
 
 void TfrmSelectRV5::Request(TRv5Request Id, TRv5Callback Callback, std::optional<qintptr> Argument,
@@ -352,11 +358,6 @@ void TfrmSelectRV5::ReadDeviceAfterLoadView()
     TRACE_METHOD("TfrmSelectRV5.ReadDeviceAfterLoadView");
     if (!DirectAccessMode)
         FDevice->ReadDeviceAfterLoad();
-}
-
-void TfrmSelectRV5::Queued_ReadAfterLoadViewWatchdog(QObject*, TQueueArgument&)
-{
-    FDevice->Queued_ReadAfterLoadViewWatchdog();
 }
 
 void TfrmSelectRV5::PrepAfterLoadView(int StartPage)
@@ -402,11 +403,6 @@ void TfrmSelectRV5::PrepAfterLoadView(int StartPage)
 }
 
 // ---- caption ----
-
-void TfrmSelectRV5::Queued_RefreshAppCaption(QObject*, TQueueArgument&)
-{
-    FDevice->Queued_RefreshAppCaption();
-}
 
 void TfrmSelectRV5::actUIUpdateUpdate()
 {
@@ -490,14 +486,6 @@ void TfrmSelectRV5::StopWait()
 void TfrmSelectRV5::ShockwaveFlashExFSCommand(const QString& command, const QString& args)
 {
     FBridge->FSCommand(command, args);
-}
-void TfrmSelectRV5::Queued_UpdateSummaryFull(QObject*, TQueueArgument& Arg)
-{
-    FDevice->Queued_UpdateSummaryFull(int(Arg.Value()));
-}
-void TfrmSelectRV5::Queued_UpdateSummaryRealTime(QObject*, TQueueArgument& Arg)
-{
-    FDevice->Queued_UpdateSummaryRealTime(int(Arg.Value()));
 }
 void TfrmSelectRV5::actLiveUpdatesExecute()
 {

@@ -3,11 +3,12 @@
 // screen is a movie that imitates the device's display and menu bar; the movie's buttons open
 // configuration and log pages in the slide-in panel; a second tab embeds the register map
 // editor. This class is the frame: creation with its three movies, menus and actions, the
-// panel's and the modes' widgets, and the handlers of the view as one-line forwards. Its device
-// work (every request of the view's table, the after-load read, the caption, the summary, the
-// clock, the flow total, configuration files) is TRv5Requests's; the movie protocol lives in the
-// movie bridge; the view's state and the pages' hooks are the navigation's (TRv5Navigation);
-// each page's reads and writes are in the page object the assembly hands the navigation.
+// panel's and the modes' widgets and their handlers. Its device work (every request of the
+// view's table, the after-load read, the caption, the summary, the clock, the flow total,
+// configuration files) is TRv5Requests's, which queues its own callbacks; the movie protocol
+// lives in the movie bridge; the view's state and the pages' hooks are the navigation's
+// (TRv5Navigation); each page's reads and writes are in the page object the assembly hands the
+// navigation.
 #include "frm_SelectCustomInstrument.h"
 #include "pd_rv5navigation.h"
 #include "pd_rv5requests.h"
@@ -63,16 +64,12 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     void StartSaveWait() override;
     void StopWait() override;
     void ShockwaveFlashExFSCommand(const QString& command, const QString& args);
-    void Queued_UpdateSummaryFull(QObject* Sender, TQueueArgument& Arg);
-    void Queued_UpdateSummaryRealTime(QObject* Sender, TQueueArgument& Arg);
     void actLiveUpdatesExecute();
     void actRefreshSummaryExecute();
     // Sends one command text to the main-screen movie.
     void SendMovieCommand(const QString& text);
 
     // --- Queued callbacks of the frame ---
-    void Queued_ReadAfterLoadViewWatchdog(QObject* Sender, TQueueArgument& Arg);
-    void Queued_RefreshAppCaption(QObject* Sender, TQueueArgument& Arg);
     void Queued_ReturnToWelcome(QObject* Sender, TQueueArgument& Arg);
     void Queued_CloseBaudSession(QObject* Sender, TQueueArgument& Arg);
     void actFileReturnToSplashExecute();
@@ -88,17 +85,11 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
                  const QString& Source = {}, const QString& Operation = {});
 
     // --- Navigation, modes and file actions (frm_SelectRV5_nav.cpp) ---
-    void Queued_ResetFlowTotal(QObject* Sender, TQueueArgument& Arg);
-    void Queued_SynchronizeClock(QObject* Sender, TQueueArgument& Arg);
     void Queued_EnterAdvancedMode(QObject* Sender, TQueueArgument& Arg);
     void Queued_ExitAdvancedMode(QObject* Sender, TQueueArgument& Arg);
     void Queued_AutorunGoToArchivePage(QObject* Sender, TQueueArgument& Arg);
     void Queued_ConfigWizard(QObject* Sender, TQueueArgument& Arg);
     void Queued_ProgramOptions(QObject* Sender, TQueueArgument& Arg);
-    void Queued_LoadConfigFile(QObject* Sender, TQueueArgument& Arg);
-    void Queued_SaveConfigFile(QObject* Sender, TQueueArgument& Arg);
-    // The Testing menu's sample logs, written by the middle tier; the summary follows.
-    void Queued_GenerateSampleData(QObject* Sender, TQueueArgument& Arg);
     // Refresh: the open page read again, with the reread sound and the wait animation.
     void RereadUIPageData();
     void actPageExecute(TUIDialogPage Page);
@@ -120,8 +111,6 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     TRv5Navigation& Navigation() const { return *FNav; }
     // The view's device work.
     TRv5Requests& Device() const { return *FDevice; }
-    // [Application] LiveUpdates (on when not set).
-    bool LiveUpdatesSetting() const { return FDevice->LiveUpdatesSetting(); }
     // How a web address is opened (the desktop's browser; tests replace it).
     std::function<void(const QUrl&)> OnOpenUrl;
     // The configuration wizard (the assembly gives the program's; the action stays disabled
@@ -129,9 +118,6 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     std::function<bool()> ConfigWizard;
     // The program options dialog (the assembly gives the program's; nothing runs without one).
     TProgramOptionsRunner ProgramOptions;
-    // Told the serial number of the device a configuration file was loaded into (the assembly
-    // tells the wizard).
-    std::function<void(const QString&)> ConfigFileLoaded;
 
     // --- Components ---
     TMovieHost* ShockwaveFlashLoading;
@@ -171,6 +157,9 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
 
   protected:
     bool event(QEvent* e) override;
+    // Once the close is confirmed, the open page is left: an output under test goes back to its
+    // source whether the program closes or another view takes over.
+    void ViewCloseQuery(QObject* Sender, bool& CanClose) override;
     void showEvent(QShowEvent* e) override;
     void SetUIPanelOpen(bool Open) override;
 

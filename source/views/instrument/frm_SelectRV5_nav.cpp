@@ -15,7 +15,9 @@
 #include "pd_dailylog.h"
 #include "pd_logtables.h"
 #include "pd_middletier.h"
+#include "pd_rv5autorun.h"
 #include "pd_rv5moviebridge.h"
+#include "pd_rv5timings.h"
 #include "pd_suimsg.h"
 #include "pd_utils.h"
 #include "pd_website.h"
@@ -37,16 +39,19 @@ class TViewNavHost : public TRv5NavHost
     explicit TViewNavHost(TfrmSelectRV5& view) : V(view) {}
     void ShowSheet(TUIDialogPage p) override { V.ShowPageSheet(p); }
     TUIDialogPage SheetOnShow() const override { return V.PageSheetOnShow(); }
-    void ApplyCommSettings() override
+    void ApplyCommSettings(TPendingLink& Pending) override
     {
-        V.Device().ApplyCommSettings(V.Navigation().PendingLink());
+        V.Device().ApplyCommSettings(Pending);
     }
     void NotifyPageExit(TUIDialogPage p) override { V.NotifyPageExit(p); }
     void RereadUIPageData() override { V.RereadUIPageData(); }
     void OpenUIPanel() override { V.OpenUIPanel(); }
     void CloseUIPanel() override { V.CloseUIPanel(); }
     void SendMovie(const QString& t) override { V.SendMovieCommand(t); }
-    QString PageCode(TUIDialogPage p) const override { return ::PageCode(p); }
+    QString PageCode(TUIDialogPage p) const override
+    {
+        return QString::fromLatin1(PageSpec(p).Code);
+    }
     void ProcessMessages() override { QCoreApplication::processEvents(); }
     void PostFocusPage(TUIDialogPage p) override { PostMessage(&V, WM_FOCUSPAGE, p); }
     void CommitFocusedEdit() override
@@ -219,8 +224,9 @@ void TfrmSelectRV5::Queued_ExitAdvancedMode(QObject*, TQueueArgument&)
     ShockwaveFlashEx->show();
     ShockwaveFlashEx->Play();
     if (!FNav->PanelOpen()) {
-        ShockwaveFlashEx->TGotoLabel(QStringLiteral("_root.mcWatermark"), QStringLiteral("Home"));
-        ShockwaveFlashEx->TPlay(QStringLiteral("_root.mcWatermark"));
+        ShockwaveFlashEx->TGotoLabel(MovieInterface::kWatermarkClip,
+                                     MovieInterface::kWatermarkHome);
+        ShockwaveFlashEx->TPlay(MovieInterface::kWatermarkClip);
     }
     UpdateNavigationActions();
     FDevice->ExitAdvancedMode();
@@ -341,35 +347,12 @@ void TfrmSelectRV5::Queued_ProgramOptions(QObject*, TQueueArgument&)
 
 void TfrmSelectRV5::actSaveConfigFileExecute()
 {
-    Request(TRv5Request::SaveConfigFile, &TfrmSelectRV5::Queued_SaveConfigFile);
+    FDevice->RequestOwn(TRv5Request::SaveConfigFile, &TRv5Requests::Queued_SaveConfigFile);
 }
 
 void TfrmSelectRV5::actLoadConfigFileExecute()
 {
-    Request(TRv5Request::LoadConfigFile, &TfrmSelectRV5::Queued_LoadConfigFile);
-}
-
-void TfrmSelectRV5::Queued_SaveConfigFile(QObject*, TQueueArgument&)
-{
-    FDevice->Queued_SaveConfigFile();
-}
-
-void TfrmSelectRV5::Queued_LoadConfigFile(QObject*, TQueueArgument&)
-{
-    if (FDevice->Queued_LoadConfigFile() && ConfigFileLoaded)
-        ConfigFileLoaded(DeviceSerialNo);
-}
-
-// ---- clock and flow total ----
-
-void TfrmSelectRV5::Queued_SynchronizeClock(QObject*, TQueueArgument&)
-{
-    FDevice->Queued_SynchronizeClock();
-}
-
-void TfrmSelectRV5::Queued_ResetFlowTotal(QObject*, TQueueArgument&)
-{
-    FDevice->Queued_ResetFlowTotal();
+    FDevice->RequestOwn(TRv5Request::LoadConfigFile, &TRv5Requests::Queued_LoadConfigFile);
 }
 
 // ---- web site and the Testing menu ----
@@ -400,10 +383,5 @@ void TfrmSelectRV5::actGenerateSampleDataExecute()
 {
     // Through the queue like every device operation: the session is kept alive, and the main
     // screen's updates wait instead of running between the page writes.
-    Request(TRv5Request::GenerateSampleData, &TfrmSelectRV5::Queued_GenerateSampleData);
-}
-
-void TfrmSelectRV5::Queued_GenerateSampleData(QObject*, TQueueArgument&)
-{
-    FDevice->Queued_GenerateSampleData();
+    FDevice->RequestOwn(TRv5Request::GenerateSampleData, &TRv5Requests::Queued_GenerateSampleData);
 }

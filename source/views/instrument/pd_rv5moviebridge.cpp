@@ -11,7 +11,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QLineEdit>
 #include <QTabWidget>
 
 using namespace MovieInterface;
@@ -49,24 +48,23 @@ void TRv5MovieBridge::FSCommand(const QString& command, const QString& args)
 void TRv5MovieBridge::ButtonClick(const QString& args)
 {
     using R = TRv5Request;
-    using F = TfrmSelectRV5;
+    using U = TRv5Requests::TSummaryUpdate;
     using N = TRv5Navigation;
     const QString flash = QStringLiteral("FLASH");
-    if (const std::optional<int> page = PageOfCode(args)) {
+    if (const std::optional<TUIDialogPage> page = PageOfMovieCode(args)) {
         V.Request(R::LaunchDialogFromMovie, &N::Queued_LaunchDialog, *page, flash, args);
     } else if (args == kHA) {
         V.Request(R::ShowHourlyLogs, &N::Queued_ShowHourlyLogs);
     } else if (args == kREALTIMEUPDATE) {
         const bool full = V.Device().FirstUpdatePending();
         Trace::Send(QStringLiteral("FFirstUpdatePending: %1").arg(full));
-        V.Request(R::MovieRealTimeUpdate,
-                  full ? &F::Queued_UpdateSummaryFull : &F::Queued_UpdateSummaryRealTime);
+        V.Device().RequestSummaryUpdate(R::MovieRealTimeUpdate, full ? U::Full : U::RealTime);
     } else if (args == kFULLUPDATE) {
-        V.Request(R::MovieFullUpdate, &F::Queued_UpdateSummaryFull);
+        V.Device().RequestSummaryUpdate(R::MovieFullUpdate, U::Full);
     } else if (args == kRESETFLOWTOTAL) {
-        V.Request(R::ResetFlowTotal, &F::Queued_ResetFlowTotal);
+        V.Device().RequestOwn(R::ResetFlowTotal, &TRv5Requests::Queued_ResetFlowTotal);
     } else if (args == kSYNCCLOCK) {
-        V.Request(R::SyncClock, &F::Queued_SynchronizeClock);
+        V.Device().RequestOwn(R::SyncClock, &TRv5Requests::Queued_SynchronizeClock);
     } else if (args == kOK) {
         V.Request(R::DialogOK, &N::Queued_DialogOK, {}, flash);
     } else if (args == kAPPLY) {
@@ -81,16 +79,16 @@ void TRv5MovieBridge::ButtonClick(const QString& args)
 void TRv5MovieBridge::FlashUpdate(const QString& args)
 {
     using R = TRv5Request;
-    using F = TfrmSelectRV5;
+    using U = TRv5Requests::TSummaryUpdate;
     if (args == kGETLIVEUPDATES) {
-        const bool on = V.LiveUpdatesSetting();
+        const bool on = V.Device().LiveUpdatesSetting();
         Send(SwitchCommandText(kSetLiveUpdates, on));
         V.actLiveUpdates->setChecked(on);
         return;
     }
     if (args == kREADY) {
         V.Device().SetFirstUpdatePending();
-        Send(MovieCommandText(kStartUpdateTimer, QString::number(4)));
+        Send(MovieCommandText(kStartUpdateTimer, QString::number(kFirstUpdatePeriodS)));
         return;
     }
     if (V.Navigation().PanelOpen() || V.Navigation().PageBusy() || !MainScreenShown())
@@ -100,14 +98,14 @@ void TRv5MovieBridge::FlashUpdate(const QString& args)
         return;
     if (V.Device().TakeLiveUpdatesResumed()) {
         V.Device().SetFirstUpdatePending();
-        V.Request(R::MovieTimerUpdate, &F::Queued_UpdateSummaryFull, 2);
+        V.Device().RequestSummaryUpdate(R::MovieTimerUpdate, U::Full, 2);
         return;
     }
     Trace::Send(QStringLiteral("FFirstUpdatePending: %1").arg(V.Device().FirstUpdatePending()));
     if (V.Device().FirstUpdatePending())
-        V.Request(R::MovieTimerUpdate, &F::Queued_UpdateSummaryFull, 0);
+        V.Device().RequestSummaryUpdate(R::MovieTimerUpdate, U::Full, 0);
     else
-        V.Request(R::MovieTimerUpdate, &F::Queued_UpdateSummaryRealTime, 2);
+        V.Device().RequestSummaryUpdate(R::MovieTimerUpdate, U::RealTime, 2);
 }
 
 void TRv5MovieBridge::ChangeSetting(const QString& args)
@@ -137,7 +135,8 @@ void TRv5MovieBridge::LiveUpdatesToggled()
 void TRv5MovieBridge::RefreshSummary()
 {
     UI().PlaySound(QStringLiteral("wavClick"));
-    V.Request(TRv5Request::RefreshFullUpdate, &TfrmSelectRV5::Queued_UpdateSummaryFull);
+    V.Device().RequestSummaryUpdate(TRv5Request::RefreshFullUpdate,
+                                    TRv5Requests::TSummaryUpdate::Full);
 }
 
 // ---- clock ----
@@ -149,20 +148,14 @@ void TRv5MovieBridge::SendClock()
 
 void TRv5MovieBridge::UpdateClockDisplay()
 {
-    QWidget* page = V.pgcUIDialog->currentWidget();
-    if (page && page == V.PageTab(dpSystemConfig)) {
-        const QDateTime t = DeviceTime();
-        const QLocale c = QLocale::c();
-        if (auto* date = page->findChild<QLineEdit*>(QStringLiteral("edtSC_RealDate")))
-            date->setText(c.toString(t, QStringLiteral("MM/dd/yyyy")));
-        if (auto* time = page->findChild<QLineEdit*>(QStringLiteral("edtSC_RealTime")))
-            time->setText(c.toString(t, QStringLiteral("hh:mm:ss AP")));
-    }
+    const TUIDialogPage sheet = V.PageSheetOnShow();
+    if (TRv5PageHooks* page = V.Navigation().PageHooks(sheet))
+        page->ShowDeviceTime(DeviceTime());
     if (!V.Navigation().PanelOpen())
         return;
-    if (page && page == V.PageTab(dpTestAnalogOutput))
+    if (sheet == dpTestAnalogOutput)
         V.Request(TRv5Request::PollAnalogLive, &TRv5Navigation::Queued_PollAnalogLive);
-    else if (page && page == V.PageTab(dpTestPulseOutput))
+    else if (sheet == dpTestPulseOutput)
         V.Request(TRv5Request::PollPulseLive, &TRv5Navigation::Queued_PollPulseLive);
 }
 
@@ -190,6 +183,6 @@ void TRv5MovieBridge::StopWaitAnimation()
 
 void TRv5MovieBridge::NotifyPageExit(TUIDialogPage Page)
 {
-    Send(PageExitCommandText(PageCode(Page)) + u';' + kStopWaitBitsSave);
+    Send(PageExitCommandText(QString::fromLatin1(PageSpec(Page).Code)) + u';' + kStopWaitBitsSave);
     QCoreApplication::processEvents();
 }

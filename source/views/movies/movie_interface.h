@@ -9,7 +9,14 @@
 #include "movie_interface_layout.h"
 #include "movie_interface_logic.h"
 
+#include <QColor>
 #include <QPixmap>
+
+namespace MovieInterface {
+// The main screen's backdrop; the device view around the movie and the movie's host fill with
+// it as well, so that no seam shows while the movie loads or scales.
+inline const QColor kBackground(0xE0, 0xDF, 0xE3);
+} // namespace MovieInterface
 
 class TMovieInterface : public TMovieClip
 {

@@ -149,6 +149,7 @@ void TDevicePage::FocusPageControl()
 void TDevicePage::ValidateDialog()
 {
     TRACE_METHOD("TfrmSelectRV5.ValidateDialog");
+    FailValidation(FFields.Check(FValues));
     OnValidateDialog();
 }
 

@@ -7,11 +7,12 @@
 // OK: ValidateDialog, GetUIData, PutDeviceData). Each hook traces and runs its On... override; the
 // defaults do what the table says, so a page overrides only what its table cannot say.
 //
-// ValidateDialog overrides end a failed rule with FailValidation(message, control): it traces,
-// warns with the message, focuses the control and aborts silently (ESpecialAbort), so the Apply
-// or OK sequence stops with the page open. Float values that the device keeps as fixed-point
-// numbers are edited with EditDeviceValue, which runs the value-entry dialog or the value entry
-// the page was given.
+// ValidateDialog first refuses a bound field's text that its row cannot store (the row's own
+// rule, TFieldBindings::Check), then runs the page's rules between fields. Those overrides end a
+// failed rule with FailValidation(message, control): it traces, warns with the message, focuses
+// the control and aborts silently (ESpecialAbort), so the Apply or OK sequence stops with the
+// page open. Float values that the device keeps as fixed-point numbers are edited with
+// EditDeviceValue, which runs the value-entry dialog or the value entry the page was given.
 #include "pd_pagehooks.h"
 #include "pd_pagetable.h"
 #include "pd_valueentry.h"
@@ -60,7 +61,7 @@ class TDevicePage : public QWidget, public TRv5PageHooks
     void PutUIData() override;          // traces "PutUIData"; table to controls
     void UpdatePageControls() override; // never lets an exception out (traced and swallowed)
     void FocusPageControl() override;   // focuses the table's control; never lets one out
-    void ValidateDialog() override;     // traces "TfrmSelectRV5.ValidateDialog"
+    void ValidateDialog() override;     // traces "TfrmSelectRV5.ValidateDialog"; rows, then page
     void GetUIData() override;          // traces "GetUIData"; controls to table
     void PutDeviceData() override;      // writes the changed ranges, records user events, accepts
 
@@ -74,7 +75,7 @@ class TDevicePage : public QWidget, public TRv5PageHooks
     bool EditDeviceValue(QLineEdit* edit, int MapID, int DecimalsVarID);
 
   protected:
-    virtual void OnSetupDialog() {}
+    virtual void OnSetupDialog() {} // the navigation has shown the page's sheet already
     virtual void OnGetDeviceData();
     virtual void OnPutUIData();
     virtual void OnUpdatePageControls() {}

@@ -114,8 +114,3 @@ void TpgAnalogOutput::editRate(QLineEdit* edit, QLineEdit* other)
     edit->setFocus(Qt::OtherFocusReason);
     SetEditDecimalValue(other, EditValue(other), EditDecimals(edit));
 }
-
-void TpgAnalogOutput::OnSetupDialog()
-{
-    ActivatePageSheet(this);
-}

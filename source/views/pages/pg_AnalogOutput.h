@@ -36,8 +36,6 @@ class TpgAnalogOutput : public TDevicePage
     QHBoxLayout* layAO_TestButton;
 
   protected:
-    // Shows the page's sheet.
-    void OnSetupDialog() override;
     void OnPutUIData() override;
     void OnUpdatePageControls() override;
     void OnValidateDialog() override;

@@ -11,6 +11,7 @@
 #include <QAbstractSlider>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <cmath>
 
@@ -39,6 +40,31 @@ void setPosition(QWidget* control, int position)
 std::optional<int> pickedIndex(const QComboBox* combo)
 {
     return ListComboPicked(combo) ? std::optional<int>(combo->currentIndex()) : std::nullopt;
+}
+
+// Only digits, at most the given count, get into the edit, typed or pasted.
+void limitToDigits(QLineEdit* edit, int digits)
+{
+    edit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(digits)), edit));
+}
+
+// What a row of typed text stores from its edit: the table's value while the edit shows it,
+// nothing for a text the row cannot store.
+std::optional<int> typedValue(const FieldRule::IntegerEdit& r, int value)
+{
+    const QString text = r.Edit->text();
+    if (text == QString::number(value))
+        return value;
+    return ParseIntegerText(text, r.Minimum, r.Maximum);
+}
+
+std::optional<int> typedValue(const FieldRule::CodeText& r, int value)
+{
+    const QString text = r.Edit->text();
+    if (text == r.ToText(value))
+        return value;
+    return r.FromText(text, value);
 }
 
 } // namespace
@@ -92,16 +118,20 @@ TFieldBindings& TFieldBindings::Position(TRegVar var, QSpinBox* spin, int (*toPo
     return *this;
 }
 
-TFieldBindings& TFieldBindings::IntegerEdit(TRegVar var, QLineEdit* edit, int minimum, int maximum)
+TFieldBindings& TFieldBindings::IntegerEdit(TRegVar var, QLineEdit* edit, int minimum, int maximum,
+                                            const QString& caption)
 {
-    FRows.push_back({var, FieldRule::IntegerEdit{edit, minimum, maximum}});
+    limitToDigits(edit, int(QString::number(maximum).size()));
+    FRows.push_back({var, FieldRule::IntegerEdit{edit, minimum, maximum, caption}});
     return *this;
 }
 
 TFieldBindings& TFieldBindings::CodeText(TRegVar var, QLineEdit* edit, QString (*toText)(int),
-                                         std::optional<int> (*fromText)(const QString&, int))
+                                         std::optional<int> (*fromText)(const QString&, int),
+                                         int digits, const QString& caption, const QString& accepts)
 {
-    FRows.push_back({var, FieldRule::CodeText{edit, toText, fromText}});
+    limitToDigits(edit, digits);
+    FRows.push_back({var, FieldRule::CodeText{edit, toText, fromText, digits, caption, accepts}});
     return *this;
 }
 
@@ -144,6 +174,32 @@ void TFieldBindings::Show(const TValueAccessors& values) const
     }
 }
 
+TPageCheck TFieldBindings::Check(const TValueAccessors& values) const
+{
+    for (const TFieldBinding& b : FRows) {
+        TPageCheck refusal = std::visit(
+            overloaded{
+                [&](const FieldRule::IntegerEdit& r) -> TPageCheck {
+                    if (typedValue(r, values.GetIntValue(b.Var)))
+                        return std::nullopt;
+                    return TPageFailure{
+                        InvalidFieldMessage(r.Caption, WholeNumberAccepts(r.Minimum, r.Maximum)),
+                        r.Edit};
+                },
+                [&](const FieldRule::CodeText& r) -> TPageCheck {
+                    if (typedValue(r, values.GetIntValue(b.Var)))
+                        return std::nullopt;
+                    return TPageFailure{InvalidFieldMessage(r.Caption, r.Accepts), r.Edit};
+                },
+                [](const auto&) -> TPageCheck { return std::nullopt; },
+            },
+            b.Rule);
+        if (refusal)
+            return refusal;
+    }
+    return std::nullopt;
+}
+
 void TFieldBindings::Store(TValueAccessors& values) const
 {
     for (const TFieldBinding& b : FRows) {
@@ -152,37 +208,35 @@ void TFieldBindings::Store(TValueAccessors& values) const
         const auto update = [&](const auto& compose) {
             values.PutIntValue(var, compose(values.GetIntValue(var)));
         };
-        std::visit(
-            overloaded{
-                [&](const FieldRule::Check& r) {
-                    update([&](int v) { return CheckFlagFromUI(r.Box->isChecked(), v); });
-                },
-                [&](const FieldRule::ListCombo& r) {
-                    update([&](int v) { return ListComboValue(r.Combo, v); });
-                },
-                [&](const FieldRule::UnitCode& r) {
-                    update([&](int v) {
-                        return ComposeUnitCode(v, pickedIndex(r.Units), r.X1000->isChecked());
-                    });
-                },
-                [&](const FieldRule::Position& r) {
-                    update([&](int v) { return r.FromPosition(positionOf(r.Control), v); });
-                },
-                [&](const FieldRule::IntegerEdit& r) {
-                    update([&](int v) {
-                        return ParseIntegerText(r.Edit->text(), r.Minimum, r.Maximum).value_or(v);
-                    });
-                },
-                [&](const FieldRule::CodeText& r) {
-                    update([&](int v) { return r.FromText(r.Edit->text(), v).value_or(v); });
-                },
-                [&](const FieldRule::DecimalValue& r) {
-                    const float stored = values.GetFloatValue(var);
-                    const double value = EditValue(r.Edit);
-                    if (!(std::isnan(stored) && std::isnan(value)) && float(value) != stored)
-                        values.PutFloatValue(var, float(value));
-                },
-            },
-            b.Rule);
+        std::visit(overloaded{
+                       [&](const FieldRule::Check& r) {
+                           update([&](int v) { return CheckFlagFromUI(r.Box->isChecked(), v); });
+                       },
+                       [&](const FieldRule::ListCombo& r) {
+                           update([&](int v) { return ListComboValue(r.Combo, v); });
+                       },
+                       [&](const FieldRule::UnitCode& r) {
+                           update([&](int v) {
+                               return ComposeUnitCode(v, pickedIndex(r.Units),
+                                                      r.X1000->isChecked());
+                           });
+                       },
+                       [&](const FieldRule::Position& r) {
+                           update([&](int v) { return r.FromPosition(positionOf(r.Control), v); });
+                       },
+                       [&](const FieldRule::IntegerEdit& r) {
+                           update([&](int v) { return typedValue(r, v).value_or(v); });
+                       },
+                       [&](const FieldRule::CodeText& r) {
+                           update([&](int v) { return typedValue(r, v).value_or(v); });
+                       },
+                       [&](const FieldRule::DecimalValue& r) {
+                           const float stored = values.GetFloatValue(var);
+                           const double value = EditValue(r.Edit);
+                           if (!(std::isnan(stored) && std::isnan(value)) && float(value) != stored)
+                               values.PutFloatValue(var, float(value));
+                       },
+                   },
+                   b.Rule);
     }
 }

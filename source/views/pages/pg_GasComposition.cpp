@@ -128,11 +128,10 @@ void TpgGasComposition::FocusMethane()
 void TpgGasComposition::OnPutUIData()
 {
     TValueAccessors& v = Values();
-    if (std::isnan(v.GetFloatValue(GasVars::Map, GasComponents()[0].VarID)))
+    if (std::isnan(v.GetFloatValue(GasComponents()[0].Var)))
         FillGasCompositionUIDefaults(v);
     for (int i = 0; i < GasComponentCount; ++i)
-        SetEditNumber(FComponentEdits[i], v.GetFloatValue(GasVars::Map, GasComponents()[i].VarID),
-                      5, 5);
+        SetEditNumber(FComponentEdits[i], v.GetFloatValue(GasComponents()[i].Var), 5, 5);
 }
 
 void TpgGasComposition::OnUpdatePageControls()
@@ -166,7 +165,7 @@ void TpgGasComposition::OnGetUIData()
     TValueAccessors& v = Values();
     const auto p = percents();
     for (int i = 0; i < GasComponentCount; ++i)
-        v.PutFloatValue(GasVars::Map, GasComponents()[i].VarID, float(p[i]));
+        v.PutFloatValue(GasComponents()[i].Var, float(p[i]));
 }
 
 void TpgGasComposition::btnGC_CalculateAndCloseGasCompClick()

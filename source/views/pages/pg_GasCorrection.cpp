@@ -19,8 +19,6 @@
 #include <QToolButton>
 #include <cmath>
 
-using namespace GasVars;
-
 namespace {
 
 // Display patterns: pressures "0.#####", temperatures "0.0##", compressibilities "0.00000".
@@ -114,26 +112,24 @@ void TpgKFactor::putCorrectionUIData()
     TValueAccessors& v = Values();
     chkKF_EnableCorrection->setChecked(
         TUnitCode{v.TryGetIntValue(rvT1VolumeUnits).value_or(0)}.Standard());
-    if (std::isnan(v.GetFloatValue(Map, AtmosphericPress))) {
+    if (std::isnan(v.GetFloatValue(rvAtmosphericPress))) {
         FillGasCorrectionDataDefaults(v);
         FillGasCompositionUIDefaults(v);
     }
-    SetEditNumber(edtKF_AtmosphericPress, v.GetFloatValue(Map, AtmosphericPress), PressMin,
+    SetEditNumber(edtKF_AtmosphericPress, v.GetFloatValue(rvAtmosphericPress), PressMin, PressMax);
+    SetUnitCombo(cbxKF_AtmosphericPressUnits, v.TryGetIntValue(rvAtmosphericPressUnits));
+    SetEditNumber(edtKF_WorkingPress, ifNaN(v.GetFloatValue(rvWorkingPress), 0), PressMin,
                   PressMax);
-    SetUnitCombo(cbxKF_AtmosphericPressUnits, v.TryGetIntValue(Map, AtmosphericPressUnits));
-    SetEditNumber(edtKF_WorkingPress, ifNaN(v.GetFloatValue(Map, WorkingPress), 0), PressMin,
-                  PressMax);
-    SetUnitCombo(cbxKF_WorkingPressUnits, v.TryGetIntValue(Map, WorkingPressUnits));
-    SetEditNumber(edtKF_WorkingTemp, ifNaN(v.GetFloatValue(Map, WorkingTemp), 60), TempMin,
-                  TempMax);
-    SetUnitCombo(cbxKF_WorkingTempUnits, v.TryGetIntValue(Map, WorkingTempUnits));
-    SetEditNumber(edtKF_BasePress, ifNaN(v.GetFloatValue(Map, BasePress), 0), PressMin, PressMax);
-    SetUnitCombo(cbxKF_BasePressUnits, v.TryGetIntValue(Map, BasePressUnits));
-    SetEditNumber(edtKF_BaseTemp, ifNaN(v.GetFloatValue(Map, BaseTemp), 60), TempMin, TempMax);
-    SetUnitCombo(cbxKF_BaseTempUnits, v.TryGetIntValue(Map, BaseTempUnits));
-    SetEditNumber(edtKF_WorkingCompressibility,
-                  ifNaN(v.GetFloatValue(Map, WorkingCompressibility), 1), ZDecimals, ZDecimals);
-    SetEditNumber(edtKF_BaseCompressibility, ifNaN(v.GetFloatValue(Map, BaseCompressibility), 1),
+    SetUnitCombo(cbxKF_WorkingPressUnits, v.TryGetIntValue(rvWorkingPressUnits));
+    SetEditNumber(edtKF_WorkingTemp, ifNaN(v.GetFloatValue(rvWorkingTemp), 60), TempMin, TempMax);
+    SetUnitCombo(cbxKF_WorkingTempUnits, v.TryGetIntValue(rvWorkingTempUnits));
+    SetEditNumber(edtKF_BasePress, ifNaN(v.GetFloatValue(rvBasePress), 0), PressMin, PressMax);
+    SetUnitCombo(cbxKF_BasePressUnits, v.TryGetIntValue(rvBasePressUnits));
+    SetEditNumber(edtKF_BaseTemp, ifNaN(v.GetFloatValue(rvBaseTemp), 60), TempMin, TempMax);
+    SetUnitCombo(cbxKF_BaseTempUnits, v.TryGetIntValue(rvBaseTempUnits));
+    SetEditNumber(edtKF_WorkingCompressibility, ifNaN(v.GetFloatValue(rvWorkingCompressibility), 1),
+                  ZDecimals, ZDecimals);
+    SetEditNumber(edtKF_BaseCompressibility, ifNaN(v.GetFloatValue(rvBaseCompressibility), 1),
                   ZDecimals, ZDecimals);
 }
 
@@ -151,20 +147,21 @@ void TpgKFactor::updateCorrectionControls()
 TGasCorrectionInputs TpgKFactor::CorrectionInputs() const
 {
     const TValueAccessors& v = Values();
-    const auto unit = [&](const QComboBox* c, int var) {
-        return UnitComboValue(c, v.TryGetIntValue(Map, var).value_or(-1));
+    const auto unit = [&](const QComboBox* c, TRegVar var) {
+        return UnitComboValue(c, v.TryGetIntValue(var).value_or(-1));
     };
     TGasCorrectionInputs in;
     in.Conditions.AtmosphericPress = EditNumber(edtKF_AtmosphericPress);
-    in.Conditions.AtmosphericPressUnits = unit(cbxKF_AtmosphericPressUnits, AtmosphericPressUnits);
+    in.Conditions.AtmosphericPressUnits =
+        unit(cbxKF_AtmosphericPressUnits, rvAtmosphericPressUnits);
     in.Conditions.WorkingPress = EditNumber(edtKF_WorkingPress, true);
-    in.Conditions.WorkingPressUnits = unit(cbxKF_WorkingPressUnits, WorkingPressUnits);
+    in.Conditions.WorkingPressUnits = unit(cbxKF_WorkingPressUnits, rvWorkingPressUnits);
     in.Conditions.WorkingTemp = EditNumber(edtKF_WorkingTemp, true);
-    in.Conditions.WorkingTempUnits = unit(cbxKF_WorkingTempUnits, WorkingTempUnits);
+    in.Conditions.WorkingTempUnits = unit(cbxKF_WorkingTempUnits, rvWorkingTempUnits);
     in.Conditions.BasePress = EditNumber(edtKF_BasePress);
-    in.Conditions.BasePressUnits = unit(cbxKF_BasePressUnits, BasePressUnits);
+    in.Conditions.BasePressUnits = unit(cbxKF_BasePressUnits, rvBasePressUnits);
     in.Conditions.BaseTemp = EditNumber(edtKF_BaseTemp, true);
-    in.Conditions.BaseTempUnits = unit(cbxKF_BaseTempUnits, BaseTempUnits);
+    in.Conditions.BaseTempUnits = unit(cbxKF_BaseTempUnits, rvBaseTempUnits);
     in.BaseCompressibility = EditNumber(edtKF_BaseCompressibility);
     in.WorkingCompressibility = EditNumber(edtKF_WorkingCompressibility);
     return in;
@@ -187,28 +184,28 @@ void TpgKFactor::getCorrectionUIData()
         ComputeGasConditions();
         const double cf =
             CorrectionFactorOf(FGasConditions, in.BaseCompressibility, in.WorkingCompressibility);
-        v.PutFloatValue(KFactorVars::Map, KFactorVars::CorrectionFactor, float(cf));
+        v.PutFloatValue(rvT1CorrectionFactor, float(cf));
         Trace::Send(QStringLiteral("Correction Factor: %1").arg(cf, 0, 'g'));
     }
     // An edit left without a number keeps what the device holds: a NaN atmospheric pressure
     // would read as "never stored" next time and replace the composition by the defaults.
-    const auto number = [&](int var, double value) {
+    const auto number = [&](TRegVar var, double value) {
         if (!std::isnan(value))
-            v.PutFloatValue(Map, var, float(value));
+            v.PutFloatValue(var, float(value));
     };
     const TGasConditionInputs& c = in.Conditions;
-    number(AtmosphericPress, c.AtmosphericPress);
-    v.PutIntValue(Map, AtmosphericPressUnits, c.AtmosphericPressUnits);
-    number(BasePress, c.BasePress);
-    v.PutIntValue(Map, BasePressUnits, c.BasePressUnits);
-    number(BaseTemp, c.BaseTemp);
-    v.PutIntValue(Map, BaseTempUnits, c.BaseTempUnits);
-    number(WorkingPress, c.WorkingPress);
-    v.PutIntValue(Map, WorkingPressUnits, c.WorkingPressUnits);
-    number(WorkingTemp, c.WorkingTemp);
-    v.PutIntValue(Map, WorkingTempUnits, c.WorkingTempUnits);
-    number(BaseCompressibility, in.BaseCompressibility);
-    number(WorkingCompressibility, in.WorkingCompressibility);
+    number(rvAtmosphericPress, c.AtmosphericPress);
+    v.PutIntValue(rvAtmosphericPressUnits, c.AtmosphericPressUnits);
+    number(rvBasePress, c.BasePress);
+    v.PutIntValue(rvBasePressUnits, c.BasePressUnits);
+    number(rvBaseTemp, c.BaseTemp);
+    v.PutIntValue(rvBaseTempUnits, c.BaseTempUnits);
+    number(rvWorkingPress, c.WorkingPress);
+    v.PutIntValue(rvWorkingPressUnits, c.WorkingPressUnits);
+    number(rvWorkingTemp, c.WorkingTemp);
+    v.PutIntValue(rvWorkingTempUnits, c.WorkingTempUnits);
+    number(rvBaseCompressibility, in.BaseCompressibility);
+    number(rvWorkingCompressibility, in.WorkingCompressibility);
 }
 
 void TpgKFactor::btnKF_GasCompositionClick()

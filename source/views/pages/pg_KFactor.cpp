@@ -27,8 +27,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-using namespace KFactorVars;
-
 namespace {
 
 const QString RetrieveQuestion = QStringLiteral(
@@ -256,11 +254,11 @@ void TpgKFactor::OnPutUIData()
 {
     TValueAccessors& v = Values();
     FFactorTypeShown = false;
-    FShownFactorType = v.TryGetIntValue(Map, FactorType).value_or(-1);
+    FShownFactorType = v.TryGetIntValue(rvT1FactorType).value_or(-1);
     showKFactors(ReadKFactors(v, KFactorSettingsRegisters));
     FFactorTypeShown = true;
-    lblKF_LastBackupTime->setText(KFactorBackupText(v.GetFloatValue(BackupDateMap, BackupDate),
-                                                    v.GetFloatValue(BackupDateMap, BackupTime)));
+    lblKF_LastBackupTime->setText(KFactorBackupText(v.GetFloatValue(rvKFactorBackupDate),
+                                                    v.GetFloatValue(rvKFactorBackupTime)));
     putCorrectionUIData();
 }
 
@@ -309,19 +307,18 @@ void TpgKFactor::OnValidateDialog()
 void TpgKFactor::OnGetUIData()
 {
     TValueAccessors& v = Values();
-    v.PutIntValue(
-        Map, FactorUnits,
-        UnitComboValue(cbxKF_FactorUnits, v.TryGetIntValue(Map, FactorUnits).value_or(0)));
+    v.PutIntValue(rvT1FactorUnits,
+                  UnitComboValue(cbxKF_FactorUnits, v.TryGetIntValue(rvT1FactorUnits).value_or(0)));
     const int points = NumberOfPoints();
-    v.PutIntValue(Map, FactorType, points);
+    v.PutIntValue(rvT1FactorType, points);
     if (points == 1) {
-        v.PutFloatValue(Map, Factor1, float(EditValue(edtKF_LinearFactor)));
+        v.PutFloatValue(rvT1Factor1, float(EditValue(edtKF_LinearFactor)));
     } else {
         SortMultipointEntries();
         const TKFactorRows rows = MultipointRows();
         for (int i = 0; i < KFactorRowCount; ++i) {
-            v.PutFloatValue(Map, Frequency1 + i, float(rows[i].Frequency));
-            v.PutFloatValue(Map, Factor1 + i, float(rows[i].Factor));
+            v.PutFloatValue(rvT1Frequency1 + i, float(rows[i].Frequency));
+            v.PutFloatValue(rvT1Factor1 + i, float(rows[i].Factor));
         }
     }
     getCorrectionUIData();
@@ -379,7 +376,7 @@ void TpgKFactor::actSelectKFactorExecute()
         return;
     const int U = cbxKF_FactorUnits->currentIndex();
     const int D = dialog.DecimalsForUnits(U);
-    Values().PutIntValue(Map, FactorDecimal, D);
+    Values().PutIntValue(rvT1FactorDecimal, D);
     setLinearFactor(dialog.FactorForUnits(U), D);
     copyLinearToFirstFactor();
 }
@@ -391,7 +388,7 @@ void TpgKFactor::actSelectKFactorUpdate()
 
 void TpgKFactor::btnKF_EditLinearFactorClick()
 {
-    if (!EditDeviceValue(edtKF_LinearFactor, Map, FactorDecimal))
+    if (!EditDeviceValue(edtKF_LinearFactor, rvT1FactorDecimal.MapID, rvT1FactorDecimal.VarID))
         return;
     edtKF_LinearFactor->setFocus(Qt::OtherFocusReason);
     copyLinearToFirstFactor();

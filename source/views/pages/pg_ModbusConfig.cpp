@@ -50,7 +50,9 @@ TpgModbusConfig::TpgModbusConfig(TValueAccessors& values, QWidget* parent)
     auto* port = MakeGroup(this, "grpMC_Port", QStringLiteral(" Modbus Port "), form);
     edtMC_SlaveAddress = MakeEdit(port, "edtMC_SlaveAddress");
     edtMC_SlaveAddress->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,5}")), edtMC_SlaveAddress));
+        QRegularExpression(
+            QStringLiteral("[0-9]{0,%1}").arg(QString::number(SlaveAddressMaximum).size())),
+        edtMC_SlaveAddress));
     edtMC_SlaveAddress->setMaximumWidth(100);
     spnMC_BusDelay = MakeTenMsSpin(port, "spnMC_BusDelay");
     spnMC_BusTimeout = MakeTenMsSpin(port, "spnMC_BusTimeout");
@@ -74,7 +76,8 @@ void TpgModbusConfig::OnPutUIData()
 
 TPageCheck TpgModbusConfig::CheckControls(double firmwareVersion, bool extAddressingEnabled) const
 {
-    const auto address = ParseIntegerText(edtMC_SlaveAddress->text(), 1, SlaveAddressMaximum);
+    const auto address =
+        ParseIntegerText(edtMC_SlaveAddress->text(), SlaveAddressMinimum, SlaveAddressMaximum);
     if (!address)
         return TPageFailure{InvalidFieldMessage(SlaveAddressCaption, SlaveAddressAccepts),
                             edtMC_SlaveAddress};
@@ -90,7 +93,7 @@ void TpgModbusConfig::OnValidateDialog()
 
 TPendingCommSettings TpgModbusConfig::PendingCommSettings() const
 {
-    return {FPending->SlaveAddress(), FPending->BaudRate(), FPending->PowerMode(), BusDelay};
+    return {FRecorded.SlaveAddress(), FRecorded.BaudRate(), FRecorded.PowerMode(), BusDelay};
 }
 
 void TpgModbusConfig::OnGetUIData()
@@ -98,7 +101,9 @@ void TpgModbusConfig::OnGetUIData()
     const TPendingCommSettings pending = storeControls();
     TDevicePage::OnGetUIData();
     FBusDelayBefore = BusDelay;
-    FPending->Record(pending.SlaveAddress, pending.BaudRate, pending.PowerMode);
+    FRecorded.Record(pending.SlaveAddress, pending.BaudRate, pending.PowerMode);
+    if (FRecorder.Record)
+        FRecorder.Record(pending.SlaveAddress, pending.BaudRate, pending.PowerMode);
     if (pending.BusDelayMs >= 0)
         BusDelay = pending.BusDelayMs;
 }
@@ -108,7 +113,9 @@ void TpgModbusConfig::OnPutDeviceData()
     try {
         TDevicePage::OnPutDeviceData();
     } catch (...) {
-        FPending->Clear();
+        FRecorded.Clear();
+        if (FRecorder.Clear)
+            FRecorder.Clear();
         BusDelay = FBusDelayBefore;
         throw;
     }
@@ -125,7 +132,8 @@ TPendingCommSettings TpgModbusConfig::storeControls()
         pending.PowerMode = baud.PowerMode;
     if (values.PutIntValue(rvPortBaudRate, baud.BaudIndex) && BaudRateOfIndex(baud.BaudIndex) > 0)
         pending.BaudRate = BaudRateOfIndex(baud.BaudIndex);
-    if (const auto address = ParseIntegerText(edtMC_SlaveAddress->text(), 1, SlaveAddressMaximum)) {
+    if (const auto address = ParseIntegerText(edtMC_SlaveAddress->text(), SlaveAddressMinimum,
+                                              SlaveAddressMaximum)) {
         if (values.PutIntValue(rvPortSlaveAddress, *address))
             pending.SlaveAddress = *address;
     }
@@ -133,9 +141,4 @@ TPendingCommSettings TpgModbusConfig::storeControls()
     if (values.PutIntValue(rvPortBusDelay, delay))
         pending.BusDelayMs = delay * 10; // what the device will use
     return pending;
-}
-
-void TpgModbusConfig::OnSetupDialog()
-{
-    ActivatePageSheet(this);
 }

@@ -28,9 +28,9 @@ class TpgModbusConfig : public TDevicePage
 
     // The slave address: a whole number of 1 to 65535 that the connected firmware accepts.
     TPageCheck CheckControls(double firmwareVersion, bool extAddressingEnabled) const;
-    // Where the page leaves the settings for the view to take over after the write: the view's
-    // (its navigation keeps them). Until the view gives it, the page keeps its own.
-    void SetPendingLink(TPendingLink& pending) { FPending = &pending; }
+    // Where the page records the settings for the view to take over after the write (the
+    // view's navigation keeps them).
+    void SetLinkRecorder(TLinkRecorder recorder) { FRecorder = std::move(recorder); }
     // What the last GetUIData left for the view (-1: none).
     TPendingCommSettings PendingCommSettings() const;
 
@@ -41,8 +41,6 @@ class TpgModbusConfig : public TDevicePage
     QLabel* lblMC_PowerNote;
 
   protected:
-    // Shows the page's sheet.
-    void OnSetupDialog() override;
     void OnPutUIData() override;
     void OnValidateDialog() override;
     // Stores the controls, records the settings for the view and sets BusDelay at once.
@@ -53,7 +51,8 @@ class TpgModbusConfig : public TDevicePage
 
   private:
     TPendingCommSettings storeControls();
-    TPendingLink FOwnPending;
-    TPendingLink* FPending = &FOwnPending;
+    // What the last GetUIData recorded, kept here as well as given to the recorder.
+    TPendingLink FRecorded;
+    TLinkRecorder FRecorder;
     int FBusDelayBefore = 0;
 };

@@ -2,7 +2,6 @@
 
 #include "pc_ModbusConfig.h"
 
-#include <QTabWidget>
 #include <QToolButton>
 
 namespace {
@@ -49,19 +48,6 @@ QLineEdit* MakeValueEdit(QWidget* parent, const char* name)
     edit->setAlignment(Qt::AlignRight);
     edit->setMaximumWidth(120);
     return edit;
-}
-
-void ActivatePageSheet(QWidget* page)
-{
-    for (QWidget* sheet = page; sheet; sheet = sheet->parentWidget())
-        for (QWidget* up = sheet->parentWidget(); up; up = up->parentWidget())
-            if (auto* tabs = qobject_cast<QTabWidget*>(up)) {
-                if (const int index = tabs->indexOf(sheet); index >= 0) {
-                    tabs->setCurrentIndex(index);
-                    return;
-                }
-                break;
-            }
 }
 
 void FillListCombo(QComboBox* combo, const QStringList& items)

@@ -32,10 +32,6 @@ QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& caption, 
 QLineEdit* MakeValueEdit(QWidget* parent, const char* name);
 QToolButton* MakeValueEditButton(QWidget* parent, const char* name);
 
-// Makes the sheet that holds the page the current one of the page control around it (nothing
-// when the page stands alone).
-void ActivatePageSheet(QWidget* page);
-
 // Fills the combo box with the list's items; their data are their indexes.
 void FillListCombo(QComboBox* combo, const QStringList& items);
 // Selects the item of value, or an extra item showing the raw number when the list lacks it.

@@ -111,8 +111,3 @@ void TpgPulseOutput::btnPO_EditScaleFactorClick()
     edtPO_ScaleFactor->setFocus(Qt::OtherFocusReason);
     UpdateMaxFlowRate();
 }
-
-void TpgPulseOutput::OnSetupDialog()
-{
-    ActivatePageSheet(this);
-}

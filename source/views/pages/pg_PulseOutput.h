@@ -38,8 +38,6 @@ class TpgPulseOutput : public TDevicePage
     QHBoxLayout* layPO_TestButton;
 
   protected:
-    // Shows the page's sheet.
-    void OnSetupDialog() override;
     void OnPutUIData() override;
     void OnUpdatePageControls() override;
     void OnValidateDialog() override;

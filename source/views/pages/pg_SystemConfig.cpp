@@ -1,7 +1,6 @@
 #include "pg_SystemConfig.h"
 
 #include "Guarded.h"
-#include "pc_NumberText.h"
 #include "pc_SystemConfig.h"
 #include "pd_configfile.h"
 #include "pd_modbusutils.h"
@@ -11,10 +10,11 @@
 #include "pg_PageWidgets.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -34,7 +34,8 @@ TpgSystemConfig::TpgSystemConfig(TValueAccessors& values, QWidget* parent)
     FillListCombo(cbxSC_ContractHour, ViewLists::ContractHours());
     Bind()
         .Check(rvKeypadLockEnable, chkSC_KeyLock)
-        .CodeText(rvKeypadLockCode, edtSC_KeyLockCode, KeyLockCodeText, KeyLockCodeFromText)
+        .CodeText(rvKeypadLockCode, edtSC_KeyLockCode, KeyLockCodeText, KeyLockCodeFromText,
+                  KeyLockCodeDigits, KeyLockCodeCaption, KeyLockCodeAccepts)
         .Position(rvLcdContrast, trkSC_LCDContrast, ContrastPosition, ContrastFromPosition)
         .ListCombo(rvContractHour, cbxSC_ContractHour);
     connect(btnSC_SyncToComputerTime, &QPushButton::clicked, this, [this] {
@@ -65,19 +66,6 @@ void TpgSystemConfig::OnUpdatePageControls()
     mtrSC_LCDContrast->setValue(ContrastMeterLevel(trkSC_LCDContrast->value()));
 }
 
-TPageCheck TpgSystemConfig::CheckControls() const
-{
-    if (!KeyLockCodeFromText(edtSC_KeyLockCode->text(), Values().GetIntValue(rvKeypadLockCode)))
-        return TPageFailure{InvalidFieldMessage(KeyLockCodeCaption, KeyLockCodeAccepts),
-                            edtSC_KeyLockCode};
-    return std::nullopt;
-}
-
-void TpgSystemConfig::OnValidateDialog()
-{
-    FailValidation(CheckControls());
-}
-
 QGroupBox* TpgSystemConfig::buildIdentity()
 {
     QFormLayout* form = nullptr;
@@ -105,8 +93,6 @@ QGroupBox* TpgSystemConfig::buildSettings()
     chkSC_KeyLock = MakeNamed<QCheckBox>(group, "chkSC_KeyLock");
     chkSC_KeyLock->setText(QStringLiteral("Enabled"));
     edtSC_KeyLockCode = MakeEdit(group, "edtSC_KeyLockCode");
-    edtSC_KeyLockCode->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,4}")), edtSC_KeyLockCode));
     edtSC_KeyLockCode->setPlaceholderText(QStringLiteral("0000"));
     edtSC_KeyLockCode->setMaximumWidth(80);
     auto* lock = new QHBoxLayout;
@@ -155,7 +141,9 @@ QGroupBox* TpgSystemConfig::buildDateAndTime()
     return grpSC_DateAndTime;
 }
 
-void TpgSystemConfig::OnSetupDialog()
+void TpgSystemConfig::ShowDeviceTime(const QDateTime& time)
 {
-    ActivatePageSheet(this);
+    const QLocale c = QLocale::c();
+    edtSC_RealDate->setText(c.toString(time, QStringLiteral("MM/dd/yyyy")));
+    edtSC_RealTime->setText(c.toString(time, QStringLiteral("hh:mm:ss AP")));
 }

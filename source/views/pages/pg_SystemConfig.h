@@ -2,7 +2,6 @@
 // The system page (tsSystemConfig): the device's identity, key lock, LCD contrast, contract
 // hour, and its clock with the button that sets it to the computer's time.
 #include "pd_DevicePage.h"
-#include "pg_PageFailure.h"
 
 #include <functional>
 
@@ -20,8 +19,6 @@ class TpgSystemConfig : public TDevicePage
   public:
     explicit TpgSystemConfig(TValueAccessors& values, QWidget* parent = nullptr);
 
-    // The key-lock code must be four digits or the device's own code.
-    TPageCheck CheckControls() const;
     // How the clock button reaches the device: the view queues its clock request, which sets
     // the device clock to the computer's time. Until the view gives one, the button does
     // nothing.
@@ -46,12 +43,12 @@ class TpgSystemConfig : public TDevicePage
     QLineEdit* edtSC_RealTime;
     QPushButton* btnSC_SyncToComputerTime;
 
+    // The date and time boxes follow the device's clock.
+    void ShowDeviceTime(const QDateTime& time) override;
+
   protected:
-    // Shows the page's sheet.
-    void OnSetupDialog() override;
     void OnPutUIData() override;
     void OnUpdatePageControls() override;
-    void OnValidateDialog() override;
 
   private:
     std::function<void()> FClockSyncRequest;

@@ -62,7 +62,7 @@ TpgTurbineConfig::TpgTurbineConfig(TValueAccessors& values, QWidget* parent)
         .ListCombo(rvT1RateTimeBase, cbxTI_TimeBase)
         .Position(rvT1RateDecimal, trkTI_RateDec, RateDecimalPosition, RateDecimalFromPosition)
         .Position(rvT1SamplePeriod, spnTI_CalcPeriod, CalcPeriodSpinValue, CalcPeriodFromSpin)
-        .IntegerEdit(rvT1LowFreqCutoff, edtTI_LowFreqCutoff, 0, LowFreqCutoffMaximum);
+        .IntegerEdit(rvT1LowFreqCutoff, edtTI_LowFreqCutoff, 0, 65535, LowFreqCutoffCaption);
 }
 
 void TpgTurbineConfig::OnPutUIData()
@@ -92,12 +92,6 @@ void TpgTurbineConfig::OnUpdatePageControls()
 
 TPageCheck TpgTurbineConfig::CheckControls() const
 {
-    const TValueAccessors& values = Values();
-    const QString freq = edtTI_LowFreqCutoff->text();
-    if (freq != QString::number(values.GetIntValue(rvT1LowFreqCutoff)) &&
-        !ParseIntegerText(freq, 0, LowFreqCutoffMaximum))
-        return TPageFailure{InvalidFieldMessage(LowFreqCutoffCaption, LowFreqCutoffAccepts),
-                            edtTI_LowFreqCutoff};
     const QString flow = edtTI_LowFlowCutoff->text();
     if (flow != FLowFlowText && !ParseLowFlowCutoff(flow))
         return TPageFailure{InvalidFieldMessage(LowFlowCutoffCaption, LowFlowCutoffAccepts),
@@ -175,8 +169,6 @@ QWidget* TpgTurbineConfig::buildInput()
     form->addRow(QStringLiteral("Sensitivity"), row({cbxTI_Sensitivity}));
 
     edtTI_LowFreqCutoff = MakeEdit(group, "edtTI_LowFreqCutoff");
-    edtTI_LowFreqCutoff->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,5}")), edtTI_LowFreqCutoff));
     edtTI_LowFreqCutoff->setMaximumWidth(100);
     form->addRow(LowFreqCutoffCaption, row({edtTI_LowFreqCutoff}));
     edtTI_LowFlowCutoff = MakeEdit(group, "edtTI_LowFlowCutoff");
@@ -186,9 +178,4 @@ QWidget* TpgTurbineConfig::buildInput()
     lblTI_LowFlowRateUnits = MakeLabel(group, "lblTI_LowFlowRateUnits");
     form->addRow(LowFlowCutoffCaption, row({edtTI_LowFlowCutoff, lblTI_LowFlowRateUnits}));
     return group;
-}
-
-void TpgTurbineConfig::OnSetupDialog()
-{
-    ActivatePageSheet(this);
 }

@@ -18,8 +18,8 @@ class TpgTurbineConfig : public TDevicePage
   public:
     explicit TpgTurbineConfig(TValueAccessors& values, QWidget* parent = nullptr);
 
-    // The two cut-offs: a whole number of hertz (0 to 65535) and a flow rate of 0 or more (or
-    // the texts the device's values gave).
+    // The low-flow cut-off: a flow rate of 0 or more, or the text the device's value gave (the
+    // low-frequency cut-off is its binding row's rule).
     TPageCheck CheckControls() const;
 
     QComboBox* cbxTI_VolumeUnits;
@@ -40,8 +40,6 @@ class TpgTurbineConfig : public TDevicePage
     QLabel* lblTI_LowFlowRateUnits;
 
   protected:
-    // Shows the page's sheet.
-    void OnSetupDialog() override;
     void OnPutUIData() override;
     void OnUpdatePageControls() override;
     void OnValidateDialog() override;

@@ -110,8 +110,7 @@ TWellsiteTexts storedFields(const TValueAccessors& values)
 {
     TWellsiteBuffers buffers;
     for (int i = 0; i < WellsiteTextCount; ++i)
-        buffers[size_t(i)] =
-            values.ReadConfigText(1001, WellsiteFirstVarID + i, WellsiteTextLength);
+        buffers[size_t(i)] = values.ReadConfigText(rvUserConfigText1 + i, WellsiteTextLength);
     return WellsiteFieldsFromBuffers(buffers);
 }
 
@@ -143,14 +142,8 @@ void TpgWellsiteInfo::OnGetUIData()
     const auto changed = WellsiteTextsChanged(storedFields(values), fields);
     for (int i = 0; i < WellsiteTextCount; ++i)
         if (changed[size_t(i)])
-            values.PutStrValue(1001, WellsiteFirstVarID + i,
-                               DeviceTextFromBytes(buffers[size_t(i)]));
+            values.PutStrValue(rvUserConfigText1 + i, DeviceTextFromBytes(buffers[size_t(i)]));
     const QString name = edtWI_WellName->text();
     WellName = WellNameOrDefault(name);
     PostToMainWindow(WM_SETMAINCAPTION, 0, 0, WellCaptionText(AppTitle, name));
-}
-
-void TpgWellsiteInfo::OnSetupDialog()
-{
-    ActivatePageSheet(this);
 }

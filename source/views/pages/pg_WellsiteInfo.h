@@ -36,8 +36,6 @@ class TpgWellsiteInfo : public TDevicePage
     QWidget* FieldControl(int i) const;
 
   protected:
-    // Shows the page's sheet.
-    void OnSetupDialog() override;
     // The four texts to the ten fields; the well name becomes the program's WellName.
     void OnPutUIData() override;
     void OnValidateDialog() override;

@@ -97,6 +97,20 @@ TEST_F(ConfigPagesInView, CommunicationsPageLeavesTheNewLinkSettingsInTheView)
     EXPECT_EQ(reg(10012), 2);
 }
 
+TEST_F(ConfigPagesInView, TheSystemPageShowsTheDeviceTimeOnTheViewsClock)
+{
+    startView();
+    open(dpSystemConfig);
+    DeviceClockOffset = 0;
+    view->tmrClockUpdateTimer();
+    const QDateTime now = QDateTime::currentDateTime();
+    EXPECT_EQ(control<QLineEdit>("edtSC_RealDate")->text(), now.toString("MM/dd/yyyy"));
+    const QTime shown =
+        QTime::fromString(control<QLineEdit>("edtSC_RealTime")->text(), "hh:mm:ss AP");
+    ASSERT_TRUE(shown.isValid()) << control<QLineEdit>("edtSC_RealTime")->text().toStdString();
+    EXPECT_LE(std::abs(shown.secsTo(now.time())), 2);
+}
+
 TEST_F(ConfigPagesInView, ScreenshotsInThePanel)
 {
     SKIP_UNLESS_SCREENSHOTS();

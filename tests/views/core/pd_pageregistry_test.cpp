@@ -57,4 +57,12 @@ TEST(PageRegistry, SheetsCodesAndBarPositionsAreEachPagesOwn)
     EXPECT_EQ(codes.size(), PageActions().size());
     EXPECT_EQ(PageOfMovieCode(""), std::nullopt);
     EXPECT_EQ(PageOfMovieCode("HA"), std::nullopt);
+    // The codes the movie knows its buttons by.
+    EXPECT_STREQ(PageSpec(dpSystemConfig).Code, "SC");
+    EXPECT_STREQ(PageSpec(dpFlowArchive).Code, "FA");
+    EXPECT_STREQ(PageSpec(dpPulseOutput).Code, "PO");
+    EXPECT_STREQ(PageSpec(dpGasComposition).Code, "");
+    EXPECT_STREQ(PageSpec(dpMain).Code, "");
+    EXPECT_EQ(PageOfMovieCode("KF"), dpKFactor);
+    EXPECT_EQ(PageOfMovieCode("UE"), dpUserEvents);
 }

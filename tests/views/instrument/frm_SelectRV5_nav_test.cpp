@@ -21,6 +21,7 @@
 #include "pd_middle_rv5_maint.h"
 #include "pd_middletier.h"
 #include "pd_modbusdevice.h"
+#include "pd_rv5timings.h"
 #include "pd_wellfolder.h"
 #include "sim_logs.h"
 
@@ -49,7 +50,7 @@ class TLinkPage : public TRv5PageHooks
     void GetUIData() override
     {
         // The power mode a change, so that taking it over shows.
-        V.Navigation().PendingLink().Record(5, 19200, PowerMode == 0 ? 1 : 0);
+        V.Navigation().RecordPendingLink(5, 19200, PowerMode == 0 ? 1 : 0);
     }
     void PutDeviceData() override { MiddleTier->Write_MapRange(101); }
 
@@ -66,7 +67,7 @@ class TAddressPage : public TRv5PageHooks
     void GetUIData() override
     {
         MiddleTier->FDataStore.SetValue(101, 1009, Address);
-        V.Navigation().PendingLink().Record(Address, -1, -1);
+        V.Navigation().RecordPendingLink(Address, -1, -1);
     }
     void PutDeviceData() override { MiddleTier->Write_MapRange(101); }
 
@@ -873,7 +874,7 @@ TEST_F(TNavigationTest, SampleDataIsWrittenAsOneQueuedRequestWhileLiveUpdatesRun
     auto* tier = static_cast<TMiddle_RVDESK*>(MiddleTier);
     tier->Pauses = {0, 0, 0, 0};
     sim->WithDevice([](TSimDevice& d) { d.Rv500.ResetSilenceMs = 0; });
-    ASSERT_TRUE(v->LiveUpdatesSetting());
+    ASSERT_TRUE(v->Device().LiveUpdatesSetting());
     ASSERT_TRUE(waitFor([&] { return idle(); }));
     ui->boxes.clear();
     ui->answers = {mrYes};

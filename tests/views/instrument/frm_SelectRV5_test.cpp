@@ -507,12 +507,21 @@ TEST_F(TPanelTest, TheClockPollsTheOutputTestPagesWhileThePanelIsOpen)
     v->tmrClockUpdateTimer();
     EXPECT_EQ(queue.PendingKeys(), (QStringList{"MAIN;POLLANALOGLIVE", "MAIN;POLLPULSELIVE"}));
     queue.ShutdownQueue();
-    // The system page's clock fields show the device's time.
-    auto* date = new QLineEdit(v->PageTab(dpSystemConfig));
-    date->setObjectName("edtSC_RealDate");
+    // The page whose sheet shows gets the device's time, through its hooks.
+    struct TClockPage : TRv5PageHooks
+    {
+        std::vector<QDateTime>& Shown;
+        explicit TClockPage(std::vector<QDateTime>& shown) : Shown(shown) {}
+        void ShowDeviceTime(const QDateTime& time) override { Shown.push_back(time); }
+    };
+    std::vector<QDateTime> shown;
+    v->Navigation().SetPageHooks(dpSystemConfig, std::make_unique<TClockPage>(shown));
+    v->tmrClockUpdateTimer();
+    EXPECT_TRUE(shown.empty()) << "not while another sheet shows";
     v->pgcUIDialog->setCurrentWidget(v->PageTab(dpSystemConfig));
     v->tmrClockUpdateTimer();
-    EXPECT_EQ(date->text(), QDate::currentDate().toString("MM/dd/yyyy"));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].date(), QDate::currentDate());
     v->FormDestroy();
 }
 

@@ -279,6 +279,61 @@ TEST_F(DevicePage, UnitCodesKeepTheBitsTheUserDidNotTouch)
     }
 }
 
+namespace {
+// A page with one ranged edit and no check of its own, as a new field would come.
+class TCutoffPage : public TDevicePage
+{
+  public:
+    QLineEdit* edt = new QLineEdit(this);
+    explicit TCutoffPage(TValueAccessors& v)
+        : TDevicePage({6, u"tsTurbineInput"_s, u"edtTI_LowFreqCutoff"_s, {200}, {{200}}}, v)
+    {
+        edt->setObjectName(u"edtTI_LowFreqCutoff"_s);
+        Bind().IntegerEdit({200, 1109}, edt, 0, 65535, u"Low Freq. (Hz)"_s);
+    }
+};
+} // namespace
+
+// The row alone refuses an entry outside its range: the Apply stops with the warning and the
+// edit focused, and nothing reaches the device; an untouched text and an entry in range pass.
+TEST_F(DevicePage, ARangedRowRefusesAnEntryOutsideItsRangeWithoutAPageCheck)
+{
+    start();
+    values = std::make_unique<TValueAccessors>(*tier);
+    sim->SetRegisters(SimRamAddress(0, 12008), {7});
+    TCutoffPage cutoff(*values);
+    cutoff.GetDeviceData();
+    cutoff.PutUIData();
+    EXPECT_EQ(cutoff.edt->text(), u"7"_s);
+    cutoff.show();
+    cutoff.activateWindow();
+    const auto apply = [&] {
+        sim->ClearJournal();
+        cutoff.ValidateDialog();
+        cutoff.GetUIData();
+        cutoff.PutDeviceData();
+    };
+    for (const QString& wrong : {u"65536"_s, u""_s, u"1.5"_s}) {
+        SCOPED_TRACE(wrong.toStdString());
+        cutoff.edt->setText(wrong);
+        ui->boxes.clear();
+        EXPECT_THROW(apply(), ESpecialAbort);
+        ASSERT_EQ(ui->boxes.size(), 1u);
+        EXPECT_EQ(ui->boxes[0].request.text,
+                  u"Invalid Data Value!\rLow Freq. (Hz): a whole number from 0 to 65535."_s);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), cutoff.edt);
+        EXPECT_TRUE(presets().empty());
+        EXPECT_EQ(reg(SimRamAddress(0, 12008)), 7);
+    }
+    cutoff.edt->setText(u"7"_s);
+    EXPECT_NO_THROW(apply());
+    EXPECT_TRUE(presets().empty());
+    cutoff.edt->setText(u"65535"_s);
+    EXPECT_NO_THROW(apply());
+    EXPECT_EQ(reg(SimRamAddress(0, 12008)), 65535);
+}
+
 TEST(PositiveNumberEdit, TypedAndPastedTextKeepsDigitsAndOnePoint)
 {
     QLineEdit edit;

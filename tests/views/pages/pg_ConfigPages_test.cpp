@@ -206,7 +206,7 @@ TEST_F(ConfigPages, SystemPageShowsTheDeviceAndWritesTheEditedSettings)
     page.UpdatePageControls();
     EXPECT_TRUE(page.edtSC_KeyLockCode->isEnabled());
     page.edtSC_KeyLockCode->setText(QStringLiteral("12a"));
-    const auto failure = page.CheckControls();
+    const auto failure = page.Fields().Check(*values);
     ASSERT_TRUE(failure);
     const QString refusal =
         QStringLiteral("Invalid Data Value!\rKeypad Lock Code: one to four digits, 0000 to 9999.");
@@ -222,7 +222,7 @@ TEST_F(ConfigPages, SystemPageShowsTheDeviceAndWritesTheEditedSettings)
     page.edtSC_KeyLockCode->setText(QStringLiteral("0042"));
     page.trkSC_LCDContrast->setValue(31);
     page.cbxSC_ContractHour->setCurrentIndex(13);
-    ASSERT_EQ(page.CheckControls(), std::nullopt);
+    ASSERT_EQ(page.Fields().Check(*values), std::nullopt);
     EXPECT_EQ(apply(page), 1);
     EXPECT_EQ(presets(), std::vector<int>{tier->GetMapRangeStart(100)});
     EXPECT_EQ(reg(10015), 42);
@@ -388,12 +388,13 @@ TEST_F(ConfigPages, TurbinePageUnitsDecimalsAndAmplifier)
     EXPECT_EQ(failure->Control, page.edtTI_LowFlowCutoff);
     page.edtTI_LowFlowCutoff->setText(QStringLiteral("2.25"));
     page.edtTI_LowFreqCutoff->setText(QStringLiteral("65536"));
-    failure = page.CheckControls();
+    failure = page.Fields().Check(*values);
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->Message,
               "Invalid Data Value!\rLow Freq. (Hz): a whole number from 0 to 65535.");
     EXPECT_EQ(failure->Control, page.edtTI_LowFreqCutoff);
     page.edtTI_LowFreqCutoff->setText(QStringLiteral("12"));
+    ASSERT_EQ(page.Fields().Check(*values), std::nullopt);
     ASSERT_EQ(page.CheckControls(), std::nullopt);
     EXPECT_EQ(apply(page), 2);
     EXPECT_EQ(regs(12001, 8), (std::vector<std::uint16_t>{2, 2, 0x12, 1, 1, 1, 0, 12}));
@@ -517,7 +518,7 @@ TEST_F(ConfigPages, ModbusPageFailedWriteDropsThePendingSettings)
     startDevice();
     TPendingLink pending;
     TpgModbusConfig page(*values);
-    page.SetPendingLink(pending);
+    page.SetLinkRecorder(RecorderInto(pending));
     BusDelay = 10;
     DeviceFirmwareVersion = 1.23;
     open(page);
@@ -548,7 +549,7 @@ TEST_F(ConfigPages, ModbusPageOnFirmware106WithExtendedAddressingWritesQuietly)
     startDevice();
     TPendingLink pending;
     TpgModbusConfig page(*values);
-    page.SetPendingLink(pending);
+    page.SetLinkRecorder(RecorderInto(pending));
     DeviceFirmwareVersion = 1.06;
     ExtAddressingEnabled = true;
     open(page);

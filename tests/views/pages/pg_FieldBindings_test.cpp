@@ -1,9 +1,11 @@
 // The configuration pages' binding tables, page by page on the simulated RV-500: every row's
 // controls belong to the page, each register variable is bound once, a bound variable lies in
-// a range the page reads and writes, and a control that still shows what the table holds gives
-// it back unchanged, also when the control cannot show it.
+// a range the page reads and writes, a control that still shows what the table holds gives it
+// back unchanged, also when the control cannot show it, and a typed text its row cannot store
+// stops the Apply before anything reaches the device.
 #include "pg_FieldBindings.h"
 
+#include "Exceptions.h"
 #include "device/DeviceFixture.h"
 #include "dm_AccessQueue.h"
 #include "pd_valueaccessors.h"
@@ -17,6 +19,7 @@
 #include "pg_WellsiteInfo.h"
 
 #include <QLineEdit>
+#include <QValidator>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <set>
@@ -57,7 +60,47 @@ class FieldBindings : public TDeviceFixture
         TDeviceFixture::TearDown();
     }
     static QString name(const TDevicePage& page) { return page.Table().Sheet; }
+    // The frame's Apply.
+    static void apply(TDevicePage& page)
+    {
+        page.ValidateDialog();
+        page.GetUIData();
+        page.PutDeviceData();
+    }
 };
+
+// What a row of typed text takes, read from the row: its edit, the digits it lets in, its
+// caption, texts it cannot store, and a text it stores with the value stored.
+struct TTypedRow
+{
+    QLineEdit* Edit = nullptr;
+    int Digits = 0;
+    QString Caption;
+    std::vector<QString> Refused;
+    QString Taken;
+    int TakenValue = 0;
+};
+
+std::optional<TTypedRow> typedRow(const TFieldBinding& row)
+{
+    if (const auto* r = std::get_if<FieldRule::IntegerEdit>(&row.Rule)) {
+        TTypedRow t{r->Edit,
+                    int(QString::number(r->Maximum).size()),
+                    r->Caption,
+                    {QString::number(r->Maximum + 1), QString(), QStringLiteral("1.5")},
+                    QString::number(r->Maximum),
+                    r->Maximum};
+        if (r->Minimum > 0)
+            t.Refused.push_back(QString::number(r->Minimum - 1));
+        return t;
+    }
+    if (const auto* r = std::get_if<FieldRule::CodeText>(&row.Rule)) {
+        const QString nines(r->Digits, u'9');
+        return TTypedRow{r->Edit, r->Digits,    r->Caption, {nines + u'9', QString()},
+                         nines,   nines.toInt()};
+    }
+    return std::nullopt;
+}
 
 bool contains(const std::vector<int>& maps, int map)
 {
@@ -74,13 +117,11 @@ bool writes(const TPageTable& table, int map)
 
 TEST_F(FieldBindings, EveryRowNamesControlsOfItsPageAndAVariableItReadsAndWrites)
 {
-    int rows = 0;
     for (const auto& page : pages) {
         SCOPED_TRACE(name(*page).toStdString());
         std::set<std::pair<int, int>> bound;
         std::set<QWidget*> controls;
         for (const TFieldBinding& row : page->Fields().Rows()) {
-            ++rows;
             const TRegVar var = row.Var;
             SCOPED_TRACE(testing::Message() << var.MapID << ";" << var.VarID);
             EXPECT_TRUE(bound.insert({var.MapID, var.VarID}).second) << "bound twice";
@@ -96,9 +137,23 @@ TEST_F(FieldBindings, EveryRowNamesControlsOfItsPageAndAVariableItReadsAndWrites
                 EXPECT_TRUE(controls.insert(control).second)
                     << control->objectName().toStdString() << " in two rows";
             }
+            // A typed row's edit lets in the digits of its range and no more.
+            if (const auto typed = typedRow(row)) {
+                EXPECT_FALSE(typed->Caption.isEmpty());
+                const QValidator* validator = typed->Edit->validator();
+                ASSERT_NE(validator, nullptr);
+                for (int digits : {typed->Digits, typed->Digits + 1}) {
+                    QString text(digits, u'9');
+                    int at = 0;
+                    EXPECT_EQ(validator->validate(text, at) == QValidator::Acceptable,
+                              digits == typed->Digits);
+                }
+                QString letter = QStringLiteral("1a");
+                int at = 0;
+                EXPECT_EQ(validator->validate(letter, at), QValidator::Invalid);
+            }
         }
     }
-    EXPECT_EQ(rows, 18);
 }
 
 // Values no control can show as they are (outside a list, past a trackbar's end, a flag that is
@@ -128,11 +183,60 @@ TEST_F(FieldBindings, ControlsTheUserDidNotTouchGiveTheTableBackUnchanged)
                 const auto& was = before[i++];
                 SCOPED_TRACE(testing::Message() << row.Var.MapID << ";" << row.Var.VarID);
                 ASSERT_TRUE(was && after);
-                if (std::isnan(*was))
+                if (std::isnan(*was)) {
                     EXPECT_TRUE(std::isnan(*after));
-                else
+                } else {
                     EXPECT_EQ(*after, *was);
+                }
             }
         }
     }
+}
+
+// Every row of typed text refuses, on the Apply, a text it cannot store: the page's warning
+// names the row's field, the edit takes the focus, and neither the table nor the device changes
+// (the row keeps the value when it cannot store the text, so an Apply that went on would report
+// success with the entry lost). The text shown from the table passes, and a text in range is
+// written.
+TEST_F(FieldBindings, ATypedTextItsRowCannotStoreStopsTheApplyWithThePagesWarning)
+{
+    int typedRows = 0;
+    for (const auto& page : pages) {
+        for (const TFieldBinding& row : page->Fields().Rows()) {
+            const auto typed = typedRow(row);
+            if (!typed)
+                continue;
+            ++typedRows;
+            SCOPED_TRACE(typed->Edit->objectName().toStdString());
+            page->GetDeviceData();
+            page->PutUIData();
+            const int held = values->GetIntValue(row.Var);
+            page->show();
+            for (const QString& wrong : typed->Refused) {
+                SCOPED_TRACE(wrong.toStdString());
+                typed->Edit->setText(wrong);
+                ui->boxes.clear();
+                EXPECT_THROW(apply(*page), ESpecialAbort);
+                ASSERT_EQ(ui->boxes.size(), 1u);
+                EXPECT_TRUE(ui->boxes[0].request.text.startsWith("Invalid Data Value!\r" +
+                                                                 typed->Caption + ": "))
+                    << ui->boxes[0].request.text.toStdString();
+                EXPECT_EQ(page->focusWidget(), typed->Edit);
+                EXPECT_EQ(values->GetIntValue(row.Var), held);
+                page->GetDeviceData();
+                EXPECT_EQ(values->GetIntValue(row.Var), held);
+            }
+            page->PutUIData();
+            ui->boxes.clear();
+            EXPECT_NO_THROW(apply(*page));
+            EXPECT_TRUE(ui->boxes.empty());
+
+            typed->Edit->setText(typed->Taken);
+            EXPECT_NO_THROW(apply(*page));
+            page->GetDeviceData();
+            EXPECT_EQ(values->GetIntValue(row.Var), typed->TakenValue);
+            page->hide();
+        }
+    }
+    EXPECT_GT(typedRows, 0);
 }

@@ -272,7 +272,7 @@ bool TRv5Navigation::DialogApply()
         DropPendingLinkSettings();
         throw;
     }
-    H.ApplyCommSettings();
+    H.ApplyCommSettings(FPendingLink);
     H.DailyLog(QStringLiteral("-Apply ") + pageName(page));
     return true;
 }
@@ -297,7 +297,7 @@ bool TRv5Navigation::RetryFailedOK()
         throw;
     }
     FFailedOKPage = dpMain;
-    H.ApplyCommSettings();
+    H.ApplyCommSettings(FPendingLink);
     CallPageHook(page, &TRv5PageHooks::ExitPage);
     H.NotifyPageExit(page);
     H.DailyLog(QStringLiteral("OK ") + pageName(page));
@@ -341,7 +341,7 @@ bool TRv5Navigation::DialogOK()
         ReturnToMainAfterFailure(page);
         throw;
     }
-    H.ApplyCommSettings();
+    H.ApplyCommSettings(FPendingLink);
     CallPageHook(page, &TRv5PageHooks::ExitPage);
     H.NotifyPageExit(page);
     H.DailyLog(QStringLiteral("OK ") + pageName(page));

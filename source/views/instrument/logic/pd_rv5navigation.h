@@ -1,18 +1,15 @@
 #pragma once
 // How the user moves around the device view, without widgets: the movie commands of the page
-// actions (the actions are entries of the page registry) that move the menu bar, the page
+// actions (the actions are entries of the page registry) that move the menu bar, and the page
 // sequences of the slide-in panel (open, Apply, OK, Cancel, Refresh, back to the main screen)
-// with their busy guards and failure paths, the take-over of new link settings after a write,
-// the order of the autorun start requests and the web-site address check. The navigation owns
-// the view's state (the open page, whether the panel is out, the busy guards, the link settings
-// a page write left pending) and holds each page's hooks, which the assembly hands over; the
-// view supplies the other steps through TRv5NavHost.
+// with their busy guards and failure paths. The navigation owns the view's state (the open page,
+// whether the panel is out, the busy guards, the link settings a page write left pending, which
+// it hands to the view's take-over after Apply and OK) and holds each page's hooks, which the
+// assembly hands over; the view supplies the other steps through TRv5NavHost.
 #include "header.h"
 #include "pd_pagehooks.h"
 #include "pd_pageregistry.h"
 #include "pd_pendinglink.h"
-#include "pd_rv5autorun.h"
-#include "pd_rv5timings.h"
 
 #include <QPointer>
 #include <QString>
@@ -50,8 +47,8 @@ class TRv5NavHost
     virtual void ShowSheet(TUIDialogPage Page) = 0;
     // The page whose sheet the slide-in panel shows (a page another page opened included).
     virtual TUIDialogPage SheetOnShow() const = 0;
-    // Takes over the link settings a page write left pending (the navigation's PendingLink).
-    virtual void ApplyCommSettings() = 0;
+    // Takes over the link settings a page write left pending.
+    virtual void ApplyCommSettings(TPendingLink& Pending) = 0;
     // Tells the movie the page is left ("DoPageExit(..);StopWaitBitsSave").
     virtual void NotifyPageExit(TUIDialogPage Page) = 0;
     virtual void RereadUIPageData() = 0;
@@ -95,8 +92,12 @@ class TRv5Navigation
     bool CancelBusy() const { return FCancelBusy; }
     bool RefreshBusy() const { return FRefreshBusy; }
     // What the communications page's write left for the take-over after Apply and OK.
-    TPendingLink& PendingLink() { return FPendingLink; }
     const TPendingLink& PendingLink() const { return FPendingLink; }
+    // The communications page records what its write leaves (-1: that one not).
+    void RecordPendingLink(int SlaveAddress, int BaudRate, int PowerMode)
+    {
+        FPendingLink.Record(SlaveAddress, BaudRate, PowerMode);
+    }
 
     // ---- the pages' hooks ----
     // Hooks the navigation keeps for as long as it lives.

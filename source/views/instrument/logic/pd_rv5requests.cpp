@@ -15,8 +15,9 @@
 #include "pd_middle_rv5_regmaps.h"
 #include "pd_middletier.h"
 #include "pd_modbus.h"
-#include "pd_rv5navigation.h"
+#include "pd_pendinglink.h"
 #include "pd_rv5session.h"
+#include "pd_rv5timings.h"
 #include "pd_suimsg.h"
 #include "pd_utils.h"
 #include "pd_wellfolder.h"
@@ -157,18 +158,18 @@ void TRv5Requests::Request(TRv5Request Id, TQueueCallback Callback, std::optiona
                      Operation);
 }
 
-void TRv5Requests::request(TRv5Request Id, TOwn Callback, std::optional<qintptr> Argument)
-{
-    Request(Id, MemberCallback(this, Callback), Argument);
-}
-
-void TRv5Requests::RequestFullUpdate(TRv5Request Id, std::optional<qintptr> Argument)
+void TRv5Requests::RequestSummaryUpdate(TRv5Request Id, TSummaryUpdate Update,
+                                        std::optional<qintptr> Argument)
 {
     Request(
         Id,
-        [self = QPointer<TRv5Requests>(this)](QObject*, TQueueArgument& arg) {
-            if (self)
+        [self = QPointer<TRv5Requests>(this), Update](QObject*, TQueueArgument& arg) {
+            if (!self)
+                return;
+            if (Update == TSummaryUpdate::Full)
                 self->Queued_UpdateSummaryFull(int(arg.Value()));
+            else
+                self->Queued_UpdateSummaryRealTime(int(arg.Value()));
         },
         Argument);
 }
@@ -206,23 +207,12 @@ void TRv5Requests::FlushQueue()
         FQueue->FlushQueue();
 }
 
-void TRv5Requests::RequestRealTimeUpdate(TRv5Request Id, std::optional<qintptr> Argument)
-{
-    Request(
-        Id,
-        [self = QPointer<TRv5Requests>(this)](QObject*, TQueueArgument& arg) {
-            if (self)
-                self->Queued_UpdateSummaryRealTime(int(arg.Value()));
-        },
-        Argument);
-}
-
 void TRv5Requests::QueueSummaryUpdate(TRv5Request Full, TRv5Request RealTime)
 {
     if (FFirstUpdatePending)
-        RequestFullUpdate(Full);
+        RequestSummaryUpdate(Full, TSummaryUpdate::Full);
     else
-        RequestRealTimeUpdate(RealTime);
+        RequestSummaryUpdate(RealTime, TSummaryUpdate::RealTime);
 }
 
 TMiddleTier& TRv5Requests::tier() const
@@ -248,10 +238,10 @@ void TRv5Requests::SetLiveUpdatesSetting(bool On)
 void TRv5Requests::ReadDeviceAfterLoad()
 {
     FFirstReadDone = false;
-    request(TRv5Request::ReadAfterLoadViewWatchdog,
-            &TRv5Requests::Queued_ReadAfterLoadViewWatchdog);
+    RequestOwn(TRv5Request::ReadAfterLoadViewWatchdog,
+               &TRv5Requests::Queued_ReadAfterLoadViewWatchdog);
     // An abort of this read leaves the view here: the watchdog takes it back.
-    request(TRv5Request::RefreshAppCaptionAfterLoad, &TRv5Requests::Queued_RefreshAppCaption);
+    RequestOwn(TRv5Request::RefreshAppCaptionAfterLoad, &TRv5Requests::Queued_RefreshAppCaption);
     FFirstReadDone = true;
 }
 
@@ -283,7 +273,7 @@ QString TRv5Requests::ReadDeviceWellName() const
 void TRv5Requests::Queued_RefreshAppCaption()
 {
     TRACE_METHOD("TfrmSelectRV5.Queued_RefreshAppCaption");
-    tier().Read_MapRange(1007);
+    tier().Read_MapRange(rvWellname.MapID);
     const QString name = ReadDeviceWellName();
     Trace::Send(QStringLiteral("> sWellName: ") + name);
     WellName = WellNameOrDefault(name);
@@ -292,7 +282,7 @@ void TRv5Requests::Queued_RefreshAppCaption()
 
 void TRv5Requests::RequestCaptionLater()
 {
-    request(TRv5Request::RefreshAppCaptionLater, &TRv5Requests::Queued_RefreshAppCaption);
+    RequestOwn(TRv5Request::RefreshAppCaptionLater, &TRv5Requests::Queued_RefreshAppCaption);
 }
 
 // ---- summary ----
@@ -339,7 +329,7 @@ void TRv5Requests::Queued_UpdateSummaryFull(int Argument)
     TSummaryScope scope{FHost, TBusyGuard(FSummaryBusy)};
     FFirstUpdatePending = true;
     startWaitFeedback(Argument);
-    FSummaryData = InitialSummaryData();
+    FSummaryData = MovieInterface::InitialSummaryTexts();
     readDevice([this] {
         readMaps({102, 200});
         if (const auto period =
@@ -351,7 +341,7 @@ void TRv5Requests::Queued_UpdateSummaryFull(int Argument)
     });
     FSummaryData = GenerateSummaryData();
     FHost.SetStatusText(detectedStatus());
-    FHost.SendMovie(FullUpdateCommand(FSummaryData));
+    FHost.SendMovie(FullUpdateCommandText(FSummaryData));
     scope.Sent = true;
     FFirstUpdatePending = false;
     QCoreApplication::processEvents();
@@ -367,12 +357,12 @@ void TRv5Requests::Queued_UpdateSummaryRealTime(int Argument)
     readDevice([this] { readMaps({200, 300, 301, 700, 502, 503, 504}); });
     FSummaryData = GenerateSummaryData();
     FHost.SetStatusText(detectedStatus());
-    FHost.SendMovie(RealTimeUpdateCommand(FSummaryData));
+    FHost.SendMovie(RealTimeUpdateCommandText(FSummaryData));
     scope.Sent = true;
     QCoreApplication::processEvents();
 }
 
-TSummaryData TRv5Requests::GenerateSummaryData() const
+MovieInterface::TSummaryTexts TRv5Requests::GenerateSummaryData() const
 {
     TSummarySource source;
     const TDataStore* store = FTier ? &FTier->FDataStore : nullptr;
@@ -470,7 +460,9 @@ bool TRv5Requests::Queued_LoadConfigFile()
     // shows the loaded configuration.
     if (FQueue)
         FQueue->AgeLastAccess();
-    RequestFullUpdate(TRv5Request::LoadFullUpdate);
+    RequestSummaryUpdate(TRv5Request::LoadFullUpdate, TSummaryUpdate::Full);
+    if (loaded && ConfigFileLoaded)
+        ConfigFileLoaded(DeviceSerialNo);
     return loaded;
 }
 
@@ -499,7 +491,7 @@ void TRv5Requests::ExitAdvancedMode()
     // The register editor may have changed any setting the summary shows, and a real-time
     // update reads none of the configuration maps: the next update must be a full one.
     FFirstUpdatePending = true;
-    RequestFullUpdate(TRv5Request::AdvancedExitFullUpdate);
+    RequestSummaryUpdate(TRv5Request::AdvancedExitFullUpdate, TSummaryUpdate::Full);
     // The movie's live updates were switched off on the way in.
     if (LiveUpdatesSetting())
         FHost.SendMovie(SwitchCommandText(kToggleLiveUpdates, true));
@@ -514,7 +506,7 @@ void TRv5Requests::ConfigWizardDone(bool Completed)
         // The wizard wrote settings the summary shows; with live updates on, the movie's ticks
         // would only ask for real-time updates, which read none of the configuration maps.
         FFirstUpdatePending = true;
-        RequestFullUpdate(TRv5Request::WizardFullUpdate);
+        RequestSummaryUpdate(TRv5Request::WizardFullUpdate, TSummaryUpdate::Full);
     } else if (!LiveUpdatesSetting()) {
         QueueSummaryUpdate(TRv5Request::WizardCancelledFullUpdate,
                            TRv5Request::WizardCancelledRealTimeUpdate);
@@ -524,17 +516,6 @@ void TRv5Requests::ConfigWizardDone(bool Completed)
 void TRv5Requests::ApplyCommSettings(TPendingLink& Pending)
 {
     TRACE_METHOD("TfrmSelectCustomInstrument.ApplyCommSettings");
-    std::vector<QString> names;
-    const TLinkSettings before{ConnectedSlaveAddress, DeviceBaud, NegotiatedBaud, PowerMode};
-    const TLinkSettings after = Pending.TakeOver(before, &names);
-    for (const QString& n : names)
-        Trace::Send(n);
-    ConnectedSlaveAddress = after.SlaveAddress;
-    if (FTier)
-        FTier->FSlaveAddress = after.SlaveAddress;
-    DeviceBaud = after.DeviceBaud;
-    NegotiatedBaud = after.NegotiatedBaud;
-    PowerMode = after.PowerMode;
-    DiskLog(LinkSettingsLogLine(after));
+    TakeOverPendingLink(Pending, FTier);
     QCoreApplication::processEvents();
 }

@@ -6,8 +6,8 @@
 // TRv5Requests queues them and holds the callbacks that read or write the device: the after-load
 // read and its watchdog, the well-name caption, the main screen's summary updates, the clock and
 // the flow total, configuration files, the sample logs, the way out of advanced mode and the
-// take-over of new link settings. The view's widgets implement IRv5RequestsHost and keep the
-// handler names as one-line forwards.
+// take-over of new link settings. It queues its own callbacks; the view's widgets implement
+// IRv5RequestsHost.
 #include "pd_rv5livestatus.h"
 #include "pd_rv5summary.h"
 #include "pd_rv5texts.h"
@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -116,11 +117,21 @@ class TRv5Requests : public QObject
     // gets the row's.
     void Request(TRv5Request Id, TQueueCallback Callback, std::optional<qintptr> Argument = {},
                  const QString& Source = {}, const QString& Operation = {});
+    // The same with a callback of this object (Queued_ResetFlowTotal, ...), dropped once it is
+    // gone.
+    template <class TMember>
+    void RequestOwn(TRv5Request Id, TMember Callback, std::optional<qintptr> Argument = {})
+    {
+        Request(Id, MemberCallback(this, Callback), Argument);
+    }
+    // One of the main screen's two summary updates, with the request's argument (0 normal, 1
+    // wait feedback always, 2 never).
+    enum class TSummaryUpdate { Full, RealTime };
+    void RequestSummaryUpdate(TRv5Request Id, TSummaryUpdate Update,
+                              std::optional<qintptr> Argument = {});
     // A summary update after an action of the view: the full one's row while the first update is
     // pending, else the real-time one's.
     void QueueSummaryUpdate(TRv5Request Full, TRv5Request RealTime);
-    void RequestFullUpdate(TRv5Request Id, std::optional<qintptr> Argument = {});
-    void RequestRealTimeUpdate(TRv5Request Id, std::optional<qintptr> Argument = {});
     TdmAccessQueue* Queue() const { return FQueue; }
     // The queue's abort (the running request ends, the queue empties), its immediate abort (the
     // master stops at once) and its flush; nothing without a queue.
@@ -141,8 +152,8 @@ class TRv5Requests : public QObject
     // Argument: 0 normal, 1 wait feedback always, 2 wait feedback never.
     void Queued_UpdateSummaryFull(int Argument);
     void Queued_UpdateSummaryRealTime(int Argument);
-    TSummaryData GenerateSummaryData() const;
-    const TSummaryData& SummaryData() const { return FSummaryData; }
+    MovieInterface::TSummaryTexts GenerateSummaryData() const;
+    const MovieInterface::TSummaryTexts& SummaryData() const { return FSummaryData; }
     bool SummaryBusy() const { return FSummaryBusy; }
     // The next update must be a full one (the device's settings may have changed).
     bool FirstUpdatePending() const { return FFirstUpdatePending; }
@@ -175,8 +186,12 @@ class TRv5Requests : public QObject
     void Queued_SyncToComputerTime();
     void Queued_ResetFlowTotal();
     void Queued_SaveConfigFile();
-    // True when the file's configuration went into the device.
+    // True when the file's configuration went into the device; then ConfigFileLoaded hears of
+    // it.
     bool Queued_LoadConfigFile();
+    // Told the serial number of the device a configuration file was loaded into (the assembly
+    // tells the wizard).
+    std::function<void(const QString&)> ConfigFileLoaded;
     // The Testing menu's sample logs, written by the middle tier; the summary follows.
     void Queued_GenerateSampleData();
     // Back on the main screen from advanced mode: the serial number read again, the queue
@@ -199,8 +214,6 @@ class TRv5Requests : public QObject
   private:
     struct TConfirmedAction;
     void confirmedAction(const TConfirmedAction& Action);
-    using TOwn = void (TRv5Requests::*)();
-    void request(TRv5Request Id, TOwn Callback, std::optional<qintptr> Argument = {});
     TMiddleTier& tier() const;
     // The wait feedback of an update: on slow links unless the request declines it.
     void startWaitFeedback(int Argument);
@@ -218,6 +231,6 @@ class TRv5Requests : public QObject
     bool FFirstUpdatePending = true;
     bool FLiveUpdatesResumed = false;
     bool FSummaryBusy = false;
-    TSummaryData FSummaryData = InitialSummaryData();
+    MovieInterface::TSummaryTexts FSummaryData = MovieInterface::InitialSummaryTexts();
     TRv5LiveStatus FLive;
 };

@@ -3,9 +3,9 @@
 #include "Exceptions.h"
 #include "Trace.h"
 #include "pd_conversions.h"
+#include "pd_logrings.h"
 #include "pd_middle_rv5_regmaps.h"
 #include "pd_modbusutils.h"
-#include "pd_pageregistry.h"
 #include "pd_viewlists.h"
 
 #include <QLocale>
@@ -24,12 +24,17 @@ const QChar CR = u'\r';
 
 using namespace ViewLists;
 
-// An item of a list; a device value outside the list cannot be shown.
+// A device value outside its list cannot be shown: its field shows "***".
+int listIndex(const QStringList& list, int index)
+{
+    if (!IndexInList(list, index))
+        throw ERangeError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return index;
+}
+
 QString item(const QStringList& list, int index)
 {
-    if (index < 0 || index >= list.size())
-        throw ERangeError(QStringLiteral("List index out of bounds (%1)").arg(index));
-    return list[index];
+    return list[listIndex(list, index)];
 }
 
 QString fixed(double value, int decimals)
@@ -65,24 +70,24 @@ class TReader
     const TSummarySource& FSource;
 };
 
+// The views' unit texts, which spell a unit or time base outside its list as its number; the
+// summary shows "***" for it instead.
 QString volumeUnitText(int units)
 {
-    QString t;
-    if (units & 16)
-        t += QStringLiteral("x1000 ");
-    if (units & 32)
-        t += QStringLiteral("std ");
-    return t + item(VolumeUnits(), units & 15);
+    listIndex(VolumeUnits(), TUnitCode{units}.UnitIndex());
+    return VolumeUnitsText(units, TStdWord::Summary);
 }
 
 QString rateUnitText(int units, int timeBase)
 {
-    return volumeUnitText(units) + item(TimeBases(), timeBase);
+    listIndex(RateUnits(), TUnitCode{units}.UnitIndex());
+    listIndex(TimeBases(), timeBase);
+    return RateUnitsText(units, timeBase, TStdWord::Summary);
 }
 
 double volumeFactor(int unit)
 {
-    switch (unit & 15) {
+    switch (TUnitCode{unit}.UnitIndex()) {
     case 2:
         return GallonsToBarrels(1);
     case 3:
@@ -138,10 +143,10 @@ std::optional<QString> PulseOutputFrequency(const TPulseFrequencyInput& In)
     if (In.Duration <= 0)
         return std::nullopt;
     double s = In.ScaleFactor / volumeFactor(In.VolumeUnits);
-    if (In.VolumeUnits & 16)
+    if (TUnitCode{In.VolumeUnits}.X1000())
         s *= 1000;
     s *= volumeFactor(In.RateUnits);
-    if (In.RateUnits & 16)
+    if (TUnitCode{In.RateUnits}.X1000())
         s /= 1000;
     const double fmax = 1000.0 / (In.Duration * 20.0);
     if (std::isnan(In.Rate))
@@ -187,11 +192,11 @@ QString SummaryTimeText(const QDateTime& Time)
     return QLocale::c().toString(Time, QStringLiteral("MM/dd/yy hh:mm:ss AP"));
 }
 
-TSummaryData GenerateSummaryData(const TSummarySource& Source, int* Stages)
+MovieInterface::TSummaryTexts GenerateSummaryData(const TSummarySource& Source, int* Stages)
 {
     using namespace MovieInterface;
     TRACE_METHOD("TfrmSelectRV5.GenerateSummaryData");
-    TSummaryData d = InitialSummaryData();
+    MovieInterface::TSummaryTexts d = MovieInterface::InitialSummaryTexts();
     const TReader r(Source);
     int stages = 0;
     bool stageOk = true;
@@ -225,9 +230,9 @@ TSummaryData GenerateSummaryData(const TSummarySource& Source, int* Stages)
     text(stVolumeUnit, [&] { return DisplayUnitCode(r.Int(rvT1VolumeUnits)); });
     text(stRateUnit, [&] { return DisplayUnitCode(r.Int(rvT1RateVolumeUnits)); });
     text(stTimeBase, [&] { return DisplayTimeBaseCode(r.Int(rvT1RateTimeBase)); });
-    text(stGasOn, [&] { return onOff(r.Int(rvT1VolumeUnits) & 32); });
-    text(stVolumeX1000, [&] { return onOff(r.Int(rvT1VolumeUnits) & 16); });
-    text(stRateX1000, [&] { return onOff(r.Int(rvT1RateVolumeUnits) & 16); });
+    text(stGasOn, [&] { return onOff(TUnitCode{r.Int(rvT1VolumeUnits)}.Standard()); });
+    text(stVolumeX1000, [&] { return onOff(TUnitCode{r.Int(rvT1VolumeUnits)}.X1000()); });
+    text(stRateX1000, [&] { return onOff(TUnitCode{r.Int(rvT1RateVolumeUnits)}.X1000()); });
     endStage();
     text(stContractHour, [&] { return item(ContractHours(), r.Int(rvLogContractHour)); });
     endStage();
@@ -254,7 +259,7 @@ TSummaryData GenerateSummaryData(const TSummarySource& Source, int* Stages)
     });
     endStage();
     text(stGasCorrection, [&] {
-        if (!(r.Int(rvT1VolumeUnits) & 32))
+        if (!TUnitCode{r.Int(rvT1VolumeUnits)}.Standard())
             return QStringLiteral("OFF");
         const QString pressure = fixed(r.Float(rvSummaryBasePress), 2) + u' ' +
                                  item(PressureUnits(), r.Int(rvSummaryBasePressUnits)) +
@@ -263,7 +268,7 @@ TSummaryData GenerateSummaryData(const TSummarySource& Source, int* Stages)
                                     item(TemperatureUnits(), r.Int(rvSummaryBaseTempUnits));
         return QStringLiteral("corrected to") + CR + pressure + QStringLiteral(", ") + temperature;
     });
-    text(stGasOn, [&] { return onOff(r.Int(rvT1VolumeUnits) & 32); });
+    text(stGasOn, [&] { return onOff(TUnitCode{r.Int(rvT1VolumeUnits)}.Standard()); });
     font(stGasCorrection, 250);
     endStage();
     bool analogOn = false;
@@ -378,9 +383,9 @@ TSummaryData GenerateSummaryData(const TSummarySource& Source, int* Stages)
             return QStringLiteral("%1 unread, %2 max").arg(*n).arg(ring);
         });
     };
-    unread(stUnreadDaily, rvLogDailyHead, rvLogDailyTail, 384);
-    unread(stUnreadHourly, rvLogHourlyHead, rvLogHourlyTail, 768);
-    unread(stUnreadEvents, rvLogEventHead, rvLogEventTail, 345);
+    unread(stUnreadDaily, rvLogDailyHead, rvLogDailyTail, DailyLogRing().Slots());
+    unread(stUnreadHourly, rvLogHourlyHead, rvLogHourlyTail, HourlyLogRing().Slots());
+    unread(stUnreadEvents, rvLogEventHead, rvLogEventTail, EventLogRing().Slots());
     endStage();
     text(stSupplyVoltage,
          [&] { return fixed(r.Float(rvSupplyVoltage), 2) + QStringLiteral(" V"); });
@@ -405,16 +410,4 @@ TSummaryData GenerateSummaryData(const TSummarySource& Source, int* Stages)
 QString ClockUpdateCommand(const QDateTime& DeviceTime)
 {
     return MovieInterface::ClockUpdateCommandText(SummaryTimeText(DeviceTime));
-}
-
-QString PageCode(int Page)
-{
-    return QString::fromLatin1(PageSpec(TUIDialogPage(Page)).Code);
-}
-
-std::optional<int> PageOfCode(const QString& Code)
-{
-    if (const std::optional<TUIDialogPage> page = PageOfMovieCode(Code))
-        return int(*page);
-    return std::nullopt;
 }

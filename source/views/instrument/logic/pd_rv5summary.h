@@ -13,10 +13,6 @@
 #include <functional>
 #include <optional>
 
-// The texts by the movie's numbers (MovieInterface::TSummaryText).
-constexpr int SummaryCount = MovieInterface::kSummaryTexts;
-using TSummaryData = MovieInterface::TSummaryTexts;
-
 // What the builder needs of the world: the data values of the register variable table by map
 // and variable (no value for a missing row; an erased register reads as NaN), the device's time
 // (computer time plus the clock offset), and the pixel width of one line of text in the summary
@@ -28,14 +24,10 @@ struct TSummarySource
     std::function<int(const QString& line, int pointSize)> TextWidth;
 };
 
-// "***" for 0 to 30 and "14" for 31 to 39: the texts before (or without) an update.
-inline TSummaryData InitialSummaryData()
-{
-    return MovieInterface::InitialSummaryTexts();
-}
-
-// Fills every text; Stages (when given) gets the number of stages that ran without a failure.
-TSummaryData GenerateSummaryData(const TSummarySource& Source, int* Stages = nullptr);
+// Fills every text by the movie's numbers (MovieInterface::TSummaryText); Stages (when given)
+// gets the number of stages that ran without a failure.
+MovieInterface::TSummaryTexts GenerateSummaryData(const TSummarySource& Source,
+                                                  int* Stages = nullptr);
 
 // Unread records of a ring of RingSize records from its head and tail pointers; nothing when a
 // pointer lies outside the ring.
@@ -69,17 +61,5 @@ int FitFontSize(const QString& Text, int Width,
 // The device time as the movie and the summary show it: "mm/dd/yy hh:nn:ss AM/PM".
 QString SummaryTimeText(const QDateTime& Time);
 
-// Commands to the movie.
-inline QString FullUpdateCommand(const TSummaryData& Data) // "StopWait;FullUpdate(t0|...|t39|)"
-{
-    return MovieInterface::FullUpdateCommandText(Data);
-}
-inline QString RealTimeUpdateCommand(const TSummaryData& Data) // texts 7 to 39
-{
-    return MovieInterface::RealTimeUpdateCommandText(Data);
-}
+// The clock command to the movie, the device time in the summary's format.
 QString ClockUpdateCommand(const QDateTime& DeviceTime);
-// The page codes the movie knows ("SC", "MC", ...); empty for any other page.
-QString PageCode(int Page);
-// The page of a "Button_Click" code that opens a page; nothing for any other code.
-std::optional<int> PageOfCode(const QString& Code);

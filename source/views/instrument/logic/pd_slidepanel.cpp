@@ -15,8 +15,9 @@ QPoint SlideInPosition(const QSize& Page)
     const int W = Page.width();
     const int H = Page.height();
     const int S = roundDiv(double(W) * MovieDesignSize.height(), MovieDesignSize.width());
-    const int left = roundDiv(double(W) * 112, MovieDesignSize.width());
-    const int top = roundDiv(H - S, 2) + roundDiv(double(S) * 54, MovieDesignSize.height());
+    const QPointF corner = MovieInterface::kPanelArea.topLeft();
+    const int left = roundDiv(double(W) * corner.x(), MovieDesignSize.width());
+    const int top = roundDiv(H - S, 2) + roundDiv(double(S) * corner.y(), MovieDesignSize.height());
     return {left, top};
 }
 

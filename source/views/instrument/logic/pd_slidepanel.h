@@ -1,15 +1,17 @@
 #pragma once
 // Where the instrument view's slide-in page panel lies and how it grows and shrinks. The main
-// screen's movie is drawn at 792 x 516 design units, scaled to the width of its page with the
-// aspect kept and centred vertically; the panel sits on the movie's page area, so its place
-// follows the same transform.
+// screen's movie is drawn at its design size, scaled to the width of its page with the aspect
+// kept and centred vertically; the panel sits on the movie's page area, so its place follows the
+// same transform.
+#include "movie_interface_layout.h"
+
 #include <QPoint>
 #include <QSize>
 
 #include <vector>
 
-constexpr QSize MovieDesignSize(792, 516);
-constexpr QSize PanelFullSize(653, 418);
+constexpr QSize MovieDesignSize = MovieInterface::kDesignSize.toSize();
+constexpr QSize PanelFullSize = MovieInterface::kPanelArea.size().toSize();
 constexpr QSize PanelCollapsedSize(10, 33);
 
 // The panel's top left corner for a main-screen page of that size.

@@ -251,8 +251,8 @@ void TLogRequests::flowDownload(TLogKind kind, bool newOnly)
         // the full precision instead of being rounded to whole units.
         const std::optional<int> code = values.TryGetIntValue(rvT1VolumeUnits);
         const std::optional<int> decimals = values.TryGetIntValue(rvT1VolumeDecimal);
-        FVolumeCodeAtDownload = code.value_or(0) & 0x3F;
-        const int units = FVolumeCodeAtDownload & 0x0F;
+        FVolumeCodeAtDownload = code.value_or(0) & TUnitCode::CodeMask;
+        const int units = TUnitCode{FVolumeCodeAtDownload}.UnitIndex();
         const int places = decimals.value_or(kUnroundedDecimals);
         showUnitsStatus(kind, code.has_value(), decimals.has_value());
         try {

@@ -7,6 +7,7 @@
 #include "header.h"
 #include "pd_logexport.h"
 #include "pd_trendmodel.h"
+#include "pd_viewlists.h"
 #include "pd_viewrequests.h"
 
 #include <QObject>
@@ -137,15 +138,15 @@ class TLogRequests : public QObject
     int VolumeCodeAtDownload() const { return FVolumeCodeAtDownload; }
     int FVolUnitsAtDownload() const
     {
-        return FVolumeCodeAtDownload < 0 ? -1 : FVolumeCodeAtDownload & 0x0F;
+        return FVolumeCodeAtDownload < 0 ? -1 : TUnitCode{FVolumeCodeAtDownload}.UnitIndex();
     }
     bool Fx1000AtDownload() const
     {
-        return FVolumeCodeAtDownload >= 0 && (FVolumeCodeAtDownload & 0x10);
+        return FVolumeCodeAtDownload >= 0 && TUnitCode{FVolumeCodeAtDownload}.X1000();
     }
     bool FStdAtDownload() const
     {
-        return FVolumeCodeAtDownload >= 0 && (FVolumeCodeAtDownload & 0x20);
+        return FVolumeCodeAtDownload >= 0 && TUnitCode{FVolumeCodeAtDownload}.Standard();
     }
     // The flow column's caption: currentCaption before the first flow download, else "Flow
     // Volume (...)" of the unit code at download.

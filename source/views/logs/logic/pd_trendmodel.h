@@ -6,6 +6,8 @@
 //
 // Position i (0 to slots - 1) holds ring slot (first slot + i) mod slots and is plotted at
 // x = i + 1, so that the label at x names the record plotted there.
+#include "pd_logrings.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -34,7 +36,10 @@ class TTrendModel
     explicit TTrendModel(TTrendKind kind);
 
     TTrendKind Kind() const { return FKind; }
-    int Slots() const { return FKind == TTrendKind::Daily ? 384 : 768; }
+    int Slots() const
+    {
+        return (FKind == TTrendKind::Daily ? DailyLogRing() : HourlyLogRing()).Slots();
+    }
     // Labels every so many positions: 32 daily, 48 hourly.
     int LabelStep() const { return FKind == TTrendKind::Daily ? 32 : 48; }
     QString ChartTitle() const;

@@ -19,6 +19,9 @@ namespace MovieInterface {
 inline const QString kSetLiveUpdates = QStringLiteral("SetLiveUpdates");
 inline const QString kToggleLiveUpdates = QStringLiteral("ToggleLiveUpdates");
 inline const QString kStartUpdateTimer = QStringLiteral("StartUpdateTimer");
+// The period the view starts the movie's update timer with, in seconds, until the first full
+// update sends the device's sample period.
+inline constexpr int kFirstUpdatePeriodS = 4;
 inline const QString kSetUpdatePeriod = QStringLiteral("SetUpdatePeriod");
 inline const QString kStartWait = QStringLiteral("StartWait");
 inline const QString kStopWait = QStringLiteral("StopWait");

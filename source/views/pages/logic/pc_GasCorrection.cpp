@@ -4,26 +4,26 @@
 #include "aga8.h"
 #include "pd_conversions.h"
 #include "pd_valueaccessors.h"
+#include "pd_viewlists.h"
 
 #include <QLocale>
 #include <cmath>
 
 const std::array<TGasDefault, 12>& GasCorrectionDefaults()
 {
-    using namespace GasVars;
     static const std::array<TGasDefault, 12> defaults{{
-        {AtmosphericPress, 14.73},
-        {AtmosphericPressUnits, 0},
-        {BasePress, 14.73},
-        {BasePressUnits, 0},
-        {BaseTemp, 60},
-        {BaseTempUnits, 1},
-        {WorkingPress, 0},
-        {WorkingPressUnits, 0},
-        {WorkingTemp, 60},
-        {WorkingTempUnits, 1},
-        {BaseCompressibility, 1},
-        {WorkingCompressibility, 1},
+        {rvAtmosphericPress, 14.73},
+        {rvAtmosphericPressUnits, 0},
+        {rvBasePress, 14.73},
+        {rvBasePressUnits, 0},
+        {rvBaseTemp, 60},
+        {rvBaseTempUnits, 1},
+        {rvWorkingPress, 0},
+        {rvWorkingPressUnits, 0},
+        {rvWorkingTemp, 60},
+        {rvWorkingTempUnits, 1},
+        {rvBaseCompressibility, 1},
+        {rvWorkingCompressibility, 1},
     }};
     return defaults;
 }
@@ -32,33 +32,33 @@ void FillGasCorrectionDataDefaults(TValueAccessors& values)
 {
     Trace::Send(QStringLiteral("FillGasCorrectionDataDefaults"));
     for (const TGasDefault& d : GasCorrectionDefaults())
-        values.PutFloatValue(GasVars::Map, d.VarID, float(d.Value));
+        values.PutFloatValue(d.Var, float(d.Value));
 }
 
 const std::array<TGasComponent, GasComponentCount>& GasComponents()
 {
     static const std::array<TGasComponent, GasComponentCount> components{{
-        {1260, "Methane", "edtGC_Methane", 0, 96.5222},
-        {1261, "Nitrogen", "edtGC_Nitrogen", 1, 0.2595},
-        {1262, "Carbon Dioxide", "edtGC_CarbonDioxide", 2, 0.5956},
-        {1263, "Ethane", "edtGC_Ethane", 3, 1.8186},
-        {1264, "Propane", "edtGC_Propane", 4, 0.4596},
-        {1265, "Argon", "edtGC_Argon", 20, 0},
-        {1266, "Water", "edtGC_Water", 5, 0},
-        {1267, "Hydrogen Sulfide", "edtGC_HydrogenSulfide", 6, 0},
-        {1268, "Hydrogen", "edtGC_Hydrogen", 7, 0},
-        {1269, "Carbon Monoxide", "edtGC_CarbonMononxide", 8, 0},
-        {1270, "Helium", "edtGC_Helium", 19, 0},
-        {1271, "Oxygen", "edtGC_Oxygen", 9, 0},
-        {1272, "i-Butane", "edtGC_iButane", 10, 0.0977},
-        {1273, "n-Butane", "edtGC_nButane", 11, 0.1007},
-        {1274, "i-Pentane", "edtGC_iPentane", 12, 0.0473},
-        {1275, "n-Pentane", "edtGC_nPentane", 13, 0.0324},
-        {1276, "n-Hexane", "edtGC_nHexane", 14, 0.0664},
-        {1277, "n-Heptane", "edtGC_nHeptane", 15, 0},
-        {1278, "n-Octane", "edtGC_nOctane", 16, 0},
-        {1292, "n-Nonane", "edtGC_nNonane", 17, 0},
-        {1293, "n-Decane", "edtGC_nDecane", 18, 0},
+        {rvMethane, "Methane", "edtGC_Methane", 0, 96.5222},
+        {rvNitrogen, "Nitrogen", "edtGC_Nitrogen", 1, 0.2595},
+        {rvCarbonDioxide, "Carbon Dioxide", "edtGC_CarbonDioxide", 2, 0.5956},
+        {rvEthane, "Ethane", "edtGC_Ethane", 3, 1.8186},
+        {rvPropane, "Propane", "edtGC_Propane", 4, 0.4596},
+        {rvArgon, "Argon", "edtGC_Argon", 20, 0},
+        {rvWater, "Water", "edtGC_Water", 5, 0},
+        {rvHydrogenSulfide, "Hydrogen Sulfide", "edtGC_HydrogenSulfide", 6, 0},
+        {rvHydrogen, "Hydrogen", "edtGC_Hydrogen", 7, 0},
+        {rvCarbonMonoxide, "Carbon Monoxide", "edtGC_CarbonMononxide", 8, 0},
+        {rvHelium, "Helium", "edtGC_Helium", 19, 0},
+        {rvOxygen, "Oxygen", "edtGC_Oxygen", 9, 0},
+        {rvIButane, "i-Butane", "edtGC_iButane", 10, 0.0977},
+        {rvNButane, "n-Butane", "edtGC_nButane", 11, 0.1007},
+        {rvIPentane, "i-Pentane", "edtGC_iPentane", 12, 0.0473},
+        {rvNPentane, "n-Pentane", "edtGC_nPentane", 13, 0.0324},
+        {rvNHexane, "n-Hexane", "edtGC_nHexane", 14, 0.0664},
+        {rvNHeptane, "n-Heptane", "edtGC_nHeptane", 15, 0},
+        {rvNOctane, "n-Octane", "edtGC_nOctane", 16, 0},
+        {rvNNonane, "n-Nonane", "edtGC_nNonane", 17, 0},
+        {rvNDecane, "n-Decane", "edtGC_nDecane", 18, 0},
     }};
     return components;
 }
@@ -67,12 +67,13 @@ void FillGasCompositionUIDefaults(TValueAccessors& values)
 {
     Trace::Send(QStringLiteral("FillGasCompositionUIDefaults"));
     for (const TGasComponent& c : GasComponents())
-        values.PutFloatValue(GasVars::Map, c.VarID, float(c.Default));
+        values.PutFloatValue(c.Var, float(c.Default));
 }
 
 int CorrectionUnitCode(int code, bool enabled)
 {
-    return enabled ? (code | StandardVolumeBit) : (code & 0x1F);
+    return enabled ? (code | TUnitCode::StandardBit)
+                   : (code & (TUnitCode::UnitMask | TUnitCode::X1000Bit));
 }
 
 double CompositionTotal(const std::array<double, GasComponentCount>& percents)

@@ -4,6 +4,7 @@
 // the correction factor the device applies, the 21 components in the page's order with their
 // index in the compressibility calculation, the total rule, and the group's validation rules.
 #include "pd_gasconditions.h"
+#include "pd_middle_rv5_regmaps.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,20 +13,10 @@
 
 class TValueAccessors;
 
-namespace GasVars {
-constexpr int Map = 1000;
-constexpr int AtmosphericPress = 1250, AtmosphericPressUnits = 1255;
-constexpr int WorkingPress = 1251, WorkingPressUnits = 1256;
-constexpr int WorkingTemp = 1252, WorkingTempUnits = 1257;
-constexpr int BasePress = 1253, BasePressUnits = 1258;
-constexpr int BaseTemp = 1254, BaseTempUnits = 1259;
-constexpr int WorkingCompressibility = 1294, BaseCompressibility = 1295;
-} // namespace GasVars
-
 // One stored value and its default, in the order the defaults are stored.
 struct TGasDefault
 {
-    int VarID;
+    TRegVar Var;
     double Value;
 };
 // 1250 14.73, 1255 psi, 1253 14.73, 1258 psi, 1254 60, 1259 °F, 1251 0, 1256 psi, 1252 60,
@@ -36,7 +27,7 @@ void FillGasCorrectionDataDefaults(TValueAccessors& values);
 // A component of the composition, in the page's (and the variables') order.
 struct TGasComponent
 {
-    int VarID;
+    TRegVar Var;
     const char* Name; // the register table's name
     const char* Edit; // the edit's objectName
     int Index;        // position in the compressibility calculation's mole fractions
@@ -46,9 +37,8 @@ constexpr int GasComponentCount = 21;
 const std::array<TGasComponent, GasComponentCount>& GasComponents();
 void FillGasCompositionUIDefaults(TValueAccessors& values);
 
-// The standard-volume flag, bit 5 of the volume and rate unit codes: set when correction is
-// enabled; disabling clears bit 5 and every bit above it.
-constexpr int StandardVolumeBit = 0x20;
+// The volume and rate unit codes with the standard-volume flag (TUnitCode) set when correction
+// is enabled; disabling clears the flag and every bit above it.
 int CorrectionUnitCode(int code, bool enabled);
 
 // The sum of the percentages (in component order); the total passes when it shows 100.00000.

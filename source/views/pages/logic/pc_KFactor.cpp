@@ -92,18 +92,17 @@ std::optional<int> KFactorPointCount(std::optional<double> factorType)
 bool DetectKFactorChanges(const TValueAccessors& values, int points)
 {
     TRACE_METHOD("TfrmSelectRV5.DetectKFactorChanges");
-    using namespace KFactorVars;
-    std::vector<int> vars{FactorType, FactorUnits};
+    std::vector<TRegVar> vars{rvT1FactorType, rvT1FactorUnits};
     if (points <= 1) {
-        vars.push_back(Factor1);
+        vars.push_back(rvT1Factor1);
     } else {
         for (int i = 0; i < std::min(points, KFactorRowCount); ++i) {
-            vars.push_back(Frequency1 + i);
-            vars.push_back(Factor1 + i);
+            vars.push_back(rvT1Frequency1 + i);
+            vars.push_back(rvT1Factor1 + i);
         }
     }
-    for (int varId : vars) {
-        const TRegisterVariable* row = values.Find(Map, varId);
+    for (const TRegVar var : vars) {
+        const TRegisterVariable* row = values.Find(var);
         if (!row || !NumbersDiffer(row->DataValue, row->ShadowValue))
             continue;
         Trace::Send(QStringLiteral("K-factor diff - Addr:%1, Old:%2, New:%3")
@@ -117,33 +116,32 @@ bool DetectKFactorChanges(const TValueAccessors& values, int points)
 TKFactorShown ReadKFactors(const TValueAccessors& values, const TKFactorRegisters& registers)
 {
     const TKFactorRegisters& r = registers;
-    const std::optional<double> type = values.LookupValue(r.MapID, r.FactorType);
+    const std::optional<double> type = values.LookupValue(r.FactorType);
     const std::optional<int> points = KFactorPointCount(type);
     if (!points)
         throw EConvertError(
             FactorTypeMsg.arg(type ? QString::number(*type) : QStringLiteral("NAN")));
     TKFactorShown shown;
     shown.Points = *points;
-    shown.Units = values.TryGetIntValue(r.MapID, r.FactorUnits);
-    shown.Decimals = DisplayDecimals(values.LookupValue(r.MapID, r.FactorDecimal));
-    shown.LinearFactor = values.GetFloatValue(r.MapID, r.Factor1);
+    shown.Units = values.TryGetIntValue(r.FactorUnits);
+    shown.Decimals = DisplayDecimals(values.LookupValue(r.FactorDecimal));
+    shown.LinearFactor = values.GetFloatValue(r.Factor1);
     for (int i = 0; i < *points; ++i)
-        shown.Rows[i] = {values.GetFloatValue(r.MapID, r.Frequency1 + i),
-                         values.GetFloatValue(r.MapID, r.Factor1 + i)};
+        shown.Rows[i] = {values.GetFloatValue(r.Frequency1 + i),
+                         values.GetFloatValue(r.Factor1 + i)};
     return shown;
 }
 
 bool KFactorBackupSourcesValid(const TValueAccessors& values)
 {
-    using namespace KFactorVars;
-    const auto shadow = [&](int var) { return values.LookupShadowValue(Map, var); };
-    const std::optional<int> points = KFactorPointCount(shadow(FactorType));
-    if (!points || !IsNumber(shadow(FactorUnits)) || !IsNumber(shadow(FactorDecimal)))
+    const auto shadow = [&](TRegVar var) { return values.LookupShadowValue(var); };
+    const std::optional<int> points = KFactorPointCount(shadow(rvT1FactorType));
+    if (!points || !IsNumber(shadow(rvT1FactorUnits)) || !IsNumber(shadow(rvT1FactorDecimal)))
         return false;
-    if (!IsNumber(shadow(Factor1)))
+    if (!IsNumber(shadow(rvT1Factor1)))
         return false;
     for (int i = 0; *points > 1 && i < *points; ++i)
-        if (!IsNumber(shadow(Frequency1 + i)) || !IsNumber(shadow(Factor1 + i)))
+        if (!IsNumber(shadow(rvT1Frequency1 + i)) || !IsNumber(shadow(rvT1Factor1 + i)))
             return false;
     return true;
 }

@@ -3,6 +3,8 @@
 // its sort and its validation, the factor type the device holds, the change detection that
 // offers a backup before new settings go out, and the date and time of that backup in the
 // device (floats holding MMDDYY and HHNNSS).
+#include "pd_middle_rv5_regmaps.h"
+
 #include <QDateTime>
 #include <QString>
 #include <array>
@@ -11,24 +13,6 @@
 class TValueAccessors;
 
 constexpr int KFactorRowCount = 12;
-
-// Register variables of the K-factor settings (map 201) and of their backup (maps 1002, 1003).
-namespace KFactorVars {
-constexpr int Map = 201;
-constexpr int FactorType = 1037; // 1 linear, 2..12 points
-constexpr int FactorUnits = 1038;
-constexpr int FactorDecimal = 1039;
-constexpr int Frequency1 = 1040; // ..1051
-constexpr int Factor1 = 1052;    // ..1063; factor 1 is also the linear factor
-constexpr int CorrectionFactor = 1064;
-constexpr int BackupMap = 1002;
-constexpr int BackupFactorType = 1305; // 1306 units, 1307 decimals
-constexpr int BackupFrequency1 = 1308; // ..1319
-constexpr int BackupFactor1 = 1320;    // ..1331
-constexpr int BackupDateMap = 1003;
-constexpr int BackupDate = 1333;
-constexpr int BackupTime = 1334;
-} // namespace KFactorVars
 
 // One row of the table; NaN stands for a blank cell.
 struct TKFactorPoint
@@ -85,17 +69,13 @@ std::optional<int> KFactorPointCount(std::optional<double> factorType);
 // Where a set of K-factor registers lies: the settings themselves or their backup.
 struct TKFactorRegisters
 {
-    int MapID, FactorType, FactorUnits, FactorDecimal, Frequency1, Factor1;
+    TRegVar FactorType, FactorUnits, FactorDecimal, Frequency1, Factor1;
 };
 inline constexpr TKFactorRegisters KFactorSettingsRegisters{
-    KFactorVars::Map,           KFactorVars::FactorType, KFactorVars::FactorUnits,
-    KFactorVars::FactorDecimal, KFactorVars::Frequency1, KFactorVars::Factor1};
-inline constexpr TKFactorRegisters KFactorBackupRegisters{KFactorVars::BackupMap,
-                                                          KFactorVars::BackupFactorType,
-                                                          KFactorVars::BackupFactorType + 1,
-                                                          KFactorVars::BackupFactorType + 2,
-                                                          KFactorVars::BackupFrequency1,
-                                                          KFactorVars::BackupFactor1};
+    rvT1FactorType, rvT1FactorUnits, rvT1FactorDecimal, rvT1Frequency1, rvT1Factor1};
+inline constexpr TKFactorRegisters KFactorBackupRegisters{rvBackupFactorType, rvBackupFactorUnits,
+                                                          rvBackupFactorDecimal, rvBackupFrequency1,
+                                                          rvBackupFactor1};
 
 // A set of K-factor registers as the page shows it.
 struct TKFactorShown

@@ -4,6 +4,7 @@
 // high power mode (6 to 10), so 9600 baud appears twice. The device keeps the bus delay and the
 // bus time-out in units of 10 ms. Controls that still show the device's values give them back
 // unchanged.
+#include "pc_NumberText.h"
 #include "pd_tenms.h"
 
 #include <QString>
@@ -31,9 +32,11 @@ TBaudPower BaudFromPosition(int position, const TBaudPower& device);
 int BaudRateOfIndex(int baudIndex);
 
 // Slave address edit: 1 to 65535.
+constexpr int SlaveAddressMinimum = 1;
 constexpr int SlaveAddressMaximum = 65535;
 inline const QString SlaveAddressCaption = QStringLiteral("Slave Address");
-inline const QString SlaveAddressAccepts = QStringLiteral("a whole number from 1 to 65535.");
+inline const QString SlaveAddressAccepts =
+    WholeNumberAccepts(SlaveAddressMinimum, SlaveAddressMaximum);
 
 // The note under the baud-rate trackbar.
 QString PowerModeNoteText();

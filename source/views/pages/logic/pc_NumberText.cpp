@@ -53,3 +53,8 @@ QString InvalidFieldMessage(const QString& caption, const QString& accepts)
 {
     return InvalidDataValueText + u'\r' + caption + QStringLiteral(": ") + accepts;
 }
+
+QString WholeNumberAccepts(int minimum, int maximum)
+{
+    return QStringLiteral("a whole number from %1 to %2.").arg(minimum).arg(maximum);
+}

@@ -16,3 +16,5 @@ inline const QString InvalidDataValueText = QStringLiteral("Invalid Data Value!"
 // That message with a second line naming the field and what it takes:
 // "Invalid Data Value!\rSlave Address: a whole number from 1 to 65535."
 QString InvalidFieldMessage(const QString& caption, const QString& accepts);
+// What a whole-number field takes: "a whole number from 1 to 65535.".
+QString WholeNumberAccepts(int minimum, int maximum);

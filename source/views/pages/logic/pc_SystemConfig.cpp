@@ -31,7 +31,7 @@ std::optional<int> KeyLockCodeFromText(const QString& text, int deviceValue)
 {
     if (text == KeyLockCodeText(deviceValue))
         return deviceValue;
-    if (text.trimmed().size() > 4)
+    if (text.trimmed().size() > KeyLockCodeDigits)
         return std::nullopt;
     return ParseIntegerText(text, 0, 9999);
 }

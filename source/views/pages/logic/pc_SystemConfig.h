@@ -16,6 +16,7 @@ int ContrastFromPosition(int position, int deviceValue);
 int ContrastMeterLevel(int position);
 
 // Key-lock code: shown with four digits; the user's text is one to four digits.
+constexpr int KeyLockCodeDigits = 4;
 QString KeyLockCodeText(int deviceValue);
 // nullopt when the text is no code of 0000 to 9999 (and is not the device's unchanged text).
 std::optional<int> KeyLockCodeFromText(const QString& text, int deviceValue);

@@ -27,10 +27,8 @@ struct TAmplifierUI
 TAmplifierUI AmplifierToUI(int deviceValue);
 int AmplifierFromUI(const TAmplifierUI& ui);
 
-// Low-frequency cut-off edit: a whole number of hertz.
-constexpr int LowFreqCutoffMaximum = 65535;
+// Low-frequency cut-off edit: a whole number of hertz (its range is its binding row's).
 inline const QString LowFreqCutoffCaption = QStringLiteral("Low Freq. (Hz)");
-inline const QString LowFreqCutoffAccepts = QStringLiteral("a whole number from 0 to 65535.");
 // Low-flow cut-off edit: a decimal number of 0 or more that a single holds; nullopt otherwise.
 std::optional<float> ParseLowFlowCutoff(const QString& text);
 inline const QString LowFlowCutoffCaption = QStringLiteral("Low Flow Rate");

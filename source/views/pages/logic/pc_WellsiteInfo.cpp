@@ -6,16 +6,16 @@
 const std::array<TWellsiteField, WellsiteFieldCount>& WellsiteFields()
 {
     static const std::array<TWellsiteField, WellsiteFieldCount> fields = {{
-        {"edtWI_CompanyName", 1296, 0, 20, "Company Name"},
-        {"edtWI_WellName", 1296, 20, 20, "Well Name"},
-        {"edtWI_SiteLocation", 1296, 40, 20, "Site Location"},
-        {"edtWI_SiteID", 1297, 0, 20, "Site ID"},
-        {"edtWI_TagName", 1297, 20, 10, "Tag Name"},
-        {"edtWI_LegalDescription", 1297, 30, 34, "Legal Description"},
-        {"edtWI_SensorModelNo", 1298, 0, 20, "Sensor Model No."},
-        {"edtWI_SensorSerialNo", 1298, 20, 20, "Sensor Serial No."},
-        {"edtWI_MeasurementType", 1298, 40, 20, "Measurement Type"},
-        {"mmoWI_UserNote", 1299, 0, 64, "User Note", true},
+        {"edtWI_CompanyName", 0, 0, 20, "Company Name"},
+        {"edtWI_WellName", 0, 20, 20, "Well Name"},
+        {"edtWI_SiteLocation", 0, 40, 20, "Site Location"},
+        {"edtWI_SiteID", 1, 0, 20, "Site ID"},
+        {"edtWI_TagName", 1, 20, 10, "Tag Name"},
+        {"edtWI_LegalDescription", 1, 30, 34, "Legal Description"},
+        {"edtWI_SensorModelNo", 2, 0, 20, "Sensor Model No."},
+        {"edtWI_SensorSerialNo", 2, 20, 20, "Sensor Serial No."},
+        {"edtWI_MeasurementType", 2, 40, 20, "Measurement Type"},
+        {"mmoWI_UserNote", 3, 0, 64, "User Note", true},
     }};
     return fields;
 }
@@ -25,7 +25,7 @@ TWellsiteTexts WellsiteFieldsFromBuffers(const TWellsiteBuffers& buffers)
     TWellsiteTexts fields;
     for (int i = 0; i < WellsiteFieldCount; ++i) {
         const TWellsiteField& f = WellsiteFields()[size_t(i)];
-        const QByteArray& buffer = buffers[size_t(f.VarID - WellsiteFirstVarID)];
+        const QByteArray& buffer = buffers[size_t(f.Text)];
         fields[size_t(i)] = DeviceFieldFromBytes(buffer.mid(f.Offset, f.Width));
     }
     return fields;
@@ -39,9 +39,9 @@ TWellsiteBuffers WellsiteBuffersFromFields(const TWellsiteTexts& fields)
     for (int i = 0; i < WellsiteFieldCount; ++i) {
         const TWellsiteField& f = WellsiteFields()[size_t(i)];
         const QString& text = fields[size_t(i)];
-        buffers[size_t(f.VarID - WellsiteFirstVarID)].replace(
-            f.Offset, f.Width,
-            f.Memo ? PaddedDeviceMemo(text, f.Width) : PaddedDeviceField(text, f.Width));
+        buffers[size_t(f.Text)].replace(f.Offset, f.Width,
+                                        f.Memo ? PaddedDeviceMemo(text, f.Width)
+                                               : PaddedDeviceField(text, f.Width));
     }
     return buffers;
 }
@@ -52,7 +52,7 @@ std::array<bool, WellsiteTextCount> WellsiteTextsChanged(const TWellsiteTexts& d
     std::array<bool, WellsiteTextCount> changed{};
     for (int i = 0; i < WellsiteFieldCount; ++i)
         if (device[size_t(i)] != edited[size_t(i)])
-            changed[size_t(WellsiteFields()[size_t(i)].VarID - WellsiteFirstVarID)] = true;
+            changed[size_t(WellsiteFields()[size_t(i)].Text)] = true;
     return changed;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// The wellsite page's ten text fields in the four 64-character texts of map 1001 ("User Config
-// 1" to "User Config 4"). In the device a field ends at its first byte $FF (or zero); a field
-// shorter than its width is stored padded with $FF, never with blanks or zeros, and the unused
-// characters of a text are $FF as well (the view core's device-field rules). The texts here are
-// as the device keeps them: the user note's line breaks are CR LF.
+// The wellsite page's ten text fields in the four 64-character texts from rvUserConfigText1
+// ("User Config 1" to "User Config 4"). In the device a field ends at its first byte $FF (or zero);
+// a field shorter than its width is stored padded with $FF, never with blanks or zeros, and the
+// unused characters of a text are $FF as well (the view core's device-field rules). The texts here
+// are as the device keeps them: the user note's line breaks are CR LF.
 #include "pd_wellfolder.h"
 
 #include <QByteArray>
@@ -13,15 +13,14 @@
 
 constexpr int WellsiteTextLength = 64;
 constexpr int WellsiteFieldCount = 10;
-constexpr int WellsiteFirstVarID = 1296; // 1296 to 1299
 constexpr int WellsiteTextCount = 4;
 
 struct TWellsiteField
 {
     const char* Control; // objectName of the edit
-    int VarID;
-    int Offset; // first character in the text
-    int Width;  // characters, the edit's maximum length
+    int Text;            // the text it lies in, 0 to 3: rvUserConfigText1 + Text
+    int Offset;          // first character in the text
+    int Width;           // characters, the edit's maximum length
     const char* Caption;
     bool Memo = false; // the user note: line breaks kept as CR LF
 };

@@ -225,13 +225,15 @@ TQuickConfigValues FillWizardValues(TMiddleTier& tier, const TQuickConfigValues&
                                    ViewLists::FactorUnits().size(), v.KFactorUnits);
     v.KFactorUnits = factorUnits;
     v.PulseVolumeUnits = factorUnits;
-    v.FlowTotalUnits = itemOf(intOf(table, rvT1VolumeUnits, v.FlowTotalUnits) & 0x0F,
-                              ViewLists::VolumeUnits().size(), v.FlowTotalUnits);
+    v.FlowTotalUnits =
+        itemOf(TUnitCode{intOf(table, rvT1VolumeUnits, v.FlowTotalUnits)}.UnitIndex(),
+               ViewLists::VolumeUnits().size(), v.FlowTotalUnits);
     v.FlowTotalDecimals =
         itemOf(std::min(3, 4 - intOf(table, rvT1VolumeDecimal, 4 - v.FlowTotalDecimals)),
                VolumeDecimalTexts().size(), v.FlowTotalDecimals);
-    v.FlowRateUnits = itemOf(intOf(table, rvT1RateVolumeUnits, v.FlowRateUnits) & 0x0F,
-                             ViewLists::VolumeUnits().size(), v.FlowRateUnits);
+    v.FlowRateUnits =
+        itemOf(TUnitCode{intOf(table, rvT1RateVolumeUnits, v.FlowRateUnits)}.UnitIndex(),
+               ViewLists::VolumeUnits().size(), v.FlowRateUnits);
     v.FlowRateTimeBase = itemOf(intOf(table, rvT1RateTimeBase, v.FlowRateTimeBase),
                                 ViewLists::TimeBases().size(), v.FlowRateTimeBase);
     v.FlowRateDecimals = itemOf(3 - intOf(table, rvT1RateDecimal, 3 - v.FlowRateDecimals),

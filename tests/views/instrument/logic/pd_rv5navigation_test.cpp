@@ -1,7 +1,6 @@
 // The device view's page sequences against a recording host: what each of open, Apply, OK,
 // Cancel, Refresh and the reset does and in which order, the busy guards, and what is left
-// behind when a step fails; the link-settings take-over, the autorun order, the page actions
-// and the web-site check.
+// behind when a step fails; the autorun order, the page actions and the web-site check.
 #include "pd_rv5navigation.h"
 
 #include "Exceptions.h"
@@ -31,7 +30,7 @@ class TRecordingHost : public TRv5NavHost
     TUIDialogPage Sheet = dpMain;
     void ShowSheet(TUIDialogPage p) override { Sheet = p; }
     TUIDialogPage SheetOnShow() const override { return Sheet; }
-    void ApplyCommSettings() override { step("ApplyCommSettings"); }
+    void ApplyCommSettings(TPendingLink&) override { step("ApplyCommSettings"); }
     void NotifyPageExit(TUIDialogPage p) override { step("NotifyPageExit", p); }
     void RereadUIPageData() override { step("RereadUIPageData"); }
     void OpenUIPanel() override
@@ -107,7 +106,7 @@ struct NavFixture : ::testing::Test
     int NewBaud() const { return Nav.PendingLink().BaudRate(); }
     int NewPower() const { return Nav.PendingLink().PowerMode(); }
     // What a page's GetUIData leaves pending (-1: that one not).
-    void leave(int slave, int baud, int power) { Nav.PendingLink().Record(slave, baud, power); }
+    void leave(int slave, int baud, int power) { Nav.RecordPendingLink(slave, baud, power); }
 
     void open(TUIDialogPage page)
     {
@@ -388,62 +387,8 @@ TEST_F(NavFixture, ResetDisplayBringsTheMainScreenBackFromAnyState)
     EXPECT_TRUE(reset);
 }
 
-// ---- link settings ----
-
-TEST(LinkSettings, TakesOverOnlyWhatWasSet)
-{
-    struct Case
-    {
-        int Slave, Baud, Power;
-        TLinkSettings Before, After;
-        QStringList Names;
-    };
-    const Case cases[] = {
-        {0, 0, -1, {5, 9600, 9600, 1}, {5, 9600, 9600, 1}, {}},
-        {0, 19200, -1, {5, 9600, 9600, 1}, {5, 19200, 19200, 1}, {"FNewBaudRate"}},
-        {0, 19200, -1, {5, 9600, 115200, 1}, {5, 19200, 115200, 1}, {"FNewBaudRate"}},
-        {0, 0, 0, {5, 9600, 9600, 1}, {5, 9600, 9600, 0}, {"FNewPowerMode"}},
-        {-1, -1, -1, {5, 9600, 9600, 1}, {5, 9600, 9600, 1}, {}},
-        {12, 0, 1, {5, 9600, 9600, 0}, {12, 9600, 9600, 1}, {"FNewSlaveAddress", "FNewPowerMode"}},
-    };
-    for (const Case& c : cases) {
-        int s = c.Slave, b = c.Baud, p = c.Power;
-        std::vector<QString> names;
-        const TLinkSettings after = TakeOverLinkSettings(c.Before, s, b, p, &names);
-        EXPECT_EQ(after.SlaveAddress, c.After.SlaveAddress);
-        EXPECT_EQ(after.DeviceBaud, c.After.DeviceBaud);
-        EXPECT_EQ(after.NegotiatedBaud, c.After.NegotiatedBaud);
-        EXPECT_EQ(after.PowerMode, c.After.PowerMode);
-        EXPECT_EQ(QStringList(names.begin(), names.end()), c.Names);
-        if (c.Slave > 0)
-            EXPECT_EQ(s, 0);
-        if (c.Baud > 0)
-            EXPECT_EQ(b, 0);
-        EXPECT_EQ(p, -1);
-    }
-    EXPECT_EQ(LinkSettingsLogLine({3, 19200, 19200, 0}), "Slave Addr: 3, Baud: 19200, Power: 0");
-}
-
 // ---- autorun ----
 
-TEST(Autorun, LogStartPagesQueueInTheirOrder)
-{
-    auto ops = [](bool all, bool mark) {
-        QStringList list;
-        for (const TQueuedOperation& o : AutorunLogOperations(all, mark))
-            list << o.Source + u';' + o.Operation;
-        return list;
-    };
-    EXPECT_EQ(ops(true, false),
-              (QStringList{"AUTORUN;AUTORUNGOTOARCHIVEPAGE", "MAIN;FA", "MAIN;DOWNLOADALLDAILYLOGS",
-                           "MAIN;DOWNLOADALLHOURLYLOGS", "MAIN;DOWNLOADALLEVENTLOGS",
-                           "MAIN;AUTODOWNLOADWATCHDOG"}));
-    EXPECT_EQ(ops(false, true),
-              (QStringList{"AUTORUN;AUTORUNGOTOARCHIVEPAGE", "MAIN;FA", "MAIN;DOWNLOADNEWDAILYLOGS",
-                           "MAIN;DOWNLOADNEWHOURLYLOGS", "MAIN;DOWNLOADNEWEVENTLOGS",
-                           "MAIN;MARKALLDAILYASREAD", "MAIN;MARKALLHOURLYASREAD",
-                           "MAIN;MARKALLEVENTSASREAD", "MAIN;AUTODOWNLOADWATCHDOG"}));
-}
 
 // ---- page actions ----
 

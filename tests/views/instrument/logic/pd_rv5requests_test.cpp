@@ -8,7 +8,7 @@
 #include "dm_AccessQueue.h"
 #include "hdr_modbus.h"
 #include "modbus/ScriptedQueueUi.h"
-#include "pd_rv5navigation.h"
+#include "pd_rv5timings.h"
 
 #include <QCoreApplication>
 #include <functional>
@@ -117,7 +117,8 @@ TEST_F(Rv5RequestsTest, ActionsWriteTheDeviceOnlyWhenConfirmedAndQueueTheMatchin
         } else {
             // A full update ends the first update's wait.
             queue->FlushQueue();
-            rv5->RequestFullUpdate(TRv5Request::RefreshFullUpdate, 2);
+            rv5->RequestSummaryUpdate(TRv5Request::RefreshFullUpdate,
+                                      TRv5Requests::TSummaryUpdate::Full, 2);
             queue->tmrCheckQueueTimer();
             ASSERT_FALSE(rv5->FirstUpdatePending());
         }

@@ -1,6 +1,6 @@
-#include "pd_rv5autorun.h"
 #include "pd_rv5requests.h"
 #include "pd_rv5summary.h"
+#include "pd_viewlists.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ class TSummaryTest : public ::testing::Test
         {{504, 1132}, 7.2},    {{504, 1133}, 3.6},
     };
     int stages = -1;
-    TSummaryData build()
+    MovieInterface::TSummaryTexts build()
     {
         TSummarySource s;
         s.Value = [this](int map, int var) -> std::optional<double> {
@@ -46,7 +46,7 @@ class TSummaryTest : public ::testing::Test
 
 TEST_F(TSummaryTest, ConfiguredDeviceGivesEveryText)
 {
-    const TSummaryData d = build();
+    const MovieInterface::TSummaryTexts d = build();
     EXPECT_EQ(d[0], "1:00 PM");
     EXPECT_EQ(d[1], "42.500 pulses/gal");
     EXPECT_EQ(d[2], "4 seconds");
@@ -83,7 +83,7 @@ TEST_F(TSummaryTest, GasCorrectionAndUnitFlags)
     values[{200, 1030}] = 1 + 16 + 32; // gal, x1000, standard volume
     values[{200, 1032}] = 4 + 16;      // cf x1000
     values[{200, 1033}] = 2;
-    const TSummaryData d = build();
+    const MovieInterface::TSummaryTexts d = build();
     EXPECT_EQ(d[4], "corrected to\r14.73 psi A, 60.0 °F");
     EXPECT_EQ(d[7], "1,234.5 x1000 std gal");
     EXPECT_EQ(d[8], "60.00 x1000 cf/hr");
@@ -98,7 +98,7 @@ TEST_F(TSummaryTest, OutputsOffAndMultipoint)
     values[{203, 1037}] = 5;
     values[{200, 1036}] = 0;
     values[{200, 1035}] = 1;
-    const TSummaryData d = build();
+    const MovieInterface::TSummaryTexts d = build();
     EXPECT_EQ(d[1], "Multipoint");
     EXPECT_EQ(d[2], "1 second");
     EXPECT_EQ(d[3], "Pulse input");
@@ -122,7 +122,7 @@ TEST_F(TSummaryTest, ErasedDeviceShowsNaNAndStars)
 {
     for (auto it = values.begin(); it != values.end(); ++it)
         *it = NaN;
-    const TSummaryData d = build();
+    const MovieInterface::TSummaryTexts d = build();
     EXPECT_EQ(d[7], "read error - please retry"); // its unit cannot be made
     EXPECT_EQ(d[18], "");
     EXPECT_EQ(d[14], "NaN V");
@@ -141,7 +141,7 @@ TEST_F(TSummaryTest, NaNTotalsAndRate)
     values[{503, 1116}] = NaN;
     values[{503, 1117}] = NaN;
     values[{503, 1118}] = NaN;
-    const TSummaryData d = build();
+    const MovieInterface::TSummaryTexts d = build();
     EXPECT_EQ(d[7], "NaN");
     EXPECT_EQ(d[18], "NAN");
     EXPECT_EQ(d[8], "NaN");
@@ -149,6 +149,31 @@ TEST_F(TSummaryTest, NaNTotalsAndRate)
     EXPECT_EQ(d[9], "NaN");
     EXPECT_EQ(d[30], "[ Output: NaN ]");
     EXPECT_EQ(d[10], "99.0 gal"); // the others still show
+}
+
+// The summary spells its units as the pages and logs do (with "std "), over every unit code and
+// time base; only a unit or time base outside its list shows "***" rather than its number.
+TEST_F(TSummaryTest, UnitTextsAreTheViewsUnitTexts)
+{
+    const int units = int(ViewLists::VolumeUnits().size());
+    const int timeBases = int(ViewLists::TimeBases().size());
+    for (int code = 0; code < 64; ++code) {
+        SCOPED_TRACE(code);
+        values[{200, 1030}] = code;
+        const bool shown = code % 16 < units;
+        EXPECT_EQ(build()[9],
+                  shown ? "10.2 " + VolumeUnitsText(code, TStdWord::Summary) : QString("***"));
+        values[{200, 1030}] = 1;
+        for (int timeBase = 0; timeBase <= timeBases; ++timeBase) {
+            SCOPED_TRACE(timeBase);
+            values[{200, 1032}] = code;
+            values[{200, 1033}] = timeBase;
+            const QString unit = RateUnitsText(code, timeBase, TStdWord::Summary);
+            EXPECT_EQ(build()[5], shown && timeBase < timeBases
+                                      ? "4mA = 0.0 " + unit + "\r20mA = 250.0 " + unit
+                                      : QString("***"));
+        }
+    }
 }
 
 // One bad value spoils only its own field.
@@ -178,7 +203,7 @@ TEST_F(TSummaryTest, EachTextCatchesItsOwnFailure)
         const auto saved = values;
         values[{200, 1030}] = 33; // gas correction on, so no. 4 is made
         values[{c.map, c.var}] = c.value;
-        const TSummaryData d = build();
+        const MovieInterface::TSummaryTexts d = build();
         EXPECT_EQ(d[size_t(c.field)], c.shown);
         for (int other : {1, 2, 9, 10, 14, 17})
             if (other != c.field)
@@ -247,34 +272,23 @@ TEST(SummaryRules, FontFitting)
 
 TEST(SummaryRules, InitialAndCommands)
 {
-    TSummaryData d = InitialSummaryData();
+    MovieInterface::TSummaryTexts d = MovieInterface::InitialSummaryTexts();
     EXPECT_EQ(d[0], "***");
     EXPECT_EQ(d[30], "***");
     EXPECT_EQ(d[31], "14");
     EXPECT_EQ(d[39], "14");
-    for (int i = 0; i < SummaryCount; ++i)
+    for (int i = 0; i < MovieInterface::kSummaryTexts; ++i)
         d[size_t(i)] = QString::number(i);
     QString all, live;
-    for (int i = 0; i < SummaryCount; ++i)
+    for (int i = 0; i < MovieInterface::kSummaryTexts; ++i)
         all += QString::number(i) + "|";
-    for (int i = 7; i < SummaryCount; ++i)
+    for (int i = 7; i < MovieInterface::kSummaryTexts; ++i)
         live += QString::number(i) + "|";
-    EXPECT_EQ(FullUpdateCommand(d), "StopWait;FullUpdate(" + all + ")");
-    EXPECT_EQ(RealTimeUpdateCommand(d), "StopWait;RealTimeUpdate(" + live + ")");
+    EXPECT_EQ(MovieInterface::FullUpdateCommandText(d), "StopWait;FullUpdate(" + all + ")");
+    EXPECT_EQ(MovieInterface::RealTimeUpdateCommandText(d),
+              "StopWait;RealTimeUpdate(" + live + ")");
     EXPECT_EQ(ClockUpdateCommand(QDateTime(QDate(2026, 12, 31), QTime(0, 5, 9))),
               "ClockUpdate(12/31/26 12:05:09 AM)");
-}
-
-TEST(SummaryRules, PageCodes)
-{
-    EXPECT_EQ(PageCode(1), "SC");
-    EXPECT_EQ(PageCode(4), "FA");
-    EXPECT_EQ(PageCode(10), "PO");
-    EXPECT_EQ(PageCode(8), ""); // gas composition has none
-    EXPECT_EQ(PageCode(0), "");
-    EXPECT_EQ(PageOfCode("KF"), 7);
-    EXPECT_EQ(PageOfCode("UE"), 5);
-    EXPECT_EQ(PageOfCode("HA"), std::nullopt);
 }
 
 TEST(ViewCaption, WellNameAndInstrumentCaption)
@@ -288,10 +302,6 @@ TEST(ViewCaption, WellNameAndInstrumentCaption)
     EXPECT_EQ(ReadTextVariable("ABCDEFGHIJKLMNOPQRSTUVWXYZ", 20), "ABCDEFGHIJKLMNOPQRST");
     EXPECT_EQ(InstrumentCaption("RV-500", true, 17), "RV-500 at address 17");
     EXPECT_EQ(InstrumentCaption("RV-500", false, 17), "RV-500 - < no connection >");
-    for (qintptr page : {0, 1, 2, 3})
-        EXPECT_EQ(NormalizedStartPage(page), page);
-    for (qintptr page : {-1, 4, 7, 1000})
-        EXPECT_EQ(NormalizedStartPage(page), 0);
 }
 
 } // namespace

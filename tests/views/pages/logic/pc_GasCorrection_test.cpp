@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <map>
+#include <string_view>
 
 namespace {
 const double NaN = std::nan("");
@@ -25,9 +26,9 @@ TEST(GasCorrectionLogic, DefaultsAndTheDefaultComposition)
 {
     std::map<int, double> d;
     for (const TGasDefault& g : GasCorrectionDefaults())
-        d[g.VarID] = g.Value;
-    EXPECT_EQ(GasCorrectionDefaults().front().VarID, 1250);
-    EXPECT_EQ(GasCorrectionDefaults().back().VarID, 1294);
+        d[g.Var.VarID] = g.Value;
+    EXPECT_EQ(GasCorrectionDefaults().front().Var.VarID, 1250);
+    EXPECT_EQ(GasCorrectionDefaults().back().Var.VarID, 1294);
     EXPECT_EQ(d.at(1250), 14.73);
     EXPECT_EQ(d.at(1253), 14.73);
     EXPECT_EQ(d.at(1251), 0);
@@ -81,6 +82,20 @@ TEST(GasCorrectionLogic, TotalRuleAtFiveDecimals)
     EXPECT_EQ(texts,
               (QStringList{QStringLiteral("0.00000"), QStringLiteral("0.00000"),
                            QStringLiteral("0.0"), QStringLiteral("5"), QStringLiteral("00")}));
+}
+
+TEST(GasCorrectionLogic, EachComponentIsTheRegisterOfItsName)
+{
+    for (const TGasComponent& c : GasComponents()) {
+        SCOPED_TRACE(c.Name);
+        int found = 0;
+        for (const TRegisterMapRow& r : RegisterMap_Ver0().Rows)
+            if (r.MapID == c.Var.MapID && r.VarID == c.Var.VarID) {
+                ++found;
+                EXPECT_EQ(r.VarName, std::string_view(c.Name));
+            }
+        EXPECT_EQ(found, 1);
+    }
 }
 
 TEST(GasCorrectionLogic, StandardVolumeBitOfTheUnitCodes)

@@ -10,8 +10,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
-
-using namespace KFactorVars;
+#include <optional>
 
 namespace {
 
@@ -29,13 +28,15 @@ class KFactorDevice : public TDeviceFixture
     {
         start();
         values = std::make_unique<TValueAccessors>(*tier);
-        tier->Read_MapRange(Map);
+        tier->Read_MapRange(rvT1FactorType.MapID);
     }
     void TearDown() override
     {
         values.reset();
         TDeviceFixture::TearDown();
     }
+    using TDeviceFixture::var;
+    TRegisterVariable& var(TRegVar v) { return var(v.MapID, v.VarID); }
 };
 
 } // namespace
@@ -53,13 +54,13 @@ TEST_F(KFactorDevice, ASetShowsItsRowsInUseAndRefusesATypeThePageCannotShow)
         {0, 3, 0, 0}, {13, 3, 0, 0}, {kNaN, 3, 0, 0},
     };
     for (int i = 0; i < KFactorRowCount; ++i) {
-        var(Map, Frequency1 + i).DataValue = 10.0 * (i + 1);
-        var(Map, Factor1 + i).DataValue = i + 1.5;
+        var(rvT1Frequency1 + i).DataValue = 10.0 * (i + 1);
+        var(rvT1Factor1 + i).DataValue = i + 1.5;
     }
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Type);
-        var(Map, FactorType).DataValue = c.Type;
-        var(Map, FactorDecimal).DataValue = c.Decimals;
+        var(rvT1FactorType).DataValue = c.Type;
+        var(rvT1FactorDecimal).DataValue = c.Decimals;
         if (c.Points == 0) {
             try {
                 ReadKFactors(*values, KFactorSettingsRegisters);
@@ -88,24 +89,24 @@ TEST_F(KFactorDevice, OnlySettingsTheDeviceHoldsAsNumbersAreWorthABackup)
     {
         const char* Name;
         double Type;
-        int Var; // whose shadow is erased, 0 for none
+        std::optional<TRegVar> Var; // whose shadow is erased
         bool Valid;
     } cases[] = {
-        {"as read", 1, 0, true},
-        {"units erased", 1, FactorUnits, false},
-        {"decimals erased", 1, FactorDecimal, false},
-        {"linear factor erased", 1, Factor1, false},
-        {"a row in use erased", 3, Frequency1 + 2, false},
-        {"a row past the points erased", 3, Factor1 + 3, true},
-        {"a row of a linear factor erased", 1, Frequency1, true},
-        {"a type the page cannot show", 13, 0, false},
+        {"as read", 1, std::nullopt, true},
+        {"units erased", 1, rvT1FactorUnits, false},
+        {"decimals erased", 1, rvT1FactorDecimal, false},
+        {"linear factor erased", 1, rvT1Factor1, false},
+        {"a row in use erased", 3, rvT1Frequency1 + 2, false},
+        {"a row past the points erased", 3, rvT1Factor1 + 3, true},
+        {"a row of a linear factor erased", 1, rvT1Frequency1, true},
+        {"a type the page cannot show", 13, std::nullopt, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        tier->Read_MapRange(Map);
-        var(Map, FactorType).ShadowValue = c.Type;
+        tier->Read_MapRange(rvT1FactorType.MapID);
+        var(rvT1FactorType).ShadowValue = c.Type;
         if (c.Var)
-            var(Map, c.Var).ShadowValue = kNaN;
+            var(*c.Var).ShadowValue = kNaN;
         EXPECT_EQ(KFactorBackupSourcesValid(*values), c.Valid);
     }
 }
@@ -114,9 +115,9 @@ TEST_F(KFactorDevice, TheBackupHoldsWhatTheDeviceHeldAndComesBackWithItsDecimals
 {
     sim->WithDevice([](TSimDevice& d) { d.Registers().Set(RegBackupUnused, 0xBEEF); });
     // The user's edits are in the table; the backup takes the settings the device holds.
-    var(Map, FactorType).DataValue = 2;
-    var(Map, FactorDecimal).DataValue = 1;
-    var(Map, Factor1).DataValue = 99.0;
+    var(rvT1FactorType).DataValue = 2;
+    var(rvT1FactorDecimal).DataValue = 1;
+    var(rvT1Factor1).DataValue = 99.0;
     TKFactorDevice device(*values);
     device.WriteBackup(QDateTime(QDate(2010, 7, 3), QTime(14, 5, 9)));
 
@@ -127,22 +128,22 @@ TEST_F(KFactorDevice, TheBackupHoldsWhatTheDeviceHeldAndComesBackWithItsDecimals
     EXPECT_EQ(reg(RegBackupUnused), 0xBEEF) << "the word the page never sets";
     EXPECT_EQ(floatAt(RegBackupDate), 70310.0f);
     EXPECT_EQ(floatAt(RegBackupTime), 140509.0f);
-    EXPECT_FALSE(tier->IsChanged_MapRange(BackupMap));
-    EXPECT_FALSE(tier->IsChanged_MapRange(BackupDateMap));
+    EXPECT_FALSE(tier->IsChanged_MapRange(rvBackupFactorType.MapID));
+    EXPECT_FALSE(tier->IsChanged_MapRange(rvKFactorBackupDate.MapID));
 
     const TKFactorShown retrieved = device.RetrieveBackup();
     EXPECT_EQ(retrieved.Points, 1);
     EXPECT_EQ(retrieved.Decimals, 3);
     EXPECT_EQ(retrieved.LinearFactor, double(850.25f));
-    EXPECT_EQ(var(Map, FactorDecimal).DataValue, 3.0) << "the decimals go with the factor";
-    EXPECT_EQ(var(Map, Factor1).DataValue, 99.0) << "the page gives the factor itself";
+    EXPECT_EQ(var(rvT1FactorDecimal).DataValue, 3.0) << "the decimals go with the factor";
+    EXPECT_EQ(var(rvT1Factor1).DataValue, 99.0) << "the page gives the factor itself";
 }
 
 TEST_F(KFactorDevice, ABackupOfATypeThePageCannotShowLeavesTheSettingsAlone)
 {
     sim->WithDevice([](TSimDevice& d) { d.Registers().Set(RegBackupType, 0); });
-    var(Map, FactorDecimal).DataValue = 1;
+    var(rvT1FactorDecimal).DataValue = 1;
     TKFactorDevice device(*values);
     EXPECT_THROW(device.RetrieveBackup(), EConvertError);
-    EXPECT_EQ(var(Map, FactorDecimal).DataValue, 1.0);
+    EXPECT_EQ(var(rvT1FactorDecimal).DataValue, 1.0);
 }

@@ -1,7 +1,8 @@
-// The pages the device view builds in, in the running program on the simulated RV-500: an output
-// test opened from its page's Test button and given back to its source when the user returns to
-// the welcome screen or closes the program (the baud session still open for the write).
-#include "DeviceViewFixture.h"
+// The output test pages the assembly installs with the K-factor pages, in the running program on
+// the simulated RV-500: an output test opened from its page's Test button and given back to its
+// source when the user returns to the welcome screen or closes the program (the baud session
+// still open for the write).
+#include "views/instrument/DeviceViewFixture.h"
 
 #include "dm_AccessQueue.h"
 #include "pd_middle_rv5_maint.h"
@@ -23,7 +24,7 @@ class TDeviceViewOutputTest : public TDeviceViewTest
     {
         startSim();
         openBaudSession = true;
-        source = address(301, VarAnalogOutSource);
+        source = address(rvAnalogOut1Source.MapID, rvAnalogOut1Source.VarID);
         ASSERT_GT(source, 0);
         sim->WithDevice([&](TSimDevice& d) { d.Registers().Set(source, 1); });
         start();
