@@ -389,7 +389,6 @@ TEST_F(NavFixture, ResetDisplayBringsTheMainScreenBackFromAnyState)
 
 // ---- autorun ----
 
-
 // ---- page actions ----
 
 TEST(PageActions, CommandsMoveTheBarAndTicksFollowTheOpenPage)
