@@ -180,16 +180,17 @@ void TRv5Navigation::Queued_ShowHourlyLogs(QObject*, TQueueArgument&)
 {
     TRACE_METHOD("TfrmSelectRV5.Queued_ShowHourlyLogs");
     // The main screen's HOURLY LOG button shows what it names: Flow Archive opens as from its
-    // action (the bar moves, the page reads the device, the panel slides in), then its hourly
-    // grid comes to the front over the daily one that every opening selects.
+    // action (the bar moves, the page reads the device, the panel slides in), with its hourly
+    // grid brought to the front over the daily one that every opening selects before the panel
+    // shows it.
     if (!FUIPanelOpen) {
         if (FPageBusy || WriteRunning())
             return;
         H.SendMovie(ArchiveBarCommand());
-        LaunchDialog(dpFlowArchive);
-    }
-    if (FUIPanelOpen && FCurrentPage == dpFlowArchive)
+        LaunchDialog(dpFlowArchive, &TRv5PageHooks::ShowHourlyLogs);
+    } else if (FCurrentPage == dpFlowArchive) {
         CallPageHook(dpFlowArchive, &TRv5PageHooks::ShowHourlyLogs);
+    }
 }
 
 void TRv5Navigation::DropPendingLinkSettings()
@@ -206,7 +207,7 @@ void TRv5Navigation::ReturnToMainAfterFailure(TUIDialogPage Page)
     FCurrentPage = dpMain;
 }
 
-bool TRv5Navigation::LaunchDialog(TUIDialogPage Page)
+bool TRv5Navigation::LaunchDialog(TUIDialogPage Page, void (TRv5PageHooks::*BeforeOpen)())
 {
     if (FUIPanelOpen && FCurrentPage == Page)
         return false;
@@ -229,6 +230,8 @@ bool TRv5Navigation::LaunchDialog(TUIDialogPage Page)
         CallPageHook(Page, &TRv5PageHooks::GetDeviceData);
         CallPageHook(Page, &TRv5PageHooks::PutUIData);
         CallPageHook(Page, &TRv5PageHooks::UpdatePageControls);
+        if (BeforeOpen)
+            CallPageHook(Page, BeforeOpen);
         H.DailyLog(QStringLiteral("Open ") + pageName(Page));
         FCurrentPage = Page;
         H.SendMovie(kStopWaitBitsRead);

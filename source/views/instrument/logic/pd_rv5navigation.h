@@ -116,7 +116,8 @@ class TRv5Navigation
     // ---- the sequences ----
     // Each returns whether it ran (false: a busy guard or an already open page turned it
     // away); failures propagate to the queue after the view is put right.
-    bool LaunchDialog(TUIDialogPage Page);
+    // BeforeOpen (a page hook) runs once the page is filled, before the panel slides out.
+    bool LaunchDialog(TUIDialogPage Page, void (TRv5PageHooks::*BeforeOpen)() = nullptr);
     bool DialogApply();
     bool DialogOK();
     bool DialogCancel();

@@ -4,6 +4,7 @@
 #include "pd_rv5navigation.h"
 
 #include "Exceptions.h"
+#include "dm_AccessQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,7 @@ class TRecordingPage : public TRv5PageHooks
     }
     void PutUIData() override { H.step("PutUIData", P); }
     void UpdatePageControls() override { H.step("UpdatePageControls", P); }
+    void ShowHourlyLogs() override { H.step("ShowHourlyLogs", P); }
     void ValidateDialog() override { H.step("ValidateDialog", P); }
     void GetUIData() override { H.step("GetUIData", P); }
     void PutDeviceData() override
@@ -138,6 +140,23 @@ TEST_F(NavFixture, OpenReadsFillsLogsAndOpensThePanelThenFocuses)
     Host.Calls.clear();
     EXPECT_FALSE(Nav.LaunchDialog(dpKFactor));
     EXPECT_TRUE(Host.Calls.isEmpty());
+}
+
+// The HOURLY LOG button opens Flow Archive with its hourly log in front before the panel
+// slides out, so the daily grid never shows on the way; on the open page it only changes tabs.
+TEST_F(NavFixture, TheHourlyLogButtonBringsItsLogToTheFrontBeforeThePanelOpens)
+{
+    TQueueArgument none;
+    Nav.Queued_ShowHourlyLogs(nullptr, none);
+    EXPECT_EQ(Current(), dpFlowArchive);
+    EXPECT_TRUE(PanelOpen());
+    const qsizetype hourly = Host.Calls.indexOf("ShowHourlyLogs dpFlowArchive");
+    ASSERT_GE(hourly, 0) << Host.Calls.join(" | ").toStdString();
+    EXPECT_GT(hourly, Host.Calls.indexOf("PutUIData dpFlowArchive"));
+    EXPECT_LT(hourly, Host.Calls.indexOf("OpenUIPanel"));
+    Host.Calls.clear();
+    Nav.Queued_ShowHourlyLogs(nullptr, none);
+    EXPECT_EQ(Host.Calls, QStringList{"ShowHourlyLogs dpFlowArchive"});
 }
 
 TEST_F(NavFixture, AFailedPageReadStopsTheReadAnimationAndLeavesTheMainScreen)
