@@ -39,10 +39,14 @@
 #include "sim_rv500.h"
 
 #include "MovieHost.h"
+#include "movie_interface.h"
+#include "movie_interface_layout.h"
+#include "pd_rv5timings.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QResource>
+#include <QTest>
 #include <QTimer>
 #include <optional>
 
@@ -228,5 +232,54 @@ class TDeviceViewTest : public TTempDirTest
             if (t.startsWith(prefix) || t.contains(u';' + prefix))
                 return true;
         return false;
+    }
+};
+
+// The device view as the user sees it: the painted main-screen movies, which answer the page
+// commands as the user's clicks, and the navigation's pauses cut short.
+class TDeviceViewOnScreenTest : public TDeviceViewTest
+{
+  protected:
+    TNavTimings savedNav = NavTimings();
+
+    void SetUp() override
+    {
+        TDeviceViewTest::SetUp();
+        NavTimings() = {1, 1, 1, 1, 1};
+        RegisterDeviceMovies();
+    }
+    void TearDown() override
+    {
+        TDeviceViewTest::TearDown();
+        NavTimings() = savedNav;
+    }
+    TMovieInterface& movie() const
+    {
+        return *static_cast<TMovieInterface*>(rv5()->ShockwaveFlashEx->Movie());
+    }
+    // A left click on a point of the movie's design, as the window system delivers it (the
+    // press gives the focus).
+    void clickMovie(const QPointF& design) const
+    {
+        QTest::mouseClick(&movie(), Qt::LeftButton, {}, movie().DesignToWidget(design).toPoint());
+    }
+    // A click on one of the movie's buttons by its code ("KF", "HA", "APPLY").
+    void clickMovie(const QString& code) const
+    {
+        const MovieInterface::TMovieButton* button = MovieInterface::MovieButton(code);
+        ASSERT_NE(button, nullptr) << code.toStdString();
+        clickMovie(button->Rect.center());
+    }
+    bool idle() const { return AccessQueue && !AccessQueue->DeviceBusy(); }
+    bool pageOpen(TUIDialogPage page) const
+    {
+        const TRv5Navigation& nav = rv5()->Navigation();
+        return nav.PanelOpen() && nav.CurrentPage() == page && !nav.PageBusy();
+    }
+    bool mainScreen() const
+    {
+        const TRv5Navigation& nav = rv5()->Navigation();
+        return !nav.PanelOpen() && nav.CurrentPage() == dpMain && !nav.OKBusy() &&
+               !nav.CancelBusy();
     }
 };

@@ -78,26 +78,17 @@ class TAddressPage : public TRv5PageHooks
 
 } // namespace
 
-class TNavigationTest : public TDeviceViewTest
+class TNavigationTest : public TDeviceViewOnScreenTest
 {
   protected:
-    TNavTimings savedNav = NavTimings();
     // The register-map catalogue of the tests that need one (it makes itself dmMain): it
     // outlives the view, which keeps using it until the tear-down frees the view.
     std::optional<TdmMain> catalogue;
 
-    void SetUp() override
-    {
-        TDeviceViewTest::SetUp();
-        NavTimings() = {1, 1, 1, 1, 1};
-        // The painted main screen, which answers the page commands as the user's clicks.
-        RegisterDeviceMovies();
-    }
     void TearDown() override
     {
-        TDeviceViewTest::TearDown();
+        TDeviceViewOnScreenTest::TearDown();
         catalogue.reset();
-        NavTimings() = savedNav;
     }
     // Connected on the main screen, the first read done.
     void startView(bool forPictures = false)
@@ -111,18 +102,6 @@ class TNavigationTest : public TDeviceViewTest
         ASSERT_TRUE(waitFor([&] { return rv5()->ShockwaveFlashEx->IsPlaying(); }));
         // The movie is ready once it has asked for its update timer.
         ASSERT_TRUE(waitFor([&] { return movieWasSent("StartUpdateTimer"); }));
-    }
-    bool idle() const { return AccessQueue && !AccessQueue->DeviceBusy(); }
-    bool pageOpen(TUIDialogPage page) const
-    {
-        const TRv5Navigation& nav = rv5()->Navigation();
-        return nav.PanelOpen() && nav.CurrentPage() == page && !nav.PageBusy();
-    }
-    bool mainScreen() const
-    {
-        const TRv5Navigation& nav = rv5()->Navigation();
-        return !nav.PanelOpen() && nav.CurrentPage() == dpMain && !nav.OKBusy() &&
-               !nav.CancelBusy();
     }
     // `count` records a day and an hour apart in both flow rings, those from `tail` on unread.
     void fillFlowRings(int count, int tail)
@@ -271,31 +250,21 @@ TEST_F(TNavigationTest, APageThatFailsToOpenLeavesTheMovieOnThePageShown)
 {
     ASSERT_NO_FATAL_FAILURE(startView());
     TfrmSelectRV5* v = rv5();
-    auto& movie = *static_cast<TMovieInterface*>(v->ShockwaveFlashEx->Movie());
     v->actPages[dpTurbineConfig]->trigger();
     ASSERT_TRUE(waitFor([&] { return pageOpen(dpTurbineConfig) && idle(); }));
-    const QString title = movie.Logic().PageTitle();
-    const auto bar = movie.Logic().BarPage();
+    const QString title = movie().Logic().PageTitle();
+    const auto bar = movie().Logic().BarPage();
     ASSERT_TRUE(title.contains("TURBINE")) << title.toStdString();
 
     sim->InjectFault({TSimFault::TKind::Deaf, -1});
     queueUi->OnPrompt = [&] { sim->ClearFaults(); };
     queueUi->answers = {mrAbort};
-    {
-        // The user's click on the K-factor button of the movie's bar.
-        const QPointF at = movie.DesignToWidget(MovieInterface::MovieButton("KF")->Rect.center());
-        const QPointF global = movie.mapToGlobal(at);
-        for (const auto [type, buttons] : {std::pair{QEvent::MouseButtonPress, Qt::LeftButton},
-                                           std::pair{QEvent::MouseButtonRelease, Qt::NoButton}}) {
-            QMouseEvent e(type, at, global, Qt::LeftButton, buttons, Qt::NoModifier);
-            QApplication::sendEvent(&movie, &e);
-        }
-    }
+    clickMovie("KF"); // the K-factor button of the movie's bar
     ASSERT_TRUE(waitFor([&] { return !queueUi->shown.empty() && idle(); }));
     EXPECT_TRUE(pageOpen(dpTurbineConfig));
     EXPECT_EQ(v->PageSheetOnShow(), dpTurbineConfig);
-    EXPECT_EQ(movie.Logic().PageTitle(), title);
-    EXPECT_EQ(movie.Logic().BarPage(), bar);
+    EXPECT_EQ(movie().Logic().PageTitle(), title);
+    EXPECT_EQ(movie().Logic().BarPage(), bar);
     EXPECT_EQ(dailyLog().count("Open dpTurbineConfig"), 1) << "not opened again";
     EXPECT_FALSE(dailyLog().contains("Open dpKFactor"));
     // The page shown still works: OK writes it and closes it.
@@ -709,35 +678,18 @@ TEST_F(TNavigationTest, TheHourlyLogButtonOpensFlowArchiveOnItsHourlyLog)
     TfrmSelectRV5* v = rv5();
     auto* tabs = v->findChild<QTabWidget*>("pgcFA_Logs");
     ASSERT_NE(tabs, nullptr);
-    auto* movie = static_cast<TMovieInterface*>(v->ShockwaveFlashEx->Movie());
-    ASSERT_NE(movie, nullptr);
-    const MovieInterface::TMovieButton* hourly = MovieInterface::MovieButton("HA");
-    ASSERT_NE(hourly, nullptr);
-    const auto click = [&](const QPointF& design) {
-        const QPointF at = movie->DesignToWidget(design);
-        const QPointF global = movie->mapToGlobal(at);
-        for (QEvent::Type type :
-             {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            const Qt::MouseButton button =
-                type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-            QMouseEvent e(type, at, global, button,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                          Qt::NoModifier);
-            QApplication::sendEvent(movie, &e);
-        }
-    };
     const auto currentTab = [&] { return tabs->tabText(tabs->currentIndex()); };
 
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(waitFor([&] { return idle() && v->actPages[dpFlowArchive]->isEnabled(); }));
         const int daily = dailyLog().count("Open dpFlowArchive");
         v->ShockwaveFlashEx->ClearCommandLog();
-        click(hourly->Rect.center());
+        clickMovie("HA");
         ASSERT_TRUE(waitFor([&] { return pageOpen(dpFlowArchive) && idle(); })) << round;
         EXPECT_EQ(currentTab(), "Hourly Logs") << round;
         EXPECT_EQ(v->pgcUIDialog->currentWidget(), v->PageTab(dpFlowArchive));
         EXPECT_TRUE(movieLog().contains(ArchiveBarCommand())) << "the bar moves to Flow Archive";
-        EXPECT_EQ(movie->GetVariable("BarPage"), "FA");
+        EXPECT_EQ(movie().GetVariable("BarPage"), "FA");
         EXPECT_EQ(dailyLog().count("Open dpFlowArchive"), daily + 1) << "the page read the device";
         settle(100); // the focus posted after the opening leaves the tab where it is
         EXPECT_EQ(currentTab(), "Hourly Logs");
@@ -747,7 +699,7 @@ TEST_F(TNavigationTest, TheHourlyLogButtonOpensFlowArchiveOnItsHourlyLog)
         if (round == 0)
             v->dxbPageCancel->trigger();
         else
-            click(MovieInterface::MovieButton("OK")->Rect.center());
+            clickMovie("OK");
         ASSERT_TRUE(waitFor([&] { return mainScreen() && idle(); })) << round;
 
         ASSERT_TRUE(waitFor([&] { return v->actPages[dpFlowArchive]->isEnabled(); }));

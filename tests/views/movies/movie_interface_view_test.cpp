@@ -14,37 +14,9 @@
 
 using namespace MovieInterface;
 
-class TMovieInViewTest : public TDeviceViewTest
+class TMovieInViewTest : public TDeviceViewOnScreenTest
 {
   protected:
-    TNavTimings savedNav = NavTimings();
-
-    void SetUp() override
-    {
-        TDeviceViewTest::SetUp();
-        NavTimings() = {1, 1, 1, 1, 1};
-        RegisterDeviceMovies();
-    }
-    void TearDown() override
-    {
-        TDeviceViewTest::TearDown();
-        NavTimings() = savedNav;
-    }
-    TMovieInterface& movie() const
-    {
-        return *static_cast<TMovieInterface*>(rv5()->ShockwaveFlashEx->Movie());
-    }
-    bool idle() const { return AccessQueue && !AccessQueue->DeviceBusy(); }
-    bool pageOpen(TUIDialogPage page) const
-    {
-        const TRv5Navigation& nav = rv5()->Navigation();
-        return nav.PanelOpen() && nav.CurrentPage() == page && !nav.PageBusy();
-    }
-    // A click as the window system delivers it, which gives the focus on the press.
-    void click(const QPointF& design)
-    {
-        QTest::mouseClick(&movie(), Qt::LeftButton, {}, movie().DesignToWidget(design).toPoint());
-    }
     // A key to the widget that has the focus.
     static void key(int k)
     {
@@ -73,7 +45,7 @@ TEST_F(TMovieInViewTest, EnterAfterAClickOnApplyDoesNotOpenAnotherPage)
         key(Qt::Key_Down);
     ASSERT_EQ(movie().FocusCode(), "WI");
     // ...then the mouse opens Pulse Output and an edit of the page takes the keyboard.
-    click(MovieButton("PO")->Rect.center());
+    clickMovie(MovieButton("PO")->Rect.center());
     ASSERT_TRUE(waitFor([&] { return pageOpen(dpPulseOutput) && idle(); }));
     QLineEdit* edit = nullptr;
     for (QLineEdit* e : rv5()->PageTab(dpPulseOutput)->findChildren<QLineEdit*>())
@@ -83,7 +55,7 @@ TEST_F(TMovieInViewTest, EnterAfterAClickOnApplyDoesNotOpenAnotherPage)
     edit->setFocus(Qt::MouseFocusReason);
     ASSERT_TRUE(edit->hasFocus());
     // Apply by the mouse, and Enter at once: it presses no bar button.
-    click(MovieButton(kAPPLY)->Rect.center());
+    clickMovie(MovieButton(kAPPLY)->Rect.center());
     ASSERT_TRUE(movie().hasFocus());
     key(Qt::Key_Return);
     settle();
@@ -94,7 +66,7 @@ TEST_F(TMovieInViewTest, EnterAfterAClickOnApplyDoesNotOpenAnotherPage)
     // The page has the keyboard again; a click on the title band brings it back to the movie,
     // and Enter there presses nothing.
     edit->setFocus(Qt::MouseFocusReason);
-    click(kPageTitle.center());
+    clickMovie(kPageTitle.center());
     ASSERT_TRUE(movie().hasFocus());
     key(Qt::Key_Return);
     settle();
