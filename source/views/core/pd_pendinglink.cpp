@@ -66,12 +66,6 @@ TLinkSettings TPendingLink::TakeOver(const TLinkSettings& Link, std::vector<QStr
     return TakeOverLinkSettings(Link, FNewSlaveAddress, FNewBaudRate, FNewPowerMode, Names);
 }
 
-TLinkRecorder RecorderInto(TPendingLink& Pending)
-{
-    return {[&Pending](int slave, int baud, int power) { Pending.Record(slave, baud, power); },
-            [&Pending] { Pending.Clear(); }};
-}
-
 TLinkSettings TakeOverPendingLink(TPendingLink& Pending, TMiddleTier* Tier)
 {
     std::vector<QString> names;

@@ -53,8 +53,6 @@ struct TLinkRecorder
     std::function<void(int SlaveAddress, int BaudRate, int PowerMode)> Record;
     std::function<void()> Clear;
 };
-// A recorder into Pending, which must outlive it.
-TLinkRecorder RecorderInto(TPendingLink& Pending);
 
 // The program follows the device to what was pending: TakeOver on the link it talks on
 // (ConnectedSlaveAddress, DeviceBaud, NegotiatedBaud, PowerMode, and Tier's slave address when

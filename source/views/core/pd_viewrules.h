@@ -19,6 +19,9 @@ bool FirmwareAbove(double firmwareVersion, int hundredths);
 bool QuietAddressWrites(double firmwareVersion, bool extAddressingEnabled);
 
 // --- Slave address ---
+// What the address edits take; the firmware may refuse more (SlaveAddressError).
+constexpr int SlaveAddressMinimum = 1;
+constexpr int SlaveAddressMaximum = 65535;
 inline const QString ReservedSlaveAddressMsg =
     QStringLiteral("Invalid Data Value!\rReserved slave address. Please use a different address.");
 inline const QString SlaveAddressRangeMsg = QStringLiteral(

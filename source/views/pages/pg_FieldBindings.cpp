@@ -11,7 +11,6 @@
 #include <QAbstractSlider>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <cmath>
 
@@ -40,13 +39,6 @@ void setPosition(QWidget* control, int position)
 std::optional<int> pickedIndex(const QComboBox* combo)
 {
     return ListComboPicked(combo) ? std::optional<int>(combo->currentIndex()) : std::nullopt;
-}
-
-// Only digits, at most the given count, get into the edit, typed or pasted.
-void limitToDigits(QLineEdit* edit, int digits)
-{
-    edit->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(digits)), edit));
 }
 
 // What a row of typed text stores from its edit: the table's value while the edit shows it,
@@ -121,7 +113,7 @@ TFieldBindings& TFieldBindings::Position(TRegVar var, QSpinBox* spin, int (*toPo
 TFieldBindings& TFieldBindings::IntegerEdit(TRegVar var, QLineEdit* edit, int minimum, int maximum,
                                             const QString& caption)
 {
-    limitToDigits(edit, int(QString::number(maximum).size()));
+    LimitToDigits(edit, int(QString::number(maximum).size()));
     FRows.push_back({var, FieldRule::IntegerEdit{edit, minimum, maximum, caption}});
     return *this;
 }
@@ -130,7 +122,7 @@ TFieldBindings& TFieldBindings::CodeText(TRegVar var, QLineEdit* edit, QString (
                                          std::optional<int> (*fromText)(const QString&, int),
                                          int digits, const QString& caption, const QString& accepts)
 {
-    limitToDigits(edit, digits);
+    LimitToDigits(edit, digits);
     FRows.push_back({var, FieldRule::CodeText{edit, toText, fromText, digits, caption, accepts}});
     return *this;
 }

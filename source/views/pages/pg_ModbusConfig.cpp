@@ -9,7 +9,6 @@
 #include "pg_PageWidgets.h"
 
 #include <QGridLayout>
-#include <QRegularExpressionValidator>
 #include <QSlider>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -49,10 +48,7 @@ TpgModbusConfig::TpgModbusConfig(TValueAccessors& values, QWidget* parent)
 
     auto* port = MakeGroup(this, "grpMC_Port", QStringLiteral(" Modbus Port "), form);
     edtMC_SlaveAddress = MakeEdit(port, "edtMC_SlaveAddress");
-    edtMC_SlaveAddress->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(
-            QStringLiteral("[0-9]{0,%1}").arg(QString::number(SlaveAddressMaximum).size())),
-        edtMC_SlaveAddress));
+    LimitToDigits(edtMC_SlaveAddress, int(QString::number(SlaveAddressMaximum).size()));
     edtMC_SlaveAddress->setMaximumWidth(100);
     spnMC_BusDelay = MakeTenMsSpin(port, "spnMC_BusDelay");
     spnMC_BusTimeout = MakeTenMsSpin(port, "spnMC_BusTimeout");

@@ -2,6 +2,7 @@
 
 #include "pc_ModbusConfig.h"
 
+#include <QRegularExpressionValidator>
 #include <QToolButton>
 
 namespace {
@@ -40,6 +41,12 @@ QToolButton* MakeValueEditButton(QWidget* parent, const char* name)
     button->setText(QStringLiteral("..."));
     button->setToolTip(QStringLiteral("Edit device-compatible value"));
     return button;
+}
+
+void LimitToDigits(QLineEdit* edit, int digits)
+{
+    edit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(digits)), edit));
 }
 
 QLineEdit* MakeValueEdit(QWidget* parent, const char* name)

@@ -42,5 +42,8 @@ int ListComboValue(const QComboBox* combo, int deviceValue);
 // Whether the selected item is one of the list's own.
 bool ListComboPicked(const QComboBox* combo);
 
+// Only digits, at most the given count, get into the edit, typed or pasted.
+void LimitToDigits(QLineEdit* edit, int digits);
+
 // A named box of a duration the device keeps in units of 10 ms.
 TTenMsSpinBox* MakeTenMsSpin(QWidget* parent, const char* name);

@@ -305,7 +305,7 @@ QWidget* TdlgQuickConfigRV5::CreateModbusSheet()
     auto* form = new QFormLayout;
     edtModbusAddress = new QSpinBox(s);
     edtModbusAddress->setObjectName(QStringLiteral("edtModbusAddress"));
-    edtModbusAddress->setRange(SlaveAddressMin, SlaveAddressMax);
+    edtModbusAddress->setRange(SlaveAddressMinimum, SlaveAddressMaximum);
     edtModbusAddress->setButtonSymbols(QAbstractSpinBox::NoButtons);
     edtModbusAddress->setMinimumWidth(100);
     cbxBaudRate = combo(s, "cbxBaudRate", WizardBaudTexts());

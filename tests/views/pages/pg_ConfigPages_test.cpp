@@ -39,6 +39,14 @@
 #include <set>
 
 namespace {
+
+// The communications page recording into a pending set of the test's, as the view's navigation
+// keeps one.
+TLinkRecorder RecorderInto(TPendingLink& pending)
+{
+    return {[&pending](int slave, int baud, int power) { pending.Record(slave, baud, power); },
+            [&pending] { pending.Clear(); }};
+}
 using K = TSimJournalEntry::TKind;
 using F = TSimFault::TKind;
 

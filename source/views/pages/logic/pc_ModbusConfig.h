@@ -6,6 +6,7 @@
 // unchanged.
 #include "pc_NumberText.h"
 #include "pd_tenms.h"
+#include "pd_viewrules.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,9 +32,7 @@ TBaudPower BaudFromPosition(int position, const TBaudPower& device);
 // The rate of a baud index, 0 for an index outside BaudRateTable.
 int BaudRateOfIndex(int baudIndex);
 
-// Slave address edit: 1 to 65535.
-constexpr int SlaveAddressMinimum = 1;
-constexpr int SlaveAddressMaximum = 65535;
+// Slave address edit: SlaveAddressMinimum to SlaveAddressMaximum.
 inline const QString SlaveAddressCaption = QStringLiteral("Slave Address");
 inline const QString SlaveAddressAccepts =
     WholeNumberAccepts(SlaveAddressMinimum, SlaveAddressMaximum);

@@ -248,9 +248,10 @@ TQuickConfigValues FillWizardValues(TMiddleTier& tier, const TQuickConfigValues&
     v.OutputPulseVolume = floatOf(table, rvPulseOut1ScaleFactor, v.OutputPulseVolume);
     v.OutputPulseDecimals = decimalsOf(table, rvPulseOut1DecimalLocation, v.OutputPulseDecimals);
     const int address = intOf(table, rvSlaveAddress, v.ModbusAddress);
-    v.ModbusAddress = address >= SlaveAddressMin && address <= SlaveAddressMax
-                          ? address
-                          : std::clamp(ConnectedSlaveAddress, SlaveAddressMin, SlaveAddressMax);
+    v.ModbusAddress =
+        address >= SlaveAddressMinimum && address <= SlaveAddressMaximum
+            ? address
+            : std::clamp(ConnectedSlaveAddress, SlaveAddressMinimum, SlaveAddressMaximum);
     const int linkIndex = BaudRateToIndex(DeviceBaud);
     v.BaudIndex = itemOf(intOf(table, rvBaudRate, -1), WizardBaudTexts().size(),
                          linkIndex >= 0 ? linkIndex : v.BaudIndex);
@@ -357,10 +358,12 @@ std::optional<TQuickConfigProblem> ValidateWizardValues(const TQuickConfigValues
     if (!IsDeviceFieldText(v.WellName, WellNameWidth))
         return TQuickConfigProblem{kInvalid + WellNameRuleText, QStringLiteral("edtWellname"),
                                    qsIdentification};
-    if (v.ModbusAddress < SlaveAddressMin || v.ModbusAddress > SlaveAddressMax)
+    if (v.ModbusAddress < SlaveAddressMinimum || v.ModbusAddress > SlaveAddressMaximum)
         return TQuickConfigProblem{
-            kInvalid + QStringLiteral("Slave address out of range. Address must be between 1 and "
-                                      "65535."),
+            kInvalid + QStringLiteral("Slave address out of range. Address must be between %1 "
+                                      "and %2.")
+                           .arg(SlaveAddressMinimum)
+                           .arg(SlaveAddressMaximum),
             QStringLiteral("edtModbusAddress"), qsModbus};
     if (const auto problem =
             SlaveAddressError(v.ModbusAddress, DeviceFirmwareVersion, ExtAddressingEnabled))

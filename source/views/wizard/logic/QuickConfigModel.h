@@ -47,8 +47,6 @@ inline const QString WellNameRuleText = QStringLiteral(
 // The pulse duration is kept in tens of ms, in the range of every such box.
 constexpr int PulseDurationMinMs = TenMsSpinMinimum;
 constexpr int PulseDurationMaxMs = TenMsSpinMaximum;
-constexpr int SlaveAddressMin = 1;
-constexpr int SlaveAddressMax = 65535;
 
 // Every control's value. Each list holds an index into its list: the fill keeps it inside.
 // The numbers of the read-only edits come with their decimal counts (the value-entry dialog's).
