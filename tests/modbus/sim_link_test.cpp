@@ -5,11 +5,18 @@
 #include "Wait.h"
 #include "pd_modbus.h"
 #include "rv500sim.h"
+#include "sim_device.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 using K = TSimJournalEntry::TKind;
@@ -361,4 +368,140 @@ TEST_F(SimLink, StandaloneCommandReadsTheLineSettings)
     master.reset();
     proc.terminate();
     EXPECT_TRUE(proc.waitForFinished(5000));
+}
+
+namespace {
+// A writer the simulator is not told about, as the program in another process is: it sets the
+// line's rate and writes, and nothing more.
+class TUnannouncedWriter
+{
+  public:
+    explicit TUnannouncedWriter(const QString& path)
+        : FFd(::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY))
+    {
+    }
+    ~TUnannouncedWriter() { ::close(FFd); }
+    bool IsOpen() const { return FFd >= 0; }
+    void SetRate(int baud)
+    {
+        termios t{};
+        ::tcgetattr(FFd, &t); // keeps the flags the simulator set the line up with
+        ::cfmakeraw(&t);
+        const std::pair<int, speed_t> speeds[] = {
+            {115200, B115200}, {57600, B57600}, {38400, B38400}, {19200, B19200}, {9600, B9600},
+            {4800, B4800},     {2400, B2400},   {1200, B1200},   {600, B600},     {300, B300}};
+        for (const auto& [rate, speed] : speeds)
+            if (rate == baud)
+                ::cfsetspeed(&t, speed);
+        ::tcsetattr(FFd, TCSANOW, &t);
+    }
+    void Write(const QByteArray& bytes)
+    {
+        ASSERT_EQ(::write(FFd, bytes.constData(), size_t(bytes.size())), bytes.size());
+        FWritten += bytes.size();
+    }
+    qint64 Written() const { return FWritten; }
+    // What comes back, up to n bytes or for ms milliseconds.
+    QByteArray Read(int n, int ms)
+    {
+        QByteArray got;
+        QElapsedTimer clock;
+        clock.start();
+        while (got.size() < n && clock.elapsed() < ms) {
+            pollfd p{FFd, POLLIN, 0};
+            if (::poll(&p, 1, 10) > 0) {
+                char buf[256];
+                const ssize_t count = ::read(FFd, buf, sizeof buf);
+                if (count > 0)
+                    got.append(buf, count);
+            }
+        }
+        return got;
+    }
+
+  private:
+    int FFd;
+    qint64 FWritten = 0;
+};
+} // namespace
+
+// A simulator in a process of its own learns a frame's rate from the line's settings when it
+// reads the frame, and a master moves its line through the Express probe's ten rates faster
+// than a busy computer wakes the simulator. Wherever its reads fall, the device takes the copy
+// sent at its own rate and no other, and answers it once.
+TEST_F(SimLink, AStandaloneDeviceTakesTheExpressCopyAtItsRateWhereverItsReadsFall)
+{
+    // Where the simulator reads: once the line is at a rate, before the copy at that rate goes
+    // out; just after that copy; or once the master listens at the answer's rate.
+    struct TRead
+    {
+        int Baud;
+        bool AfterCopy;
+    };
+    const auto lineAt = [](int baud) { return TRead{baud, false}; };
+    const auto copyAt = [](int baud) { return TRead{baud, true}; };
+    const TRead listening{0, false};
+    const std::vector<int> all = {115200, 57600, 38400, 19200, 9600, 4800, 2400, 1200, 600, 300};
+    struct Case
+    {
+        const char* name;
+        int deviceBaud;
+        std::vector<TRead> reads;
+        std::vector<int> copies;
+    };
+    std::vector<TRead> eachCopy, oneRateLate;
+    for (int baud : all) {
+        eachCopy.push_back(copyAt(baud));
+        if (baud != all.front())
+            oneRateLate.push_back(lineAt(baud));
+    }
+    oneRateLate.push_back(listening);
+    const std::vector<Case> cases = {
+        {"each copy read before the line moves on", 9600, eachCopy, all},
+        {"read after the line moved past its rate, then at the slowest",
+         9600,
+         {lineAt(4800), copyAt(300)},
+         all},
+        {"read after the line moved past its rate, then at the answer's rate",
+         2400,
+         {lineAt(1200), listening},
+         all},
+        {"the first copy read alone at the next rate", 115200, {lineAt(57600), listening}, all},
+        {"every copy read one rate late", 300, oneRateLate, all},
+        {"all ten read at once at the answer's rate", 19200, {listening}, all},
+        {"one copy alone, read at the answer's rate", 4800, {listening}, {4800}},
+    };
+    const QByteArray probe = SimWithCrc(QByteArray::fromHex("FC038020000C"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRv500Sim::TOptions options;
+        options.Baud = c.deviceBaud;
+        options.ReadOnRequest = true;
+        sim = std::make_unique<TRv500Sim>(options);
+        TUnannouncedWriter writer(sim->DevicePath());
+        ASSERT_TRUE(writer.IsOpen());
+        auto readIf = [&](TRead at) {
+            for (const TRead& r : c.reads) {
+                if (r.Baud == at.Baud && r.AfterCopy == at.AfterCopy) {
+                    ASSERT_TRUE(sim->ReadNow(writer.Written()));
+                }
+            }
+        };
+        for (int baud : c.copies) {
+            writer.SetRate(baud);
+            readIf(lineAt(baud));
+            writer.Write(QByteArray::fromHex("FC") + probe);
+            readIf(copyAt(baud));
+        }
+        writer.SetRate(9600);
+        readIf(listening);
+        const QByteArray answer = writer.Read(29, 2000);
+        std::vector<int> heard;
+        for (const TSimJournalEntry& e : sim->Journal(K::Request))
+            heard.push_back(e.Baud);
+        EXPECT_EQ(heard, std::vector<int>{c.deviceBaud});
+        EXPECT_EQ(sim->Journal(K::Reply).size(), 1u);
+        EXPECT_EQ(answer.size(), 29) << answer.toHex().constData();
+        sim.reset();
+    }
 }

@@ -1,6 +1,7 @@
 #include "rv500sim.h"
 
 #include "SerialPort.h"
+#include "sim_rv500.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 std::int64_t nowNs()
@@ -73,6 +75,11 @@ void sweepLinkFolders()
     }
 }
 
+// The copies of an Express probe leave one right after the other; a master waits at least this
+// long for the answer before it sends the probe again, as it does after a probe sent once at a
+// single rate.
+constexpr std::int64_t kHeldCopyNs = 200000000;
+
 // Bytes that the device's chatter consists of: never a slave address the tests use, nor $03
 // or $10.
 constexpr char kNoise[] = {char(0xFF), char(0xFE), char(0xFD), char(0xFB)};
@@ -124,6 +131,7 @@ TRv500Sim::TRv500Sim(const TOptions& options)
     FDevice.RegisterTableVersion = options.RegisterTableVersion;
     FPace = options.Pace;
     FLateReadNs = std::int64_t(std::max(0, options.LateReadMs)) * 1000000;
+    FReadOnRequest = options.ReadOnRequest;
     FObserver = TSerialPort::AddWriteObserver(
         [this](const QString& path, const QByteArray& bytes, const TLineSettings& line) {
             if (path != FSlavePath && path != FPtsPath)
@@ -237,6 +245,17 @@ void TRv500Sim::ClearJournal()
     FJournal.clear();
 }
 
+bool TRv500Sim::ReadNow(qint64 totalBytes)
+{
+    std::unique_lock lock(FMutex);
+    FBytesWanted = totalBytes;
+    wake();
+    const bool done =
+        FReadDone.wait_for(lock, std::chrono::seconds(2), [this] { return FBytesWanted < 0; });
+    FBytesWanted = -1;
+    return done;
+}
+
 void TRv500Sim::wake()
 {
     const std::uint64_t one = 1;
@@ -320,9 +339,13 @@ void TRv500Sim::run()
             }
             if (FReadDueNs > 0)
                 deadline = deadline < 0 ? FReadDueNs : std::min(deadline, FReadDueNs);
+            if (FHeldCopy) {
+                const std::int64_t due = FHeldCopy->Rx.FirstNs + kHeldCopyNs;
+                deadline = deadline < 0 ? due : std::min(deadline, due);
+            }
         }
         // While a late read waits, the line is not watched (it stays readable until read).
-        const bool holdRead = FReadDueNs > now;
+        const bool holdRead = FReadDueNs > now || (FReadOnRequest && FBytesWanted < 0);
         pollfd fds[2] = {{holdRead ? -1 : FMaster, POLLIN, 0}, {FWake, POLLIN, 0}};
         timespec ts{};
         timespec* timeout = nullptr;
@@ -341,7 +364,10 @@ void TRv500Sim::run()
         }
         now = nowNs();
         std::lock_guard lock(FMutex);
-        if ((fds[0].revents & POLLIN) && FLateReadNs > 0 && FReadDueNs == 0)
+        if (FReadOnRequest) {
+            if (FBytesWanted >= 0 && (fds[0].revents & POLLIN))
+                readInput(now);
+        } else if ((fds[0].revents & POLLIN) && FLateReadNs > 0 && FReadDueNs == 0)
             FReadDueNs = now + FLateReadNs;
         else if ((fds[0].revents & POLLIN) || (FReadDueNs > 0 && now >= FReadDueNs)) {
             FReadDueNs = 0;
@@ -349,6 +375,12 @@ void TRv500Sim::run()
         }
         const bool silence = !FRx.empty() && now >= FRx.back().TimeNs + rxSilenceNs();
         parseFrames(now, silence);
+        if (FHeldCopy && now >= FHeldCopy->Rx.FirstNs + kHeldCopyNs)
+            takeHeldCopy(now);
+        if (FBytesWanted >= 0 && FBytesRead >= FBytesWanted) {
+            FBytesWanted = -1;
+            FReadDone.notify_all();
+        }
     }
 }
 
@@ -373,7 +405,7 @@ void TRv500Sim::readInput(std::int64_t now)
             while (!FTxSegments.empty() && now - FTxSegments.front().TimeNs > 1000000000)
                 FTxSegments.pop_front();
             int baud, bits;
-            bool afterChange = false;
+            bool fromLine = false, afterChange = false;
             std::int64_t sent = now;
             if (!FTxSegments.empty()) {
                 // The writer's own time stamp: gaps between frames stay visible even when this
@@ -389,10 +421,12 @@ void TRv500Sim::readInput(std::int64_t now)
                     lineSettings(lineBaud, lineBits);
                 baud = lineBaud;
                 bits = lineBits;
+                fromLine = true;
                 afterChange = FLineChanged;
             }
-            FRx.push_back({buffer[i], baud, bits, sent, afterChange});
+            FRx.push_back({buffer[i], baud, bits, sent, fromLine, afterChange});
         }
+        FBytesRead += n - 1;
         FLastRxNs = now;
     }
     if (lineBaud >= 0)
@@ -445,10 +479,16 @@ void TRv500Sim::parseFrames(std::int64_t now, bool silence)
         bool mixedRates = false;
         for (int i = off; i < total; ++i)
             mixedRates |= FRx[size_t(i)].Baud != first.Baud;
-        const QByteArray frame = buf.mid(off, total - off);
+        const TRxFrame rx{buf.mid(off, total - off),
+                          preamble,
+                          a16,
+                          mixedRates ? 0 : first.Baud,
+                          first.FromLine,
+                          first.AfterChange,
+                          first.Bits,
+                          first.TimeNs};
         FRx.erase(FRx.begin(), FRx.begin() + total);
-        handleFrame(frame, preamble, a16, mixedRates ? 0 : first.Baud, first.AfterChange,
-                    first.Bits, first.TimeNs, now);
+        handleFrame(rx, now);
     }
 }
 
@@ -469,34 +509,78 @@ int TRv500Sim::rateAfterChange(const TSimRequest& request, int lineBaud) const
                                                                             : lineBaud;
 }
 
-void TRv500Sim::handleFrame(const QByteArray& frame, const QByteArray& preamble, bool a16, int baud,
-                            bool afterChange, int bits, std::int64_t firstNs, std::int64_t now)
+void TRv500Sim::handleFrame(const TRxFrame& rx, std::int64_t now)
 {
-    using K = TSimJournalEntry::TKind;
-    const QByteArray body = frame.left(frame.size() - 2);
-    if (SimWithCrc(body) != frame) {
-        journal(K::BadFrame, frame, baud);
+    const QByteArray body = rx.Frame.left(rx.Frame.size() - 2);
+    if (SimWithCrc(body) != rx.Frame) {
+        takeHeldCopy(now);
+        journal(TSimJournalEntry::TKind::BadFrame, rx.Frame, rx.Baud);
         return;
     }
-    const int header = a16 ? 2 : 1;
-    const int node =
-        a16 ? (std::uint8_t(frame[0]) << 8 | std::uint8_t(frame[1])) : std::uint8_t(frame[0]);
+    const QByteArray& frame = rx.Frame;
+    const int header = rx.A16 ? 2 : 1;
+    TSimRequest request;
+    request.Node =
+        rx.A16 ? (std::uint8_t(frame[0]) << 8 | std::uint8_t(frame[1])) : std::uint8_t(frame[0]);
+    request.A16 = rx.A16;
+    request.Function = std::uint8_t(frame[header]);
+    request.Pdu = body.mid(header);
+    request.Preamble = rx.Preamble;
+    request.Baud = rx.Baud;
+    request.TimeMs = (now - FStartNs) / 1000000;
+    if (rx.FromLine && rx.Baud > 0 && SimIsExpressProbe(request)) {
+        expressCopy(request, rx, now);
+        return;
+    }
+    takeHeldCopy(now);
+    int baud = rx.Baud;
+    if (rx.AfterChange && baud > 0)
+        baud = rateAfterChange(request, baud);
+    takeFrame(request, rx, baud, now);
+}
+
+void TRv500Sim::expressCopy(const TSimRequest& request, const TRxFrame& rx, std::int64_t now)
+{
+    if (rx.Frame != FSeries.Frame || FSeries.Copies >= kSimExpressCopies ||
+        rx.FirstNs - FSeries.LastNs > kHeldCopyNs) {
+        takeHeldCopy(now);
+        FSeries = {rx.Frame, 0, 0};
+    }
+    const int copy = FSeries.Copies++;
+    FSeries.LastNs = rx.FirstNs;
+    if (copy == 0) {
+        FHeldCopy = THeldCopy{request, rx};
+        return;
+    }
+    if (FHeldCopy) {
+        const THeldCopy held = *std::exchange(FHeldCopy, std::nullopt);
+        takeFrame(held.Request, held.Rx, SimExpressCopyBaud(0), now);
+    }
+    takeFrame(request, rx, SimExpressCopyBaud(copy), now);
+}
+
+void TRv500Sim::takeHeldCopy(std::int64_t now)
+{
+    if (!FHeldCopy)
+        return;
+    const THeldCopy held = *std::exchange(FHeldCopy, std::nullopt);
+    const int baud =
+        held.Rx.AfterChange ? rateAfterChange(held.Request, held.Rx.Baud) : held.Rx.Baud;
+    takeFrame(held.Request, held.Rx, baud, now);
+}
+
+void TRv500Sim::takeFrame(TSimRequest request, const TRxFrame& rx, int baud, std::int64_t now)
+{
+    using K = TSimJournalEntry::TKind;
+    const QByteArray& frame = rx.Frame;
+    const int node = request.Node;
     if (std::any_of(FOut.begin(), FOut.end(), [](const TOutgoing& o) { return o.GiveUpNs; })) {
         journal(K::Unheard, frame, baud);
         return;
     }
     const std::int64_t nowMs = (now - FStartNs) / 1000000;
     Rv500Advance(FDevice, nowMs);
-    TSimRequest request;
-    request.Node = node;
-    request.A16 = a16;
-    request.Function = std::uint8_t(frame[header]);
-    request.Pdu = body.mid(header);
-    request.Preamble = preamble;
-    request.Baud = baud;
     request.TimeMs = nowMs;
-    if (afterChange && baud > 0)
-        baud = rateAfterChange(request, baud);
     if (baud != FDevice.ListenBaud) {
         journal(K::WrongBaud, frame, baud);
         return;
@@ -532,8 +616,8 @@ void TRv500Sim::handleFrame(const QByteArray& frame, const QByteArray& preamble,
     // The request counts as received once its last byte would have arrived on a real line.
     std::int64_t ready = now;
     if (FPace)
-        ready = std::max(now, firstNs + std::int64_t(frame.size()) * charNs(bits)) +
-                std::int64_t(3.5 * double(charNs(bits)));
+        ready = std::max(now, rx.FirstNs + std::int64_t(frame.size()) * charNs(rx.Bits)) +
+                std::int64_t(3.5 * double(charNs(rx.Bits)));
     ready += std::int64_t(FTurnaroundMs * 1e6);
     for (const auto& f : faults)
         if (f.Kind == TSimFault::TKind::Pause)
@@ -577,8 +661,8 @@ void TRv500Sim::handleFrame(const QByteArray& frame, const QByteArray& preamble,
             return f.Kind == TSimFault::TKind::Chatter;
         }))
         return;
-    QByteArray out = silent ? QByteArray() : SimWithCrc(frame.left(header) + pdu);
-    scheduleReply(out, faults, bits, ready, reply.Baud);
+    QByteArray out = silent ? QByteArray() : SimWithCrc(frame.left(rx.A16 ? 2 : 1) + pdu);
+    scheduleReply(out, faults, rx.Bits, ready, reply.Baud);
 }
 
 void TRv500Sim::scheduleReply(const QByteArray& reply, std::vector<TSimFault> faults, int bits,

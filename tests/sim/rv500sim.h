@@ -3,19 +3,23 @@
 // its own slave descriptor kept open so the line never hangs up) from a thread of its own, so
 // the program talks to it through a real serial port. It knows each frame's baud rate from the
 // serial wrapper's write observer (in the same process) or, for other writers, from the line's
-// settings, which the pseudo-terminal reports to it as they change; it answers only frames sent
-// at its listening rate. It keeps a journal of every
+// settings when it reads the frame; it answers only frames sent at its listening rate. A writer
+// in another process may have moved the line on by then: the pseudo-terminal reports each change
+// of the settings, but ahead of bytes written before it, so a frame read late is placed by what
+// the writer did next (see rateAfterChange and expressCopy). It keeps a journal of every
 // frame, injects faults on demand and, when asked, paces requests and replies at the line rate.
 #include "sim_device.h"
 
 #include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -79,6 +83,9 @@ class TRv500Sim
         // The device reads what the line brings only this long after it came (0: at once), as
         // a busy computer may wake it late: tests force the read after the master's next step.
         int LateReadMs = 0;
+        // The device reads the line only when ReadNow asks it to: a test chooses the line's
+        // settings at each read, as a busy computer's late wake-ups would.
+        bool ReadOnRequest = false;
     };
     TRv500Sim();
     explicit TRv500Sim(const TOptions& options);
@@ -108,6 +115,11 @@ class TRv500Sim
     void InjectFault(const TSimFault& fault);
     void ClearFaults();
 
+    // With ReadOnRequest: reads what the line brought, once the first totalBytes bytes a writer
+    // put on it have all come through (a pseudo-terminal passes bytes on a moment after their
+    // write returned), and returns when the frames read are handled; false after 2 s without.
+    bool ReadNow(qint64 totalBytes);
+
     std::vector<TSimJournalEntry> Journal() const;
     std::vector<TSimJournalEntry> Journal(TSimJournalEntry::TKind kind) const;
     // The journal's clock: microseconds since the simulator started.
@@ -121,8 +133,23 @@ class TRv500Sim
         int Baud;
         int Bits;
         std::int64_t TimeNs;
+        // The rate was read off the line's settings, not announced by the writer.
+        bool FromLine = false;
         // Read after the line's settings changed: they may have been sent at an earlier rate.
         bool AfterChange = false;
+    };
+    // A frame as read: its bytes' rate is that of its first byte after the preamble (0 where its
+    // bytes came at different rates).
+    struct TRxFrame
+    {
+        QByteArray Frame;
+        QByteArray Preamble;
+        bool A16 = false;
+        int Baud = 0;
+        bool FromLine = false;
+        bool AfterChange = false;
+        int Bits = 10;
+        std::int64_t FirstNs = 0;
     };
     struct TSegment
     {
@@ -144,10 +171,17 @@ class TRv500Sim
     void run();
     void readInput(std::int64_t now);
     void parseFrames(std::int64_t now, bool silence);
-    void handleFrame(const QByteArray& frame, const QByteArray& preamble, bool a16, int baud,
-                     bool afterChange, int bits, std::int64_t firstNs, std::int64_t now);
+    void handleFrame(const TRxFrame& rx, std::int64_t now);
+    // The device takes a frame sent at baud: it hears it at its own rate only.
+    void takeFrame(TSimRequest request, const TRxFrame& rx, int baud, std::int64_t now);
     // The rate of a frame read after the line's rate changed to lineBaud.
     int rateAfterChange(const TSimRequest& request, int lineBaud) const;
+    // A copy of an Express probe whose rate was read off the line: the master sends one copy at
+    // every rate, fastest first, so a copy's place among those that followed one another tells
+    // its rate. A first copy waits for the second, or for a quiet line (a probe sent once).
+    void expressCopy(const TSimRequest& request, const TRxFrame& rx, std::int64_t now);
+    // The first copy that waited, taken at the rate the line showed.
+    void takeHeldCopy(std::int64_t now);
     void scheduleReply(const QByteArray& reply, std::vector<TSimFault> faults, int bits,
                        std::int64_t readyNs, int replyBaud);
     void schedule(std::int64_t dueNs, const QByteArray& bytes, bool noise, int baud,
@@ -189,6 +223,23 @@ class TRv500Sim
     bool FLineChanged = false;
     std::int64_t FLateReadNs = 0;
     std::int64_t FReadDueNs = 0; // a late read's time; 0 while nothing waits
+    bool FReadOnRequest = false;
+    qint64 FBytesRead = 0;    // data bytes read from the line since the start
+    qint64 FBytesWanted = -1; // what a ReadNow waits for; -1 while none waits
+    std::condition_variable FReadDone;
+    struct TExpressSeries
+    {
+        QByteArray Frame;
+        int Copies = 0;
+        std::int64_t LastNs = 0;
+    };
+    TExpressSeries FSeries;
+    struct THeldCopy
+    {
+        TSimRequest Request;
+        TRxFrame Rx;
+    };
+    std::optional<THeldCopy> FHeldCopy;
     std::atomic<bool> FStop{false};
     std::thread FThread;
 };

@@ -189,6 +189,17 @@ int SimCommandRegister(int registerTableVersion)
     return registerTableVersion == 1 ? 70 : 20001;
 }
 
+bool SimIsExpressProbe(const TSimRequest& request)
+{
+    return request.Node == kExpressNode && request.Function == 0x03;
+}
+
+int SimExpressCopyBaud(int copy)
+{
+    static_assert(kSimExpressCopies == int(kRates.size()));
+    return copy >= 0 && copy < kSimExpressCopies ? kRates[kRates.size() - 1 - size_t(copy)] : 0;
+}
+
 void InstallRv500(TSimDevice& device)
 {
     device.ExtraNodes.push_back(kExpressNode);

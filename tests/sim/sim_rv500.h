@@ -80,6 +80,12 @@ struct TSimRv500
     int DefaultLoads = 0;
 };
 
+// An Express probe: a read of the Express node. A master sends it once at each of the device's
+// kSimExpressCopies rates, fastest first; copy n (from 0) goes out at SimExpressCopyBaud(n).
+bool SimIsExpressProbe(const TSimRequest& request);
+constexpr int kSimExpressCopies = 10;
+int SimExpressCopyBaud(int copy);
+
 // Sets up the registers, node 252 and the Express preamble of a new device.
 void InstallRv500(TSimDevice& device);
 // The device's clock moves on: a session left idle too long ends.
