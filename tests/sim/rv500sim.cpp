@@ -75,10 +75,12 @@ void sweepLinkFolders()
     }
 }
 
-// The copies of an Express probe leave one right after the other; a master waits at least this
-// long for the answer before it sends the probe again, as it does after a probe sent once at a
-// single rate.
-constexpr std::int64_t kHeldCopyNs = 200000000;
+// The copies of an Express probe leave one right after the other; a master waits at least 210 ms
+// for the answer (the shortest Express wait) before it sends the probe again, as it does after a
+// probe sent once at a single rate. A first copy waits for its second only so long that its own
+// answer still arrives within that wait.
+constexpr std::int64_t kSeriesGapNs = 200000000;
+constexpr std::int64_t kHeldCopyNs = 100000000;
 
 // Bytes that the device's chatter consists of: never a slave address the tests use, nor $03
 // or $10.
@@ -542,7 +544,7 @@ void TRv500Sim::handleFrame(const TRxFrame& rx, std::int64_t now)
 void TRv500Sim::expressCopy(const TSimRequest& request, const TRxFrame& rx, std::int64_t now)
 {
     if (rx.Frame != FSeries.Frame || FSeries.Copies >= kSimExpressCopies ||
-        rx.FirstNs - FSeries.LastNs > kHeldCopyNs) {
+        rx.FirstNs - FSeries.LastNs > kSeriesGapNs) {
         takeHeldCopy(now);
         FSeries = {rx.Frame, 0, 0};
     }
