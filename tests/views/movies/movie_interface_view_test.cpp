@@ -54,24 +54,22 @@ TEST_F(TMovieInViewTest, EnterAfterAClickOnApplyDoesNotOpenAnotherPage)
     ASSERT_NE(edit, nullptr);
     edit->setFocus(Qt::MouseFocusReason);
     ASSERT_TRUE(edit->hasFocus());
+    // A click on the movie takes its keyboard; Enter then opens no page of the bar.
+    const auto clickThenEnter = [&](QPointF at) {
+        clickMovie(at);
+        ASSERT_TRUE(movie().hasFocus());
+        key(Qt::Key_Return);
+        settle();
+        ASSERT_TRUE(waitFor([&] { return idle(); }));
+        EXPECT_FALSE(dailyLog().contains("Open dpWellsiteInfo")) << dailyLog().toStdString();
+        EXPECT_TRUE(pageOpen(dpPulseOutput));
+    };
     // Apply by the mouse, and Enter at once: it presses no bar button.
-    clickMovie(MovieButton(kAPPLY)->Rect.center());
-    ASSERT_TRUE(movie().hasFocus());
-    key(Qt::Key_Return);
-    settle();
-    ASSERT_TRUE(waitFor([&] { return idle(); }));
-    EXPECT_FALSE(dailyLog().contains("Open dpWellsiteInfo")) << dailyLog().toStdString();
-    EXPECT_TRUE(pageOpen(dpPulseOutput));
+    clickThenEnter(MovieButton(kAPPLY)->Rect.center());
     EXPECT_TRUE(dailyLog().contains("Apply dpPulseOutput")) << dailyLog().toStdString();
     // The page has the keyboard again; a click on the title band brings it back to the movie,
     // and Enter there presses nothing.
     edit->setFocus(Qt::MouseFocusReason);
-    clickMovie(kPageTitle.center());
-    ASSERT_TRUE(movie().hasFocus());
-    key(Qt::Key_Return);
-    settle();
-    ASSERT_TRUE(waitFor([&] { return idle(); }));
-    EXPECT_FALSE(dailyLog().contains("Open dpWellsiteInfo")) << dailyLog().toStdString();
-    EXPECT_TRUE(pageOpen(dpPulseOutput));
+    clickThenEnter(kPageTitle.center());
     EXPECT_TRUE(ui->boxes.empty()) << boxTexts().join(" | ").toStdString();
 }

@@ -554,17 +554,8 @@ TEST_F(QuickConfigDeviceTest, ARetriedWriteOfTheNewSettingsIsTakenOver)
     v.ModbusAddress = 9;
     v.BaudIndex = 7;
     // The device hears again by the time the prompt is answered.
-    struct TRetryUi : TScriptedQueueUi
-    {
-        std::function<void()> OnPrompt;
-        int ShowCommProblem(const QStringList& details) override
-        {
-            OnPrompt();
-            return TScriptedQueueUi::ShowCommProblem(details);
-        }
-    };
-    auto owned = std::make_unique<TRetryUi>();
-    TRetryUi& retryUi = *owned;
+    auto owned = std::make_unique<TScriptedQueueUi>();
+    TScriptedQueueUi& retryUi = *owned;
     retryUi.OnPrompt = [&] { sim->ClearFaults(); };
     retryUi.answers = {mrRetry};
     const std::unique_ptr<IAccessQueueUi> scripted = SetAccessQueueUi(std::move(owned));
