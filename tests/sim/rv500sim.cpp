@@ -599,7 +599,7 @@ void TRv500Sim::takeFrame(TSimRequest request, const TRxFrame& rx, int baud, std
     }
     std::vector<TSimFault> faults;
     for (auto& f : FFaults) {
-        if (f.Requests == 0)
+        if (f.Requests == 0 || (f.Function != 0 && f.Function != request.Function))
             continue;
         faults.push_back(f);
         if (f.Requests > 0)

@@ -48,6 +48,9 @@ struct TSimFault
     int Value = 0;
     int GapMs = 0;
     QByteArray Bytes;
+    // Only requests of this function code meet the fault and count against Requests (0: every
+    // request), so that, say, reads fail while writes go through.
+    int Function = 0;
 };
 
 struct TSimJournalEntry

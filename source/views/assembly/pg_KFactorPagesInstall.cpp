@@ -33,6 +33,7 @@ TPageHost viewHost(TfrmSelectRV5& view)
         if (v)
             v->Navigation().SetCurrentPage(page);
     };
+    host.GetCurrentPage = [v] { return v ? v->Navigation().CurrentPage() : dpMain; };
     return host;
 }
 

@@ -23,8 +23,11 @@ class TRv5PageHooks
     // The program options were confirmed and taken over: what a page shows of them follows at
     // once, open or not.
     virtual void ProgramOptionsApplied() {}
-    // The view leaves its main screen (welcome screen, advanced mode, closing) with the page
-    // open: give back what the page took (an output under test).
+    // The page is left, another page opens, or the view leaves its main screen (welcome screen,
+    // advanced mode, the View menu's main screen, closing): give back what the page took (an
+    // output under test). Runs at each of them for every page, open or not, because a page that
+    // another page replaced may still hold what it took when giving it back failed; a page that
+    // holds nothing does nothing.
     virtual void ExitPage() {}
     // The view's clock tick while the page's sheet shows: the device's time as the view keeps
     // it.

@@ -192,6 +192,7 @@ void TfrmSelectRV5::Queued_EnterAdvancedMode(QObject*, TQueueArgument&)
 {
     TRACE_METHOD("TfrmSelectRV5.Queued_EnterAdvancedMode");
     FNav->LeaveOpenPage();
+    FNav->ForgetFailedOK();
     pgcMain->setCurrentWidget(tsConfigReg);
     QCoreApplication::processEvents();
     if (!FRegisterMapsLoaded && FServices.Catalogue)
@@ -309,6 +310,7 @@ void TfrmSelectRV5::Queued_ConfigWizard(QObject*, TQueueArgument&)
     TRACE_METHOD("TfrmSelectRV5.Queued_ConfigWizard");
     if (!ConfigWizard)
         return;
+    FNav->ForgetFailedOK();
     TRv5Requests::TLivePause pause(*FDevice);
     const bool completed = ConfigWizard();
     if (completed)
@@ -352,7 +354,13 @@ void TfrmSelectRV5::actSaveConfigFileExecute()
 
 void TfrmSelectRV5::actLoadConfigFileExecute()
 {
-    FDevice->RequestOwn(TRv5Request::LoadConfigFile, &TRv5Requests::Queued_LoadConfigFile);
+    FDevice->Request(TRv5Request::LoadConfigFile,
+                     [view = QPointer<TfrmSelectRV5>(this)](QObject*, TQueueArgument&) {
+                         if (!view)
+                             return;
+                         view->FNav->ForgetFailedOK();
+                         view->FDevice->Queued_LoadConfigFile();
+                     });
 }
 
 // ---- web site and the Testing menu ----

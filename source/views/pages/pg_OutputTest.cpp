@@ -148,6 +148,11 @@ void TpgOutputTest::Queued_Done(QObject*, TQueueArgument&)
 {
     UI().PlaySound(QStringLiteral("wavClick"));
     FDevice.Close();
+    backToOutputPage();
+}
+
+void TpgOutputTest::backToOutputPage()
+{
     FHost.Movie(FKind.CloseMovie);
     FHost.Show(FKind.OutputPage);
     FHost.Current(FKind.OutputPage);
@@ -162,6 +167,11 @@ void TpgOutputTest::Queued_PollLive(QObject*, TQueueArgument&)
 void TpgOutputTest::Queued_Exit(QObject*, TQueueArgument&)
 {
     FDevice.Close();
+    // A test page left open with its test ended would offer Set Output for an output that is
+    // back on its source: the panel goes back to the output's page, as after Done (what the
+    // view does next, such as opening another page, follows from there).
+    if (FHost.IsCurrent(FKind.Page))
+        backToOutputPage();
 }
 
 void TpgOutputTest::ExitTest()

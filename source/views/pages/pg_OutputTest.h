@@ -3,8 +3,9 @@
 // output's page takes the output away from the flow calculation (its source written 0 when it
 // was 1) and opens the test page; Set Output drives the output to a test current or pulse count;
 // the view's clock reads the output back once a second; Done gives the output back to its source.
-// Every other way out (OK, Cancel, another page, the welcome screen, advanced mode, closing the
-// program) runs ExitTest, which gives it back as well.
+// Every other way out (OK, Cancel, another page opened over the test, the welcome screen, advanced
+// mode, the main screen from the View menu, closing the program) runs ExitTest, which gives it
+// back as well; the view runs it at each of them whichever page is open by then.
 //
 // Queue rules: Test and Done abort the running request and empty the queue first; Set Output is
 // appended, and so is the live read-back, which the view's clock queues.
@@ -53,8 +54,9 @@ class TpgOutputTest : public TDevicePage
     void Queued_PollLive(QObject* Sender, TQueueArgument& Arg);
 
     // Every way out but Done: drops this page's waiting requests and gives the output back to
-    // its source when the test took it away (performed at once through the queue). Never
-    // raises: a failure is traced and the test stays open, so a later way out tries again.
+    // its source when the test took it away (performed at once through the queue); the current
+    // page goes back to the output's page when it was the test page. Never raises: a failure is
+    // traced and the test stays open, so a later way out tries again.
     void ExitTest();
     // The page's hooks besides its own: leaving the page, or the view's main screen, with the
     // test open gives the output back; the view's clock polls the live value.
@@ -93,6 +95,8 @@ class TpgOutputTest : public TDevicePage
     TViewRequestTable FRequests;
     TOutputTestDevice FDevice;
     void Queued_Exit(QObject* Sender, TQueueArgument& Arg);
+    // The movie, the panel and the current page back on the output's page.
+    void backToOutputPage();
 };
 
 class TpgTestAnalogOutput : public TpgOutputTest

@@ -23,6 +23,8 @@
 #include "pd_modbusdevice.h"
 #include "pd_rv5timings.h"
 #include "pd_wellfolder.h"
+#include "pg_KFactorPagesInstall.h"
+#include "pg_OutputTest.h"
 #include "sim_logs.h"
 
 #include <QAbstractButton>
@@ -33,7 +35,9 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTabWidget>
+#include <QToolButton>
 #include <algorithm>
 #include <bit>
 #include <optional>
@@ -273,6 +277,333 @@ TEST_F(TNavigationTest, APageThatFailsToOpenLeavesTheMovieOnThePageShown)
     EXPECT_TRUE(dailyLog().contains("OK dpTurbineConfig"));
     EXPECT_EQ(queueUi->shown.size(), 1u);
 }
+
+// ---- a page that opens on Retry ----
+
+namespace {
+
+struct TOpenOnRetryCase
+{
+    bool overAnotherPage; // else from the main screen
+    bool retry;           // else Abort
+};
+void PrintTo(const TOpenOnRetryCase& c, std::ostream* os)
+{
+    *os << (c.overAnotherPage ? "over Turbine Input" : "from the main screen") << '/'
+        << (c.retry ? "Retry" : "Abort");
+}
+
+} // namespace
+
+class TOpenOnRetryTest : public TNavigationTest,
+                         public ::testing::WithParamInterface<TOpenOnRetryCase>
+{
+};
+
+// The device misses the page's read once; the user answers the prompt. A page that opens on
+// Retry shows itself in the movie as a clicked one does: its bar button marked, its title in the
+// band, its four buttons under it. After Abort the movie stays on what the panel shows.
+TEST_P(TOpenOnRetryTest, ThePageThatOpensIsTheOneTheMovieNames)
+{
+    const TOpenOnRetryCase c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startView());
+    TfrmSelectRV5* v = rv5();
+    const TMovieInterfaceLogic& logic = movie().Logic();
+    // What the movie shows of a page opened by a plain click.
+    const auto shownAfterClick = [&](TUIDialogPage page) {
+        EXPECT_TRUE(waitFor([&] { return v->actPages[page]->isEnabled() && idle(); }));
+        v->actPages[page]->trigger();
+        EXPECT_TRUE(waitFor([&] { return pageOpen(page) && idle(); }));
+        return std::pair{logic.PageTitle(), logic.BarPage()};
+    };
+    const auto kfactor = shownAfterClick(dpKFactor);
+    v->dxbPageCancel->trigger();
+    ASSERT_TRUE(waitFor([&] { return mainScreen() && idle(); }));
+    std::pair<QString, std::optional<int>> before{QStringLiteral("MAIN SCREEN"), std::nullopt};
+    if (c.overAnotherPage)
+        before = shownAfterClick(dpTurbineConfig);
+    ASSERT_EQ(logic.PageTitle(), before.first);
+
+    sim->InjectFault({TSimFault::TKind::Deaf, -1});
+    queueUi->OnPrompt = [&] { sim->ClearFaults(); };
+    queueUi->answers = {c.retry ? mrRetry : mrAbort};
+    clickMovie("KF");
+    ASSERT_TRUE(waitFor([&] { return !queueUi->shown.empty() && idle(); }));
+    ASSERT_EQ(queueUi->shown.size(), 1u);
+    if (c.retry) {
+        ASSERT_TRUE(waitFor([&] { return pageOpen(dpKFactor) && idle(); }));
+        EXPECT_EQ(v->PageSheetOnShow(), dpKFactor);
+        EXPECT_EQ(logic.PageTitle(), kfactor.first);
+        EXPECT_EQ(logic.BarPage(), kfactor.second);
+        for (const char* button : {"REFRESH", "APPLY", "OK", "CANCEL"})
+            EXPECT_TRUE(logic.ButtonActive(QString::fromLatin1(button))) << button;
+        // OK writes the page the screen names.
+        v->dxbPageOK->trigger();
+        ASSERT_TRUE(waitFor([&] { return mainScreen() && idle(); }));
+        EXPECT_TRUE(dailyLog().contains("OK dpKFactor"));
+    } else {
+        EXPECT_TRUE(waitFor([&] { return idle(); }));
+        EXPECT_EQ(logic.PageTitle(), before.first);
+        EXPECT_EQ(logic.BarPage(), before.second);
+        EXPECT_EQ(v->Navigation().CurrentPage(), c.overAnotherPage ? dpTurbineConfig : dpMain);
+    }
+    EXPECT_EQ(queueUi->shown.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(, TOpenOnRetryTest,
+                         ::testing::Values(TOpenOnRetryCase{false, true},
+                                           TOpenOnRetryCase{false, false},
+                                           TOpenOnRetryCase{true, true},
+                                           TOpenOnRetryCase{true, false}));
+
+// ---- an output under test, and the ways out of it ----
+
+namespace {
+
+enum class TWayOut { Close, Welcome, AdvancedMode, MainScreen, OK, Cancel, PageFails };
+struct TOutputWayOutCase
+{
+    bool analog;  // else the pulse output
+    bool enabled; // the output's source was 1 when the test opened
+    TWayOut way;  // after another page opened over the test
+};
+void PrintTo(const TOutputWayOutCase& c, std::ostream* os)
+{
+    static const char* const ways[] = {"close", "welcome", "advanced mode", "main screen",
+                                       "OK",    "Cancel",  "page fails"};
+    *os << (c.analog ? "analog" : "pulse") << '/' << (c.enabled ? "enabled" : "not enabled") << '/'
+        << ways[int(c.way)];
+}
+
+} // namespace
+
+class TOutputWayOutTest : public TNavigationTest,
+                          public ::testing::WithParamInterface<TOutputWayOutCase>
+{
+  protected:
+    std::vector<int> writesOf(int reg)
+    {
+        std::vector<int> values;
+        for (const TSimJournalEntry& e : sim->Journal(TSimJournalEntry::TKind::Request)) {
+            const QByteArray& b = e.Bytes;
+            const auto word = [&](int i) {
+                return std::uint8_t(b[i]) << 8 | std::uint8_t(b[i + 1]);
+            };
+            const int function = std::uint8_t(b[1]);
+            if ((function == 0x06 || function == 0x10) && word(2) == reg)
+                values.push_back(function == 0x06 ? word(4) : word(7));
+        }
+        return values;
+    }
+};
+
+// The user tests an output, then clicks Turbine Input in the movie's bar (it stays live during a
+// test): the output goes back to its source before the page is read, and every way out after
+// that leaves it there. An output that was not enabled is never written.
+TEST_P(TOutputWayOutTest, TheOutputIsGivenBackWhenAnotherPageOpensAndStaysSo)
+{
+    const TOutputWayOutCase c = GetParam();
+    if (c.way == TWayOut::AdvancedMode) {
+        catalogue.emplace();
+        DatFile0Path = QStringLiteral(":/RT_RCDATA/DATFILE_0");
+        G_RegisterTableVer = 0;
+    }
+    ASSERT_NO_FATAL_FAILURE(startView());
+    TfrmSelectRV5* v = rv5();
+    const int source = c.analog ? address(301, 1073) : address(300, 1065);
+    const TUIDialogPage outputPage = c.analog ? dpAnalogOutput : dpPulseOutput;
+    TpgOutputTest* test =
+        c.analog ? static_cast<TpgOutputTest*>(AnalogOutputTestOf(*v)) : PulseOutputTestOf(*v);
+    ASSERT_TRUE(test);
+    sim->SetRegisters(source, {std::uint16_t(c.enabled ? 1 : 0)});
+
+    v->actPages[outputPage]->trigger();
+    ASSERT_TRUE(waitFor([&] { return pageOpen(outputPage) && idle(); }));
+    v->PageTab(outputPage)
+        ->findChild<QToolButton*>(c.analog ? "btnAO_TestAnalogOutput" : "btnPO_TestPulseOutput")
+        ->click();
+    ASSERT_TRUE(waitFor([&] { return test->Testing() && idle(); }));
+    EXPECT_EQ(sim->Register(source), 0);
+    EXPECT_EQ(v->Navigation().CurrentPage(), test->Kind().Page);
+
+    sim->ClearJournal();
+    if (c.way == TWayOut::PageFails) {
+        // The page's reads go unanswered; the source's write goes through.
+        sim->InjectFault({TSimFault::TKind::Deaf, -1, 0, 0, {}, 0x03});
+        queueUi->OnPrompt = [&] { sim->ClearFaults(); };
+        queueUi->answers = {mrAbort};
+    }
+    clickMovie("TC");
+    if (c.way == TWayOut::PageFails) {
+        ASSERT_TRUE(waitFor([&] { return !queueUi->shown.empty() && idle(); }));
+        // The panel goes back to the output's page, not to a test whose output is back.
+        EXPECT_TRUE(pageOpen(outputPage));
+        EXPECT_EQ(v->PageSheetOnShow(), outputPage);
+        EXPECT_FALSE(movie().Logic().PageTitle().endsWith(" TEST"))
+            << movie().Logic().PageTitle().toStdString();
+        EXPECT_EQ(movie().Logic().BarPage(),
+                  MovieInterface::PageIndexOfCode(QString::fromLatin1(PageSpec(outputPage).Code)));
+    } else {
+        ASSERT_TRUE(waitFor([&] { return pageOpen(dpTurbineConfig) && idle(); }));
+    }
+    EXPECT_FALSE(test->Testing());
+    EXPECT_EQ(sim->Register(source), c.enabled ? 1 : 0);
+    EXPECT_EQ(writesOf(source), c.enabled ? std::vector<int>{1} : std::vector<int>{})
+        << "given back before the page was read, once";
+
+    switch (c.way) {
+    case TWayOut::Close:
+        form->close();
+        ASSERT_TRUE(waitFor([&] { return !form->isVisible(); }));
+        break;
+    case TWayOut::Welcome:
+        v->actFileReturnToSplash->trigger();
+        ASSERT_TRUE(waitFor([&] { return welcome() != nullptr; }));
+        break;
+    case TWayOut::AdvancedMode:
+        v->actModbusRegistersMenu->trigger();
+        ASSERT_TRUE(
+            waitFor([&] { return v->pgcMain->currentWidget() == v->tsConfigReg && idle(); }));
+        break;
+    case TWayOut::MainScreen:
+        v->actResetDisplay->trigger();
+        ASSERT_TRUE(waitFor([&] { return mainScreen() && idle(); }));
+        break;
+    case TWayOut::OK:
+        v->dxbPageOK->trigger();
+        ASSERT_TRUE(waitFor([&] { return mainScreen() && idle(); }));
+        break;
+    case TWayOut::Cancel:
+        v->dxbPageCancel->trigger();
+        ASSERT_TRUE(waitFor([&] { return mainScreen() && idle(); }));
+        break;
+    case TWayOut::PageFails:
+        // Done on the output's page is no longer offered; Cancel leaves it.
+        v->dxbPageCancel->trigger();
+        ASSERT_TRUE(waitFor([&] { return mainScreen() && idle(); }));
+        break;
+    }
+    EXPECT_EQ(sim->Register(source), c.enabled ? 1 : 0);
+    EXPECT_EQ(writesOf(source), c.enabled ? std::vector<int>{1} : std::vector<int>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(, TOutputWayOutTest, ::testing::ValuesIn([] {
+                             std::vector<TOutputWayOutCase> cases;
+                             for (bool analog : {true, false})
+                                 for (TWayOut way :
+                                      {TWayOut::Close, TWayOut::Welcome, TWayOut::AdvancedMode,
+                                       TWayOut::MainScreen, TWayOut::OK, TWayOut::Cancel,
+                                       TWayOut::PageFails})
+                                     cases.push_back({analog, true, way});
+                             cases.push_back({true, false, TWayOut::Close});
+                             cases.push_back({false, false, TWayOut::OK});
+                             return cases;
+                         }()));
+
+// ---- a failed OK and another writer ----
+
+namespace {
+
+enum class TOtherWriter { Wizard, ConfigFile, AdvancedMode };
+void PrintTo(TOtherWriter w, std::ostream* os)
+{
+    static const char* const names[] = {"wizard", "configuration file", "advanced mode"};
+    *os << names[int(w)];
+}
+
+} // namespace
+
+class TStaleRetryTest : public TNavigationTest, public ::testing::WithParamInterface<TOtherWriter>
+{
+};
+
+// Pulse Output's duration goes from 500 to 600 ms, the write is not heard and the user answers
+// Abort. Another writer then sets the duration; OK from the Actions menu afterwards writes
+// nothing: the page's 600 ms are stale.
+TEST_P(TStaleRetryTest, AFailedOKIsNotWrittenAgainAfterAnotherWriter)
+{
+    const TOtherWriter writer = GetParam();
+    if (writer == TOtherWriter::AdvancedMode) {
+        catalogue.emplace();
+        DatFile0Path = QStringLiteral(":/RT_RCDATA/DATFILE_0");
+        G_RegisterTableVer = 0;
+    }
+    ASSERT_NO_FATAL_FAILURE(startView());
+    TfrmSelectRV5* v = rv5();
+    const int duration = address(300, 1066); // tens of milliseconds
+    sim->SetRegisters(duration, {50});
+    const QString file = path("before.rv5");
+    if (writer == TOtherWriter::ConfigFile) {
+        auto* tier = static_cast<TMiddle_RVDESK*>(MiddleTier);
+        tier->Pauses.BeforeClockSync = 1;
+        tier->Pauses.AfterReset = 1;
+        sim->WithDevice([](TSimDevice& d) { d.Rv500.ResetSilenceMs = 1; });
+        ASSERT_TRUE(waitFor([&] { return idle(); }));
+        ui->inputs = {file};
+        v->actSaveConfigFile->trigger();
+        ASSERT_TRUE(waitFor([&] { return QFile::exists(file) && idle(); }));
+    }
+
+    v->actPages[dpPulseOutput]->trigger();
+    ASSERT_TRUE(waitFor([&] { return pageOpen(dpPulseOutput) && idle(); }));
+    auto* spin = v->findChild<QSpinBox*>("spnPO_PulseDuration");
+    ASSERT_TRUE(spin);
+    ASSERT_EQ(spin->value(), 500);
+    spin->setValue(600);
+    sim->InjectFault({TSimFault::TKind::Deaf, -1});
+    queueUi->OnPrompt = [&] { sim->ClearFaults(); };
+    queueUi->answers = {mrAbort};
+    v->dxbPageOK->trigger();
+    ASSERT_TRUE(waitFor([&] { return !queueUi->shown.empty() && mainScreen() && idle(); }));
+    ASSERT_EQ(v->Navigation().FailedOKPage(), dpPulseOutput) << "a retry is pending";
+    ASSERT_EQ(sim->Register(duration), 50);
+
+    int expected = 80;
+    bool wizardRan = false;
+    switch (writer) {
+    case TOtherWriter::Wizard:
+        v->ConfigWizard = [&] {
+            sim->SetRegisters(duration, {80});
+            wizardRan = true;
+            return true;
+        };
+        ASSERT_TRUE(waitFor([&] { return v->actQuickConfig->isEnabled() && idle(); }));
+        v->actQuickConfig->trigger();
+        ASSERT_TRUE(waitFor([&] { return wizardRan && idle(); }));
+        break;
+    case TOtherWriter::ConfigFile:
+        expected = 50;
+        ui->inputs = {file};
+        v->actLoadConfigFile->trigger();
+        ASSERT_TRUE(waitFor([&] { return dailyLog().contains("Load") && idle(); }));
+        break;
+    case TOtherWriter::AdvancedMode:
+        v->actModbusRegistersMenu->trigger();
+        ASSERT_TRUE(
+            waitFor([&] { return v->pgcMain->currentWidget() == v->tsConfigReg && idle(); }));
+        sim->SetRegisters(duration, {80});
+        v->actExitAdvancedMode->trigger();
+        ASSERT_TRUE(waitFor([&] { return v->pgcMain->currentWidget() == v->tsIdentification; }));
+        break;
+    }
+    ASSERT_TRUE(waitFor([&] { return idle(); }));
+    EXPECT_EQ(v->Navigation().FailedOKPage(), dpMain);
+    sim->ClearJournal();
+    v->dxbPageOK->trigger(); // Ctrl+Alt+O on the main screen
+    ASSERT_TRUE(waitFor([&] { return idle(); }));
+    EXPECT_EQ(sim->Register(duration), expected);
+    int writes = 0;
+    for (const TSimJournalEntry& e : sim->Journal(TSimJournalEntry::TKind::Request))
+        if (const int function = std::uint8_t(e.Bytes[1]); function == 0x06 || function == 0x10)
+            ++writes;
+    EXPECT_EQ(writes, 0);
+    EXPECT_FALSE(dailyLog().contains("OK dpPulseOutput"));
+    EXPECT_EQ(queueUi->shown.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(, TStaleRetryTest,
+                         ::testing::Values(TOtherWriter::Wizard, TOtherWriter::ConfigFile,
+                                           TOtherWriter::AdvancedMode));
 
 // ---- a failed write of the communications page, answered ----
 

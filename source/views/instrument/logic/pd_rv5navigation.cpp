@@ -68,6 +68,14 @@ QString PageRestoreCommand(TUIDialogPage Sheet)
     }
 }
 
+QString PageShowCommand(TUIDialogPage Page)
+{
+    const TPageSpec& a = PageSpec(Page);
+    if (!a.Action)
+        return {};
+    return MovieCommandText(kSetBarPos, QString::number(a.BarPos)) + u';' + kShowPage;
+}
+
 QString ArchiveBarCommand()
 {
     return MovieCommandText(kSetBarPos, QString::number(PageSpec(dpFlowArchive).BarPos)) + u';' +
@@ -119,8 +127,12 @@ void TRv5Navigation::CallPageHook(TUIDialogPage Page, void (TRv5PageHooks::*Hook
 
 void TRv5Navigation::LeaveOpenPage() const
 {
+    // The open page first: its way out may move the panel to the page it came from.
     if (FCurrentPage != dpMain)
         CallPageHook(FCurrentPage, &TRv5PageHooks::ExitPage);
+    for (int page = 0; page < TUIDialogPageCount; ++page)
+        if (page != FCurrentPage)
+            CallPageHook(TUIDialogPage(page), &TRv5PageHooks::ExitPage);
 }
 
 void TRv5Navigation::ProgramOptionsApplied() const
@@ -198,6 +210,12 @@ void TRv5Navigation::DropPendingLinkSettings()
     FPendingLink.Drop();
 }
 
+void TRv5Navigation::ForgetFailedOK()
+{
+    FFailedOKPage = dpMain;
+    DropPendingLinkSettings();
+}
+
 void TRv5Navigation::ReturnToMainAfterFailure(TUIDialogPage Page)
 {
     quietly([&] {
@@ -215,9 +233,14 @@ bool TRv5Navigation::LaunchDialog(TUIDialogPage Page, void (TRv5PageHooks::*Befo
     if (FPageBusy || WriteRunning())
         return false;
     TBusyGuard busy(FPageBusy);
+    const bool afterFailure = std::exchange(FFailedLaunch, dpMain) == Page;
     // What an earlier write left pending belongs to no page any more.
     FFailedOKPage = dpMain;
     DropPendingLinkSettings();
+    // An output under test is given back before the other page is read, whatever its opening
+    // comes to; the panel is then on the output's page, which is where a failed opening leaves
+    // it.
+    LeaveOpenPage();
     const TUIDialogPage previous = FCurrentPage;
     const TUIDialogPage sheetBefore = H.SheetOnShow();
     try {
@@ -235,9 +258,12 @@ bool TRv5Navigation::LaunchDialog(TUIDialogPage Page, void (TRv5PageHooks::*Befo
         H.DailyLog(QStringLiteral("Open ") + pageName(Page));
         FCurrentPage = Page;
         H.SendMovie(kStopWaitBitsRead);
+        if (afterFailure)
+            H.SendMovie(PageShowCommand(Page));
         H.ProcessMessages();
         H.OpenUIPanel();
     } catch (...) {
+        FFailedLaunch = Page;
         if (FUIPanelOpen && previous != dpMain) {
             // The panel stays on the page it showed, and so do the movie's bar and title band,
             // which the click on the failed page had moved; the page itself is not clicked
@@ -390,8 +416,8 @@ void TRv5Navigation::ResetDisplay()
     // The running request ends at its next turn; the queue's own busy state stays as it is, so
     // that nothing new starts before the interrupted request has returned.
     H.ImmediateAbort();
-    FFailedOKPage = dpMain;
-    DropPendingLinkSettings();
+    ForgetFailedOK();
+    FFailedLaunch = dpMain;
     H.CloseUIPanel();
     H.SendMovie(kReturnToMainScreen);
     FCurrentPage = dpMain;

@@ -29,6 +29,9 @@ QString PageActionCommand(TUIDialogPage Page);
 // clicking it: "SetBarPos(400)", and the sheet's own command after it for a page another page
 // opened ("SetBarPos(448);GC"). Empty for dpMain.
 QString PageRestoreCommand(TUIDialogPage Sheet);
+// The movie shows the page open with its buttons, without a click: "SetBarPos(400);ShowPage".
+// Empty for a page without an action.
+QString PageShowCommand(TUIDialogPage Page);
 // The autorun start pages move the bar to the flow archive without opening it:
 // "SetBarPos(152);GoToFA".
 QString ArchiveBarCommand();
@@ -107,8 +110,8 @@ class TRv5Navigation
     TRv5PageHooks* PageHooks(TUIDialogPage Page) const;
     // Runs one hook of a page; nothing for a page without hooks.
     void CallPageHook(TUIDialogPage Page, void (TRv5PageHooks::*Hook)()) const;
-    // Whatever page is open gives back what it took (an output under test) before the view
-    // leaves its main screen.
+    // Every page gives back what it took (an output under test, also one whose page another
+    // page replaced) before the view leaves its main screen or another page opens.
     void LeaveOpenPage() const;
     // The program options were taken over: every page follows.
     void ProgramOptionsApplied() const;
@@ -145,6 +148,10 @@ class TRv5Navigation
     // Abort, runs OK again on it: its controls are stored again and written, and the take-over
     // follows that write.
     TUIDialogPage FailedOKPage() const { return FFailedOKPage; }
+    // Another writer of the device's configuration takes over (the wizard, a configuration
+    // file, advanced mode's register editor): the failed OK's values may be stale by then and
+    // are not written again, whatever that writer comes to.
+    void ForgetFailedOK();
 
   private:
     bool RetryFailedOK();
@@ -169,4 +176,7 @@ class TRv5Navigation
     bool FRefreshBusy = false;
     TPendingLink FPendingLink;
     TUIDialogPage FFailedOKPage = dpMain;
+    // The page whose opening failed last: the movie was put back before the queue asked the
+    // user, so an opening on Retry brings the movie to the page.
+    TUIDialogPage FFailedLaunch = dpMain;
 };

@@ -196,13 +196,21 @@ bool TMovieInterfaceLogic::RunCommand(const TMovieCommand& c)
 
 bool TMovieInterfaceLogic::RunPageCommand(const TMovieCommand& c)
 {
-    static const QStringList known{kSetBarPos,          kGoToFA,
-                                   kReturnToMainScreen, kFadeButtons,
-                                   kDoPageExit,         kStartWaitBitsRead,
-                                   kStopWaitBitsRead,   kStartWaitBitsSave,
-                                   kStopWaitBitsSave,   kGC,
-                                   kGC_Close,           kAOTest,
-                                   kAOTest_Close,       kPOTest,
+    static const QStringList known{kSetBarPos,
+                                   kGoToFA,
+                                   kShowPage,
+                                   kReturnToMainScreen,
+                                   kFadeButtons,
+                                   kDoPageExit,
+                                   kStartWaitBitsRead,
+                                   kStopWaitBitsRead,
+                                   kStartWaitBitsSave,
+                                   kStopWaitBitsSave,
+                                   kGC,
+                                   kGC_Close,
+                                   kAOTest,
+                                   kAOTest_Close,
+                                   kPOTest,
                                    kPOTest_Close};
     if (!known.contains(c.Name) && !isPageCode(c.Name)) {
         traceIgnored(c, "unknown command");
@@ -225,6 +233,15 @@ bool TMovieInterfaceLogic::RunPageCommand(const TMovieCommand& c)
         FPageOpen = true;
         FFaded = false;
         FPageMarkedAt = FClock.elapsed();
+    } else if (c.Name == kShowPage) {
+        if (!FBarPage) {
+            traceIgnored(c, "no page at the bar");
+            return false;
+        }
+        FPageOpen = true;
+        FFaded = false;
+        FPageMarkedAt = FClock.elapsed();
+        FSubPage.clear();
     } else if (c.Name == kReturnToMainScreen) {
         BackToMain();
         FSummaryWait = false;

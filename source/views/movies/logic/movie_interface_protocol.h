@@ -33,6 +33,10 @@ inline const QString kClockUpdate = QStringLiteral("ClockUpdate");
 inline const QString kSetStale = QStringLiteral("SetStale");
 inline const QString kSetBarPos = QStringLiteral("SetBarPos");
 inline const QString kGoToFA = QStringLiteral("GoToFA");
+// "SetBarPos(y);ShowPage": the page under the bar shows open, with its buttons, without the
+// click being reported: the view opened that page after an attempt whose failure had sent the
+// movie back to its main screen or to the page shown before.
+inline const QString kShowPage = QStringLiteral("ShowPage");
 inline const QString kReturnToMainScreen = QStringLiteral("ReturnToMainScreen");
 inline const QString kFadeButtons = QStringLiteral("FadeButtons");
 inline const QString kDoPageExit = QStringLiteral("DoPageExit");
