@@ -601,6 +601,11 @@ void TRv500Sim::takeFrame(TSimRequest request, const TRxFrame& rx, int baud, std
     for (auto& f : FFaults) {
         if (f.Requests == 0)
             continue;
+        if (f.From) {
+            if (!f.From(request))
+                continue;
+            f.From = nullptr; // sprung: from here on it counts like any other
+        }
         faults.push_back(f);
         if (f.Requests > 0)
             --f.Requests;

@@ -48,6 +48,9 @@ struct TSimFault
     int Value = 0;
     int GapMs = 0;
     QByteArray Bytes;
+    // The fault lies in wait until a request that this accepts comes, and counts its Requests
+    // from that one on (none: from the next request). It runs on the simulator's thread.
+    std::function<bool(const TSimRequest&)> From;
 };
 
 struct TSimJournalEntry
