@@ -599,8 +599,13 @@ void TRv500Sim::takeFrame(TSimRequest request, const TRxFrame& rx, int baud, std
     }
     std::vector<TSimFault> faults;
     for (auto& f : FFaults) {
-        if (f.Requests == 0 || (f.Function != 0 && f.Function != request.Function))
+        if (f.Requests == 0)
             continue;
+        if (f.From) {
+            if (!f.From(request))
+                continue;
+            f.From = nullptr; // sprung: from here on it counts like any other
+        }
         faults.push_back(f);
         if (f.Requests > 0)
             --f.Requests;

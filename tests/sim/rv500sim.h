@@ -48,9 +48,9 @@ struct TSimFault
     int Value = 0;
     int GapMs = 0;
     QByteArray Bytes;
-    // Only requests of this function code meet the fault and count against Requests (0: every
-    // request), so that, say, reads fail while writes go through.
-    int Function = 0;
+    // The fault lies in wait until a request that this accepts comes, and counts its Requests
+    // from that one on (none: from the next request). It runs on the simulator's thread.
+    std::function<bool(const TSimRequest&)> From;
 };
 
 struct TSimJournalEntry

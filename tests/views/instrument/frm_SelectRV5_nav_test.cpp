@@ -428,8 +428,10 @@ TEST_P(TOutputWayOutTest, TheOutputIsGivenBackWhenAnotherPageOpensAndStaysSo)
 
     sim->ClearJournal();
     if (c.way == TWayOut::PageFails) {
-        // The page's reads go unanswered; the source's write goes through.
-        sim->InjectFault({TSimFault::TKind::Deaf, -1, 0, 0, {}, 0x03});
+        // The source's write goes through; the page's reads after it go unanswered.
+        TSimFault deaf{TSimFault::TKind::Deaf, -1};
+        deaf.From = [](const TSimRequest& r) { return r.Function == 0x03; };
+        sim->InjectFault(deaf);
         queueUi->OnPrompt = [&] { sim->ClearFaults(); };
         queueUi->answers = {mrAbort};
     }

@@ -387,6 +387,55 @@ TEST_F(QuickConfigDialogTest, AFailedBackupKeepsTheWizardOpenAndTheDeviceUntouch
     EXPECT_TRUE(dailyLog().contains("Cancel Config Wizard"));
 }
 
+// The last write of Apply (map 100, with the new address and rate) is taken but its answer is
+// lost: the device answers at its new address and rate, the program stays at the old ones, and
+// the message says so and that Express Connect finds the device; the wizard stays open.
+TEST_F(QuickConfigDialogTest, ALostAnswerToTheLastWriteNamesTheNewAddressAndRate)
+{
+    open(7, 19200);
+    dlg->Device().OnStep = [&](TQuickConfigStep step) {
+        if (step != TQuickConfigStep::ApplyWizard)
+            return;
+        TSimFault lost;
+        lost.Kind = TSimFault::TKind::Silence;
+        lost.Requests = -1;
+        lost.From = [](const TSimRequest& r) {
+            return r.Function == 0x10 && r.Pdu.size() >= 3 &&
+                   (std::uint8_t(r.Pdu[1]) << 8 | std::uint8_t(r.Pdu[2])) == 10001;
+        };
+        sim->InjectFault(lost);
+    };
+    const bool done = run([&] {
+        while (dlg->CurrentSheet() != qsModbus)
+            next();
+        dlg->edtModbusAddress->setValue(9);
+        dlg->cbxBaudRate->setCurrentIndex(7);
+        while (dlg->CurrentSheet() != qsSummary)
+            next();
+        next(); // Apply
+        expect(dlg->isVisible(), "the wizard closed");
+        expect(lastBox().startsWith("Writing the new settings did not complete"), lastBox());
+        expect(lastBox().contains(
+                   "\r\rThe device may now hold all of the new settings but those of the last "
+                   "write (slave address, baud rate, power mode and contract hour), at slave "
+                   "address 7 and 19200 baud, or all of the new settings at the new slave address "
+                   "9 and the new rate of 38400 baud. The program still talks to it at slave "
+                   "address 7 and 19200 baud; Express Connect finds the device wherever it "
+                   "answers.\r\rIts earlier configuration is saved in\r"),
+               lastBox());
+        dlg->btnCancel->click();
+    });
+    for (const QString& f : failures)
+        ADD_FAILURE() << f.toStdString();
+    EXPECT_FALSE(done);
+    int address = 0;
+    sim->WithDevice([&](TSimDevice& d) { address = d.SlaveAddress; });
+    EXPECT_EQ(address, 9);
+    EXPECT_EQ(deviceBaud(), 38400);
+    EXPECT_EQ(ConnectedSlaveAddress, 7);
+    EXPECT_EQ(DeviceBaud, 19200);
+}
+
 TEST_F(QuickConfigDialogTest, TheViewsWizardRunnerShowsTheWizardModally)
 {
     open();

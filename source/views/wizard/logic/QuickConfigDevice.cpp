@@ -25,6 +25,8 @@ namespace {
 
 const QString kWizard = QStringLiteral("WIZARD");
 const QString kBackupFolder = QStringLiteral("Config Backup Files/");
+// The slave address a device answers at on its factory defaults (at kDefaultConfigBaud).
+constexpr int kDefaultSlaveAddress = 1;
 
 TpdModbus& master()
 {
@@ -63,19 +65,21 @@ class TRetriesScope
 };
 
 // A write that firmware 1.06 with extended addressing may answer at its new settings or not at
-// all: without retries, its failure traced and dropped.
-template <class F> void quietWrite(const char* what, F&& write)
+// all: without retries, its failure traced and dropped. True when the device answered it.
+template <class F> bool quietWrite(const char* what, F&& write)
 {
     if (!quietAddressWrites()) {
         write();
-        return;
+        return true;
     }
     TRetriesScope retries(master(), 0);
     try {
         write();
+        return true;
     } catch (const EModbusError& e) {
         Trace::Send(QStringLiteral("%1 (no answer expected): %2")
                         .arg(QString::fromLatin1(what), e.message()));
+        return false;
     }
 }
 
@@ -109,6 +113,12 @@ void readRanges(std::initializer_list<int> maps)
         first = false;
         tier().Read_MapRange(map);
     }
+}
+
+// The device by its serial number, at the port and slave address the program reaches now.
+TQuickConfigUnit unitAtLink(const QString& serialNo)
+{
+    return {serialNo, Modbus ? Modbus->ComPort() : 0, ConnectedSlaveAddress};
 }
 
 QString backupFolder()
@@ -161,7 +171,7 @@ void TQuickConfigDevice::BeginRun()
 {
     DiskLog(QStringLiteral("Launch Config Wizard"));
     FNew.Clear();
-    FSerialNo.clear();
+    FUnit = {};
     FBackupFile.clear();
     // Any baud session of the device ends, so that the wizard talks at the device's own rate.
     master().CloseSessionAuto(kExpressNode, CommandRegister, kCmdCloseBaudSession);
@@ -208,18 +218,18 @@ TQuickConfigDevice::ReadDeviceConfiguration(const TQuickConfigValues& defaults)
     if (!done)
         return std::nullopt;
     TQuickConfigValues values = FillWizardValues(tier(), defaults);
-    FSerialNo = values.SerialNo;
-    if (const auto backup = ResetDeviceBackup(FSerialNo)) {
+    FUnit = unitAtLink(values.SerialNo);
+    if (const auto backup = resets().Backup(FUnit)) {
         if (QFileInfo(*backup).isFile()) {
             Trace::Send(QStringLiteral("Device %1 was reset by an earlier run; its configuration "
                                        "from before is saved in %2")
-                            .arg(FSerialNo, *backup));
+                            .arg(FUnit.SerialNo, *backup));
         } else {
             // Without that file there is nothing left to name as the way back.
             Trace::Send(QStringLiteral("Device %1 was reset by an earlier run; its backup %2 is "
                                        "gone and the device is no longer counted as reset")
-                            .arg(FSerialNo, *backup));
-            ForgetReset(FSerialNo);
+                            .arg(FUnit.SerialNo, *backup));
+            resets().Forget(FUnit);
         }
     }
     return values;
@@ -243,22 +253,23 @@ std::optional<QString> TQuickConfigDevice::ResetDeviceBackup(const QString& seri
 {
     if (serialNo.isEmpty())
         return std::nullopt;
-    return resets().Backup(serialNo);
+    return resets().Backup(unitAtLink(serialNo));
 }
 
 void TQuickConfigDevice::RememberReset(const QString& serialNo, const QString& backupFile)
 {
-    resets().Remember(serialNo, backupFile);
+    resets().Remember(unitAtLink(serialNo), backupFile);
 }
 
 void TQuickConfigDevice::ForgetReset(const QString& serialNo)
 {
-    resets().Forget(serialNo);
+    resets().Forget(unitAtLink(serialNo));
 }
 
 void TQuickConfigDevice::markReset()
 {
-    RememberReset(FSerialNo, FBackupFile);
+    if (!FUnit.SerialNo.isEmpty())
+        resets().Remember(FUnit, FBackupFile);
 }
 
 void TQuickConfigDevice::Queued_ReadWizardData()
@@ -313,7 +324,9 @@ void TQuickConfigDevice::Queued_LoadFactoryDefaults()
     bool loaded = true;
     // From here on the device may hold its defaults, whatever the answer.
     markReset();
-    if (quietAddressWrites() && ConnectedSlaveAddress > 255)
+    mayMoveTo(TQuickConfigHolding::DefaultsAtNode1);
+    const bool unanswered = quietAddressWrites() && ConnectedSlaveAddress > 255;
+    if (unanswered)
         loaded = m.LoadDefaultConfigNoResponse(ConnectedSlaveAddress, CommandRegister,
                                                kCmdLoadDefaultConfig, t + 500);
     else
@@ -323,6 +336,8 @@ void TQuickConfigDevice::Queued_LoadFactoryDefaults()
     if (!loaded)
         throw EModbusError(
             QStringLiteral("<TdlgQuickConfigRV5> The device did not confirm loading its defaults"));
+    if (!unanswered)
+        holds(TQuickConfigHolding::DefaultsAtNode1);
     DelayWithMessages(500);
     DiskLog(QStringLiteral("Load Factory Defaults"));
     Trace::Send(QStringLiteral("Reload slave addr and baud rate"));
@@ -335,14 +350,18 @@ void TQuickConfigDevice::Queued_LoadFactoryDefaults()
         std::uint16_t(ConnectedSlaveAddress),
         std::uint16_t(std::max(0, BaudRateToIndex(DeviceBaud)))};
     m.SetBaud(kDefaultConfigBaud);
-    quietWrite("Slave address restore",
-               [&] { m.WriteWordValues(1, SlaveAddressRegister, words, 1, true); });
+    mayMoveTo(TQuickConfigHolding::Defaults);
+    if (quietWrite("Slave address restore", [&] {
+            m.WriteWordValues(kDefaultSlaveAddress, SlaveAddressRegister, words, 1, true);
+        }))
+        holds(TQuickConfigHolding::Defaults);
     DelayWithMessages(250);
     if (FQueue)
         FQueue->AgeLastAccess();
     m.SetBaud(DeviceBaud);
     // The table now holds the device's defaults.
     readRanges({100, 200, 201, 300, 301});
+    answeredAtLink();
 }
 
 void TQuickConfigDevice::Queued_ApplyWizardSettings(const TQuickConfigValues& values)
@@ -356,12 +375,20 @@ void TQuickConfigDevice::Queued_ApplyWizardSettings(const TQuickConfigValues& va
     FNew.Clear();
     FNew.Record(stored.SlaveAddress, stored.Baud, stored.PowerMode);
     for (const int map : {200, 201, 300, 301}) {
+        mayMoveTo(TQuickConfigHolding::PartOfNew);
         t.Write_MapRange(map);
+        holds(TQuickConfigHolding::PartOfNew);
         DelayWithMessages(100);
     }
+    mayMoveTo(TQuickConfigHolding::AllButLastWrite);
     t.Write_MapRangeEEPROM(1007);
+    holds(TQuickConfigHolding::AllButLastWrite);
     DelayWithMessages(100);
-    quietWrite("Map 100 write", [&] { t.Write_MapRange(100); });
+    // Map 100 holds the slave address and baud rate: once it is taken, the device answers at
+    // the new ones.
+    mayMoveTo(TQuickConfigHolding::AllNew);
+    if (quietWrite("Map 100 write", [&] { t.Write_MapRange(100); }))
+        holds(TQuickConfigHolding::AllNew);
     DelayWithMessages(100);
     if (AccessQueue)
         AccessQueue->StampLastAccess();
@@ -396,6 +423,12 @@ TQuickConfigApplyResult TQuickConfigDevice::RunApplySequence(const TQuickConfigV
 
     QString backup;
     FBackupFile.clear();
+    FLink = {ConnectedSlaveAddress, DeviceBaud};
+    FNewLink = {values.ModbusAddress,
+                values.BaudIndex >= 0 && size_t(values.BaudIndex) < BaudRateTable.size()
+                    ? BaudRateTable[size_t(values.BaudIndex)]
+                    : DeviceBaud};
+    FMayHold = {TQuickConfigHolding::Earlier};
     for (const TQuickConfigPlanStep& step : QuickConfigApplyPlan()) {
         result.FailedStep = step.Step;
         if (OnStep)
@@ -431,9 +464,10 @@ TQuickConfigApplyResult TQuickConfigDevice::RunApplySequence(const TQuickConfigV
             continue;
         Trace::Send(QStringLiteral("Config Wizard stopped at %1").arg(step.Operation));
         DiskLogFmt(QStringLiteral("Config Wizard stopped at %s"), step.Operation);
-        if (const auto first = ResetDeviceBackup(FSerialNo); first && *first != result.BackupFile)
+        if (const auto first = resets().Backup(FUnit); first && *first != result.BackupFile)
             result.FirstBackupFile = *first;
         const QString wayBack = backupFilesText(result);
+        const QString because = reason.isEmpty() ? QString() : QStringLiteral(":\r") + reason;
         switch (step.Step) {
         case TQuickConfigStep::ConfigBackup:
             MsgError(Format(QStringLiteral("The configuration backup could not be saved to\r%s%s"
@@ -442,25 +476,84 @@ TQuickConfigApplyResult TQuickConfigDevice::RunApplySequence(const TQuickConfigV
                             reason.isEmpty() ? QString() : QStringLiteral("\r\r") + reason));
             break;
         case TQuickConfigStep::LoadDefaults:
-            MsgError(Format(
-                QStringLiteral("Loading the factory defaults did not complete%s.\r\rThe device may "
-                               "now hold its factory defaults (slave address 1 at 9600 baud) or "
-                               "its earlier configuration.\r\r%s"),
-                reason.isEmpty() ? QString() : QStringLiteral(":\r") + reason, wayBack));
+            MsgError(Format(QStringLiteral("Loading the factory defaults did not complete%s.\r\r%s"
+                                           "\r\r%s"),
+                            because, mayHoldText(), wayBack));
             break;
         case TQuickConfigStep::ApplyWizard:
         case TQuickConfigStep::WizardDone:
-            MsgError(Format(
-                QStringLiteral("Writing the new settings did not complete%s.\r\rThe device holds "
-                               "its factory defaults and may hold only part of the new settings."
-                               "\r\r%s"),
-                reason.isEmpty() ? QString() : QStringLiteral(":\r") + reason, wayBack));
+            MsgError(Format(QStringLiteral("Writing the new settings did not complete%s.\r\r%s"
+                                           "\r\r%s"),
+                            because, mayHoldText(), wayBack));
             break;
         }
         return result;
     }
     // The device holds a configuration again.
-    ForgetReset(FSerialNo);
+    resets().Forget(FUnit);
     result.Done = true;
     return result;
+}
+
+void TQuickConfigDevice::answeredAtLink()
+{
+    if (FLink != TAddressAndRate{kDefaultSlaveAddress, kDefaultConfigBaud})
+        FMayHold.erase(TQuickConfigHolding::DefaultsAtNode1);
+    if (FLink != FNewLink)
+        FMayHold.erase(TQuickConfigHolding::AllNew);
+}
+
+QString TQuickConfigDevice::mayHoldText() const
+{
+    const auto at = [](TAddressAndRate where) {
+        return QStringLiteral("slave address %1 and %2 baud")
+            .arg(where.SlaveAddress)
+            .arg(where.Baud);
+    };
+    const QString atLink = at(FLink);
+    QString atNew = FNewLink.SlaveAddress == FLink.SlaveAddress
+                        ? QStringLiteral("slave address %1").arg(FNewLink.SlaveAddress)
+                        : QStringLiteral("the new slave address %1").arg(FNewLink.SlaveAddress);
+    atNew += FNewLink.Baud == FLink.Baud
+                 ? QStringLiteral(" and %1 baud").arg(FNewLink.Baud)
+                 : QStringLiteral(" and the new rate of %1 baud").arg(FNewLink.Baud);
+    QStringList states;
+    bool elsewhere = false;
+    for (const TQuickConfigHolding h : FMayHold) {
+        switch (h) {
+        case TQuickConfigHolding::Earlier:
+            states << QStringLiteral("the configuration it held before this Apply, at ") + atLink;
+            break;
+        case TQuickConfigHolding::DefaultsAtNode1:
+            states << QStringLiteral("its factory defaults at ") +
+                          at({kDefaultSlaveAddress, kDefaultConfigBaud});
+            elsewhere =
+                elsewhere || FLink != TAddressAndRate{kDefaultSlaveAddress, kDefaultConfigBaud};
+            break;
+        case TQuickConfigHolding::Defaults:
+            states << QStringLiteral("its factory defaults at ") + atLink;
+            break;
+        case TQuickConfigHolding::PartOfNew:
+            states << QStringLiteral("its factory defaults with part of the new settings, at ") +
+                          atLink;
+            break;
+        case TQuickConfigHolding::AllButLastWrite:
+            states << QStringLiteral("all of the new settings but those of the last write (slave "
+                                     "address, baud rate, power mode and contract hour), at ") +
+                          atLink;
+            break;
+        case TQuickConfigHolding::AllNew:
+            states << QStringLiteral("all of the new settings at ") + atNew;
+            elsewhere = elsewhere || FLink != FNewLink;
+            break;
+        }
+    }
+    QString text = states.size() == 1
+                       ? QStringLiteral("The device holds %1.").arg(states.front())
+                       : QStringLiteral("The device may now hold %1.").arg(states.join(", or "));
+    if (elsewhere)
+        text += QStringLiteral(" The program still talks to it at %1; Express Connect finds the "
+                               "device wherever it answers.")
+                    .arg(atLink);
+    return text;
 }

@@ -4,12 +4,15 @@
 // four steps on that queue, each started only after the one before succeeded: the configuration
 // backup, the factory defaults with the link's address and baud rate restored, the wizard's
 // settings, and taking over the new link settings. A step that fails ends Apply with a message
-// that says what state the device is in. Every Apply backs the device up before it resets it, so
-// whatever the device holds (set up by hand after a failed run, say) has a file. Once the
-// defaults were sent the device is remembered as reset, by the serial number the run read, in a
-// file beside the backups that outlives the program, until an Apply on it succeeds, a
-// configuration file is loaded into it or its first backup is gone: while it is, the messages of
-// a failed Apply name both that first backup and this run's.
+// that names every state the device may be in, with its address and rate: a request that got no
+// answer may have been taken all the same, so what it would have done counts as well, until an
+// answer tells. Every Apply backs the device up before it resets it, so whatever the device holds
+// (set up by hand after a failed run, say) has a file. Once the defaults were sent the device is
+// remembered as reset, by the serial number the run read, in a file beside the backups that
+// outlives the program (a device without a serial number of its own only while the program runs,
+// by its port and slave address as well), until an Apply on it succeeds, a configuration file is
+// loaded into it or its first backup is gone: while it is, the messages of a failed Apply name
+// both that first backup and this run's.
 #include "QuickConfigModel.h"
 #include "QuickConfigResetStore.h"
 #include "pd_pendinglink.h"
@@ -19,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 
 class TdmAccessQueue;
 class TWaitBox2aDialog;
@@ -32,6 +36,16 @@ struct TQuickConfigPlanStep
     bool NeedsSession;
 };
 const std::vector<TQuickConfigPlanStep>& QuickConfigApplyPlan();
+
+// What the device may hold once Apply has sent it the defaults, in the order Apply gets there.
+enum class TQuickConfigHolding {
+    Earlier,         // what it held at the start of Apply, at the link's address and rate
+    DefaultsAtNode1, // its factory defaults, at slave address 1 and 9600 baud
+    Defaults,        // its factory defaults at the link's address and rate
+    PartOfNew,       // its defaults with part of the new settings, at the link's address and rate
+    AllButLastWrite, // the new settings but those of map 100, at the link's address and rate
+    AllNew,          // all of the new settings, at the new address and rate
+};
 
 // "config" + yymmddhhnnss + ".rv5".
 QString ConfigBackupFileName(const QDateTime& when);
@@ -72,7 +86,9 @@ class TQuickConfigDevice : public QObject
     std::optional<TQuickConfigValues> ReadDeviceConfiguration(const TQuickConfigValues& defaults);
 
     // The backup that holds the configuration from before the wizard first reset the device
-    // with the serial number, while no Apply on it has succeeded since.
+    // with the serial number, while no Apply on it has succeeded since. These three know a
+    // device without a serial number of its own by the port and slave address the program
+    // reaches it at now.
     std::optional<QString> ResetDeviceBackup(const QString& serialNo);
     // The device was reset; backupFile holds its configuration from before. A device already
     // counted as reset keeps its first backup; serial numbers 0 and all ones are not kept.
@@ -117,6 +133,17 @@ class TQuickConfigDevice : public QObject
     bool performStep(const QString& operation, bool needsSession,
                      const std::function<void()>& body);
     void applyNewCommSettings();
+    // A request that would leave the device holding `after` is under way: until its answer
+    // comes, the device may hold what it held or that (a request may be taken and its answer
+    // lost).
+    void mayMoveTo(TQuickConfigHolding after) { FMayHold.insert(after); }
+    // An answer tells what the device holds.
+    void holds(TQuickConfigHolding now) { FMayHold = {now}; }
+    // The device answered at the link's address and rate: it holds nothing that would have moved
+    // it elsewhere.
+    void answeredAtLink();
+    // The sentences of a failed Apply's message that say what the device may hold.
+    QString mayHoldText() const;
     // The run's device counts as reset from here on.
     void markReset();
     TQuickConfigResetStore& resets();
@@ -124,10 +151,22 @@ class TQuickConfigDevice : public QObject
     std::unique_ptr<TdmAccessQueue> FQueue;
     std::unique_ptr<TWaitBox2aDialog> FWaitBox;
     bool FApplying = false;
-    // The run's device by its serial number (empty when the device did not tell it) and this
-    // run's backup of it.
-    QString FSerialNo;
+    // The run's device by its serial number (empty when the device did not tell it) and where
+    // the program reached it, and this run's backup of it.
+    TQuickConfigUnit FUnit;
     QString FBackupFile;
+    // A slave address and baud rate.
+    struct TAddressAndRate
+    {
+        int SlaveAddress = 0;
+        int Baud = 0;
+        bool operator==(const TAddressAndRate&) const = default;
+    };
+    // During Apply: the link the program talks to the device at, the new settings' address and
+    // rate, and what the device may hold as far as its answers tell.
+    TAddressAndRate FLink;
+    TAddressAndRate FNewLink;
+    std::set<TQuickConfigHolding> FMayHold;
     // The devices reset and not configured since; made on first use, and again for another
     // data folder.
     std::optional<TQuickConfigResetStore> FResets;

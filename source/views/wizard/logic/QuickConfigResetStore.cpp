@@ -19,29 +19,51 @@ bool TQuickConfigResetStore::Rememberable(const QString& serialNo)
     return ok && n != 0 && n < 0xFFFFFFFFull;
 }
 
-std::optional<QString> TQuickConfigResetStore::Backup(const QString& serialNo)
+namespace {
+std::tuple<QString, int, int> unnamedKey(const TQuickConfigUnit& unit)
 {
+    return {unit.SerialNo, unit.ComPort, unit.SlaveAddress};
+}
+} // namespace
+
+std::optional<QString> TQuickConfigResetStore::Backup(const TQuickConfigUnit& unit)
+{
+    if (!Rememberable(unit.SerialNo)) {
+        const auto it = FUnnamed.find(unnamedKey(unit));
+        if (it == FUnnamed.end())
+            return std::nullopt;
+        return it->second;
+    }
     load();
-    const auto it = FDevices.find(serialNo);
+    const auto it = FDevices.find(unit.SerialNo);
     if (it == FDevices.end())
         return std::nullopt;
     return it->second;
 }
 
-void TQuickConfigResetStore::Remember(const QString& serialNo, const QString& backupFile)
+void TQuickConfigResetStore::Remember(const TQuickConfigUnit& unit, const QString& backupFile)
 {
-    if (!Rememberable(serialNo) || backupFile.isEmpty() || backupFile.contains(u'\n') ||
-        backupFile.contains(u'\r'))
+    if (backupFile.isEmpty() || backupFile.contains(u'\n') || backupFile.contains(u'\r'))
         return;
+    if (!Rememberable(unit.SerialNo)) {
+        // An empty serial number: the device did not tell one.
+        if (!unit.SerialNo.isEmpty())
+            FUnnamed.emplace(unnamedKey(unit), backupFile);
+        return;
+    }
     load();
-    if (FDevices.emplace(serialNo, backupFile).second)
+    if (FDevices.emplace(unit.SerialNo, backupFile).second)
         save();
 }
 
-void TQuickConfigResetStore::Forget(const QString& serialNo)
+void TQuickConfigResetStore::Forget(const TQuickConfigUnit& unit)
 {
+    if (!Rememberable(unit.SerialNo)) {
+        FUnnamed.erase(unnamedKey(unit));
+        return;
+    }
     load();
-    if (FDevices.erase(serialNo) > 0)
+    if (FDevices.erase(unit.SerialNo) > 0)
         save();
 }
 

@@ -6,10 +6,25 @@
 // reset it. It is written whole after every change and removed when no device is left. A file
 // that cannot be read or written costs only this memory (traced); nothing here raises, so the
 // wizard's Apply runs as it would for a device it never reset.
+//
+// A serial number of 0 or all ones is what any device without one reads, so it names no device
+// across program runs: such a device is kept only while the program runs, and only under its
+// serial number together with the port and slave address the program reached it at, so that
+// another unit without a serial number is never taken for it.
 #include <QString>
 
 #include <map>
 #include <optional>
+#include <tuple>
+
+// A device as the wizard met it: its serial number, and the port and slave address the program
+// reached it at (which matter only for a serial number that names no device).
+struct TQuickConfigUnit
+{
+    QString SerialNo;
+    int ComPort = 0;
+    int SlaveAddress = 0;
+};
 
 class TQuickConfigResetStore
 {
@@ -23,10 +38,20 @@ class TQuickConfigResetStore
     static bool Rememberable(const QString& serialNo);
 
     // The backup from before the device's first reset, while it is remembered.
-    std::optional<QString> Backup(const QString& serialNo);
+    std::optional<QString> Backup(const TQuickConfigUnit& unit);
     // The device was reset; a device already remembered keeps its first backup.
-    void Remember(const QString& serialNo, const QString& backupFile);
-    void Forget(const QString& serialNo);
+    void Remember(const TQuickConfigUnit& unit, const QString& backupFile);
+    void Forget(const TQuickConfigUnit& unit);
+    // The same for a device by its serial number alone (one that names no device is not kept).
+    std::optional<QString> Backup(const QString& serialNo)
+    {
+        return Backup(TQuickConfigUnit{serialNo});
+    }
+    void Remember(const QString& serialNo, const QString& backupFile)
+    {
+        Remember(TQuickConfigUnit{serialNo}, backupFile);
+    }
+    void Forget(const QString& serialNo) { Forget(TQuickConfigUnit{serialNo}); }
 
   private:
     void load();
@@ -34,7 +59,11 @@ class TQuickConfigResetStore
 
     QString FFileName;
     bool FLoaded = false;
+    // By serial number: the file's devices.
     std::map<QString, QString> FDevices;
+    // By serial number, port and slave address: the devices without a serial number of their
+    // own, for this program run only.
+    std::map<std::tuple<QString, int, int>, QString> FUnnamed;
 };
 
 // "ResetDevices.txt" in the given folder (the backups' folder, ending with a separator).

@@ -30,6 +30,24 @@ TSimFault silence()
 
 const QDateTime kBackupTime(QDate(2010, 7, 3), QTime(14, 5, 9));
 
+// The device shows the fault from the first request on that writes (function $10) the registers
+// from start, with first as its first word where one is given, or reads (function $03) them.
+TSimFault faultFrom(TSimFault::TKind kind, std::uint8_t function, int start, int first = -1)
+{
+    TSimFault f;
+    f.Kind = kind;
+    f.Requests = -1;
+    f.From = [function, start, first](const TSimRequest& r) {
+        const auto word = [&](int at) {
+            return r.Pdu.size() < at + 2
+                       ? -1
+                       : std::uint8_t(r.Pdu[at]) << 8 | std::uint8_t(r.Pdu[at + 1]);
+        };
+        return r.Function == function && word(1) == start && (first < 0 || word(6) == first);
+    };
+    return f;
+}
+
 class QuickConfigDeviceTest : public TQuickConfigSimTest
 {
   protected:
@@ -404,6 +422,12 @@ TEST_F(QuickConfigDeviceTest, EveryApplyBacksUpWhatTheDeviceHoldsAndAfterAResetN
     const QString first = wizard->RunApplySequence(v).BackupFile;
     ASSERT_TRUE(QFile::exists(first));
     EXPECT_EQ(defaultLoads(), 1);
+    // The first setting was taken, its answer lost.
+    EXPECT_TRUE(lastBox().contains(
+        "\r\rThe device may now hold its factory defaults at slave address 1 and 9600 baud, or "
+        "its factory defaults with part of the new settings, at slave address 1 and 9600 "
+        "baud.\r\r"))
+        << lastBox().toStdString();
     EXPECT_TRUE(lastBox().endsWith("\r\rIts earlier configuration is saved in\r" +
                                    QDir::toNativeSeparators(first) +
                                    "\rLoad that file into the device to restore it, or run the "
@@ -478,9 +502,10 @@ TEST_F(QuickConfigDeviceTest, AResetDeviceIsRememberedAfterTheProgramRestarts)
     EXPECT_FALSE(wizard->ResetDeviceBackup("123456"));
 }
 
-// The memory of reset devices with serial numbers that name no device, a store that cannot be
-// read or written, and a first backup that is gone: a run that fails after the reset, then,
-// in a new program run where the case says so, a second one.
+// The memory of reset devices with serial numbers that name no device (kept while the program
+// runs, never in the file), a store that cannot be read or written, and a first backup that is
+// gone: a run that fails after the reset, then, in a new program run where the case says so, a
+// second one.
 TEST_F(QuickConfigDeviceTest, TheMemoryOfResetDevicesAtItsEdges)
 {
     enum class TSetup { None, StoreIsAFolder, FirstBackupGone };
@@ -493,8 +518,9 @@ TEST_F(QuickConfigDeviceTest, TheMemoryOfResetDevicesAtItsEdges)
         bool bothNamed;     // the second run's message names the first backup
         const char* traced; // a trace line that tells what was lost
     } cases[] = {
-        {"serial 0", 0, 0, TSetup::None, false, false, ""},
-        {"serial all ones", 0xFFFF, 0xFFFF, TSetup::None, false, false, ""},
+        {"serial 0", 0, 0, TSetup::None, false, true, ""},
+        {"serial all ones", 0xFFFF, 0xFFFF, TSetup::None, false, true, ""},
+        {"serial 0, restarted", 0, 0, TSetup::None, true, false, ""},
         {"store unusable, same program", 1, 57920, TSetup::StoreIsAFolder, false, true,
          "could not be written"},
         {"store unusable, restarted", 1, 57920, TSetup::StoreIsAFolder, true, false,
@@ -600,6 +626,255 @@ TEST_F(QuickConfigDeviceTest, ApplyFromAnotherAddressAndRateRunsToTheEnd)
     EXPECT_EQ(sim->Register(10014), 11);
     EXPECT_EQ(sim->Register(10008), 0); // 115200 baud is high power
     EXPECT_EQ(lastBox(), "Device successfully configured");
+}
+
+// A unit without a serial number of its own (it reads 0) is remembered while the program runs,
+// by the port and slave address the program reached it at as well: its second failed Apply names
+// the backup from before its first reset, never another unit's. Other units that read 0, at
+// another address or on another port, are units of their own; none of them reaches the file.
+TEST_F(QuickConfigDeviceTest,
+       AUnitWithoutASerialNumberIsKnownByItsPortAndAddressWhileTheProgramRuns)
+{
+    begin();
+    // COM 8 leads to the same line.
+    const QByteArray line = sim->DevicePath().toUtf8();
+    writeFile("rv.ini", "[COM Ports]\nCOM8=" + line + "\nCOM9=" + line + "\n");
+    sim->SetRegisters(10006, {0, 0});
+    QDateTime clock = kBackupTime;
+    wizard->Now = [&] { return clock = clock.addSecs(1); };
+    // The unit at the port and address: a new run on it that fails after the reset.
+    const auto failedRunAt = [&](int port, int address) {
+        sim->ClearFaults();
+        sim->WithDevice([&](TSimDevice& d) {
+            d.SlaveAddress = address;
+            d.Registers().Set(10010, std::uint16_t(address));
+        });
+        ConnectedSlaveAddress = address;
+        reconnect();
+        master->SetComPort(port);
+        TQuickConfigValues v = newRun();
+        EXPECT_EQ(v.SerialNo, "0");
+        failAt(TQuickConfigStep::ApplyWizard);
+        const TQuickConfigApplyResult result = wizard->RunApplySequence(v);
+        EXPECT_EQ(result.FailedStep, TQuickConfigStep::ApplyWizard);
+        return result;
+    };
+    const auto namesOnly = [&](const TQuickConfigApplyResult& r) {
+        return lastBox().endsWith("\r\rIts earlier configuration is saved in\r" +
+                                  QDir::toNativeSeparators(r.BackupFile) +
+                                  "\rLoad that file into the device to restore it, or run the "
+                                  "wizard again.");
+    };
+
+    const TQuickConfigApplyResult first = failedRunAt(9, 1);
+    EXPECT_TRUE(namesOnly(first)) << lastBox().toStdString();
+    const TQuickConfigApplyResult second = failedRunAt(9, 1);
+    EXPECT_EQ(second.FirstBackupFile, first.BackupFile);
+    EXPECT_TRUE(lastBox().endsWith(
+        "\r\rIts configuration from before the wizard first reset it is saved in\r" +
+        QDir::toNativeSeparators(first.BackupFile) +
+        "\rIts configuration at the start of this run is saved in\r" +
+        QDir::toNativeSeparators(second.BackupFile) +
+        "\rLoad one of these files into the device to restore it, or run the wizard again."))
+        << lastBox().toStdString();
+
+    struct Other
+    {
+        const char* name;
+        int port, address;
+    } others[] = {{"another address", 9, 7}, {"another port", 8, 1}};
+    std::vector<QString> otherFirst;
+    for (const Other& o : others) {
+        SCOPED_TRACE(o.name);
+        const TQuickConfigApplyResult r = failedRunAt(o.port, o.address);
+        EXPECT_EQ(r.FirstBackupFile, "");
+        EXPECT_TRUE(namesOnly(r)) << lastBox().toStdString();
+        otherFirst.push_back(r.BackupFile);
+    }
+    // The first unit again, after the others were reset too.
+    const TQuickConfigApplyResult third = failedRunAt(9, 1);
+    EXPECT_EQ(third.FirstBackupFile, first.BackupFile);
+    EXPECT_FALSE(QFile::exists(TQuickConfigDevice::ResetStoreFile()));
+
+    // Its Apply succeeds: it is forgotten, the others are not.
+    TQuickConfigValues v = newRun();
+    wizard->OnStep = {};
+    ASSERT_TRUE(wizard->RunApplySequence(v).Done) << lastBox().toStdString();
+    EXPECT_FALSE(wizard->ResetDeviceBackup("0"));
+    ConnectedSlaveAddress = 7;
+    EXPECT_EQ(wizard->ResetDeviceBackup("0"), otherFirst[0]);
+    master->SetComPort(8);
+    ConnectedSlaveAddress = 1;
+    EXPECT_EQ(wizard->ResetDeviceBackup("0"), otherFirst[1]);
+    // A new program run knows none of them.
+    restartProgram();
+    EXPECT_FALSE(wizard->ResetDeviceBackup("0"));
+}
+
+// Apply stops at each request that changes the device, the request either never heard (not
+// taken) or taken with its answer lost. Either way the message names the same states, each with
+// its address and rate, and the device is really in one of them; where one lies away from the
+// program's link, it says that Express Connect finds the device.
+TEST_F(QuickConfigDeviceTest, AFailedApplyNamesWhatTheDeviceMayHoldAfterTheRequestThatFailed)
+{
+    using K = TSimFault::TKind;
+    using S = TQuickConfigStep;
+    const QString earlier = "the configuration it held before this Apply, at slave address 5 and "
+                            "19200 baud";
+    const QString defaultsAt1 = "its factory defaults at slave address 1 and 9600 baud";
+    const QString defaults = "its factory defaults at slave address 5 and 19200 baud";
+    const QString part =
+        "its factory defaults with part of the new settings, at slave address 5 and 19200 baud";
+    const QString allButLast = "all of the new settings but those of the last write (slave "
+                               "address, baud rate, power mode and contract hour), at slave "
+                               "address 5 and 19200 baud";
+    const QString allNew =
+        "all of the new settings at the new slave address 9 and the new rate of 38400 baud";
+    const QString findIt = " The program still talks to it at slave address 5 and 19200 baud; "
+                           "Express Connect finds the device wherever it answers.";
+    struct Case
+    {
+        const char* name;
+        S step;
+        std::uint8_t function;
+        int start, first;
+        K kind;
+        QStringList states;
+        int address, baud, loads; // where the device really is, and its loads of the defaults
+    } cases[] = {
+        {"defaults unheard",
+         S::LoadDefaults,
+         0x10,
+         20001,
+         40000,
+         K::Deaf,
+         {earlier, defaultsAt1},
+         5,
+         19200,
+         0},
+        {"defaults, answer lost",
+         S::LoadDefaults,
+         0x10,
+         20001,
+         40000,
+         K::Silence,
+         {earlier, defaultsAt1},
+         1,
+         9600,
+         1},
+        {"address restore unheard",
+         S::LoadDefaults,
+         0x10,
+         10010,
+         -1,
+         K::Deaf,
+         {defaultsAt1, defaults},
+         1,
+         9600,
+         1},
+        {"address restore, answer lost",
+         S::LoadDefaults,
+         0x10,
+         10010,
+         -1,
+         K::Silence,
+         {defaultsAt1, defaults},
+         5,
+         19200,
+         1},
+        {"defaults read back",
+         S::LoadDefaults,
+         0x03,
+         10001,
+         -1,
+         K::Silence,
+         {defaults},
+         5,
+         19200,
+         1},
+        {"first setting unheard",
+         S::ApplyWizard,
+         0x10,
+         12001,
+         -1,
+         K::Deaf,
+         {defaults, part},
+         5,
+         19200,
+         1},
+        {"first setting, answer lost",
+         S::ApplyWizard,
+         0x10,
+         12001,
+         -1,
+         K::Silence,
+         {defaults, part},
+         5,
+         19200,
+         1},
+        {"well name unheard",
+         S::ApplyWizard,
+         0x10,
+         32938,
+         -1,
+         K::Deaf,
+         {part, allButLast},
+         5,
+         19200,
+         1},
+        {"map 100 unheard",
+         S::ApplyWizard,
+         0x10,
+         10001,
+         -1,
+         K::Deaf,
+         {allButLast, allNew},
+         5,
+         19200,
+         1},
+        {"map 100, answer lost",
+         S::ApplyWizard,
+         0x10,
+         10001,
+         -1,
+         K::Silence,
+         {allButLast, allNew},
+         9,
+         38400,
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wizard.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (AppInfo)
+            QDir(AppInfo->DataDir + "Config Backup Files").removeRecursively();
+        TQuickConfigValues v = begin(5, 19200);
+        v.ModbusAddress = 9;
+        v.BaudIndex = 7; // 38400
+        wizard->OnStep = [&](TQuickConfigStep step) {
+            if (step == c.step)
+                sim->InjectFault(faultFrom(c.kind, c.function, c.start, c.first));
+        };
+        const TQuickConfigApplyResult result = wizard->RunApplySequence(v);
+        EXPECT_FALSE(result.Done);
+        EXPECT_EQ(result.FailedStep, c.step);
+        const bool away = c.states.contains(defaultsAt1) || c.states.contains(allNew);
+        const QString said =
+            (c.states.size() == 1 ? "The device holds " + c.states.front() + "."
+                                  : "The device may now hold " + c.states.join(", or ") + ".") +
+            (away ? findIt : QString());
+        EXPECT_TRUE(lastBox().contains("\r\r" + said + "\r\r")) << lastBox().toStdString();
+        EXPECT_TRUE(lastBox().contains(QDir::toNativeSeparators(result.BackupFile)));
+        int address = 0;
+        sim->WithDevice([&](TSimDevice& d) { address = d.SlaveAddress; });
+        EXPECT_EQ(address, c.address);
+        EXPECT_EQ(deviceBaud(), c.baud);
+        EXPECT_EQ(defaultLoads(), c.loads);
+        // The program stays at the link it had.
+        EXPECT_EQ(ConnectedSlaveAddress, 5);
+        EXPECT_EQ(DeviceBaud, 19200);
+    }
 }
 
 } // namespace
