@@ -6,6 +6,7 @@
 #include "views/wizard/logic/QuickConfigSimFixture.h"
 
 #include "Screenshot.h"
+#include "WheelMouse.h"
 #include "frm_SelectStartUp.h"
 #include "pd_valueentry.h"
 
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <bit>
@@ -434,6 +436,46 @@ TEST_F(QuickConfigDialogTest, ALostAnswerToTheLastWriteNamesTheNewAddressAndRate
     EXPECT_EQ(deviceBaud(), 38400);
     EXPECT_EQ(ConnectedSlaveAddress, 7);
     EXPECT_EQ(DeviceBaud, 19200);
+}
+
+// The wheel over the wizard's combo boxes and spin boxes, sheet by sheet on the turbine's way and
+// then the pulse input's sheet: it leaves a value the user has not picked (the control a sheet
+// focuses on entry included) and gives it no focus; clicked, the control turns by the wheel.
+TEST_F(QuickConfigDialogTest, TheWheelTurnsOnlyAValueTheUserPicked)
+{
+    open();
+    QStringList checked;
+    const bool done = run([&] {
+        dlg->activateWindow();
+        expect(QTest::qWaitForWindowActive(dlg), "the wizard is not the active window");
+        const auto sweep = [&] {
+            const TWheelCheck r = CheckWheelOver(dlg->pgcWizard->currentWidget());
+            checked << r.Checked;
+            for (const QString& f : r.Faults)
+                expect(false, QString("sheet %1: %2").arg(dlg->CurrentSheet()).arg(f));
+        };
+        while (dlg->CurrentSheet() != qsSummary) {
+            // The outputs' values take part once the outputs are on.
+            dlg->chkEnableAnalogOutput->setChecked(true);
+            dlg->chkEnablePulseOutput->setChecked(true);
+            sweep();
+            next();
+        }
+        while (dlg->CurrentSheet() != qsInputSource)
+            back();
+        dlg->FInputSource->button(1)->click();
+        next();
+        expectSheet(qsPulseVolume);
+        sweep();
+    });
+    for (const QString& f : failures)
+        ADD_FAILURE() << f.toStdString();
+    EXPECT_FALSE(done) << "closed without Apply";
+    for (const char* name :
+         {"cbxContractHour", "cbxKFactorUnits", "cbxPulseVolumeUnits", "cbxFlowTotalUnits",
+          "cbxFlowTotalDecimals", "cbxFlowRateUnits", "cbxFlowRateTimeBase", "cbxFlowRateDecimals",
+          "spnPulseDuration", "edtModbusAddress", "cbxBaudRate"})
+        EXPECT_TRUE(checked.contains(QString::fromLatin1(name))) << name;
 }
 
 TEST_F(QuickConfigDialogTest, TheViewsWizardRunnerShowsTheWizardModally)
