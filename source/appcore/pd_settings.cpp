@@ -28,13 +28,14 @@ void Register(TSettingEntry entry)
 
 namespace {
 // Traces that a stored value was refused and what is used instead, the first time for each
-// section, key and value: a key read before every request would otherwise fill the trace with
-// the same line.
+// section, key, value and default: a key read before every request would otherwise fill the
+// trace with the same line, while two readers of one key with defaults of their own (the port's
+// opening rate and the link's rate) each use something else and each say so.
 void traceRefusal(const QString& section, const QString& key, const QString& value,
                   const QString& why, int def)
 {
-    static std::set<std::tuple<QString, QString, QString>> traced;
-    if (traced.emplace(section.toLower(), key.toLower(), value).second)
+    static std::set<std::tuple<QString, QString, QString, int>> traced;
+    if (traced.emplace(section.toLower(), key.toLower(), value, def).second)
         Trace::SendWarning(QStringLiteral("Settings: [%1] %2=%3 %4; %5 used")
                                .arg(section, key, value, why)
                                .arg(def));

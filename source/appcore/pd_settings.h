@@ -10,7 +10,8 @@
 // An integer key may carry the range its value must lie in: a value outside it (a hand-edited
 // file, a file from another program) is read as the default, and traced once, so that no later
 // arithmetic or narrowing meets a number it was never meant for. A value that is no number at
-// all is read as the default too, and traced the same way.
+// all is read as the default too, and traced the same way. Each default a key is read with is
+// traced once with that default, so that the trace says what every reader uses.
 #include "IniFile.h"
 
 #include <QString>
@@ -46,7 +47,7 @@ namespace Settings {
 const std::vector<TSettingEntry>& All();
 void Register(TSettingEntry entry);
 // The value read, or def when it lies outside range; the first time a section, key and value
-// are refused the refusal is traced.
+// are refused with this def the refusal is traced.
 int Bounded(int value, int def, const TSettingRange& range, const QString& section,
             const QString& key);
 // The default, for a stored text that is no integer; traced as Bounded traces.

@@ -224,10 +224,14 @@ TEST_F(SettingsTest, AValueThatIsNoNumberReadsAsTheDefaultAndIsTracedOnce)
                       c.read);
             EXPECT_EQ(SettingReadOr(ini, Settings::ModbusBaud, 4800), c.readOr);
         }
-        if (c.trace)
+        if (c.trace) {
             EXPECT_EQ(lines.filter(c.trace).size(), 1) << lines.join('\n').toStdString();
-        else
+            // The reader with a default of its own says what it uses, once as well.
+            EXPECT_EQ(lines.filter("is not a number; 4800 used").size(), 1)
+                << lines.join('\n').toStdString();
+        } else {
             EXPECT_TRUE(lines.isEmpty()) << lines.join('\n').toStdString();
+        }
     }
     // The program's settings object reads the same way; a key with no range as well.
     {

@@ -1,10 +1,14 @@
+#include "IniFile.h"
 #include "TempDir.h"
 #include "Trace.h"
+#include "TraceRecorder.h"
 #include "app_info.h"
 #include "dm_AccessQueue.h"
 #include "header.h"
 #include "modbus_startup.h"
 #include "pd_modbus.h"
+#include "pd_portsettings.h"
+#include "pd_settings.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -214,4 +218,34 @@ TEST_F(ModbusStartup, TheExpressWaitIsAtLeastTheResponseTimeoutAtTheExpressRate)
         FreeModbus();
     }
     Trace::RemoveSink(sink);
+}
+
+// A rate that is no number: the port opens at its own opening rate and the start-up code then
+// sets the link to the device's default rate. Each reader says once what it uses, also when the
+// program starts twice with the same file.
+TEST_F(ModbusStartup, ARateThatIsNoNumberTracesWhatEachReaderUses)
+{
+    TTraceRecorder trace;
+    start("[Modbus Port]\nBaud=abc\n");
+    FreeModbus();
+    start("[Modbus Port]\nBaud=abc\n");
+    const struct
+    {
+        const char* reader;
+        int used;
+        int expected;
+        const char* trace;
+    } cases[] = {
+        {"the port's opening",
+         ReadModbusPortSettings(TIniFile(info->IniFileName()), Settings::ModbusPort.Section).Baud,
+         115200, "[Modbus Port] Baud=abc is not a number; 115200 used"},
+        {"the link", Modbus->Baud(), 9600, "[Modbus Port] Baud=abc is not a number; 9600 used"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reader);
+        EXPECT_EQ(c.used, c.expected);
+        EXPECT_EQ(trace.Lines.filter(c.trace).size(), 1) << trace.Lines.join('\n').toStdString();
+    }
+    EXPECT_EQ(trace.Lines.filter("Baud=abc").size(), 2) << trace.Lines.join('\n').toStdString();
+    EXPECT_EQ(DeviceBaud, 9600);
 }

@@ -307,6 +307,8 @@ void TMovieInterface::OnChanged()
         FFocus.clear();
     if (Animating() && FLogic.Playing() && !FFrames.isActive())
         FFrames.start(std::max(10, MovieTiming().FrameMs));
+    else if (!Animating())
+        FFrames.stop(); // the whole picture is painted below: no closing frame is due
     Invalidate();
 }
 

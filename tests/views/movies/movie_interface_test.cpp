@@ -516,10 +516,24 @@ TEST_F(DeviceMoviesTest, AClockTickAndTheTurningArrowPaintOnlyTheirPlaces)
         paints.Count = 0;
         return waitFor([&] { return paints.Count >= count; });
     };
+    // Until the paints have covered the whole picture: what a change of everything asked for
+    // is on screen, and nothing of it is left to land after the next step.
+    const auto paintedWhole = [&] {
+        paints.All = {};
+        paints.Count = 0;
+        return waitFor([&] { return paints.All.contains(movie().rect()); });
+    };
     // The share of the picture the paints covered.
     const auto share = [&] {
         const QRect r = paints.All.boundingRect();
         return double(r.width()) * r.height() / (movie().width() * movie().height());
+    };
+    // The painted places, for a failure's message.
+    const auto places = [&] {
+        QStringList rects;
+        for (const QRect& r : paints.All)
+            rects << QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        return rects.join("; ").toStdString();
     };
     ASSERT_TRUE(ready());
     QStringList texts;
@@ -527,12 +541,12 @@ TEST_F(DeviceMoviesTest, AClockTickAndTheTurningArrowPaintOnlyTheirPlaces)
         texts << QString("x%1").arg(i);
     send(FullUpdateCommandText(texts));
     movie().installEventFilter(&paints);
-    ASSERT_TRUE(painted(1));
+    ASSERT_TRUE(paintedWhole());
 
     const QImage before = movie().grab().toImage();
     send("ClockUpdate(03/04/2026 10:11:12)");
     ASSERT_TRUE(painted(1));
-    EXPECT_LT(share(), 0.03);
+    EXPECT_LT(share(), 0.03) << places();
     const QImage ticked = movie().grab().toImage();
     EXPECT_NE(ticked, before) << "the new time shows";
     host->resize(host->size() + QSize(1, 0));
@@ -540,9 +554,9 @@ TEST_F(DeviceMoviesTest, AClockTickAndTheTurningArrowPaintOnlyTheirPlaces)
     EXPECT_EQ(movie().grab().toImage(), ticked);
 
     send("StartWait");
-    ASSERT_TRUE(painted(1)); // the wait begins: the whole picture
+    ASSERT_TRUE(paintedWhole()); // the wait begins
     ASSERT_TRUE(painted(3));
-    EXPECT_LT(share(), 0.03);
+    EXPECT_LT(share(), 0.03) << places();
     send("StopWait");
     movie().removeEventFilter(&paints);
 }

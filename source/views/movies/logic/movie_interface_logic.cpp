@@ -2,6 +2,7 @@
 
 #include "Guarded.h"
 #include "Trace.h"
+#include "movie_interface_layout.h"
 
 #include <cmath>
 
@@ -17,14 +18,6 @@ namespace {
 bool isPageCode(const QString& code)
 {
     return PageIndexOfCode(code).has_value();
-}
-bool isDialogButton(const QString& code)
-{
-    return code == kOK || code == kAPPLY || code == kCANCEL || code == kREFRESH;
-}
-bool isMainButton(const QString& code)
-{
-    return code == kHA || code == kREALTIMEUPDATE || code == kRESETFLOWTOTAL || code == kSYNCCLOCK;
 }
 void traceIgnored(const TMovieCommand& c, const char* why)
 {
@@ -342,12 +335,19 @@ bool TMovieInterfaceLogic::ButtonActive(const QString& code) const
 {
     if (!FReady || !FPlaying)
         return false;
-    if (isPageCode(code))
+    // The layout's group says which state wakes a button, so that a button laid out once
+    // behaves as its neighbours do.
+    const TMovieButton* button = MovieButton(code);
+    if (!button)
+        return false;
+    switch (button->Group) {
+    case TButtonGroup::Bar:
         return !FFaded;
-    if (isDialogButton(code))
+    case TButtonGroup::Dialog:
         return FPageOpen && !FFaded && FWaitBits == TWaitBits::None;
-    if (isMainButton(code))
+    case TButtonGroup::Main:
         return !FPageOpen;
+    }
     return false;
 }
 

@@ -1,6 +1,5 @@
 #include "pd_rv5requests.h"
 #include "pd_rv5summary.h"
-#include "pd_viewlists.h"
 
 #include <gtest/gtest.h>
 
@@ -151,27 +150,64 @@ TEST_F(TSummaryTest, NaNTotalsAndRate)
     EXPECT_EQ(d[10], "99.0 gal"); // the others still show
 }
 
-// The summary spells its units as the pages and logs do (with "std "), over every unit code and
-// time base; only a unit or time base outside its list shows "***" rather than its number.
+// The summary spells its units as the pages and logs do (with "std "): the volume unit after the
+// daily total, the rate unit after the analog output's ends. Only a unit or time base outside its
+// list shows "***" rather than its number.
 TEST_F(TSummaryTest, UnitTextsAreTheViewsUnitTexts)
 {
-    const int units = int(ViewLists::VolumeUnits().size());
-    const int timeBases = int(ViewLists::TimeBases().size());
+    const struct
+    {
+        int code;     // of the volume units, or of the rate units
+        int timeBase; // -1: the volume text
+        const char* unit;
+    } cases[] = {
+        {0, -1, "units"},
+        {1, -1, "gal"},
+        {2, -1, "bbl"},
+        {3, -1, "m\u00B3"},
+        {4, -1, "cf"},
+        {5, -1, "L"},
+        {16 + 3, -1, "x1000 m\u00B3"},
+        {32 + 1, -1, "std gal"},
+        {16 + 32 + 3, -1, "x1000 std m\u00B3"},
+        {6, -1, nullptr},
+        {15, -1, nullptr},
+        {16 + 32 + 6, -1, nullptr},
+        {1, 0, "gal/sec"},
+        {2, 1, "bbl/min"},
+        {4, 2, "cf/hr"},
+        {32 + 5, 3, "std L/day"},
+        {16 + 32 + 3, 3, "x1000 std m\u00B3/day"},
+        {3, 4, nullptr},
+        {6, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.code << " " << c.timeBase);
+        values[{200, 1030}] = 1;
+        values[{200, 1032}] = 1;
+        values[{200, 1033}] = 1;
+        const QString unit = c.unit ? QString::fromUtf8(c.unit) : QString();
+        if (c.timeBase < 0) {
+            values[{200, 1030}] = c.code;
+            EXPECT_EQ(build()[9], c.unit ? "10.2 " + unit : QString("***"));
+        } else {
+            values[{200, 1032}] = c.code;
+            values[{200, 1033}] = c.timeBase;
+            EXPECT_EQ(build()[5],
+                      c.unit ? "4mA = 0.0 " + unit + "\r20mA = 250.0 " + unit : QString("***"));
+        }
+    }
+    // Over every code and time base: six units, four time bases.
     for (int code = 0; code < 64; ++code) {
         SCOPED_TRACE(code);
         values[{200, 1030}] = code;
-        const bool shown = code % 16 < units;
-        EXPECT_EQ(build()[9],
-                  shown ? "10.2 " + VolumeUnitsText(code, TStdWord::Summary) : QString("***"));
+        EXPECT_EQ(build()[9] == "***", code % 16 >= 6);
         values[{200, 1030}] = 1;
-        for (int timeBase = 0; timeBase <= timeBases; ++timeBase) {
+        for (int timeBase = 0; timeBase <= 4; ++timeBase) {
             SCOPED_TRACE(timeBase);
             values[{200, 1032}] = code;
             values[{200, 1033}] = timeBase;
-            const QString unit = RateUnitsText(code, timeBase, TStdWord::Summary);
-            EXPECT_EQ(build()[5], shown && timeBase < timeBases
-                                      ? "4mA = 0.0 " + unit + "\r20mA = 250.0 " + unit
-                                      : QString("***"));
+            EXPECT_EQ(build()[5] == "***", code % 16 >= 6 || timeBase >= 4);
         }
     }
 }

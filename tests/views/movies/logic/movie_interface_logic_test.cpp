@@ -2,10 +2,13 @@
 // its reports on play, its timers (shortened), the live-update switch without echo, the page
 // bar, the states a page goes through, and commands it does not know.
 #include "Wait.h"
+#include "movie_interface_layout.h"
 #include "movie_interface_logic.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace MovieInterface;
 
@@ -232,6 +235,55 @@ TEST_F(MovieLogicTest, APageGoesThroughItsStatesAndPageExitResetsThemAll)
     EXPECT_FALSE(movie->PageOpen() || movie->Faded() || movie->SummaryWait());
     EXPECT_EQ(movie->SubPage(), "");
     EXPECT_EQ(movie->WaitBits(), TWaitBits::None);
+}
+
+// Every button laid out wakes and sleeps with its group: the bar while it is not faded, the
+// dialog buttons on an open page that waits for nothing, the main screen's while no page covers
+// them; none before the movie is ready or once it stops. A button given only a place behaves
+// as its neighbours do.
+TEST_F(MovieLogicTest, EachLaidOutButtonTakesClicksWhenItsGroupDoes)
+{
+    const struct
+    {
+        const char* state;
+        std::function<void()> enter;
+        bool bar, dialog, main;
+    } states[] = {
+        {"before play", [] {}, false, false, false},
+        {"the intro",
+         [&] {
+             MovieTiming().IntroMs = 60000;
+             movie->Play();
+         },
+         false, false, false},
+        {"the main screen",
+         [&] {
+             MovieTiming().IntroMs = 0;
+             ASSERT_TRUE(playToReady());
+         },
+         true, false, true},
+        {"a page", [&] { send("SetBarPos(258);KF"); }, true, true, false},
+        {"a page reading", [&] { send("StartWaitBitsRead"); }, true, false, false},
+        {"a page read", [&] { send("StopWaitBitsRead"); }, true, true, false},
+        {"a faded page", [&] { send("FadeButtons(KF)"); }, false, false, false},
+        {"the main screen again", [&] { send("DoPageExit(KF)"); }, true, false, true},
+        {"stopped", [&] { movie->Stop(); }, false, false, false},
+    };
+    std::set<TButtonGroup> laidOut;
+    for (const TMovieButton& b : MovieButtons())
+        laidOut.insert(b.Group);
+    EXPECT_EQ(laidOut.size(), 3u) << "every group has its buttons";
+    for (const auto& s : states) {
+        SCOPED_TRACE(s.state);
+        s.enter();
+        for (const TMovieButton& b : MovieButtons()) {
+            const bool expected = b.Group == TButtonGroup::Bar      ? s.bar
+                                  : b.Group == TButtonGroup::Dialog ? s.dialog
+                                                                    : s.main;
+            EXPECT_EQ(movie->ButtonActive(b.Code), expected) << b.Code.toStdString();
+        }
+    }
+    EXPECT_FALSE(movie->ButtonActive(kFULLUPDATE)) << "a code that is no button";
 }
 
 TEST_F(MovieLogicTest, TheTitleBandNamesThePageThatIsOpen)
