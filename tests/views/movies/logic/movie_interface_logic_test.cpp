@@ -157,7 +157,8 @@ TEST_F(MovieLogicTest, PageCommandsMoveTheBarAndClickAsTheUserWould)
                  {"SetBarPos(258);KF", "KF", "KF"}, {"SetBarPos(223);AO", "AO", "AO"},
                  {"SetBarPos(187);PO", "PO", "PO"}, {"SetBarPos(152);FA", "FA", "FA"},
                  {"SetBarPos(116);UE", "UE", "UE"}, {"SetBarPos(152);GoToFA", "FA", nullptr},
-                 {"SetBarPos(294)", "TC", nullptr}, {"SetBarPos(17)", "TC", nullptr}};
+                 {"SetBarPos(294)", "TC", nullptr}, {"SetBarPos(17)", "TC", nullptr},
+                 {"SetBarPos(258);ShowPage", "KF", nullptr}};
     for (const auto& c : cases) {
         send(c.text);
         ASSERT_TRUE(movie->BarPage()) << c.text;
@@ -303,6 +304,10 @@ TEST_F(MovieLogicTest, TheTitleBandNamesThePageThatIsOpen)
         {"GoToFA", "FLOW ARCHIVE"},
         {"ReturnToMainScreen", "MAIN SCREEN"},
         {"SetBarPos(116)", "MAIN SCREEN"}, // the bar moves, no page opens
+        // A page the view opened after a failed attempt shows itself without a click.
+        {"SetBarPos(294);ShowPage", "TURBINE INPUT"},
+        {"SetBarPos(223);AO;AOTest;ShowPage", "4-20 mA OUTPUT"},
+        {"ReturnToMainScreen;ShowPage", "MAIN SCREEN"}, // no page at the bar: nothing to show
     };
     for (const auto& [commands, title] : cases) {
         send(commands);
