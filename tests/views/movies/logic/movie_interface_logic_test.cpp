@@ -152,13 +152,14 @@ TEST_F(MovieLogicTest, PageCommandsMoveTheBarAndClickAsTheUserWould)
         const char* text;
         const char* bar;
         const char* click; // nullptr: no click
-    } cases[] = {{"SetBarPos(400);SC", "SC", "SC"}, {"SetBarPos(364);MC", "MC", "MC"},
-                 {"SetBarPos(329);WI", "WI", "WI"}, {"SetBarPos(294);TC", "TC", "TC"},
-                 {"SetBarPos(258);KF", "KF", "KF"}, {"SetBarPos(223);AO", "AO", "AO"},
-                 {"SetBarPos(187);PO", "PO", "PO"}, {"SetBarPos(152);FA", "FA", "FA"},
-                 {"SetBarPos(116);UE", "UE", "UE"}, {"SetBarPos(152);GoToFA", "FA", nullptr},
-                 {"SetBarPos(294)", "TC", nullptr}, {"SetBarPos(17)", "TC", nullptr},
-                 {"SetBarPos(258);ShowPage", "KF", nullptr}};
+    } cases[] = {
+        {"SetBarPos(400);SC", "SC", "SC"},         {"SetBarPos(364);MC", "MC", "MC"},
+        {"SetBarPos(329);WI", "WI", "WI"},         {"SetBarPos(294);TC", "TC", "TC"},
+        {"SetBarPos(258);KF", "KF", "KF"},         {"SetBarPos(223);AO", "AO", "AO"},
+        {"SetBarPos(187);PO", "PO", "PO"},         {"SetBarPos(152);FA", "FA", "FA"},
+        {"SetBarPos(116);UE", "UE", "UE"},         {"SetBarPos(152);GoToFA", "FA", nullptr},
+        {"SetBarPos(294)", "TC", nullptr},         {"SetBarPos(17)", "TC", nullptr},
+        {"SetBarPos(258);ShowPage", "KF", nullptr}};
     for (const auto& c : cases) {
         send(c.text);
         ASSERT_TRUE(movie->BarPage()) << c.text;
