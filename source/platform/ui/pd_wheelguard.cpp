@@ -40,20 +40,7 @@ class TWheelGuard : public QObject
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        switch (e->type()) {
-        case QEvent::Wheel:
-        case QEvent::FocusIn:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Polish:
-        case QEvent::ChildAdded:
-            break;
-        default:
-            return false;
-        }
-        if (!watched->isWidgetType() || FAreas.empty())
+        if (FAreas.empty() || !watched->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(watched);
         switch (e->type()) {
@@ -64,58 +51,39 @@ class TWheelGuard : public QObject
                 e->ignore();
                 return true;
             }
-            return false;
+            break;
         case QEvent::Polish:
             if (TurnsByWheel(w) && Guarded(w))
                 TakeWheelFocus(w);
-            return false;
+            break;
         case QEvent::ChildAdded:
             // A widget built elsewhere and moved in may have been polished outside the area.
             if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child()))
                 if (Guarded(w))
                     TakeWheelFocusFrom(child);
-            return false;
+            break;
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent*>(e)->key();
             FTabKey = key == Qt::Key_Tab || key == Qt::Key_Backtab;
-            return false;
+            break;
         }
         case QEvent::KeyRelease:
             FTabKey = false;
-            return false;
+            break;
+        case QEvent::FocusIn:
+            FocusIn(w, static_cast<QFocusEvent*>(e)->reason());
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            // A click on a control that has the focus already (the program gave it) picks it
+            // too.
+            FTabKey = false;
+            if (QWidget* control = GuardedControlOf(w); control && control->hasFocus())
+                FPicked = control;
+            break;
         default:
             break;
         }
-        if (e->type() == QEvent::FocusIn) {
-            // Wherever the focus goes, it takes the pick along: to a control the user clicked
-            // or tabbed into, or away. Only a list opening or closing over its box (a popup),
-            // or the window going to the back and coming back, leaves the pick where it was.
-            if (w->window()->windowType() == Qt::Popup)
-                return false;
-            switch (static_cast<QFocusEvent*>(e)->reason()) {
-            case Qt::PopupFocusReason:
-            case Qt::ActiveWindowFocusReason:
-                break;
-            case Qt::TabFocusReason:
-            case Qt::BacktabFocusReason:
-                // Qt moves the focus on "by Tab" too when it hides the focused widget (a page
-                // or sheet giving way to the next): only the key picks.
-                FPicked = FTabKey ? GuardedControlOf(w) : nullptr;
-                break;
-            case Qt::MouseFocusReason:
-            case Qt::ShortcutFocusReason:
-                FPicked = GuardedControlOf(w);
-                break;
-            default: // the program's focus
-                FPicked = nullptr;
-                break;
-            }
-            return false;
-        }
-        // A click on a control that has the focus already (the program gave it) picks it too.
-        FTabKey = false;
-        if (QWidget* control = GuardedControlOf(w); control && control->hasFocus())
-            FPicked = control;
         return false;
     }
 
@@ -126,6 +94,32 @@ class TWheelGuard : public QObject
     QPointer<QWidget> FPicked;
     bool FTabKey = false; // a Tab or Shift+Tab key is going down
 
+    // Wherever the focus goes, it takes the pick along: to a control the user clicked or tabbed
+    // into, or away. Only a list opening or closing over its box (a popup), or the window going
+    // to the back and coming back, leaves the pick where it was.
+    void FocusIn(QWidget* w, Qt::FocusReason reason)
+    {
+        if (w->window()->windowType() == Qt::Popup)
+            return;
+        switch (reason) {
+        case Qt::PopupFocusReason:
+        case Qt::ActiveWindowFocusReason:
+            break;
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+            // Qt moves the focus on "by Tab" too when it hides the focused widget (a page or
+            // sheet giving way to the next): only the key picks.
+            FPicked = FTabKey ? GuardedControlOf(w) : nullptr;
+            break;
+        case Qt::MouseFocusReason:
+        case Qt::ShortcutFocusReason:
+            FPicked = GuardedControlOf(w);
+            break;
+        default: // the program's focus
+            FPicked = nullptr;
+            break;
+        }
+    }
     bool Guarded(const QWidget* w) const
     {
         return std::any_of(FAreas.begin(), FAreas.end(), [w](const QPointer<QWidget>& a) {

@@ -235,8 +235,7 @@ bool TRv5Navigation::LaunchDialog(TUIDialogPage Page, void (TRv5PageHooks::*Befo
     TBusyGuard busy(FPageBusy);
     const bool afterFailure = std::exchange(FFailedLaunch, dpMain) == Page;
     // What an earlier write left pending belongs to no page any more.
-    FFailedOKPage = dpMain;
-    DropPendingLinkSettings();
+    ForgetFailedOK();
     // An output under test is given back before the other page is read, whatever its opening
     // comes to; the panel is then on the output's page, which is where a failed opening leaves
     // it.
