@@ -1,12 +1,15 @@
 // The device view's navigation on the simulated RV-500, as a user drives it: pages opened by
 // their View menu commands and closed by OK, Cancel and the reset, with their daily-log lines;
-// a failed OK answered with Abort; the clock and the flow total; configuration files; the
-// log start pages; advanced mode in and out; Clear EEPROM from the options; the web site.
+// a failed OK answered with Abort, and not written again after another writer; a page that opens
+// on Retry; an output under test given back when another page opens and on every way out after;
+// the clock and the flow total; configuration files; the log start pages; advanced mode in and
+// out; Clear EEPROM from the options; the web site.
 #include "DeviceViewFixture.h"
 
 #include "ModalScript.h"
 #include "Screenshot.h"
 #include "WaitBoxes.h"
+#include "device/LogSimFixture.h"
 #include "dlg_ProgramOptions.h"
 #include "dlg_QuickConfigRV5.h"
 #include "dm_Logs.h"
@@ -380,21 +383,6 @@ void PrintTo(const TOutputWayOutCase& c, std::ostream* os)
 class TOutputWayOutTest : public TNavigationTest,
                           public ::testing::WithParamInterface<TOutputWayOutCase>
 {
-  protected:
-    std::vector<int> writesOf(int reg)
-    {
-        std::vector<int> values;
-        for (const TSimJournalEntry& e : sim->Journal(TSimJournalEntry::TKind::Request)) {
-            const QByteArray& b = e.Bytes;
-            const auto word = [&](int i) {
-                return std::uint8_t(b[i]) << 8 | std::uint8_t(b[i + 1]);
-            };
-            const int function = std::uint8_t(b[1]);
-            if ((function == 0x06 || function == 0x10) && word(2) == reg)
-                values.push_back(function == 0x06 ? word(4) : word(7));
-        }
-        return values;
-    }
 };
 
 // The user tests an output, then clicks Turbine Input in the movie's bar (it stays live during a
@@ -450,7 +438,7 @@ TEST_P(TOutputWayOutTest, TheOutputIsGivenBackWhenAnotherPageOpensAndStaysSo)
     }
     EXPECT_FALSE(test->Testing());
     EXPECT_EQ(sim->Register(source), c.enabled ? 1 : 0);
-    EXPECT_EQ(writesOf(source), c.enabled ? std::vector<int>{1} : std::vector<int>{})
+    EXPECT_EQ(SimWritesTo(*sim, source), c.enabled ? std::vector<int>{1} : std::vector<int>{})
         << "given back before the page was read, once";
 
     switch (c.way) {
@@ -468,25 +456,18 @@ TEST_P(TOutputWayOutTest, TheOutputIsGivenBackWhenAnotherPageOpensAndStaysSo)
             waitFor([&] { return v->pgcMain->currentWidget() == v->tsConfigReg && idle(); }));
         break;
     case TWayOut::MainScreen:
-        v->actResetDisplay->trigger();
-        ASSERT_TRUE(waitFor([&] { return mainScreen() && idle(); }));
-        break;
     case TWayOut::OK:
-        v->dxbPageOK->trigger();
-        ASSERT_TRUE(waitFor([&] { return mainScreen() && idle(); }));
-        break;
     case TWayOut::Cancel:
-        v->dxbPageCancel->trigger();
-        ASSERT_TRUE(waitFor([&] { return mainScreen() && idle(); }));
-        break;
-    case TWayOut::PageFails:
-        // Done on the output's page is no longer offered; Cancel leaves it.
-        v->dxbPageCancel->trigger();
+    case TWayOut::PageFails: // the output's page, left by Cancel
+        (c.way == TWayOut::MainScreen ? v->actResetDisplay
+         : c.way == TWayOut::OK       ? v->dxbPageOK
+                                      : v->dxbPageCancel)
+            ->trigger();
         ASSERT_TRUE(waitFor([&] { return mainScreen() && idle(); }));
         break;
     }
     EXPECT_EQ(sim->Register(source), c.enabled ? 1 : 0);
-    EXPECT_EQ(writesOf(source), c.enabled ? std::vector<int>{1} : std::vector<int>{});
+    EXPECT_EQ(SimWritesTo(*sim, source), c.enabled ? std::vector<int>{1} : std::vector<int>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(, TOutputWayOutTest, ::testing::ValuesIn([] {
