@@ -559,8 +559,15 @@ void TfrmMainForm::DeferCloseUntilRequestEnds()
 bool TfrmMainForm::FormCloseQuery()
 {
     TRACE_METHOD("TfrmMainForm.FormCloseQuery");
-    if (FCloseWithoutAsking)
+    if (FCloseWithoutAsking) {
+        // Nothing is asked and nothing refuses, but the view still gives back what it holds
+        // (an output under test) while the link is there.
+        if (FView && FView->OnViewCloseQuery) {
+            bool ignored = true;
+            guarded([&] { FView->OnViewCloseQuery(this, ignored); });
+        }
         return true;
+    }
     // The queue is left alone until the close is confirmed: answering No must not lose the
     // requests that are waiting (autosaves, marking as read, writes).
     bool result = false;

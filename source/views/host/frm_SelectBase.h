@@ -57,7 +57,9 @@ class TfrmSelectBase : public QWidget
     std::uint8_t ViewMode() const { return FViewMode; }
     void SetViewMode(std::uint8_t mode) { FViewMode = mode; }
 
-    // Asked by the main window before it replaces the view or closes.
+    // Asked by the main window before it replaces the view or closes; the view gives back what
+    // it holds there. It asks the user nothing: a close without asking (Quit, a signal) runs it
+    // too, and ignores a refusal.
     std::function<void(QObject* Sender, bool& CanClose)> OnViewCloseQuery;
 
     // The list and its data set (set by descendants).

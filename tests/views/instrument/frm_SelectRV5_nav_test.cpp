@@ -483,6 +483,68 @@ INSTANTIATE_TEST_SUITE_P(, TOutputWayOutTest, ::testing::ValuesIn([] {
                              return cases;
                          }()));
 
+class TGiveBackFailsTest : public TNavigationTest, public ::testing::WithParamInterface<int>
+{
+};
+
+// The device does not hear the source written back as another page opens over an analog test;
+// the technician answers the prompt. Retry gives the output back and the page opens; Abort keeps
+// the test, and the next way out gives it back; Quit gives it back as the program closes.
+TEST_P(TGiveBackFailsTest, TheOutputIsGivenBackWhateverThePromptIsAnswered)
+{
+    const int answer = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startView());
+    TfrmSelectRV5* v = rv5();
+    const int source = address(301, 1073);
+    TpgOutputTest* test = AnalogOutputTestOf(*v);
+    ASSERT_TRUE(test);
+    sim->SetRegisters(source, {1});
+    v->actPages[dpAnalogOutput]->trigger();
+    ASSERT_TRUE(waitFor([&] { return pageOpen(dpAnalogOutput) && idle(); }));
+    v->PageTab(dpAnalogOutput)->findChild<QToolButton*>("btnAO_TestAnalogOutput")->click();
+    ASSERT_TRUE(waitFor([&] { return test->Testing() && idle(); }));
+    ASSERT_EQ(sim->Register(source), 0);
+
+    TSimFault deaf{TSimFault::TKind::Deaf, -1};
+    deaf.From = [source](const TSimRequest& r) { // the write to the source
+        const QByteArray& p = r.Pdu;
+        return (r.Function == 0x06 || r.Function == 0x10) && p.size() >= 3 &&
+               (std::uint8_t(p[1]) << 8 | std::uint8_t(p[2])) == source;
+    };
+    sim->InjectFault(deaf);
+    queueUi->OnPrompt = [&] { sim->ClearFaults(); };
+    queueUi->answers = {answer};
+    queueUi->main = form.get(); // where Quit closes the program
+    clickMovie("TC");
+    ASSERT_TRUE(waitFor([&] { return !queueUi->shown.empty(); }));
+    if (answer == mrNo) {
+        ASSERT_TRUE(waitFor([&] { return !form->isVisible(); }));
+        EXPECT_EQ(sim->Register(source), 1) << "given back as the program closed";
+        return;
+    }
+    ASSERT_TRUE(waitFor([&] { return idle() && !v->Navigation().PageBusy(); }));
+    if (answer == mrRetry) {
+        EXPECT_TRUE(waitFor([&] { return pageOpen(dpTurbineConfig) && idle(); }));
+        EXPECT_FALSE(test->Testing());
+        EXPECT_EQ(sim->Register(source), 1);
+    } else {
+        EXPECT_TRUE(test->Testing()) << "the test holds the output until a way out gives it back";
+        EXPECT_EQ(sim->Register(source), 0);
+        v->actResetDisplay->trigger();
+        ASSERT_TRUE(waitFor([&] { return mainScreen() && idle(); }));
+        EXPECT_FALSE(test->Testing());
+        EXPECT_EQ(sim->Register(source), 1);
+    }
+    EXPECT_EQ(queueUi->shown.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(, TGiveBackFailsTest, ::testing::Values(mrRetry, mrAbort, mrNo),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return std::string(i.param == mrRetry   ? "Retry"
+                                                : i.param == mrAbort ? "Abort"
+                                                                     : "Quit");
+                         });
+
 // ---- a failed OK and another writer ----
 
 namespace {
