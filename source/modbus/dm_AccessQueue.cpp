@@ -291,14 +291,9 @@ void TdmAccessQueue::ProcessDeviceAccess(TRun& run)
         m->ClearAbortFlags();
     run.RepeatAccess = false;
     try {
-        const bool session =
-            BaudSessionOpen && !SessionsSuspended && BaudRateToIndex(NegotiatedBaud) >= 0;
+        const bool session = sessionInUse();
         const int linkBaud = session ? NegotiatedBaud : DeviceBaud;
-        int timeout = OptimalTimeout ? OptimalResponseTimeout(BaudRateToIndex(linkBaud), BusDelay,
-                                                              PowerMode, TimeoutExtend)
-                                     : FixedTimeout;
-        if (MakeErrorTimeout)
-            timeout /= 2;
+        const int timeout = ResponseTimeout();
         if (m) {
             m->SetTimeout(timeout);
             m->SetBaud(linkBaud);
@@ -318,6 +313,28 @@ void TdmAccessQueue::ProcessDeviceAccess(TRun& run)
     } catch (const EModbusError& e) {
         commFailure(run, e);
     }
+}
+
+bool TdmAccessQueue::sessionInUse() const
+{
+    return BaudSessionOpen && !SessionsSuspended && BaudRateToIndex(NegotiatedBaud) >= 0;
+}
+
+int TdmAccessQueue::ResponseTimeout() const
+{
+    const int linkBaud = sessionInUse() ? NegotiatedBaud : DeviceBaud;
+    int timeout = OptimalTimeout ? OptimalResponseTimeout(BaudRateToIndex(linkBaud), BusDelay,
+                                                          PowerMode, TimeoutExtend)
+                                 : FixedTimeout;
+    if (MakeErrorTimeout)
+        timeout /= 2;
+    return timeout;
+}
+
+int TdmAccessQueue::OneExchangeBoundMs() const
+{
+    const int retries = master() ? master()->Retries() : 0;
+    return (retries + 1) * ResponseTimeout() + 1000;
 }
 
 void TdmAccessQueue::keepSession(int timeoutMs)

@@ -130,6 +130,13 @@ class TdmAccessQueue : public QObject
     // Whether AddToDeviceAccessQueue checks this request for duplicates.
     static bool IsDuplicateChecked(const QString& Source, const QString& Operation);
 
+    // The response time-out the queue sets before a request, for the link as it stands (the
+    // session's rate or the device's, the bus delay and power mode, the settings).
+    int ResponseTimeout() const;
+    // The longest a request of one exchange waits on the device: each try's response time-out
+    // (the master's retries and one), and a second for the frames and the event loop.
+    int OneExchangeBoundMs() const;
+
     // A request is running (possibly waiting on the device).
     bool DeviceBusy() const { return FRun != nullptr; }
     bool Closing() const { return FClosing; }
@@ -185,6 +192,8 @@ class TdmAccessQueue : public QObject
     void ProcessDeviceAccess(TRun& run);
     // Pings the baud session, or reopens it when it is too old or the ping failed.
     void keepSession(int timeoutMs);
+    // The link runs at the negotiated session rate.
+    bool sessionInUse() const;
     // A failed exchange or port: the port closed, the main window told, the prompt answered.
     void commFailure(TRun& run, const std::exception& e);
     TpdModbus* master() const;

@@ -5,6 +5,7 @@
 #include "Format.h"
 #include "Guarded.h"
 #include "Trace.h"
+#include "Wait.h"
 #include "WaitBoxes.h"
 #include "app_info.h"
 #include "dlg_CloseApp.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTime>
@@ -387,6 +389,19 @@ void TfrmMainForm::QuitWithoutAsking()
     SendMessage(this, WM_CLOSE, 1, 0);
 }
 
+void TfrmMainForm::CloseOnSignal(int SignalNumber)
+{
+    Trace::Send(QStringLiteral("Signal %1: closing").arg(SignalNumber));
+    FShutdownAtClose = true;
+    // A close held up before its give-back (a request that does not end) still ends every wait
+    // once the bound has passed; a give-back under way keeps its own bound.
+    QTimer::singleShot(Link::OneExchangeBoundMs(), this, [this] {
+        if (!FGivingBack)
+            Wait::RequestShutdown();
+    });
+    QuitWithoutAsking();
+}
+
 // ---- help documents ----
 
 void TfrmMainForm::ExitApplication()
@@ -560,12 +575,7 @@ bool TfrmMainForm::FormCloseQuery()
 {
     TRACE_METHOD("TfrmMainForm.FormCloseQuery");
     if (FCloseWithoutAsking) {
-        // Nothing is asked and nothing refuses, but the view still gives back what it holds
-        // (an output under test) while the link is there.
-        if (FView && FView->OnViewCloseQuery) {
-            bool ignored = true;
-            guarded([&] { FView->OnViewCloseQuery(this, ignored); });
-        }
+        GiveBackWithoutAsking();
         return true;
     }
     // The queue is left alone until the close is confirmed: answering No must not lose the
@@ -580,6 +590,27 @@ bool TfrmMainForm::FormCloseQuery()
         return false;
     }
     return result;
+}
+
+void TfrmMainForm::GiveBackWithoutAsking()
+{
+    // Nothing is asked and nothing refuses, but the view still gives back what it holds (an
+    // output under test) while the link is there. A device that does not answer holds the close
+    // no longer than one exchange's tries take.
+    const QScopedValueRollback giving(FGivingBack, true);
+    QTimer bound;
+    bound.setSingleShot(true);
+    connect(&bound, &QTimer::timeout, this, [this] {
+        Trace::Send(QStringLiteral("TfrmMainForm: the give-back at the close ran out of time"));
+        Link::ImmediateAbortAccess();
+        if (FShutdownAtClose)
+            Wait::RequestShutdown();
+    });
+    bound.start(Link::OneExchangeBoundMs());
+    if (FView && FView->OnViewCloseWithoutAsking)
+        guarded([&] { FView->OnViewCloseWithoutAsking(); });
+    if (FShutdownAtClose)
+        Wait::RequestShutdown();
 }
 
 void TfrmMainForm::Queued_CloseQuery(bool& Result)
@@ -612,9 +643,10 @@ void TfrmMainForm::FormClose()
     if (BaudSessionOpen) {
         closeStep([] { Link::ImmediateAbortAccess(); });
         closeStep([&] {
+            // A close without asking asks nothing here either.
             Link::PerformAccess(
                 this, QStringLiteral("MAINFORM"), QStringLiteral("CLOSESESSIONAUTO"),
-                [&] { Queued_CloseSessionAuto(); }, true);
+                [&] { Queued_CloseSessionAuto(); }, !FCloseWithoutAsking);
         });
     }
     closeStep([] { Link::ImmediateAbortAccess(); });

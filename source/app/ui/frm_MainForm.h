@@ -55,6 +55,10 @@ class TfrmMainForm : public QMainWindow, public TMainWindowLink
 
     // Closes without asking (Quit of the communication-problem dialog, SIGTERM, SIGINT).
     void QuitWithoutAsking() override;
+    // SIGTERM and SIGINT: a request running ends at once, the view gives back what it holds
+    // without asking, and the program closes without asking; every wait ends (the shutdown)
+    // once that give-back is done or its bound has passed, not before.
+    void CloseOnSignal(int SignalNumber);
 
     bool ExitRequested = false;
     bool ReturnedFromView = false;
@@ -105,6 +109,8 @@ class TfrmMainForm : public QMainWindow, public TMainWindowLink
     void FormShow();
     void DeferCloseUntilRequestEnds();
     bool FormCloseQuery();
+    // The close without asking's give-back, waited for at most one exchange's bound.
+    void GiveBackWithoutAsking();
     void FormClose();
     void Queued_CloseQuery(bool& Result);
     void Queued_CloseSessionAuto();
@@ -119,6 +125,8 @@ class TfrmMainForm : public QMainWindow, public TMainWindowLink
     QPointer<TfrmSelectBase> FView;
     QString FViewClassName;
     bool FCloseWithoutAsking = false;
+    bool FShutdownAtClose = false; // a signal: every wait ends after the give-back
+    bool FGivingBack = false;
     bool FShown = false;
     bool FClosed = false;
     TCommStatus FCommStatus = TCommStatus::Idle;

@@ -8,7 +8,6 @@
 #include "Trace.h"
 #include "UnixSignals.h"
 
-#include "Wait.h"
 #include "WinMessage.h"
 #include "app_info.h"
 #include "dlg_CloseApp.h"
@@ -141,10 +140,8 @@ int RunRvdesk(int argc, char** argv, const TViewClasses& views)
         TUnixSignals unixSignals;
         std::optional<int> pendingSignal;
         const auto closeOnSignal = [&](int sig) {
-            Trace::Send(QStringLiteral("Signal %1: closing").arg(sig));
-            Wait::RequestShutdown();
             if (mainForm)
-                mainForm->QuitWithoutAsking();
+                mainForm->CloseOnSignal(sig);
         };
         const QMetaObject::Connection early = QObject::connect(
             &unixSignals, &TUnixSignals::Terminate, &app, [&](int sig) { pendingSignal = sig; });

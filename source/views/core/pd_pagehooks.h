@@ -25,10 +25,16 @@ class TRv5PageHooks
     virtual void ProgramOptionsApplied() {}
     // The page is left, another page opens, or the view leaves its main screen (welcome screen,
     // advanced mode, the View menu's main screen, closing): give back what the page took (an
-    // output under test). Runs at each of them for every page, open or not, because a page that
-    // another page replaced may still hold what it took when giving it back failed; a page that
-    // holds nothing does nothing.
+    // output under test). The navigation runs it for every page, open or not, when another page
+    // opens and at the view's ways out, because a page that another page replaced may still hold
+    // what it took when giving it back failed; OK and Cancel run it for the page they close. A
+    // page that holds nothing does nothing.
     virtual void ExitPage() {}
+    // The same at a close without asking (Quit of the communication-problem prompt, a signal):
+    // the give-back runs once, without a prompt; a failure is the page's to trace and log.
+    virtual void ExitPageWithoutAsking() {}
+    // The page still holds what it took: its give-back did not go through.
+    virtual bool HoldsOutput() const { return false; }
     // The view's clock tick while the page's sheet shows: the device's time as the view keeps
     // it.
     virtual void ShowDeviceTime(const QDateTime& /*Time*/) {}

@@ -58,9 +58,13 @@ class TfrmSelectBase : public QWidget
     void SetViewMode(std::uint8_t mode) { FViewMode = mode; }
 
     // Asked by the main window before it replaces the view or closes; the view gives back what
-    // it holds there. It asks the user nothing: a close without asking (Quit, a signal) runs it
-    // too, and ignores a refusal.
+    // it holds there (an output under test) and refuses when that did not go through. It asks
+    // the user nothing of its own; a failed device request is answered by the queue's prompt.
     std::function<void(QObject* Sender, bool& CanClose)> OnViewCloseQuery;
+    // Run by the main window in place of the close query at a close without asking (Quit of the
+    // communication-problem prompt, a signal): the view gives back what it holds without any
+    // prompt, and the close goes on whatever comes of it.
+    std::function<void()> OnViewCloseWithoutAsking;
 
     // The list and its data set (set by descendants).
     QTableView* dbgSelectMain;

@@ -134,6 +134,7 @@ TfrmSelectCustomInstrument::TfrmSelectCustomInstrument(TInstrumentServices servi
     OnViewCloseQuery = [this](QObject* sender, bool& canClose) {
         ViewCloseQuery(sender, canClose);
     };
+    OnViewCloseWithoutAsking = [this] { ViewCloseWithoutAsking(); };
     pgcMain->setCurrentWidget(tsIdentification);
 }
 

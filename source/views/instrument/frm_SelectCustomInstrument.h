@@ -62,6 +62,7 @@ class TfrmSelectCustomInstrument : public TfrmSelectCustom
     virtual void LoadRegisterMaps();
     virtual void CreateRegisterEditor();
     virtual void ViewCloseQuery(QObject* Sender, bool& CanClose);
+    virtual void ViewCloseWithoutAsking() {}
     virtual void PrepAfterLoadView(int /*StartPage*/) {}
     virtual void ReadDeviceAfterLoadView() {}
     virtual void UpdateClockDisplay() {}

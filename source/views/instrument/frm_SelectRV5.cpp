@@ -63,6 +63,8 @@ class TViewRequestsHost : public IRv5RequestsHost
         TQueueArgument none;
         V.Queued_ReturnToWelcome(&V, none);
     }
+    // A failed OK's values are not written after the file's.
+    void ConfigFileLoadStarts() override { V.Navigation().ForgetFailedOK(); }
 
   private:
     TfrmSelectRV5& V;
@@ -330,8 +332,14 @@ bool TfrmSelectRV5::event(QEvent* e)
 void TfrmSelectRV5::ViewCloseQuery(QObject* Sender, bool& CanClose)
 {
     TfrmSelectCustomInstrument::ViewCloseQuery(Sender, CanClose);
-    if (CanClose)
-        FNav->LeaveOpenPage();
+    // An output whose give-back did not go through keeps the view, and the program, open.
+    if (CanClose && !FNav->LeaveOpenPage())
+        CanClose = false;
+}
+
+void TfrmSelectRV5::ViewCloseWithoutAsking()
+{
+    FNav->LeaveOpenPageWithoutAsking();
 }
 
 // ---- requests ----
@@ -514,8 +522,9 @@ void TfrmSelectRV5::actFileReturnToSplashExecute()
 void TfrmSelectRV5::Queued_ReturnToWelcome(QObject*, TQueueArgument&)
 {
     TRACE_METHOD("TfrmSelectRV5.Queued_ReturnToWelcome");
+    if (!FNav->LeaveOpenPage())
+        return; // the view stays on the output under test
     UI().PlaySound(QStringLiteral("wavDisconnect"));
-    FNav->LeaveOpenPage();
     if (auto* editor = dynamic_cast<IRegisterEditor*>(FRegisterEditor.data()))
         editor->SetDeviceConnected(false);
     FDeviceLoaded = false;

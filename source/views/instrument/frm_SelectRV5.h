@@ -160,6 +160,7 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     // Once the close is confirmed, the open page is left: an output under test goes back to its
     // source whether the program closes or another view takes over.
     void ViewCloseQuery(QObject* Sender, bool& CanClose) override;
+    void ViewCloseWithoutAsking() override;
     void showEvent(QShowEvent* e) override;
     void SetUIPanelOpen(bool Open) override;
 

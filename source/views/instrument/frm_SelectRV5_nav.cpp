@@ -158,8 +158,9 @@ void TfrmSelectRV5::actPageExecute(TUIDialogPage Page)
 void TfrmSelectRV5::actResetDisplayExecute()
 {
     TRACE_METHOD("TfrmSelectRV5.actResetDisplayExecute");
-    FNav->LeaveOpenPage(); // before the abort: an output under test goes back to its source
-    FNav->ResetDisplay();
+    // Before the abort: an output under test goes back to its source, or the view stays on it.
+    if (FNav->LeaveOpenPage())
+        FNav->ResetDisplay();
 }
 
 void TfrmSelectRV5::RereadUIPageData()
@@ -191,7 +192,8 @@ void TfrmSelectRV5::actModbusRegistersExecute()
 void TfrmSelectRV5::Queued_EnterAdvancedMode(QObject*, TQueueArgument&)
 {
     TRACE_METHOD("TfrmSelectRV5.Queued_EnterAdvancedMode");
-    FNav->LeaveOpenPage();
+    if (!FNav->LeaveOpenPage())
+        return; // the view stays on the output under test
     FNav->ForgetFailedOK();
     pgcMain->setCurrentWidget(tsConfigReg);
     QCoreApplication::processEvents();
@@ -354,13 +356,7 @@ void TfrmSelectRV5::actSaveConfigFileExecute()
 
 void TfrmSelectRV5::actLoadConfigFileExecute()
 {
-    FDevice->Request(TRv5Request::LoadConfigFile,
-                     [view = QPointer<TfrmSelectRV5>(this)](QObject*, TQueueArgument&) {
-                         if (!view)
-                             return;
-                         view->FNav->ForgetFailedOK();
-                         view->FDevice->Queued_LoadConfigFile();
-                     });
+    FDevice->RequestOwn(TRv5Request::LoadConfigFile, &TRv5Requests::Queued_LoadConfigFile);
 }
 
 // ---- web site and the Testing menu ----

@@ -5,6 +5,7 @@
 #include "UiService.h"
 #include "movie_interface_protocol.h"
 #include "pc_OutputTest.h"
+#include "pd_dailylog.h"
 #include "pd_middle_rv5_maint.h"
 #include "pd_pageregistry.h"
 #include "pd_suimsg.h"
@@ -23,6 +24,8 @@
 
 namespace {
 const QString MAIN = QStringLiteral("MAIN");
+// The give-back of a close without asking is one of the close's own requests.
+const QString MAINFORM = QStringLiteral("MAINFORM");
 
 TpgOutputTest::TKind analogKind()
 {
@@ -71,6 +74,9 @@ TpgOutputTest::TpgOutputTest(TKind kind, TValueAccessors& values, TdmAccessQueue
     row(FKind.Set, &TpgOutputTest::Queued_Set, TPlacement::Append, TFirst::Nothing);
     row(FKind.Done, &TpgOutputTest::Queued_Done, TPlacement::Append, TFirst::SafeAbort);
     row(FKind.Exit, &TpgOutputTest::Queued_Exit, TPlacement::Now, TFirst::Nothing);
+    FRequests.Add({MAINFORM, FKind.Exit,
+                   [this](QObject* s, TQueueArgument& a) { Queued_Exit(s, a); }, 0, false,
+                   TPlacement::Now, TFirst::Nothing});
 }
 
 void TpgOutputTest::buildPage(const QString& caption, const QString& fieldLabel, QWidget* field,
@@ -174,16 +180,30 @@ void TpgOutputTest::Queued_Exit(QObject*, TQueueArgument&)
         backToOutputPage();
 }
 
-void TpgOutputTest::ExitTest()
+bool TpgOutputTest::giveBack(const QString& source)
 {
     FDevice.DropWaiting({FKind.Test, FKind.Set, FKind.Done, FKind.Poll});
     if (!Testing())
-        return;
+        return true;
     try {
-        FRequests.Queue(MAIN, FKind.Exit);
+        FRequests.Queue(source, FKind.Exit);
     } catch (const std::exception& e) {
         Trace::SendError(QStringLiteral("%1: %2").arg(FKind.Exit, QString::fromUtf8(e.what())));
     }
+    return !Testing();
+}
+
+void TpgOutputTest::ExitTest()
+{
+    giveBack(MAIN);
+}
+
+void TpgOutputTest::ExitTestWithoutAsking()
+{
+    if (giveBack(MAINFORM))
+        return;
+    Trace::SendError(QStringLiteral("%1: output under test not given back").arg(FKind.Exit));
+    DiskLog(QStringLiteral("output under test not given back"));
 }
 
 // --- Analog output ---

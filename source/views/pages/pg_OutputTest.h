@@ -3,9 +3,12 @@
 // output's page takes the output away from the flow calculation (its source written 0 when it
 // was 1) and opens the test page; Set Output drives the output to a test current or pulse count;
 // the view's clock reads the output back once a second; Done gives the output back to its source.
-// Every other way out (OK, Cancel, another page opened over the test, the welcome screen, advanced
-// mode, the main screen from the View menu, closing the program) runs ExitTest, which gives it
-// back as well; the view runs it at each of them whichever page is open by then.
+// OK and Cancel of the test page, and the view's navigation when another page opens or the view
+// leaves its main screen (welcome screen, advanced mode, the View menu's main screen, File >
+// Exit), run ExitTest, which gives it back as well. When that give-back does not go through (the
+// prompt answered Abort or Quit, or closed) the test stays open and the navigation goes no
+// further: the other page does not open and the view stays on the test. A close without asking
+// (Quit, a signal) runs ExitTestWithoutAsking: one try without a prompt, and the close goes on.
 //
 // Queue rules: Test and Done abort the running request and empty the queue first; Set Output is
 // appended, and so is the live read-back, which the view's clock queues.
@@ -54,13 +57,18 @@ class TpgOutputTest : public TDevicePage
     void Queued_PollLive(QObject* Sender, TQueueArgument& Arg);
 
     // Every way out but Done: drops this page's waiting requests and gives the output back to
-    // its source when the test took it away (performed at once through the queue); the current
-    // page goes back to the output's page when it was the test page. Never raises: a failure is
-    // traced and the test stays open, so a later way out tries again.
+    // its source when the test took it away (performed at once through the queue, which prompts
+    // on a failure); the current page goes back to the output's page when it was the test page.
+    // Never raises: a failure is traced and the test stays open, so a later way out tries again.
     void ExitTest();
+    // The same at a close without asking: the give-back is one request without a prompt, with the
+    // link's own response time-out and retries; a failure is traced and written to the daily log.
+    void ExitTestWithoutAsking();
     // The page's hooks besides its own: leaving the page, or the view's main screen, with the
     // test open gives the output back; the view's clock polls the live value.
     void ExitPage() override { ExitTest(); }
+    void ExitPageWithoutAsking() override { ExitTestWithoutAsking(); }
+    bool HoldsOutput() const override { return Testing(); }
     void PollLive(QObject* Sender, TQueueArgument& Arg) override { Queued_PollLive(Sender, Arg); }
 
     // The test page is open (the output under test).
@@ -95,6 +103,8 @@ class TpgOutputTest : public TDevicePage
     TViewRequestTable FRequests;
     TOutputTestDevice FDevice;
     void Queued_Exit(QObject* Sender, TQueueArgument& Arg);
+    // Runs the give-back row of source; false when the test is still open after it.
+    bool giveBack(const QString& source);
     // The movie, the panel and the current page back on the output's page.
     void backToOutputPage();
 };

@@ -329,9 +329,14 @@ TEST_F(MainFormTest, ThePortHintDescribesTheLink)
     EXPECT_TRUE(form->spVersion->text().startsWith("   v"));
 }
 
+// The view gives back what it holds without asking, and the session's close prompts on no
+// failure either: the user already chose to close.
 TEST_F(MainFormTest, QuitClosesWithoutAskingAndEndsTheSessionInOrder)
 {
+    ViewClasses().Welcome = testView("Welcome");
     showForm();
+    form->HostedView()->OnViewCloseQuery = [](QObject*, bool&) { ADD_FAILURE() << "asked"; };
+    form->HostedView()->OnViewCloseWithoutAsking = [&] { calls << "view gives back"; };
     BaudSessionOpen = true;
     int closed = 0;
     QObject::connect(form.get(), &TfrmMainForm::Closed, [&] { ++closed; });
@@ -340,8 +345,8 @@ TEST_F(MainFormTest, QuitClosesWithoutAskingAndEndsTheSessionInOrder)
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(ui->boxes.empty());
-    EXPECT_EQ(calls, (QStringList{"ImmediateAbortAccess",
-                                  "PerformAccess MAINFORM;CLOSESESSIONAUTO 1", "CloseSessionAuto",
+    EXPECT_EQ(calls, (QStringList{"view gives back", "ImmediateAbortAccess",
+                                  "PerformAccess MAINFORM;CLOSESESSIONAUTO 0", "CloseSessionAuto",
                                   "ImmediateAbortAccess", "ShutdownQueue", "ReleasePort"}));
     EXPECT_TRUE(traced("DonePort"));
     EXPECT_TRUE(dailyLog().endsWith("> Application shutdown\r\n-----\r\n"))

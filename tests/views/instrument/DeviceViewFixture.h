@@ -84,6 +84,7 @@ class TDeviceViewTest : public TTempDirTest
     TViewClasses savedClasses = ViewClasses();
     TInstrumentTimings savedTimings = InstrumentTimings();
     bool openBaudSession = false; // the fastest rate negotiated at the connect (before start())
+    bool pacedSim = false;        // the simulator keeps to the line rate (before startSim())
     QStringList statusTexts;      // every status text shown, in order
     int sink = 0;
     std::optional<TProgramVersionForPictures> pictureVersion;
@@ -127,7 +128,7 @@ class TDeviceViewTest : public TTempDirTest
     // settings that name its port.
     void startSim()
     {
-        sim = std::make_unique<TRv500Sim>(TRv500Sim::TOptions{1, 9600, 0});
+        sim = std::make_unique<TRv500Sim>(TRv500Sim::TOptions{1, 9600, 0, pacedSim});
         sim->WithDevice([&](TSimDevice& d) {
             d.Rv500.ConfiguredBaud = 9600;
             InstallRv500Memory(d);

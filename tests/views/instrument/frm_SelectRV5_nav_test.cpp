@@ -1,9 +1,11 @@
 // The device view's navigation on the simulated RV-500, as a user drives it: pages opened by
 // their View menu commands and closed by OK, Cancel and the reset, with their daily-log lines;
 // a failed OK answered with Abort, and not written again after another writer; a page that opens
-// on Retry; an output under test given back when another page opens and on every way out after;
-// the clock and the flow total; configuration files; the log start pages; advanced mode in and
-// out; Clear EEPROM from the options; the web site.
+// on Retry; an output under test given back when another page opens and on every way out after,
+// kept with its test page while the give-back does not go through, and given back without a
+// prompt at a close without asking (Quit, a signal); the clock and the flow total; configuration
+// files; the log start pages; advanced mode in and out; Clear EEPROM from the options; the web
+// site.
 #include "DeviceViewFixture.h"
 
 #include "ModalScript.h"
@@ -32,10 +34,12 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSlider>
 #include <QSpinBox>
@@ -43,6 +47,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <bit>
+#include <csignal>
 #include <optional>
 
 namespace {
@@ -123,6 +128,58 @@ class TNavigationTest : public TDeviceViewOnScreenTest
                 TSimLogs::SetPointers(d, ring, count, tail);
             }
         });
+    }
+    // The register that gives an output to the flow calculation (1) or takes it away (0).
+    static int outputSource(bool analog)
+    {
+        return analog ? address(301, 1073) : address(300, 1065);
+    }
+    // An output's page opened and its test started, the source 1 before.
+    TpgOutputTest* startOutputTest(bool analog)
+    {
+        TfrmSelectRV5* v = rv5();
+        const TUIDialogPage page = analog ? dpAnalogOutput : dpPulseOutput;
+        TpgOutputTest* test =
+            analog ? static_cast<TpgOutputTest*>(AnalogOutputTestOf(*v)) : PulseOutputTestOf(*v);
+        sim->SetRegisters(outputSource(analog), {1});
+        v->actPages[page]->trigger();
+        if (!waitFor([&] { return pageOpen(page) && idle(); }))
+            return nullptr;
+        v->PageTab(page)
+            ->findChild<QToolButton*>(analog ? "btnAO_TestAnalogOutput" : "btnPO_TestPulseOutput")
+            ->click();
+        if (!test || !waitFor([&] { return test->Testing() && idle(); }))
+            return nullptr;
+        return test;
+    }
+    // From the write of the source on, the device hears nothing.
+    static TSimFault deafFromSourceWrite(int source)
+    {
+        TSimFault deaf{TSimFault::TKind::Deaf, -1};
+        deaf.From = [source](const TSimRequest& r) {
+            const QByteArray& p = r.Pdu;
+            return (r.Function == 0x06 || r.Function == 0x10) && p.size() >= 3 &&
+                   (std::uint8_t(p[1]) << 8 | std::uint8_t(p[2])) == source;
+        };
+        return deaf;
+    }
+    // The device was asked for the first register of a map.
+    bool mapRead(int mapId)
+    {
+        int first = -1;
+        for (const TRegisterMapRow& r : RegisterMap_Ver0().Rows)
+            if (r.MapID == mapId && (first < 0 || r.Address < first))
+                first = r.Address;
+        for (const TSimJournalEntry& e : sim->Journal(TSimJournalEntry::TKind::Request))
+            if (e.Bytes.size() > 4 && std::uint8_t(e.Bytes[1]) == 0x03 &&
+                (std::uint8_t(e.Bytes[2]) << 8 | std::uint8_t(e.Bytes[3])) == first)
+                return true;
+        return false;
+    }
+    // The queue holds no request and runs none.
+    bool drained() const
+    {
+        return AccessQueue && AccessQueue->PendingCount() == 0 && !AccessQueue->DeviceBusy();
     }
     // The writes of a register range the device received.
     int writesAt(int start)
@@ -495,23 +552,12 @@ TEST_P(TGiveBackFailsTest, TheOutputIsGivenBackWhateverThePromptIsAnswered)
     const int answer = GetParam();
     ASSERT_NO_FATAL_FAILURE(startView());
     TfrmSelectRV5* v = rv5();
-    const int source = address(301, 1073);
-    TpgOutputTest* test = AnalogOutputTestOf(*v);
+    const int source = outputSource(true);
+    TpgOutputTest* test = startOutputTest(true);
     ASSERT_TRUE(test);
-    sim->SetRegisters(source, {1});
-    v->actPages[dpAnalogOutput]->trigger();
-    ASSERT_TRUE(waitFor([&] { return pageOpen(dpAnalogOutput) && idle(); }));
-    v->PageTab(dpAnalogOutput)->findChild<QToolButton*>("btnAO_TestAnalogOutput")->click();
-    ASSERT_TRUE(waitFor([&] { return test->Testing() && idle(); }));
     ASSERT_EQ(sim->Register(source), 0);
 
-    TSimFault deaf{TSimFault::TKind::Deaf, -1};
-    deaf.From = [source](const TSimRequest& r) { // the write to the source
-        const QByteArray& p = r.Pdu;
-        return (r.Function == 0x06 || r.Function == 0x10) && p.size() >= 3 &&
-               (std::uint8_t(p[1]) << 8 | std::uint8_t(p[2])) == source;
-    };
-    sim->InjectFault(deaf);
+    sim->InjectFault(deafFromSourceWrite(source));
     queueUi->OnPrompt = [&] { sim->ClearFaults(); };
     queueUi->answers = {answer};
     queueUi->main = form.get(); // where Quit closes the program
@@ -530,6 +576,7 @@ TEST_P(TGiveBackFailsTest, TheOutputIsGivenBackWhateverThePromptIsAnswered)
     } else {
         EXPECT_TRUE(test->Testing()) << "the test holds the output until a way out gives it back";
         EXPECT_EQ(sim->Register(source), 0);
+        EXPECT_TRUE(pageOpen(test->Kind().Page)) << "Turbine Input did not open over it";
         v->actResetDisplay->trigger();
         ASSERT_TRUE(waitFor([&] { return mainScreen() && idle(); }));
         EXPECT_FALSE(test->Testing());
@@ -544,6 +591,302 @@ INSTANTIATE_TEST_SUITE_P(, TGiveBackFailsTest, ::testing::Values(mrRetry, mrAbor
                                                 : i.param == mrAbort ? "Abort"
                                                                      : "Quit");
                          });
+
+// ---- an output whose give-back does not go through keeps the test open ----
+
+namespace {
+
+enum class TThen { OK, Cancel, Done, AnotherPage };
+struct TKeptOutputCase
+{
+    bool analog;
+    int answer; // mrAbort, mrCancel (the box closed) or mrNo (Quit, the device staying deaf)
+    TThen then; // with the device hearing again, after Abort or the box closed
+};
+void PrintTo(const TKeptOutputCase& c, std::ostream* os)
+{
+    static const char* const thens[] = {"OK", "Cancel", "Done", "another page"};
+    *os << (c.analog ? "analog" : "pulse") << '/'
+        << (c.answer == mrAbort    ? "Abort"
+            : c.answer == mrCancel ? "box closed"
+                                   : "Quit")
+        << '/' << (c.answer == mrNo ? "-" : thens[int(c.then)]);
+}
+
+} // namespace
+
+class TKeptOutputTest : public TNavigationTest,
+                        public ::testing::WithParamInterface<TKeptOutputCase>
+{
+};
+
+// Turbine Input is clicked in the movie's bar during a test, and the device does not hear the
+// source written back. Whatever the prompt is answered, Turbine Input does not open over an
+// output cut off from the flow: the test page stays with its band and bar, its test running,
+// until a way out with the device hearing again gives the output back. Quit closes the program
+// without a second prompt, and the daily log says the output was not given back.
+TEST_P(TKeptOutputTest, AnotherPageDoesNotOpenWhileTheOutputIsNotGivenBack)
+{
+    const TKeptOutputCase c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startView());
+    TfrmSelectRV5* v = rv5();
+    const int source = outputSource(c.analog);
+    TpgOutputTest* test = startOutputTest(c.analog);
+    ASSERT_TRUE(test);
+    const TUIDialogPage testPage = test->Kind().Page;
+    const TUIDialogPage outputPage = test->Kind().OutputPage;
+
+    sim->ClearJournal();
+    sim->InjectFault(deafFromSourceWrite(source));
+    if (c.answer != mrNo)
+        queueUi->OnPrompt = [&] { sim->ClearFaults(); };
+    queueUi->answers = {c.answer};
+    queueUi->main = form.get();
+    clickMovie("TC");
+    ASSERT_TRUE(waitFor([&] { return !queueUi->shown.empty(); }));
+    if (c.answer == mrNo) {
+        ASSERT_TRUE(waitFor([&] { return !form->isVisible(); }));
+        EXPECT_EQ(queueUi->shown.size(), 1u) << "the close asked nothing more";
+        EXPECT_FALSE(mapRead(200)) << "Turbine Input was read";
+        EXPECT_EQ(sim->Register(source), 0);
+        EXPECT_TRUE(dailyLog().contains("output under test not given back"));
+        return;
+    }
+    ASSERT_TRUE(waitFor([&] { return idle() && !v->Navigation().PageBusy(); }));
+    settle(); // what the opening would do next has had its turn
+    EXPECT_TRUE(test->Testing());
+    EXPECT_EQ(sim->Register(source), 0);
+    EXPECT_TRUE(pageOpen(testPage));
+    EXPECT_EQ(v->PageSheetOnShow(), testPage);
+    EXPECT_TRUE(movie().Logic().PageTitle().endsWith(" TEST"))
+        << movie().Logic().PageTitle().toStdString();
+    EXPECT_EQ(movie().Logic().BarPage(),
+              MovieInterface::PageIndexOfCode(QString::fromLatin1(PageSpec(outputPage).Code)));
+    EXPECT_FALSE(mapRead(200)) << "Turbine Input was read";
+    EXPECT_FALSE(dailyLog().contains("Open dpTurbineConfig"));
+    EXPECT_EQ(queueUi->shown.size(), 1u);
+
+    switch (c.then) {
+    case TThen::OK:
+    case TThen::Cancel:
+        (c.then == TThen::OK ? v->dxbPageOK : v->dxbPageCancel)->trigger();
+        ASSERT_TRUE(waitFor([&] { return mainScreen() && idle(); }));
+        break;
+    case TThen::Done:
+        test->btnDoneTesting->click();
+        ASSERT_TRUE(waitFor([&] { return pageOpen(outputPage) && drained(); }));
+        break;
+    case TThen::AnotherPage:
+        clickMovie("TC");
+        ASSERT_TRUE(waitFor([&] { return pageOpen(dpTurbineConfig) && idle(); }));
+        EXPECT_TRUE(mapRead(200));
+        break;
+    }
+    EXPECT_FALSE(test->Testing());
+    EXPECT_EQ(sim->Register(source), 1);
+    EXPECT_EQ(queueUi->shown.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , TKeptOutputTest, ::testing::ValuesIn([] {
+        std::vector<TKeptOutputCase> cases;
+        for (bool analog : {true, false}) {
+            for (TThen then : {TThen::OK, TThen::Cancel, TThen::Done, TThen::AnotherPage})
+                cases.push_back({analog, mrAbort, then});
+            cases.push_back({analog, mrCancel, TThen::Done});
+            cases.push_back({analog, mrNo, TThen::OK});
+        }
+        return cases;
+    }()));
+
+namespace {
+
+enum class TViewWayOut { Welcome, FileExit, MainScreen, AdvancedMode };
+void PrintTo(TViewWayOut w, std::ostream* os)
+{
+    static const char* const names[] = {"welcome screen", "File > Exit", "main screen",
+                                        "advanced mode"};
+    *os << names[int(w)];
+}
+
+} // namespace
+
+class TViewStaysTest : public TNavigationTest, public ::testing::WithParamInterface<TViewWayOut>
+{
+};
+
+// The view's ways out during a test, the source's write unheard and the prompt answered Abort:
+// the view stays on the test page, its test running. The same way out with the device hearing
+// again gives the output back and goes on.
+TEST_P(TViewStaysTest, AWayOutWhoseGiveBackIsAbortedKeepsTheView)
+{
+    const TViewWayOut way = GetParam();
+    if (way == TViewWayOut::AdvancedMode) {
+        catalogue.emplace();
+        DatFile0Path = QStringLiteral(":/RT_RCDATA/DATFILE_0");
+        G_RegisterTableVer = 0;
+    }
+    ASSERT_NO_FATAL_FAILURE(startView());
+    TfrmSelectRV5* v = rv5();
+    const int source = outputSource(true);
+    TpgOutputTest* test = startOutputTest(true);
+    ASSERT_TRUE(test);
+    queueUi->main = form.get();
+    const auto takeWayOut = [&] {
+        switch (way) {
+        case TViewWayOut::Welcome:
+            v->actFileReturnToSplash->trigger();
+            break;
+        case TViewWayOut::FileExit:
+            v->actBaseFileExit->trigger();
+            break;
+        case TViewWayOut::MainScreen:
+            v->actResetDisplay->trigger();
+            break;
+        case TViewWayOut::AdvancedMode:
+            v->actModbusRegistersMenu->trigger();
+            break;
+        }
+    };
+
+    sim->InjectFault(deafFromSourceWrite(source));
+    queueUi->OnPrompt = [&] { sim->ClearFaults(); };
+    queueUi->answers = {mrAbort};
+    takeWayOut();
+    ASSERT_TRUE(waitFor([&] { return !queueUi->shown.empty() && idle(); }));
+    settle();
+    ASSERT_EQ(rv5(), v) << "the view stays";
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(test->Testing());
+    EXPECT_EQ(sim->Register(source), 0);
+    EXPECT_TRUE(pageOpen(test->Kind().Page));
+    EXPECT_EQ(v->pgcMain->currentWidget(), v->tsIdentification);
+
+    queueUi->OnPrompt = nullptr;
+    takeWayOut();
+    switch (way) {
+    case TViewWayOut::Welcome:
+        ASSERT_TRUE(waitFor([&] { return welcome() != nullptr; }));
+        break;
+    case TViewWayOut::FileExit:
+        ASSERT_TRUE(waitFor([&] { return !form->isVisible(); }));
+        break;
+    case TViewWayOut::MainScreen:
+        ASSERT_TRUE(waitFor([&] { return mainScreen() && idle(); }));
+        break;
+    case TViewWayOut::AdvancedMode:
+        ASSERT_TRUE(
+            waitFor([&] { return v->pgcMain->currentWidget() == v->tsConfigReg && idle(); }));
+        break;
+    }
+    EXPECT_EQ(sim->Register(source), 1);
+    EXPECT_EQ(queueUi->shown.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(, TViewStaysTest,
+                         ::testing::Values(TViewWayOut::Welcome, TViewWayOut::FileExit,
+                                           TViewWayOut::MainScreen, TViewWayOut::AdvancedMode));
+
+// ---- a close without asking ----
+
+class TCloseOnSignalTest : public TNavigationTest
+{
+  protected:
+    // What was so as the port was released.
+    struct TAtRelease
+    {
+        bool released = false;
+        int source = -1;
+        int goodAnswers = 0;
+        bool shutdown = false;
+    };
+    TAtRelease atRelease;
+    // Watches the port's release, which ends the close sequence's work on the link.
+    void watchRelease(int source)
+    {
+        LinkHooks().ReleasePort = [this, source, release = LinkHooks().ReleasePort] {
+            atRelease = {true, sim->Register(source), Modbus->GoodPackets,
+                         Wait::ShutdownRequested()};
+            if (release)
+                release();
+        };
+    }
+};
+
+class TQuitDeafTest : public TCloseOnSignalTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+// Quit of the prompt while the device stays deaf (with and without a baud session): the one
+// prompt answered Quit is all the user sees, and the program ends.
+TEST_P(TQuitDeafTest, QuitWithTheDeviceDeafAsksNothingMore)
+{
+    openBaudSession = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startView());
+    ASSERT_EQ(BaudSessionOpen, openBaudSession);
+    const int source = outputSource(true);
+    ASSERT_TRUE(startOutputTest(true));
+    watchRelease(source);
+    sim->InjectFault(deafFromSourceWrite(source));
+    queueUi->answers = {mrNo};
+    queueUi->main = form.get();
+    clickMovie("TC");
+    ASSERT_TRUE(waitFor([&] { return !form->isVisible(); }));
+    EXPECT_EQ(queueUi->shown.size(), 1u);
+    EXPECT_TRUE(atRelease.released);
+    EXPECT_EQ(sim->Register(source), 0);
+    EXPECT_TRUE(dailyLog().contains("output under test not given back"));
+    EXPECT_TRUE(dailyLog().contains("Application shutdown"));
+}
+
+INSTANTIATE_TEST_SUITE_P(, TQuitDeafTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "BaudSession" : "NoSession");
+                         });
+
+// SIGTERM during a test, the device keeping to its line rate: the source is written back and
+// its answer read before the port is released, and only then does every wait end.
+TEST_F(TCloseOnSignalTest, ASignalGivesTheOutputBackBeforeThePortIsReleased)
+{
+    pacedSim = true;
+    ASSERT_NO_FATAL_FAILURE(startView());
+    const int source = outputSource(true);
+    ASSERT_TRUE(startOutputTest(true));
+    ASSERT_EQ(sim->Register(source), 0);
+    watchRelease(source);
+    const int goodBefore = Modbus->GoodPackets;
+    form->CloseOnSignal(SIGTERM);
+    ASSERT_TRUE(waitFor([&] { return !form->isVisible(); }));
+    ASSERT_TRUE(atRelease.released);
+    EXPECT_EQ(atRelease.source, 1);
+    EXPECT_GT(atRelease.goodAnswers, goodBefore) << "the write's answer was read";
+    EXPECT_TRUE(atRelease.shutdown) << "every wait ends once the output is back";
+    EXPECT_FALSE(dailyLog().contains("output under test not given back"));
+}
+
+// SIGTERM with the device deaf: the close waits for the give-back no longer than its tries
+// take, says so in the daily log, and ends.
+TEST_F(TCloseOnSignalTest, ASignalWithTheDeviceDeafEndsWithinTheBound)
+{
+    ASSERT_NO_FATAL_FAILURE(startView());
+    const int source = outputSource(true);
+    ASSERT_TRUE(startOutputTest(true));
+    watchRelease(source);
+    sim->InjectFault({TSimFault::TKind::Deaf, -1});
+    const int bound = AccessQueue->OneExchangeBoundMs();
+    QElapsedTimer clock;
+    clock.start();
+    form->CloseOnSignal(SIGTERM);
+    ASSERT_TRUE(waitFor([&] { return !form->isVisible(); }));
+    const qint64 took = clock.elapsed();
+    // The bound covers the give-back; a request running at the signal and the session's close
+    // end at once, so a second more is plenty.
+    EXPECT_LT(took, bound + 1000) << "bound " << bound;
+    EXPECT_EQ(sim->Register(source), 0);
+    EXPECT_TRUE(atRelease.shutdown);
+    EXPECT_TRUE(dailyLog().contains("output under test not given back"));
+    EXPECT_TRUE(queueUi->shown.empty());
+}
 
 // ---- a failed OK and another writer ----
 
@@ -635,7 +978,8 @@ TEST_P(TStaleRetryTest, AFailedOKIsNotWrittenAgainAfterAnotherWriter)
     EXPECT_EQ(v->Navigation().FailedOKPage(), dpMain);
     sim->ClearJournal();
     v->dxbPageOK->trigger(); // Ctrl+Alt+O on the main screen
-    ASSERT_TRUE(waitFor([&] { return idle(); }));
+    // The OK request waits for the queue's tick: the checks follow once it has run.
+    ASSERT_TRUE(waitFor([&] { return drained(); }));
     EXPECT_EQ(sim->Register(duration), expected);
     int writes = 0;
     for (const TSimJournalEntry& e : sim->Journal(TSimJournalEntry::TKind::Request))

@@ -619,6 +619,7 @@ TEST_F(ConfigPages, SystemPageClockButtonQueuesTheClockSync)
         void HideWait() override {}
         int TextWidth(const QString&, int) const override { return 0; }
         void ReturnToWelcome() override {}
+        void ConfigFileLoadStarts() override {}
     } host;
     QObject view;
     TRv5Requests device(&queue, tier, appInfo.get(), host, &view);

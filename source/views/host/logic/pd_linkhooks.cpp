@@ -71,6 +71,11 @@ bool RequestRunning()
     return LinkHooks().RequestRunning && LinkHooks().RequestRunning();
 }
 
+int OneExchangeBoundMs()
+{
+    return LinkHooks().OneExchangeBoundMs ? LinkHooks().OneExchangeBoundMs() : 1000;
+}
+
 } // namespace Link
 
 void ConnectLinkHooks()
@@ -136,6 +141,9 @@ void ConnectLinkHooks()
             Modbus->Port()->comModbus().Close();
     };
     hooks.PortNumber = [] { return Modbus ? Modbus->ComPort() : 0; };
+    hooks.OneExchangeBoundMs = [] {
+        return AccessQueue ? AccessQueue->OneExchangeBoundMs() : 1000;
+    };
     hooks.RequestRunning = [] {
         return (AccessQueue && AccessQueue->DeviceBusy()) ||
                (Modbus && Modbus->ExchangeDepth() > 0);

@@ -44,6 +44,9 @@ struct TLinkHooks
     std::function<int()> PortNumber;
     // A device request is running (its wait keeps the event loop turning under the caller).
     std::function<bool()> RequestRunning;
+    // TdmAccessQueue.OneExchangeBoundMs of the global queue: the longest a request of one
+    // exchange waits on the device.
+    std::function<int()> OneExchangeBoundMs;
 };
 
 // The hooks in force.
@@ -64,4 +67,6 @@ void CloseSessionAuto();
 void ReleasePort();
 int PortNumber();
 bool RequestRunning();
+// 1000 ms when no queue is there.
+int OneExchangeBoundMs();
 } // namespace Link

@@ -125,14 +125,34 @@ void TRv5Navigation::CallPageHook(TUIDialogPage Page, void (TRv5PageHooks::*Hook
         (h->*Hook)();
 }
 
-void TRv5Navigation::LeaveOpenPage() const
+void TRv5Navigation::ExitEveryPage(void (TRv5PageHooks::*Exit)())
 {
-    // The open page first: its way out may move the panel to the page it came from.
-    if (FCurrentPage != dpMain)
-        CallPageHook(FCurrentPage, &TRv5PageHooks::ExitPage);
+    // Taken first: the open page's way out may change the current page.
+    const TUIDialogPage open = FCurrentPage;
+    if (open != dpMain)
+        CallPageHook(open, Exit);
     for (int page = 0; page < TUIDialogPageCount; ++page)
-        if (page != FCurrentPage)
-            CallPageHook(TUIDialogPage(page), &TRv5PageHooks::ExitPage);
+        if (page != open)
+            CallPageHook(TUIDialogPage(page), Exit);
+}
+
+bool TRv5Navigation::LeaveOpenPage()
+{
+    ExitEveryPage(&TRv5PageHooks::ExitPage);
+    return !PageHoldsOutput();
+}
+
+void TRv5Navigation::LeaveOpenPageWithoutAsking()
+{
+    ExitEveryPage(&TRv5PageHooks::ExitPageWithoutAsking);
+}
+
+bool TRv5Navigation::PageHoldsOutput() const
+{
+    for (int page = 0; page < TUIDialogPageCount; ++page)
+        if (const TRv5PageHooks* h = PageHooks(TUIDialogPage(page)); h && h->HoldsOutput())
+            return true;
+    return false;
 }
 
 void TRv5Navigation::ProgramOptionsApplied() const
@@ -238,10 +258,17 @@ bool TRv5Navigation::LaunchDialog(TUIDialogPage Page, void (TRv5PageHooks::*Befo
     ForgetFailedOK();
     // An output under test is given back before the other page is read, whatever its opening
     // comes to; the panel is then on the output's page, which is where a failed opening leaves
-    // it.
-    LeaveOpenPage();
+    // it. A give-back that did not go through keeps the test page, its test running: the other
+    // page does not open over an output cut off from the flow.
+    const bool givenBack = LeaveOpenPage();
     const TUIDialogPage previous = FCurrentPage;
     const TUIDialogPage sheetBefore = H.SheetOnShow();
+    if (!givenBack) {
+        Trace::Send(QStringLiteral("Not opened, an output under test was not given back: ") +
+                    pageName(Page));
+        PutBackAfterLaunch(Page, previous, sheetBefore);
+        return false;
+    }
     try {
         H.ShowSheet(Page);
         CallPageHook(Page, &TRv5PageHooks::SetupDialog);
@@ -263,21 +290,27 @@ bool TRv5Navigation::LaunchDialog(TUIDialogPage Page, void (TRv5PageHooks::*Befo
         H.OpenUIPanel();
     } catch (...) {
         FFailedLaunch = Page;
-        if (FUIPanelOpen && previous != dpMain) {
-            // The panel stays on the page it showed, and so do the movie's bar and title band,
-            // which the click on the failed page had moved; the page itself is not clicked
-            // again, which would read it anew.
-            FCurrentPage = previous;
-            quietly([&] { H.ShowSheet(sheetBefore); });
-            quietly([&] { H.SendMovie(kStopWaitBitsRead); });
-            quietly([&] { H.SendMovie(PageRestoreCommand(sheetBefore)); });
-        } else {
-            ReturnToMainAfterFailure(Page);
-        }
+        PutBackAfterLaunch(Page, previous, sheetBefore);
         throw;
     }
     H.PostFocusPage(Page);
     return true;
+}
+
+void TRv5Navigation::PutBackAfterLaunch(TUIDialogPage Page, TUIDialogPage Previous,
+                                        TUIDialogPage SheetBefore)
+{
+    if (FUIPanelOpen && Previous != dpMain) {
+        // The panel stays on the page it showed, and so do the movie's bar and title band,
+        // which the click on the other page had moved; the page itself is not clicked again,
+        // which would read it anew.
+        FCurrentPage = Previous;
+        quietly([&] { H.ShowSheet(SheetBefore); });
+        quietly([&] { H.SendMovie(kStopWaitBitsRead); });
+        quietly([&] { H.SendMovie(PageRestoreCommand(SheetBefore)); });
+    } else {
+        ReturnToMainAfterFailure(Page);
+    }
 }
 
 bool TRv5Navigation::DialogApply()

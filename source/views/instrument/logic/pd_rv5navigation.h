@@ -111,8 +111,13 @@ class TRv5Navigation
     // Runs one hook of a page; nothing for a page without hooks.
     void CallPageHook(TUIDialogPage Page, void (TRv5PageHooks::*Hook)()) const;
     // Every page gives back what it took (an output under test, also one whose page another
-    // page replaced) before the view leaves its main screen or another page opens.
-    void LeaveOpenPage() const;
+    // page replaced) before the view leaves its main screen or another page opens. False when a
+    // page still holds it (the give-back did not go through): the way out goes no further.
+    bool LeaveOpenPage();
+    // The same at a close without asking: no prompt, and the close goes on whatever comes.
+    void LeaveOpenPageWithoutAsking();
+    // A page still holds what it took.
+    bool PageHoldsOutput() const;
     // The program options were taken over: every page follows.
     void ProgramOptionsApplied() const;
 
@@ -157,6 +162,12 @@ class TRv5Navigation
     bool RetryFailedOK();
     // The movie back on its main screen after a failure that left the panel closed.
     void ReturnToMainAfterFailure(TUIDialogPage Page);
+    // A page that did not open leaves the panel, the movie's bar and its title band as they were
+    // before its click: on Previous with SheetBefore shown, or on the main screen.
+    void PutBackAfterLaunch(TUIDialogPage Page, TUIDialogPage Previous, TUIDialogPage SheetBefore);
+    // Runs a hook of every page, the open page's first: its way out may move the panel to the
+    // page it came from.
+    void ExitEveryPage(void (TRv5PageHooks::*Exit)());
 
     struct TPageSlot
     {

@@ -451,6 +451,7 @@ bool TRv5Requests::Queued_LoadConfigFile()
 {
     TRACE_METHOD("TfrmSelectRV5.Queued_LoadConfigFile");
     TMiddleTier& t = tier();
+    FHost.ConfigFileLoadStarts();
     bool loaded = false;
     {
         TLivePause pause(*this);

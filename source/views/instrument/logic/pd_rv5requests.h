@@ -99,6 +99,9 @@ class IRv5RequestsHost
     virtual int TextWidth(const QString& Line, int PointSize) const = 0;
     // The view's way back to the welcome screen (the after-load watchdog's).
     virtual void ReturnToWelcome() = 0;
+    // A configuration file's load starts: from here on the device's settings are the file's
+    // to write, whatever the load comes to.
+    virtual void ConfigFileLoadStarts() = 0;
 };
 
 class TRv5Requests : public QObject

@@ -31,6 +31,7 @@ class THost : public IRv5RequestsHost
     void HideWait() override { Events << "hide"; }
     int TextWidth(const QString& line, int) const override { return int(line.size()) * 6; }
     void ReturnToWelcome() override { Events << "welcome"; }
+    void ConfigFileLoadStarts() override { Events << "load starts"; }
 };
 
 TSimFault silence()
