@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStringList>
@@ -18,6 +19,8 @@
 #include <QWidget>
 #include <QWindow>
 #include <QtTest/qtestspontaneevent.h>
+
+#include <algorithm>
 
 // Scrolls every scroll area around w so that w shows, innermost first.
 inline void BringIntoView(QWidget* w)
@@ -115,15 +118,22 @@ struct TWheelCheck
 {
     QStringList Checked; // the controls' names
     QStringList Faults;
+    QString OpenedFocus; // CheckWheelOverWindow: where the window had put the focus
 };
 
 // The wheel, control by control, over every value control a user can reach in area: it leaves a
 // value the user has not picked (the focus the program gave included) and gives no focus; after
-// a click it turns it.
+// a click it turns it. The control holding the program's focus goes first, before any click
+// moves the focus away.
 inline TWheelCheck CheckWheelOver(QWidget* area)
 {
     TWheelCheck r;
-    for (QWidget* c : ValueControlsIn(area)) {
+    QList<QWidget*> controls = ValueControlsIn(area);
+    std::stable_partition(controls.begin(), controls.end(), [](const QWidget* c) {
+        const QWidget* focus = QApplication::focusWidget();
+        return focus && (focus == c || c->isAncestorOf(focus));
+    });
+    for (QWidget* c : controls) {
         const QString name = c->objectName();
         const bool focused = c->hasFocus();
         const QVariant shown = ValueShown(c);
@@ -138,5 +148,65 @@ inline TWheelCheck CheckWheelOver(QWidget* area)
             r.Faults << name + ": the wheel did not turn it after a click";
         r.Checked << name;
     }
+    return r;
+}
+
+inline QString WidgetName(const QWidget* w)
+{
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                     : w->objectName();
+}
+
+// What the window's values and edits show, by name: a value changed by the wheel shows here.
+inline QStringList ValuesShownIn(const QWidget* window)
+{
+    QStringList shown;
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        const QVariant v = qobject_cast<const QScrollBar*>(w) ? QVariant() : ValueShown(w);
+        if (v.isValid())
+            shown << w->objectName() + u'=' + v.toString();
+        else if (auto* edit = qobject_cast<const QLineEdit*>(w);
+                 edit && !qobject_cast<const QAbstractSpinBox*>(w->parentWidget()) &&
+                 !qobject_cast<const QComboBox*>(w->parentWidget()))
+            shown << w->objectName() + u'=' + edit->text();
+    }
+    return shown;
+}
+
+// A window as it opened, with the focus where the window put it: a notch either way over each
+// widget a user can see in it (a value control, an edit, a label, the window itself) turns no
+// value of the window and moves no focus; then CheckWheelOver, control by control.
+inline TWheelCheck CheckWheelOverWindow(QWidget* window)
+{
+    TWheelCheck r;
+    // The offscreen platform activates a window on a later turn of the event loop, and the
+    // window's own focus may wait for one too.
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        r.Faults << WidgetName(window) + ": not the active window";
+    QCoreApplication::processEvents();
+    if (const QWidget* focus = QApplication::focusWidget())
+        r.OpenedFocus = WidgetName(focus);
+    QList<QWidget*> targets{window};
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (w->isVisible() && !w->isWindow())
+            targets << w;
+    QStringList before = ValuesShownIn(window);
+    for (QWidget* w : targets) {
+        const QWidget* focus = QApplication::focusWidget();
+        for (int notches : {-1, 1}) {
+            TurnWheelOver(w, notches);
+            const QStringList after = ValuesShownIn(window);
+            for (const QString& v : after)
+                if (!before.contains(v))
+                    r.Faults << WidgetName(w) + ": the wheel over it turned " + v;
+            before = after;
+        }
+        if (QApplication::focusWidget() != focus)
+            r.Faults << WidgetName(w) + ": the wheel over it moved the focus";
+    }
+    const TWheelCheck controls = CheckWheelOver(window);
+    r.Checked = controls.Checked;
+    r.Faults << controls.Faults;
     return r;
 }

@@ -27,6 +27,7 @@
 #include "pd_linkhooks.h"
 #include "pd_middletier.h"
 #include "pd_startup.h"
+#include "pd_wheelguard.h"
 #include <optional>
 
 #include <QApplication>
@@ -61,6 +62,7 @@ int RunRvdesk(int argc, char** argv, const TViewClasses& views)
 {
     TRvdeskApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("RV-500"));
+    KeepWheelForPickedValues(); // in every window, before the first is made
     auto uiService = std::make_unique<TQtUiService>();
     TQtUiService* ui = uiService.get();
     SetUiService(std::move(uiService));

@@ -10,9 +10,6 @@
 #include <QScrollBar>
 #include <QWidget>
 
-#include <algorithm>
-#include <vector>
-
 namespace {
 
 // A control whose value the wheel would turn. Scroll bars are what the wheel is for.
@@ -22,45 +19,37 @@ bool TurnsByWheel(const QWidget* w)
            (qobject_cast<const QAbstractSlider*>(w) && !qobject_cast<const QScrollBar*>(w));
 }
 
-// One application-wide filter for all guarded areas, so that a control added to an area later
-// (a page put into its tab, a sheet's list filled) is covered without anyone registering it.
+// One application-wide filter, so that every control of every window, made before or after it,
+// is covered without anyone registering it.
 class TWheelGuard : public QObject
 {
   public:
-    explicit TWheelGuard(QObject* parent) : QObject(parent) {}
-
-    void Guard(QWidget* area)
+    explicit TWheelGuard(QObject* parent) : QObject(parent)
     {
-        std::erase_if(FAreas, [](const QPointer<QWidget>& a) { return a.isNull(); });
-        if (std::find(FAreas.begin(), FAreas.end(), area) == FAreas.end())
-            FAreas.emplace_back(area);
-        TakeWheelFocusFrom(area);
+        // Those polished before the guard came (the rest are met at their polish).
+        for (QWidget* w : QApplication::allWidgets())
+            if (TurnsByWheel(w))
+                StopWheelGivingFocus(w);
     }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (FAreas.empty() || !watched->isWidgetType())
+        if (!watched->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(watched);
         switch (e->type()) {
         case QEvent::Wheel:
             // An unpicked control ignores the wheel; the application then offers it to the
             // control's parent, and so on up to the scroll area.
-            if (TurnsByWheel(w) && Guarded(w) && !(FPicked == w && w->hasFocus())) {
+            if (TurnsByWheel(w) && !(FPicked == w && w->hasFocus())) {
                 e->ignore();
                 return true;
             }
             break;
         case QEvent::Polish:
-            if (TurnsByWheel(w) && Guarded(w))
-                TakeWheelFocus(w);
-            break;
-        case QEvent::ChildAdded:
-            // A widget built elsewhere and moved in may have been polished outside the area.
-            if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child()))
-                if (Guarded(w))
-                    TakeWheelFocusFrom(child);
+            if (TurnsByWheel(w))
+                StopWheelGivingFocus(w);
             break;
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent*>(e)->key();
@@ -78,7 +67,7 @@ class TWheelGuard : public QObject
             // A click on a control that has the focus already (the program gave it) picks it
             // too.
             FTabKey = false;
-            if (QWidget* control = GuardedControlOf(w); control && control->hasFocus())
+            if (QWidget* control = ControlOf(w); control && control->hasFocus())
                 FPicked = control;
             break;
         default:
@@ -88,7 +77,6 @@ class TWheelGuard : public QObject
     }
 
   private:
-    std::vector<QPointer<QWidget>> FAreas;
     // The control the user clicked or tabbed into, while the focus stays there. (Focus-out
     // events do not say it: a combo box gets one as its own list opens.)
     QPointer<QWidget> FPicked;
@@ -109,58 +97,43 @@ class TWheelGuard : public QObject
         case Qt::BacktabFocusReason:
             // Qt moves the focus on "by Tab" too when it hides the focused widget (a page or
             // sheet giving way to the next): only the key picks.
-            FPicked = FTabKey ? GuardedControlOf(w) : nullptr;
+            FPicked = FTabKey ? ControlOf(w) : nullptr;
             break;
         case Qt::MouseFocusReason:
         case Qt::ShortcutFocusReason:
-            FPicked = GuardedControlOf(w);
+            FPicked = ControlOf(w);
             break;
         default: // the program's focus
             FPicked = nullptr;
             break;
         }
     }
-    bool Guarded(const QWidget* w) const
-    {
-        return std::any_of(FAreas.begin(), FAreas.end(), [w](const QPointer<QWidget>& a) {
-            return a && (a == w || a->isAncestorOf(w));
-        });
-    }
-    // The guarded control a focus or click event belongs to: the control itself, or the edit
-    // inside a spin box or an editable combo box.
-    QWidget* GuardedControlOf(QWidget* w) const
+    // The control a focus or click event belongs to: the control itself, or the edit inside a
+    // spin box or an editable combo box.
+    static QWidget* ControlOf(QWidget* w)
     {
         QWidget* parent = w->isWindow() ? nullptr : w->parentWidget();
-        QWidget* control = TurnsByWheel(w) ? w : parent && TurnsByWheel(parent) ? parent : nullptr;
-        return control && Guarded(control) ? control : nullptr;
+        return TurnsByWheel(w) ? w : parent && TurnsByWheel(parent) ? parent : nullptr;
     }
-    // Qt lets the wheel give spin and combo boxes the focus, as a click does; a click or Tab
-    // still does.
-    static void TakeWheelFocus(QWidget* w)
+    // Qt lets the wheel give spin and combo boxes the focus, as a click does: only a click or
+    // Tab gives it now.
+    static void StopWheelGivingFocus(QWidget* w)
     {
         if (w->focusPolicy() == Qt::WheelFocus)
             w->setFocusPolicy(Qt::StrongFocus);
-    }
-    static void TakeWheelFocusFrom(QWidget* root)
-    {
-        if (TurnsByWheel(root))
-            TakeWheelFocus(root);
-        for (QWidget* w : root->findChildren<QWidget*>())
-            if (TurnsByWheel(w))
-                TakeWheelFocus(w);
     }
 };
 
 } // namespace
 
-void KeepWheelForPickedValues(QWidget* area)
+void KeepWheelForPickedValues()
 {
-    if (!area || !qApp)
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app)
         return;
     static QPointer<TWheelGuard> guard;
     if (!guard) {
-        guard = new TWheelGuard(qApp);
-        qApp->installEventFilter(guard);
+        guard = new TWheelGuard(app);
+        app->installEventFilter(guard);
     }
-    guard->Guard(area);
 }

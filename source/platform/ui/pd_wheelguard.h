@@ -1,11 +1,12 @@
 #pragma once
 // The mouse wheel turns only a value the user picked. Over a combo box, spin box or slider that
-// the user has not clicked or tabbed into, the wheel scrolls what holds it (the page's scroll
-// area) and leaves the value alone; a technician scrolling down a page must not change the units
-// or the baud rate passing under the pointer. A focus the program gives (a page's or sheet's
-// first control) does not count, and the wheel itself gives no focus.
-class QWidget;
+// the user has not clicked or tabbed into, the wheel scrolls what holds it (a page's scroll
+// area) and leaves the value alone; a technician scrolling down a page, or with the pointer
+// resting on a dialog that just opened, must not change the units, a decimal point or the baud
+// rate under the pointer. A focus the program gives (a window's, page's or sheet's first
+// control) does not count, and the wheel itself gives no focus.
 
-// Puts every combo box, spin box and slider inside area (those there now and any added later,
-// within area's window) under that rule. Calling it again for the same area does nothing more.
-void KeepWheelForPickedValues(QWidget* area);
+// Puts every combo box, spin box and slider of every window of the application under that rule,
+// those there now and any made later. The program calls it once at its start, right after the
+// application object; calling it again does nothing more.
+void KeepWheelForPickedValues();

@@ -16,7 +16,6 @@
 #include "pd_rv5session.h"
 #include "pd_suimsg.h"
 #include "pd_wellfolder.h"
-#include "pd_wheelguard.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -107,9 +106,6 @@ TfrmSelectRV5::TfrmSelectRV5(TInstrumentServices services, const TPageInstaller&
     MakeNavigation();
     if (installPages)
         installPages(*this);
-    // The pages' values turn by the wheel only once the user picked them; the wheel scrolls the
-    // page past the others.
-    KeepWheelForPickedValues(this);
     WatchButtons(pgcUIDialog);
     BuildActions();
     BuildMenus();

@@ -9,7 +9,6 @@
 #include "pd_deviceclock.h"
 #include "pd_formutils.h"
 #include "pd_suimsg.h"
-#include "pd_wheelguard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -71,7 +70,6 @@ TdlgQuickConfigRV5::TdlgQuickConfigRV5() : FDevice(std::make_unique<TQuickConfig
     pgcWizard->setObjectName(QStringLiteral("pgcWizard"));
     layout->addWidget(pgcWizard, 1);
     CreateSheets();
-    KeepWheelForPickedValues(this); // the wheel turns only the value the user picked
 
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);

@@ -2,6 +2,7 @@
 #include "Screenshot.h"
 #include "ScriptedUi.h"
 #include "TempDir.h"
+#include "WheelMouse.h"
 #include "app/ui/ModalAnswer.h"
 #include "app_info.h"
 #include "dlg_ProgramOptions.h"
@@ -9,6 +10,7 @@
 #include "header.h"
 #include "modbus/SimMaster.h"
 #include "pd_linkhooks.h"
+#include "pd_wheelguard.h"
 
 #include "modbus/ScriptedQueueUi.h"
 #include <QCheckBox>
@@ -307,6 +309,35 @@ TEST_F(ProgramOptions, TheTreeChoosesThePage)
         }
     }));
     EXPECT_EQ(ui->sounds.size(), 5u) << "a click for each change of page";
+}
+
+// The wheel over every page, chosen in the tree as a user chooses it: a value the user has not
+// clicked or tabbed into (the focus the dialog gives on opening included) keeps its value while
+// the wheel passes over it, and OK writes what was shown; clicked, a value turns by the wheel.
+TEST_F(ProgramOptions, EveryValueOfEveryPageTurnsOnlyOnceClicked)
+{
+    KeepWheelForPickedValues(); // as the program's start does
+    start();
+    QStringList checked, faults;
+    EXPECT_TRUE(run([&](TdlgProgramOptions& d) {
+        QTreeWidgetItem* root = d.trvOptions->topLevelItem(0);
+        for (int i = 0; i < root->childCount(); ++i) {
+            if (i > 0) {
+                const QRect item = d.trvOptions->visualItemRect(root->child(i));
+                QTest::mouseClick(d.trvOptions->viewport(), Qt::LeftButton, {}, item.center());
+            }
+            const TWheelCheck r = CheckWheelOverWindow(&d);
+            checked << r.Checked;
+            for (const QString& f : r.Faults)
+                faults << root->child(i)->text(0) + ": " + f;
+        }
+    }));
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    for (const char* name :
+         {"edtTimeSyncThreshold", "edtPresendDelay", "edtRetryCount", "edtTimeout"})
+        EXPECT_TRUE(checked.contains(QString::fromLatin1(name))) << name;
+    EXPECT_EQ(stored("Application", "ClockSyncThreshold"), "60");
+    EXPECT_EQ(stored("Modbus Port", "Retries"), "2");
 }
 
 // --- Device work on the options queue, against the simulated device -------------------------

@@ -1,9 +1,12 @@
 // The connect-at-address and direct-access dialogs: what they open with, what they remember.
 #include "LinkDialogFixture.h"
 #include "ModalScript.h"
+#include "WheelMouse.h"
 #include "dlg_ConnectDeviceAt.h"
 #include "dlg_DirectAccessAt.h"
+#include "dlg_DiscoverSlaves.h"
 #include "pd_linkfields.h"
+#include "pd_wheelguard.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -33,6 +36,16 @@ struct TShown
     QString baud;
     int timeout;
 };
+
+// The wheel over a dialog as it opens (CheckWheelOverWindow); then it is cancelled.
+template <class T> TWheelCheck wheelOverOpened()
+{
+    T dialog;
+    TWheelCheck r;
+    OnNextModal([&](QDialog& d) { r = CheckWheelOverWindow(&d); });
+    dialog.Execute();
+    return r;
+}
 
 TShown shownBy(TdlgConnectDeviceAt& dialog)
 {
@@ -224,6 +237,47 @@ TEST_F(ConnectAtTest, DirectAccessSharesAddressAndRateButResetsBusDelayAndVersio
     const TShown shown = shownBy(connectAt);
     EXPECT_EQ(shown.address, 43);
     EXPECT_EQ(shown.baud, "57.6 Kbaud");
+}
+
+// The wheel over each link dialog with values to turn, as it opens: a value the user has not
+// clicked or tabbed into (the focus the dialog gives included) keeps its value while the wheel
+// passes over it, and so the next opening shows the same; clicked, a value turns by the wheel.
+TEST_F(ConnectAtTest, InEveryLinkDialogTheWheelTurnsOnlyAValueTheUserPicked)
+{
+    KeepWheelForPickedValues(); // as the program's start does
+    struct Case
+    {
+        const char* Name;
+        TWheelCheck (*Run)();
+        QStringList Values;
+    };
+    const Case cases[] = {
+        {"Connect At",
+         wheelOverOpened<TdlgConnectDeviceAt>,
+         {"spnSlaveAddress", "cbxBaudRate", "spnTimeout"}},
+        {"Direct Access",
+         wheelOverOpened<TdlgDirectAccessAt>,
+         {"spnSlaveAddress", "cbxBaudRate", "spnBusDelay", "spnRegTableVer"}},
+        {"Discover",
+         wheelOverOpened<TdlgDiscoverSlaves>,
+         {"spnStart", "spnEnd", "cbxBaudRate", "spnTimeout"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TWheelCheck r = c.Run();
+        EXPECT_FALSE(r.OpenedFocus.isEmpty());
+        QStringList checked = r.Checked;
+        checked.sort();
+        QStringList expected = c.Values;
+        expected.sort();
+        EXPECT_EQ(checked, expected);
+        EXPECT_TRUE(r.Faults.isEmpty()) << r.Faults.join(u'\n').toStdString();
+    }
+    TdlgConnectDeviceAt again;
+    const TShown shown = shownBy(again);
+    EXPECT_EQ(shown.address, 1);
+    EXPECT_EQ(shown.baud, "9600 baud");
+    EXPECT_EQ(shown.timeout, 100);
 }
 
 TEST(LinkFields, BaudIndexOutsideTheTableIsTheDefault)

@@ -1,6 +1,7 @@
-// The wheel over a page's combo boxes, spin boxes and sliders: it scrolls the page past a value
-// the user has not picked, and turns one the user clicked or tabbed into; the program's focus and
-// the wheel itself pick nothing. A small page in a scroll area shows it with Qt's own controls.
+// The wheel over the combo boxes, spin boxes and sliders of every window: it scrolls a page past
+// a value the user has not picked, and turns one the user clicked or tabbed into; the program's
+// focus and the wheel itself pick nothing. A small page in a scroll area shows it with Qt's own
+// controls.
 #include "WheelMouse.h"
 #include "pd_wheelguard.h"
 
@@ -55,10 +56,14 @@ class WheelGuardTest : public ::testing::Test
     }
     void showGuarded()
     {
-        KeepWheelForPickedValues(window.get());
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        KeepWheelForPickedValues(); // as the program's start does
+        show(*window);
+    }
+    static void show(QWidget& w)
+    {
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     }
     int scrolled() const { return scroll->verticalScrollBar()->value(); }
     // A notch down over w: whether the page scrolled under it (it is put back).
@@ -133,12 +138,31 @@ TEST_F(WheelGuardTest, AClickOnAnUnfocusedControlPicksIt)
     }
 }
 
-// Controls that join the area after it was guarded: one made there, one built and polished
-// elsewhere and moved in with its panel; and one outside any guarded area, which keeps Qt's
-// wheel.
-TEST_F(WheelGuardTest, ControlsAddedLaterAreGuardedAndOthersAreLeftAlone)
+// Every window's controls are under the rule, whenever they were made: one made on the page
+// after the guard came, one built and polished elsewhere and moved in with its panel, one
+// polished in a window of its own before the guard came, and one in a window made after it.
+// Installing the guard again changes nothing.
+TEST_F(WheelGuardTest, EveryWindowsControlsAreGuardedWheneverTheyWereMade)
 {
+    struct TCase
+    {
+        QWidget* Control;
+        QWidget* Elsewhere; // in the same window
+    };
+    // A window of its own: a spin box and an edit.
+    const auto windowOf = [](QWidget& w) {
+        auto* layout = new QVBoxLayout(&w);
+        auto* spin = new QSpinBox;
+        auto* other = new QLineEdit;
+        layout->addWidget(spin);
+        layout->addWidget(other);
+        return TCase{spin, other};
+    };
+    QWidget early;
+    const TCase polishedBefore = windowOf(early);
+    polishedBefore.Control->ensurePolished();
     showGuarded();
+    KeepWheelForPickedValues();
     auto* madeThere = new QSpinBox(page);
     rows->insertWidget(0, madeThere);
     auto* panel = new QWidget;
@@ -147,19 +171,22 @@ TEST_F(WheelGuardTest, ControlsAddedLaterAreGuardedAndOthersAreLeftAlone)
     (new QVBoxLayout(panel))->addWidget(movedIn);
     panel->ensurePolished();
     rows->insertWidget(0, panel);
-    QWidget other;
-    auto* outside = new QSpinBox(&other);
-    other.show();
+    QWidget later;
+    const TCase madeAfter = windowOf(later);
     QCoreApplication::processEvents();
 
-    for (QWidget* c : std::initializer_list<QWidget*>{madeThere, movedIn}) {
-        SCOPED_TRACE(c->metaObject()->className());
-        edit->setFocus();
-        EXPECT_FALSE(WheelTurnsValue(c));
-        EXPECT_FALSE(c->hasFocus()) << "the wheel gives it no focus";
+    for (const TCase& c :
+         {TCase{madeThere, edit}, TCase{movedIn, edit}, polishedBefore, madeAfter}) {
+        SCOPED_TRACE(c.Control->metaObject()->className());
+        show(*c.Control->window());
+        c.Elsewhere->setFocus();
+        EXPECT_FALSE(WheelTurnsValue(c.Control));
+        EXPECT_FALSE(c.Control->hasFocus()) << "the wheel gives it no focus";
+        EXPECT_EQ(c.Control->focusPolicy(), Qt::StrongFocus);
+        ClickOn(c.Control);
+        ASSERT_TRUE(c.Control->hasFocus());
+        EXPECT_TRUE(WheelTurnsValue(c.Control));
     }
-    EXPECT_EQ(outside->focusPolicy(), Qt::WheelFocus);
-    EXPECT_TRUE(WheelTurnsValue(outside));
 }
 
 // Qt moves the focus on "by Tab" when it hides the focused widget (a page or sheet giving way to

@@ -2,16 +2,21 @@
 // spin box and slider of every page, opened as the view opens it, keeps its value while the
 // wheel passes over it and turns by the wheel once clicked; on the K-factor page just opened,
 // the wheel with the pointer on the focused units scrolls the page down past the gas correction
-// and changes nothing, until the user clicks or tabs into a control.
+// and changes nothing, until the user clicks or tabs into a control; the value-entry dialog that
+// K-Factor Entry opens keeps its digits and point under the wheel until its slider is clicked.
 #include "AssembledViewFixture.h"
+#include "ModalScript.h"
 #include "WheelMouse.h"
 #include "device/LogSimFixture.h"
 #include "pd_pageregistry.h"
+#include "pd_wheelguard.h"
 #include "pg_KFactor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -31,6 +36,7 @@ class WheelInView : public TAssembledViewTest
 
     void startView()
     {
+        KeepWheelForPickedValues(); // as the program's start does
         TAssembledViewTest::startView(true);
         view->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
@@ -150,4 +156,29 @@ TEST_F(WheelInView, ScrollingDownTheKFactorPageJustOpenedChangesNothing)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     ASSERT_TRUE(units->hasFocus());
     EXPECT_TRUE(WheelTurnsValue(units));
+}
+
+// The value-entry dialog opened by K-Factor Entry's "...", the pointer still where the button
+// was: as it opens, the focus on its first digit and nothing clicked, the wheel over its digits
+// and its slider moves neither a digit nor the point, and OK leaves the factor as it was; the
+// slider clicked turns by the wheel.
+TEST_F(WheelInView, TheValueEntryFromKFactorEntryTurnsOnlyOnceClicked)
+{
+    startView();
+    launch(dpKFactor);
+    auto* factor = control<QLineEdit>("edtKF_LinearFactor");
+    auto* edit = control<QToolButton>("btnKF_EditLinearFactor");
+    ASSERT_TRUE(factor && edit && edit->isEnabled());
+    const QString shown = factor->text();
+    TWheelCheck r;
+    OnNextModal([&](QDialog& d) {
+        ASSERT_EQ(d.objectName(), u"dlgFloatEntry"_s);
+        r = CheckWheelOverWindow(&d);
+        d.findChild<QPushButton*>(u"btnOK"_s)->click();
+    });
+    ClickOn(edit);
+    EXPECT_EQ(r.OpenedFocus, u"edtDigit1"_s);
+    EXPECT_EQ(r.Checked, QStringList{u"trkDecimalPlace"_s});
+    EXPECT_TRUE(r.Faults.isEmpty()) << r.Faults.join(u'\n').toStdString();
+    EXPECT_EQ(factor->text(), shown);
 }

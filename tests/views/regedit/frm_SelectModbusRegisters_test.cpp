@@ -1,12 +1,14 @@
 #include "ModalScript.h"
 #include "RegEditFixture.h"
 #include "Screenshot.h"
+#include "WheelMouse.h"
 #include "WinMessage.h"
 #include "app/ui/frm_ViewPlaceholder.h"
 #include "hdr_modbus.h"
 #include "hdr_wmessages.h"
 #include "modbus/ScriptedQueueUi.h"
 #include "pd_gridreport.h"
+#include "pd_wheelguard.h"
 #include "sim_memory.h"
 #include "views/list/ReaderTools.h"
 
@@ -497,6 +499,18 @@ TEST_F(RegEditor, SettingsAtCloseAfterShowAndLeaving)
     EXPECT_EQ(appInfo->ReadInteger("Advanced", "PollingInterval", 0), 12);
     EXPECT_TRUE(appInfo->ReadBool("Advanced", "ReverseDecodeByteOrder", false));
     editor.reset();
+}
+
+// The polling interval and the editor's other values turn by the wheel only once the user
+// clicked or tabbed into them, wherever the editor sits.
+TEST_F(RegEditor, ItsValuesTurnByTheWheelOnlyOnceClicked)
+{
+    KeepWheelForPickedValues(); // as the program's start does
+    startEditor(BundleDatFile());
+    const TWheelCheck r = CheckWheelOverWindow(editor.get());
+    EXPECT_TRUE(r.Checked.contains(QStringLiteral("spnPollingInterval")))
+        << r.Checked.join(u' ').toStdString();
+    EXPECT_TRUE(r.Faults.isEmpty()) << r.Faults.join(u'\n').toStdString();
 }
 
 TEST_F(RegEditor, Screenshot)

@@ -9,6 +9,7 @@
 #include "WheelMouse.h"
 #include "frm_SelectStartUp.h"
 #include "pd_valueentry.h"
+#include "pd_wheelguard.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -438,11 +439,49 @@ TEST_F(QuickConfigDialogTest, ALostAnswerToTheLastWriteNamesTheNewAddressAndRate
     EXPECT_EQ(DeviceBaud, 19200);
 }
 
+// The value-entry dialog opened by the K-factor's "...", the pointer still where the button was:
+// as it opens, the focus on its first digit and nothing clicked, the wheel over its digits and
+// its slider moves neither a digit nor the point, and OK leaves the factor as it was; the slider
+// clicked turns by the wheel. The typical K-factors beside it hold a list and no value the wheel
+// could turn.
+TEST_F(QuickConfigDialogTest, TheValueEntryAndTheTypicalFactorsTurnOnlyAPickedValue)
+{
+    KeepWheelForPickedValues(); // as the program's start does
+    open();
+    dlg->ValueEntry = nullptr; // the program's own value entry
+    TWheelCheck entryCheck, listCheck;
+    QString before, after;
+    run([&] {
+        while (dlg->CurrentSheet() != qsKFactor)
+            next();
+        before = dlg->edtKFactor->text();
+        onModal([&](QDialog& d) {
+            entryCheck = CheckWheelOverWindow(&d);
+            d.findChild<QPushButton*>("btnOK")->click();
+        });
+        ClickOn(dlg->btnEditKFactor);
+        after = dlg->edtKFactor->text();
+        onModal([&](QDialog& d) {
+            listCheck = CheckWheelOverWindow(&d);
+            d.reject();
+        });
+        ClickOn(dlg->btnKFactorList);
+    });
+    EXPECT_EQ(entryCheck.OpenedFocus, "edtDigit1");
+    EXPECT_EQ(entryCheck.Checked, QStringList{"trkDecimalPlace"});
+    EXPECT_TRUE(entryCheck.Faults.isEmpty()) << entryCheck.Faults.join('\n').toStdString();
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(listCheck.OpenedFocus, "tlstKFactors");
+    EXPECT_TRUE(listCheck.Checked.isEmpty());
+    EXPECT_TRUE(listCheck.Faults.isEmpty()) << listCheck.Faults.join('\n').toStdString();
+}
+
 // The wheel over the wizard's combo boxes and spin boxes, sheet by sheet on the turbine's way and
 // then the pulse input's sheet: it leaves a value the user has not picked (the control a sheet
 // focuses on entry included) and gives it no focus; clicked, the control turns by the wheel.
 TEST_F(QuickConfigDialogTest, TheWheelTurnsOnlyAValueTheUserPicked)
 {
+    KeepWheelForPickedValues(); // as the program's start does
     open();
     QStringList checked;
     const bool done = run([&] {
