@@ -130,6 +130,8 @@ class TdmAccessQueue : public QObject
     // Whether AddToDeviceAccessQueue checks this request for duplicates.
     static bool IsDuplicateChecked(const QString& Source, const QString& Operation);
 
+    // The master every request runs on.
+    TpdModbus* Master() const { return master(); }
     // A request is running (possibly waiting on the device).
     bool DeviceBusy() const { return FRun != nullptr; }
     bool Closing() const { return FClosing; }
