@@ -136,6 +136,8 @@ class TdmAccessQueue : public QObject
     // The longest a request of one exchange waits on the device: each try's response time-out
     // (the master's retries and one), and a second for the frames and the event loop.
     int OneExchangeBoundMs() const;
+    // The master every request runs on.
+    TpdModbus* Master() const { return master(); }
 
     // A request is running (possibly waiting on the device).
     bool DeviceBusy() const { return FRun != nullptr; }

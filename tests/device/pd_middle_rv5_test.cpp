@@ -79,9 +79,12 @@ TEST_F(ConfigTransfer, SavedFileLoadsBackByteForByte)
         EXPECT_FALSE(logs->dlgWaitProgress->IsShown());
         EXPECT_EQ(master->OnProgress, nullptr);
 
-        // Someone changes the configuration; loading the file brings it back.
+        // Someone changes the configuration, and a page writes another power mode and bus delay;
+        // loading the file brings it all back.
         sim->SetRegisters(33056, {0x4000, 0, 0x4100, 0});
         sim->SetRegisters(32938, {0x5858, 0x5858});
+        master->WriteWordValue(1, SimRamAddress(version, kSimPowerModeRegister), 1, 1, true);
+        master->WriteWordValue(1, SimRamAddress(version, kSimBusDelayRegister), 5, 1, true);
         sim->ClearJournal();
         tier->LoadConfigFileFrom(file);
         EXPECT_EQ(deviceImage(), saved.mid(14));

@@ -56,7 +56,8 @@ TSimReply readBlock(TSimDevice& device, const TSimRequest& request)
     return TSimReply::Data(pdu);
 }
 
-// The identity registers always tell the device's present address and configured rate.
+// The Express block always tells the device's present address, configured rate, power mode and
+// bus delay.
 void refreshIdentity(TSimDevice& device)
 {
     const TSimRv500& s = device.Rv500;
@@ -67,6 +68,22 @@ void refreshIdentity(TSimDevice& device)
     r.Set(kSimConfigBlockRegister + 10,
           std::uint16_t(s.ReportedBaudIndex.value_or(rateIndex(s.ConfiguredBaud))));
     r.Set(kSimConfigBlockRegister + 11, s.BusDelayTens);
+}
+
+// The device runs with the power mode and bus delay last written, to its settings in RAM or to
+// their words in the configuration image, and its Express block reports them.
+void takeLinkSettings(TSimDevice& device, int start, int count)
+{
+    TSimRv500& s = device.Rv500;
+    const TSimRegisterSpace& r = device.Registers();
+    const auto take = [&](int ver0, int imageWord, std::uint16_t& setting) {
+        for (const int address : {SimRamAddress(device.RegisterTableVersion, ver0),
+                                  kSimConfigBlockRegister + imageWord})
+            if (start <= address && address < start + count)
+                setting = r.Get(address);
+    };
+    take(kSimPowerModeRegister, 7, s.PowerMode);
+    take(kSimBusDelayRegister, 11, s.BusDelayTens);
 }
 
 // The factory defaults of the link settings: node 1 at 9600 baud, low power, a bus delay of 10 ms.
@@ -253,7 +270,10 @@ std::optional<TSimReply> Rv500Execute(TSimDevice& device, const TSimRequest& req
             s.Violations.push_back({start, count, request.TimeMs});
             return TSimReply::Exception(0x10, kIllegalDataAddress);
         }
-        return std::nullopt;
+        TSimReply reply = device.PlainExecute(request);
+        if (reply.Kind != TSimReply::TKind::Exception)
+            takeLinkSettings(device, start, count);
+        return reply;
     }
     s.GuardArmed = false;
     std::optional<TSimReply> reply = portSettings(device, request, start, count);
@@ -261,7 +281,9 @@ std::optional<TSimReply> Rv500Execute(TSimDevice& device, const TSimRequest& req
         // The plain write stores the values; the device keeps its settings in the image too.
         reply = device.PlainExecute(request);
     }
-    if (reply->Kind != TSimReply::TKind::Exception)
+    if (reply->Kind != TSimReply::TKind::Exception) {
         SimSaveSettings(device, start, count);
+        takeLinkSettings(device, start, count);
+    }
     return reply;
 }

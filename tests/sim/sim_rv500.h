@@ -59,6 +59,8 @@ struct TSimRv500
     int MaxBaud = 115200;
     int ResetSilenceMs = 2000;
     std::uint16_t GuardWord = EEPROMGuardWord;
+    // The power mode and bus delay it runs with, as its Express block tells them; a write of
+    // either, to RAM or to the configuration image, sets them.
     std::uint16_t PowerMode = 0;
     std::uint16_t BusDelayTens = 1; // bus delay in units of 10 ms
     // What the Express block reports instead of the truth (a faulty answer).

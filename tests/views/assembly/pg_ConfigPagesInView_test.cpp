@@ -4,10 +4,13 @@
 #include "AssembledViewFixture.h"
 #include "Screenshot.h"
 #include "header.h"
+#include "pd_modbusdevice.h"
+#include "pd_modbusutils.h"
 #include "pd_slidepanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QResource>
 #include <QSlider>
@@ -95,6 +98,57 @@ TEST_F(ConfigPagesInView, CommunicationsPageLeavesTheNewLinkSettingsInTheView)
     EXPECT_EQ(BusDelay, 20);
     EXPECT_EQ(reg(10011), 6);
     EXPECT_EQ(reg(10012), 2);
+}
+
+// The device keeps the power mode and bus delay the page wrote: a configuration file saved after
+// each write holds them, and so does what a connect reads (the Express answer, the bus-delay
+// register).
+TEST_F(ConfigPagesInView, CommunicationsPageWritesReachTheSavedFileAndTheNextConnect)
+{
+    startView();
+    DeviceFirmwareVersion = 1.23;
+    struct Case
+    {
+        int position; // of the baud-rate slider: 5 is 9600 baud low power, 6 high power
+        int busDelayMs;
+        int powerMode;
+    } cases[] = {{5, 50, 1}, {6, 10, 0}, {6, 120, 0}};
+    QByteArray previousFile;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.busDelayMs);
+        open(dpModbusConfig);
+        control<QSlider>("trkMC_BaudRate")->setValue(c.position);
+        control<QSpinBox>("spnMC_BusDelay")->setValue(c.busDelayMs);
+        apply(dpModbusConfig);
+        ASSERT_EQ(reg(10008), c.powerMode);
+        ASSERT_EQ(reg(10012), c.busDelayMs / 10);
+
+        const QString file = path(QStringLiteral("delay%1.rv5").arg(c.busDelayMs));
+        tier->SaveConfigFile(file, false);
+        const QByteArray saved = readFile(QFileInfo(file).fileName());
+        const auto imageWord = [&](int word) {
+            const int at = 14 + 2 * word; // after the file's header
+            return std::uint8_t(saved[at]) << 8 | std::uint8_t(saved[at + 1]);
+        };
+        ASSERT_GT(saved.size(), 14 + 2 * 12);
+        EXPECT_EQ(imageWord(7), c.powerMode);
+        EXPECT_EQ(imageWord(11), c.busDelayMs / 10);
+        EXPECT_TRUE(saved != previousFile) << "the file is the one saved before";
+        previousFile = saved;
+
+        TExpressInfo express;
+        master->SetPreamble(kExpressPreamble);
+        master->SetSendPreamble(true);
+        ASSERT_TRUE(master->ExpressConnectAuto_BlockingWithTimeout(
+            kExpressNode, 9600, ConfigBlockRegister, &express, 2000, 0));
+        master->SetSendPreamble(false);
+        EXPECT_EQ(express.BusDelay, c.busDelayMs);
+        EXPECT_EQ(express.PowerMode, c.powerMode);
+        TRzIntegerListExt busDelay;
+        ASSERT_TRUE(master->ReadRegisters_Blocking(1, BusDelayRegister, 1, &busDelay));
+        EXPECT_EQ(BytesToWord(std::uint8_t(busDelay[1]), std::uint8_t(busDelay[0])) * 10,
+                  c.busDelayMs);
+    }
 }
 
 TEST_F(ConfigPagesInView, TheSystemPageShowsTheDeviceTimeOnTheViewsClock)

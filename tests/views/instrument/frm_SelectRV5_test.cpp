@@ -212,6 +212,43 @@ TEST_F(TDeviceViewTest, TheMainScreenMarksItsValuesWhileTheDeviceDoesNotAnswer)
     EXPECT_TRUE(queueUi->shown.empty());
 }
 
+// The device answered a page's reads after the main screen's last; when it falls silent, the
+// status line names the last of them.
+TEST_F(TDeviceViewOnScreenTest, TheTimeOfTheLastAnswerIsThatOfAnyRequest)
+{
+    startSim();
+    start();
+    ASSERT_TRUE(waitForLoadedView());
+    TfrmSelectRV5* v = rv5();
+    QDateTime now(QDate(2026, 3, 4), QTime(9, 0, 0));
+    v->Device().Now = [&] { return now; };
+    ASSERT_TRUE(waitFor([&] { return movieWasSent("StartUpdateTimer") && idle(); }));
+    v->ShockwaveFlashEx->ClearCommandLog();
+    v->actRefreshSummary->trigger();
+    ASSERT_TRUE(waitFor([&] { return movieWasSent("FullUpdate(") && idle(); }));
+
+    now = now.addSecs(120);
+    v->actPages[dpModbusConfig]->trigger();
+    ASSERT_TRUE(waitFor([&] { return pageOpen(dpModbusConfig) && idle(); }));
+    for (int i = 0; i < 2; ++i) {
+        now = now.addSecs(120);
+        const int refreshed = dailyLog().count("-Refresh dpModbusConfig");
+        v->dxbPageRefresh->trigger();
+        ASSERT_TRUE(waitFor(
+            [&] { return dailyLog().count("-Refresh dpModbusConfig") > refreshed && idle(); }));
+    }
+
+    now = now.addSecs(360);
+    TSimFault silence;
+    silence.Requests = -1; // every request from now on
+    sim->InjectFault(silence);
+    v->dxbPageCancel->trigger();
+    ASSERT_TRUE(waitFor([&] { return mainScreen(); }));
+    ASSERT_TRUE(waitFor([&] { return v->ShockwaveFlashEx->GetVariable("Stale") == "1"; }));
+    EXPECT_EQ(form->spStatus->text(), "No answer from the RV-500 since 09:06:00");
+    EXPECT_TRUE(queueUi->shown.empty());
+}
+
 TEST_F(TDeviceViewTest, ThePagesButtonsPlayTheButtonOverSound)
 {
     startSim();

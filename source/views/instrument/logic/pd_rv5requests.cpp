@@ -139,6 +139,11 @@ TRv5Requests::TRv5Requests(TdmAccessQueue* Queue, TMiddleTier* Tier, TAppInfo* S
                            IRv5RequestsHost& Host, QObject* Owner)
     : FQueue(Queue), FTier(Tier), FSettings(Settings), FHost(Host), FOwner(Owner)
 {
+    // Every request ends in the master, the view's and any other's: its complete answers are
+    // what tells that the device still talks, whichever window asked.
+    if (TpdModbus* master = FQueue ? FQueue->Master() : nullptr)
+        FAnswerHeard = master->OnDataReceived.Listen(
+            [this](QObject*, const QByteArray&) { FLive.Heard(Now()); });
 }
 
 void TRv5Requests::Request(TRv5Request Id, TQueueCallback Callback, std::optional<qintptr> Argument,
@@ -304,7 +309,7 @@ void TRv5Requests::readMaps(std::initializer_list<int> Maps)
 template <class F> void TRv5Requests::readDevice(F&& Reads)
 {
     auto failed = [this] {
-        if (FLive.Failed(QDateTime::currentDateTime()))
+        if (FLive.Failed(Now()))
             FHost.SendMovie(SwitchCommandText(kSetStale, true));
         FHost.SetStatusText(FLive.StatusText());
     };
@@ -317,7 +322,7 @@ template <class F> void TRv5Requests::readDevice(F&& Reads)
         failed();
         throw;
     }
-    if (FLive.Answered(QDateTime::currentDateTime()))
+    if (FLive.Answered(Now()))
         FHost.SendMovie(SwitchCommandText(kSetStale, false));
 }
 

@@ -8,6 +8,7 @@
 // the flow total, configuration files, the sample logs, the way out of advanced mode and the
 // take-over of new link settings. It queues its own callbacks; the view's widgets implement
 // IRv5RequestsHost.
+#include "Event.h"
 #include "pd_rv5livestatus.h"
 #include "pd_rv5summary.h"
 #include "pd_rv5texts.h"
@@ -165,6 +166,8 @@ class TRv5Requests : public QObject
     bool TakeLiveUpdatesResumed() { return std::exchange(FLiveUpdatesResumed, false); }
     void SetLiveUpdatesResumed() { FLiveUpdatesResumed = true; }
     const TRv5LiveStatus& LiveStatus() const { return FLive; }
+    // The wall clock the live status takes its times from (tests set it).
+    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
     // [Application] LiveUpdates (on when not set).
     bool LiveUpdatesSetting() const;
     // Live updates off while the device is busy with a long transfer or a dialog of its own,
@@ -236,4 +239,5 @@ class TRv5Requests : public QObject
     bool FSummaryBusy = false;
     MovieInterface::TSummaryTexts FSummaryData = MovieInterface::InitialSummaryTexts();
     TRv5LiveStatus FLive;
+    TListener FAnswerHeard;
 };

@@ -53,3 +53,27 @@ TEST(Rv5LiveStatus, FailuresMarkTheValuesUntilTheDeviceAnswersAgain)
         }
     }
 }
+
+// An answer to any other request (a page's, the register editor's) moves the time the status
+// line names; only a summary update that reads the device takes the marks away.
+TEST(Rv5LiveStatus, AnswersToOtherRequestsMoveTheTimeAndLeaveTheMarks)
+{
+    TRv5LiveStatus status;
+    status.Answered(at(9, 0, 0));
+    status.Heard(at(9, 3, 0));
+    EXPECT_FALSE(status.Stale());
+    EXPECT_TRUE(status.Failed(at(9, 5, 0)));
+    EXPECT_EQ(status.StatusText(), "No answer from the RV-500 since 09:03:00");
+    status.Heard(at(9, 6, 0));
+    EXPECT_TRUE(status.Stale());
+    EXPECT_EQ(status.StatusText(), "No answer from the RV-500 since 09:06:00");
+    EXPECT_FALSE(status.Failed(at(9, 7, 0)));
+    EXPECT_EQ(status.StatusText(), "No answer from the RV-500 since 09:06:00");
+    EXPECT_TRUE(status.Answered(at(9, 8, 0)));
+    EXPECT_EQ(status.StatusText(), "");
+
+    TRv5LiveStatus never; // no summary update has read the device yet
+    never.Heard(at(14, 0, 0));
+    never.Failed(at(14, 2, 0));
+    EXPECT_EQ(never.StatusText(), "No answer from the RV-500 since 14:00:00");
+}

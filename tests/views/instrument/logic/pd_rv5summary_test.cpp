@@ -153,7 +153,7 @@ TEST_F(TSummaryTest, NaNTotalsAndRate)
 // The summary spells its units as the pages and logs do (with "std "): the volume unit after the
 // daily total, the rate unit after the analog output's ends. Only a unit or time base outside its
 // list shows "***" rather than its number.
-TEST_F(TSummaryTest, UnitTextsAreTheViewsUnitTexts)
+TEST_F(TSummaryTest, UnitCodesAreSpelledOutAndCodesOutsideTheirListsShowStars)
 {
     const struct
     {
