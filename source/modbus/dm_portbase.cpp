@@ -36,6 +36,15 @@ bool MayAnswer(const QByteArray& request, bool a16, const QByteArray& response)
         return true;
     }
 }
+
+// Whether bytes are a Modbus exception answer to request: its address, its function code with
+// bit 7 set, the exception code and a good CRC.
+bool IsExceptionAnswer(const QByteArray& request, bool a16, const QByteArray& bytes)
+{
+    const int h = a16 ? 2 : 1;
+    return request.size() > h && bytes.size() == h + 4 && bytes.left(h) == request.left(h) &&
+           std::uint8_t(bytes[h]) == (std::uint8_t(request[h]) | 0x80) && IsResponseCrcOK(bytes);
+}
 } // namespace
 
 TdmPortBase::TdmPortBase(std::unique_ptr<TSerialComponent> port)
@@ -208,6 +217,8 @@ bool TdmPortBase::SendModbus(const QByteArray& Frame, bool Force)
     FLastSendAwaited = !broadcast && FBlockingFlag;
     LastResponse.clear();
     if (FLastSendAwaited) {
+        ++FAwaitedSends;
+        FAttemptBytes.clear();
         RetriesLeft = FBlockingRetries;
         LastRequest = frame;
         SendBaud = com.Baud();
@@ -271,6 +282,8 @@ void TdmPortBase::comModbusTriggerAvail(int Count)
             continue;
         }
         if (!overflow) {
+            if (FState == mpReceive)
+                noteExceptionAnswer(std::uint8_t(batch[i]));
             parseByte(std::uint8_t(batch[i]));
             overflow = FState == mpReceive && FAssembler.Buffer().size() >= MaxFrameLength(UseA16);
         }
@@ -283,6 +296,17 @@ void TdmPortBase::comModbusTriggerAvail(int Count)
     } else if (FState == mpReceive) {
         restartTimer();
     }
+}
+
+void TdmPortBase::noteExceptionAnswer(std::uint8_t b)
+{
+    // Only an attempt's first bytes can form it: after anything else it is not recognised, and
+    // the send counts as one without an answer.
+    if (FAttemptBytes.size() >= (UseA16 ? 6 : 5))
+        return;
+    FAttemptBytes.append(char(b));
+    if (IsExceptionAnswer(LastRequest, UseA16, FAttemptBytes))
+        ++FExceptionAnswers;
 }
 
 void TdmPortBase::parseByte(std::uint8_t b)
@@ -386,6 +410,8 @@ void TdmPortBase::resend()
     auto& com = *FComModbus;
     --RetriesLeft;
     ++FSendsByRate[SendBaud];
+    ++FAwaitedSends;
+    FAttemptBytes.clear();
     if (FAssembler.Buffer().isEmpty())
         ++NoResponseCount;
     else

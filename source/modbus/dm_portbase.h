@@ -91,6 +91,13 @@ class TdmPortBase : public QObject
     // Whether the last frame sent is awaited (a broadcast, or a send outside a blocking call, is
     // not).
     bool LastSendAwaited() const { return FLastSendAwaited; }
+    // Frames sent that awaited an answer, re-sends included, and the answers among them that
+    // were a Modbus exception to the frame (the device refused the request: it did not carry it
+    // out), since the module was made. Such an answer completes no response; its exchange ends
+    // as one without an answer, re-sent while retries are left. A caller that compares the
+    // counts before and after a request learns whether the device refused every frame of it.
+    std::uint64_t AwaitedSends() const { return FAwaitedSends; }
+    std::uint64_t ExceptionAnswers() const { return FExceptionAnswers; }
     // The port error that ended the last exchange (a failed re-send, a vanished port); taking it
     // clears it.
     std::exception_ptr TakePortFailure();
@@ -104,6 +111,8 @@ class TdmPortBase : public QObject
     static QByteArray FormatHexLine(const char* direction, const QByteArray& bytes);
 
   private:
+    // Counts an exception answer once the attempt's first bytes form one.
+    void noteExceptionAnswer(std::uint8_t b);
     void parseByte(std::uint8_t b);
     void CompleteResponse(const QByteArray& Response, const QString& TraceText);
     void DoTimeout();
@@ -147,4 +156,7 @@ class TdmPortBase : public QObject
     bool FLateHeard = false;        // it was answered at all: its remaining answers are waited for
     TResponseAssembler FLateAssembler;
     QElapsedTimer FLineClock; // since the last byte received or the last frame sent
+    std::uint64_t FAwaitedSends = 0;
+    std::uint64_t FExceptionAnswers = 0;
+    QByteArray FAttemptBytes; // the first bytes received since the last awaited send
 };

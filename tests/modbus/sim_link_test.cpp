@@ -163,6 +163,41 @@ TEST_F(SimLink, EveryFaultEndsInTheRightOutcome)
     }
 }
 
+// An exception answer completes no response, but the port counts it against the frames it sent,
+// with a one- and a two-byte address, so that a caller learns when the device refused every send.
+TEST_F(SimLink, ExceptionAnswersAreCountedAgainstTheSends)
+{
+    struct Case
+    {
+        const char* name;
+        int node;
+        std::vector<TSimFault> faults;
+        std::uint64_t refusals; // of three sends
+    } cases[] = {
+        {"refused at every send", 1, {fault(F::ExceptionReply, -1, 3)}, 3},
+        {"two-byte address", 300, {fault(F::ExceptionReply, -1, 3)}, 3},
+        {"unanswered, then refused", 1, {fault(F::ExceptionReply, -1, 3), fault(F::Silence, 1)}, 2},
+        {"noise before the exception",
+         1,
+         {fault(F::ExceptionReply, -1, 3), fault(F::StrayBytes, -1, 0, 0, "\x01")},
+         0},
+        {"silence", 1, {fault(F::Silence, -1)}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start({c.node});
+        master->SetRetries(2);
+        master->SetTimeout(100);
+        for (const TSimFault& f : c.faults)
+            sim->InjectFault(f);
+        const TdmPortBase& port = *master->Port();
+        const std::uint64_t sends = port.AwaitedSends(), refusals = port.ExceptionAnswers();
+        EXPECT_THROW(master->PresetRegisters_Blocking(c.node, 200, 1, {0, 42}), EModbusError);
+        EXPECT_EQ(port.AwaitedSends() - sends, 3u);
+        EXPECT_EQ(port.ExceptionAnswers() - refusals, c.refusals);
+    }
+}
+
 TEST_F(SimLink, LateRepliesNeverPassForAnotherBlock)
 {
     // The program's defaults: a 300 ms time-out, 2 retries, a 10 ms pre-send delay. A re-sent

@@ -535,10 +535,11 @@ TdlgQuickConfigRV5& GetQuickConfigDialog()
 
 void ConfigFileLoadedIntoDevice(const QString& serialNo)
 {
+    const TQuickConfigUnit unit = TQuickConfigDevice::UnitAtLink(serialNo);
     if (instance())
-        instance()->Device().ForgetReset(serialNo);
+        instance()->Device().Resets().Forget(unit);
     else // the wizard has not run in this program, but may have reset the device before
-        TQuickConfigResetStore(TQuickConfigDevice::ResetStoreFile()).Forget(serialNo);
+        TQuickConfigResetStore(TQuickConfigDevice::ResetStoreFile()).Forget(unit);
 }
 
 void FreeQuickConfigDialog()

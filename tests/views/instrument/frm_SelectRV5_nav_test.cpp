@@ -1265,20 +1265,20 @@ TEST_F(TNavigationTest, ALoadedConfigurationShowsOnTheMainScreen)
         ~TWizardScope() { FreeQuickConfigDialog(); }
     } wizardScope;
     TQuickConfigDevice& wizard = GetQuickConfigDialog().Device();
-    wizard.RememberReset(DeviceSerialNo, path("config100703140509.rv5"));
-    wizard.RememberReset("654321", path("config100703140510.rv5"));
+    wizard.Resets().Remember({DeviceSerialNo}, path("config100703140509.rv5"));
+    wizard.Resets().Remember({"654321"}, path("config100703140510.rv5"));
     ui->inputs = {std::nullopt}; // the file prompt cancelled: nothing went in
     v->actLoadConfigFile->trigger();
     ASSERT_TRUE(waitFor([&] { return idle(); }));
-    EXPECT_TRUE(wizard.ResetDeviceBackup(DeviceSerialNo));
+    EXPECT_TRUE(wizard.Resets().Backup({DeviceSerialNo}));
 
     v->ShockwaveFlashEx->ClearCommandLog();
     ui->inputs = {file};
     v->actLoadConfigFile->trigger();
     ASSERT_TRUE(waitFor([&] { return dailyLog().contains("Load") && idle(); }));
     EXPECT_TRUE(waitFor([&] { return movieWasSent("FullUpdate(") && idle(); }));
-    EXPECT_FALSE(wizard.ResetDeviceBackup(DeviceSerialNo));
-    EXPECT_TRUE(wizard.ResetDeviceBackup("654321"));
+    EXPECT_FALSE(wizard.Resets().Backup({DeviceSerialNo}));
+    EXPECT_TRUE(wizard.Resets().Backup({"654321"}));
     EXPECT_EQ(device().Resets, 1);
     EXPECT_EQ(v->Device().SummaryData()[0], "11:00 AM");
     EXPECT_TRUE(v->Device().SummaryData()[1].startsWith("912.500"))

@@ -108,8 +108,8 @@ TEST_F(WizardFromWelcomeTest, AConfigurationFileLoadedFromTheWelcomeScreenEndsTh
         // What the earlier program run left in the data folder this one will have.
         const TAppInfo earlier(path("bin/rvdesk"), path("home"));
         TQuickConfigResetStore store(TQuickConfigDevice::ResetStoreFile());
-        store.Remember("123456", path("config100703140509.rv5"));
-        store.Remember("654321", path("config100703140510.rv5"));
+        store.Remember({"123456"}, path("config100703140509.rv5"));
+        store.Remember({"654321"}, path("config100703140510.rv5"));
     }
     setting("Autorun", "AlwaysDoSelected", "1");
     setting("Autorun", "SelectedAction", "5");
@@ -120,8 +120,8 @@ TEST_F(WizardFromWelcomeTest, AConfigurationFileLoadedFromTheWelcomeScreenEndsTh
     ASSERT_TRUE(waitFor([&] { return ConnectionState == csReady; }));
     EXPECT_EQ(device().Resets, 1);
     TQuickConfigDevice& wizard = GetQuickConfigDialog().Device();
-    EXPECT_FALSE(wizard.ResetDeviceBackup("123456"));
-    EXPECT_TRUE(wizard.ResetDeviceBackup("654321"));
+    EXPECT_FALSE(wizard.Resets().Backup({"123456"}));
+    EXPECT_TRUE(wizard.Resets().Backup({"654321"}));
 }
 
 } // namespace

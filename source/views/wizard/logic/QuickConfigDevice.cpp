@@ -65,21 +65,19 @@ class TRetriesScope
 };
 
 // A write that firmware 1.06 with extended addressing may answer at its new settings or not at
-// all: without retries, its failure traced and dropped. True when the device answered it.
-template <class F> bool quietWrite(const char* what, F&& write)
+// all: without retries, its failure traced and dropped.
+template <class F> void quietWrite(const char* what, F&& write)
 {
     if (!quietAddressWrites()) {
         write();
-        return true;
+        return;
     }
     TRetriesScope retries(master(), 0);
     try {
         write();
-        return true;
     } catch (const EModbusError& e) {
         Trace::Send(QStringLiteral("%1 (no answer expected): %2")
                         .arg(QString::fromLatin1(what), e.message()));
-        return false;
     }
 }
 
@@ -113,12 +111,6 @@ void readRanges(std::initializer_list<int> maps)
         first = false;
         tier().Read_MapRange(map);
     }
-}
-
-// The device by its serial number, at the port and slave address the program reaches now.
-TQuickConfigUnit unitAtLink(const QString& serialNo)
-{
-    return {serialNo, Modbus ? Modbus->ComPort() : 0, ConnectedSlaveAddress};
 }
 
 QString backupFolder()
@@ -218,8 +210,8 @@ TQuickConfigDevice::ReadDeviceConfiguration(const TQuickConfigValues& defaults)
     if (!done)
         return std::nullopt;
     TQuickConfigValues values = FillWizardValues(tier(), defaults);
-    FUnit = unitAtLink(values.SerialNo);
-    if (const auto backup = resets().Backup(FUnit)) {
+    FUnit = UnitAtLink(values.SerialNo);
+    if (const auto backup = Resets().Backup(FUnit)) {
         if (QFileInfo(*backup).isFile()) {
             Trace::Send(QStringLiteral("Device %1 was reset by an earlier run; its configuration "
                                        "from before is saved in %2")
@@ -229,7 +221,7 @@ TQuickConfigDevice::ReadDeviceConfiguration(const TQuickConfigValues& defaults)
             Trace::Send(QStringLiteral("Device %1 was reset by an earlier run; its backup %2 is "
                                        "gone and the device is no longer counted as reset")
                             .arg(FUnit.SerialNo, *backup));
-            resets().Forget(FUnit);
+            Resets().Forget(FUnit);
         }
     }
     return values;
@@ -241,7 +233,12 @@ QString TQuickConfigDevice::ResetStoreFile()
     return AppInfo ? QuickConfigResetStoreFile(backupFolder()) : QString();
 }
 
-TQuickConfigResetStore& TQuickConfigDevice::resets()
+TQuickConfigUnit TQuickConfigDevice::UnitAtLink(const QString& serialNo)
+{
+    return {serialNo, Modbus ? Modbus->ComPort() : 0, ConnectedSlaveAddress};
+}
+
+TQuickConfigResetStore& TQuickConfigDevice::Resets()
 {
     // Each data folder has its store beside its backups.
     if (const QString file = ResetStoreFile(); !FResets || FResets->FileName() != file)
@@ -249,27 +246,22 @@ TQuickConfigResetStore& TQuickConfigDevice::resets()
     return *FResets;
 }
 
-std::optional<QString> TQuickConfigDevice::ResetDeviceBackup(const QString& serialNo)
-{
-    if (serialNo.isEmpty())
-        return std::nullopt;
-    return resets().Backup(unitAtLink(serialNo));
-}
-
-void TQuickConfigDevice::RememberReset(const QString& serialNo, const QString& backupFile)
-{
-    resets().Remember(unitAtLink(serialNo), backupFile);
-}
-
-void TQuickConfigDevice::ForgetReset(const QString& serialNo)
-{
-    resets().Forget(unitAtLink(serialNo));
-}
-
 void TQuickConfigDevice::markReset()
 {
     if (!FUnit.SerialNo.isEmpty())
-        resets().Remember(FUnit, FBackupFile);
+        Resets().Remember(FUnit, FBackupFile);
+}
+
+void TQuickConfigDevice::rememberWhereItMayAnswer()
+{
+    const auto first = Resets().Backup(FUnit);
+    if (!first)
+        return;
+    for (const TQuickConfigHolding h : FMayHold) {
+        TQuickConfigUnit there = FUnit;
+        there.SlaveAddress = placeOf(h).SlaveAddress;
+        Resets().Remember(there, *first);
+    }
 }
 
 void TQuickConfigDevice::Queued_ReadWizardData()
@@ -321,23 +313,24 @@ void TQuickConfigDevice::Queued_LoadFactoryDefaults()
                              ? std::min(NegotiatedBaud, DeviceBaud)
                              : DeviceBaud;
     const int t = responseTimeout(linkBaud);
-    bool loaded = true;
+    const auto confirmed = [](bool loaded) {
+        if (!loaded)
+            throw EModbusError(QStringLiteral(
+                "<TdlgQuickConfigRV5> The device did not confirm loading its defaults"));
+    };
     // From here on the device may hold its defaults, whatever the answer.
     markReset();
-    mayMoveTo(TQuickConfigHolding::DefaultsAtNode1);
-    const bool unanswered = quietAddressWrites() && ConnectedSlaveAddress > 255;
-    if (unanswered)
-        loaded = m.LoadDefaultConfigNoResponse(ConnectedSlaveAddress, CommandRegister,
-                                               kCmdLoadDefaultConfig, t + 500);
-    else
-        loaded = m.LoadDefaultConfigWithTimeout(ConnectedSlaveAddress, CommandRegister,
-                                                kCmdLoadDefaultConfig, kDefaultConfigBaud, t + 500,
-                                                m.Retries());
-    if (!loaded)
-        throw EModbusError(
-            QStringLiteral("<TdlgQuickConfigRV5> The device did not confirm loading its defaults"));
-    if (!unanswered)
-        holds(TQuickConfigHolding::DefaultsAtNode1);
+    if (quietAddressWrites() && ConnectedSlaveAddress > 255) {
+        mayMoveTo(TQuickConfigHolding::DefaultsAtNode1);
+        confirmed(m.LoadDefaultConfigNoResponse(ConnectedSlaveAddress, CommandRegister,
+                                                kCmdLoadDefaultConfig, t + 500));
+    } else {
+        request(TQuickConfigHolding::DefaultsAtNode1, [&] {
+            confirmed(m.LoadDefaultConfigWithTimeout(ConnectedSlaveAddress, CommandRegister,
+                                                     kCmdLoadDefaultConfig, kDefaultConfigBaud,
+                                                     t + 500, m.Retries()));
+        });
+    }
     DelayWithMessages(500);
     DiskLog(QStringLiteral("Load Factory Defaults"));
     Trace::Send(QStringLiteral("Reload slave addr and baud rate"));
@@ -350,11 +343,11 @@ void TQuickConfigDevice::Queued_LoadFactoryDefaults()
         std::uint16_t(ConnectedSlaveAddress),
         std::uint16_t(std::max(0, BaudRateToIndex(DeviceBaud)))};
     m.SetBaud(kDefaultConfigBaud);
-    mayMoveTo(TQuickConfigHolding::Defaults);
-    if (quietWrite("Slave address restore", [&] {
+    quietWrite("Slave address restore", [&] {
+        request(TQuickConfigHolding::Defaults, [&] {
             m.WriteWordValues(kDefaultSlaveAddress, SlaveAddressRegister, words, 1, true);
-        }))
-        holds(TQuickConfigHolding::Defaults);
+        });
+    });
     DelayWithMessages(250);
     if (FQueue)
         FQueue->AgeLastAccess();
@@ -375,20 +368,15 @@ void TQuickConfigDevice::Queued_ApplyWizardSettings(const TQuickConfigValues& va
     FNew.Clear();
     FNew.Record(stored.SlaveAddress, stored.Baud, stored.PowerMode);
     for (const int map : {200, 201, 300, 301}) {
-        mayMoveTo(TQuickConfigHolding::PartOfNew);
-        t.Write_MapRange(map);
-        holds(TQuickConfigHolding::PartOfNew);
+        request(TQuickConfigHolding::PartOfNew, [&] { t.Write_MapRange(map); });
         DelayWithMessages(100);
     }
-    mayMoveTo(TQuickConfigHolding::AllButLastWrite);
-    t.Write_MapRangeEEPROM(1007);
-    holds(TQuickConfigHolding::AllButLastWrite);
+    request(TQuickConfigHolding::AllButLastWrite, [&] { t.Write_MapRangeEEPROM(1007); });
     DelayWithMessages(100);
     // Map 100 holds the slave address and baud rate: once it is taken, the device answers at
     // the new ones.
-    mayMoveTo(TQuickConfigHolding::AllNew);
-    if (quietWrite("Map 100 write", [&] { t.Write_MapRange(100); }))
-        holds(TQuickConfigHolding::AllNew);
+    quietWrite("Map 100 write",
+               [&] { request(TQuickConfigHolding::AllNew, [&] { t.Write_MapRange(100); }); });
     DelayWithMessages(100);
     if (AccessQueue)
         AccessQueue->StampLastAccess();
@@ -464,7 +452,8 @@ TQuickConfigApplyResult TQuickConfigDevice::RunApplySequence(const TQuickConfigV
             continue;
         Trace::Send(QStringLiteral("Config Wizard stopped at %1").arg(step.Operation));
         DiskLogFmt(QStringLiteral("Config Wizard stopped at %s"), step.Operation);
-        if (const auto first = resets().Backup(FUnit); first && *first != result.BackupFile)
+        rememberWhereItMayAnswer();
+        if (const auto first = Resets().Backup(FUnit); first && *first != result.BackupFile)
             result.FirstBackupFile = *first;
         const QString wayBack = backupFilesText(result);
         const QString because = reason.isEmpty() ? QString() : QStringLiteral(":\r") + reason;
@@ -490,17 +479,47 @@ TQuickConfigApplyResult TQuickConfigDevice::RunApplySequence(const TQuickConfigV
         return result;
     }
     // The device holds a configuration again.
-    resets().Forget(FUnit);
+    Resets().Forget(FUnit);
     result.Done = true;
     return result;
 }
 
+void TQuickConfigDevice::request(TQuickConfigHolding after, const std::function<void()>& send)
+{
+    const bool added = FMayHold.insert(after).second;
+    const TdmPortBase& port = *master().Port();
+    const std::uint64_t sends = port.AwaitedSends();
+    const std::uint64_t refusals = port.ExceptionAnswers();
+    try {
+        send();
+    } catch (...) {
+        const std::uint64_t sent = port.AwaitedSends() - sends;
+        if (added && sent > 0 && port.ExceptionAnswers() - refusals == sent)
+            FMayHold.erase(after);
+        throw;
+    }
+    holds(after);
+}
+
+TQuickConfigDevice::TAddressAndRate TQuickConfigDevice::placeOf(TQuickConfigHolding h) const
+{
+    switch (h) {
+    case TQuickConfigHolding::DefaultsAtNode1:
+        return {kDefaultSlaveAddress, kDefaultConfigBaud};
+    case TQuickConfigHolding::AllNew:
+        return FNewLink;
+    case TQuickConfigHolding::Earlier:
+    case TQuickConfigHolding::Defaults:
+    case TQuickConfigHolding::PartOfNew:
+    case TQuickConfigHolding::AllButLastWrite:
+        break;
+    }
+    return FLink;
+}
+
 void TQuickConfigDevice::answeredAtLink()
 {
-    if (FLink != TAddressAndRate{kDefaultSlaveAddress, kDefaultConfigBaud})
-        FMayHold.erase(TQuickConfigHolding::DefaultsAtNode1);
-    if (FLink != FNewLink)
-        FMayHold.erase(TQuickConfigHolding::AllNew);
+    std::erase_if(FMayHold, [this](TQuickConfigHolding h) { return placeOf(h) != FLink; });
 }
 
 QString TQuickConfigDevice::mayHoldText() const
@@ -518,40 +537,41 @@ QString TQuickConfigDevice::mayHoldText() const
                  ? QStringLiteral(" and %1 baud").arg(FNewLink.Baud)
                  : QStringLiteral(" and the new rate of %1 baud").arg(FNewLink.Baud);
     QStringList states;
-    bool elsewhere = false;
     for (const TQuickConfigHolding h : FMayHold) {
+        QString state;
         switch (h) {
         case TQuickConfigHolding::Earlier:
-            states << QStringLiteral("the configuration it held before this Apply, at ") + atLink;
+            state = QStringLiteral("the configuration it held before this Apply, at ") + atLink;
             break;
         case TQuickConfigHolding::DefaultsAtNode1:
-            states << QStringLiteral("its factory defaults at ") +
-                          at({kDefaultSlaveAddress, kDefaultConfigBaud});
-            elsewhere =
-                elsewhere || FLink != TAddressAndRate{kDefaultSlaveAddress, kDefaultConfigBaud};
+            state = QStringLiteral("its factory defaults at ") + at(placeOf(h));
             break;
         case TQuickConfigHolding::Defaults:
-            states << QStringLiteral("its factory defaults at ") + atLink;
+            state = QStringLiteral("its factory defaults at ") + atLink;
             break;
         case TQuickConfigHolding::PartOfNew:
-            states << QStringLiteral("its factory defaults with part of the new settings, at ") +
-                          atLink;
+            state =
+                QStringLiteral("its factory defaults with part of the new settings, at ") + atLink;
             break;
         case TQuickConfigHolding::AllButLastWrite:
-            states << QStringLiteral("all of the new settings but those of the last write (slave "
-                                     "address, baud rate, power mode and contract hour), at ") +
-                          atLink;
+            state = QStringLiteral("all of the new settings but those of the last write (slave "
+                                   "address, baud rate, power mode and contract hour), at ") +
+                    atLink;
             break;
         case TQuickConfigHolding::AllNew:
-            states << QStringLiteral("all of the new settings at ") + atNew;
-            elsewhere = elsewhere || FLink != FNewLink;
+            state = QStringLiteral("all of the new settings at ") + atNew;
             break;
         }
+        // At the factory link the defaults at slave address 1 and those at the link's address
+        // are one state.
+        if (!states.contains(state))
+            states << state;
     }
     QString text = states.size() == 1
                        ? QStringLiteral("The device holds %1.").arg(states.front())
                        : QStringLiteral("The device may now hold %1.").arg(states.join(", or "));
-    if (elsewhere)
+    if (std::any_of(FMayHold.begin(), FMayHold.end(),
+                    [this](TQuickConfigHolding h) { return placeOf(h) != FLink; }))
         text += QStringLiteral(" The program still talks to it at %1; Express Connect finds the "
                                "device wherever it answers.")
                     .arg(atLink);

@@ -6,13 +6,14 @@
 // settings, and taking over the new link settings. A step that fails ends Apply with a message
 // that names every state the device may be in, with its address and rate: a request that got no
 // answer may have been taken all the same, so what it would have done counts as well, until an
-// answer tells. Every Apply backs the device up before it resets it, so whatever the device holds
-// (set up by hand after a failed run, say) has a file. Once the defaults were sent the device is
-// remembered as reset, by the serial number the run read, in a file beside the backups that
-// outlives the program (a device without a serial number of its own only while the program runs,
-// by its port and slave address as well), until an Apply on it succeeds, a configuration file is
-// loaded into it or its first backup is gone: while it is, the messages of a failed Apply name
-// both that first backup and this run's.
+// answer tells; one the device refused with a Modbus exception was not. Every Apply backs the
+// device up before it resets it, so whatever the device holds (set up by hand after a failed run,
+// say) has a file. Once the defaults were sent the device is remembered as reset, by the serial
+// number the run read, in a file beside the backups that outlives the program (a device without a
+// serial number of its own only while the program runs, by its port and slave address as well, and
+// by each other address a failed Apply may have left it at), until an Apply on it succeeds, a
+// configuration file is loaded into it or its first backup is gone: while it is, the messages of a
+// failed Apply name both that first backup and this run's.
 #include "QuickConfigModel.h"
 #include "QuickConfigResetStore.h"
 #include "pd_pendinglink.h"
@@ -85,16 +86,12 @@ class TQuickConfigDevice : public QObject
     // while that backup is there.
     std::optional<TQuickConfigValues> ReadDeviceConfiguration(const TQuickConfigValues& defaults);
 
-    // The backup that holds the configuration from before the wizard first reset the device
-    // with the serial number, while no Apply on it has succeeded since. These three know a
-    // device without a serial number of its own by the port and slave address the program
-    // reaches it at now.
-    std::optional<QString> ResetDeviceBackup(const QString& serialNo);
-    // The device was reset; backupFile holds its configuration from before. A device already
-    // counted as reset keeps its first backup; serial numbers 0 and all ones are not kept.
-    void RememberReset(const QString& serialNo, const QString& backupFile);
-    // A configuration file was loaded into the device: its earlier reset no longer matters.
-    void ForgetReset(const QString& serialNo);
+    // The devices the wizard reset and no Apply has configured since, with the backups from
+    // before their first reset: the store of the program's data folder, and the units without a
+    // serial number of their own that this program run reset.
+    TQuickConfigResetStore& Resets();
+    // The device with the serial number, at the port and slave address the program reaches now.
+    static TQuickConfigUnit UnitAtLink(const QString& serialNo);
     // The file that remembers reset devices: "ResetDevices.txt" beside the backups (empty while
     // the program has no data folder).
     static QString ResetStoreFile();
@@ -139,6 +136,11 @@ class TQuickConfigDevice : public QObject
     void mayMoveTo(TQuickConfigHolding after) { FMayHold.insert(after); }
     // An answer tells what the device holds.
     void holds(TQuickConfigHolding now) { FMayHold = {now}; }
+    // Sends a request that would leave the device holding `after` (mayMoveTo, then holds once it
+    // is answered). A request the device refused (every frame of it answered with a Modbus
+    // exception) was not carried out: what this attempt added is taken back, but not what an
+    // earlier attempt of the step, before a Retry, may have done.
+    void request(TQuickConfigHolding after, const std::function<void()>& send);
     // The device answered at the link's address and rate: it holds nothing that would have moved
     // it elsewhere.
     void answeredAtLink();
@@ -146,7 +148,9 @@ class TQuickConfigDevice : public QObject
     QString mayHoldText() const;
     // The run's device counts as reset from here on.
     void markReset();
-    TQuickConfigResetStore& resets();
+    // After a failed Apply: the run's device, when it counts as reset, is remembered under each
+    // slave address it may answer at, so that a run on it there finds its first backup.
+    void rememberWhereItMayAnswer();
 
     std::unique_ptr<TdmAccessQueue> FQueue;
     std::unique_ptr<TWaitBox2aDialog> FWaitBox;
@@ -162,6 +166,8 @@ class TQuickConfigDevice : public QObject
         int Baud = 0;
         bool operator==(const TAddressAndRate&) const = default;
     };
+    // Where the device answers while it holds h.
+    TAddressAndRate placeOf(TQuickConfigHolding h) const;
     // During Apply: the link the program talks to the device at, the new settings' address and
     // rate, and what the device may hold as far as its answers tell.
     TAddressAndRate FLink;

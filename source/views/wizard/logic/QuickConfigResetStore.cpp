@@ -59,7 +59,12 @@ void TQuickConfigResetStore::Remember(const TQuickConfigUnit& unit, const QStrin
 void TQuickConfigResetStore::Forget(const TQuickConfigUnit& unit)
 {
     if (!Rememberable(unit.SerialNo)) {
-        FUnnamed.erase(unnamedKey(unit));
+        const auto it = FUnnamed.find(unnamedKey(unit));
+        if (it == FUnnamed.end())
+            return;
+        // The unit's other addresses name the same reset: its backup tells them.
+        const QString backup = it->second;
+        std::erase_if(FUnnamed, [&](const auto& entry) { return entry.second == backup; });
         return;
     }
     load();

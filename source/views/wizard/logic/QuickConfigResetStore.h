@@ -10,7 +10,9 @@
 // A serial number of 0 or all ones is what any device without one reads, so it names no device
 // across program runs: such a device is kept only while the program runs, and only under its
 // serial number together with the port and slave address the program reached it at, so that
-// another unit without a serial number is never taken for it.
+// another unit without a serial number is never taken for it. When a failed Apply may have moved
+// it to another slave address, it is kept under that one as well, so that the run that follows
+// it there still finds it.
 #include <QString>
 
 #include <map>
@@ -39,19 +41,13 @@ class TQuickConfigResetStore
 
     // The backup from before the device's first reset, while it is remembered.
     std::optional<QString> Backup(const TQuickConfigUnit& unit);
-    // The device was reset; a device already remembered keeps its first backup.
+    // The device was reset; a device already remembered keeps its first backup. A unit without
+    // a serial number of its own may be remembered under several slave addresses with one
+    // backup: those of the places a failed Apply may have left it at.
     void Remember(const TQuickConfigUnit& unit, const QString& backupFile);
+    // The device holds a configuration again; a unit without a serial number of its own is
+    // forgotten under every address it was remembered under with that backup.
     void Forget(const TQuickConfigUnit& unit);
-    // The same for a device by its serial number alone (one that names no device is not kept).
-    std::optional<QString> Backup(const QString& serialNo)
-    {
-        return Backup(TQuickConfigUnit{serialNo});
-    }
-    void Remember(const QString& serialNo, const QString& backupFile)
-    {
-        Remember(TQuickConfigUnit{serialNo}, backupFile);
-    }
-    void Forget(const QString& serialNo) { Forget(TQuickConfigUnit{serialNo}); }
 
   private:
     void load();

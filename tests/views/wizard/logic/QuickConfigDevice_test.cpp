@@ -13,9 +13,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -378,7 +381,7 @@ TEST_F(QuickConfigDeviceTest, AResetDeviceIsRememberedAcrossRunsAndReconnectsUnt
     ASSERT_FALSE(first.Done);
     ASSERT_TRUE(QFile::exists(first.BackupFile));
     EXPECT_EQ(first.FirstBackupFile, "");
-    EXPECT_EQ(wizard->ResetDeviceBackup("123456"), first.BackupFile);
+    EXPECT_EQ(wizard->Resets().Backup({"123456"}), first.BackupFile);
 
     v = reconnectedRun();
     failAt(TQuickConfigStep::ApplyWizard);
@@ -398,8 +401,8 @@ TEST_F(QuickConfigDeviceTest, AResetDeviceIsRememberedAcrossRunsAndReconnectsUnt
     const TQuickConfigApplyResult other = wizard->RunApplySequence(v);
     EXPECT_TRUE(other.Done) << lastBox().toStdString();
     EXPECT_EQ(backups(), 3);
-    EXPECT_EQ(wizard->ResetDeviceBackup("123456"), first.BackupFile);
-    EXPECT_FALSE(wizard->ResetDeviceBackup("123457"));
+    EXPECT_EQ(wizard->Resets().Backup({"123456"}), first.BackupFile);
+    EXPECT_FALSE(wizard->Resets().Backup({"123457"}));
 
     // The first device again: its Apply succeeds, and then it is forgotten.
     sim->SetRegisters(10007, {57920});
@@ -407,7 +410,7 @@ TEST_F(QuickConfigDeviceTest, AResetDeviceIsRememberedAcrossRunsAndReconnectsUnt
     const TQuickConfigApplyResult third = wizard->RunApplySequence(v);
     EXPECT_TRUE(third.Done) << lastBox().toStdString();
     EXPECT_EQ(backups(), 4);
-    EXPECT_FALSE(wizard->ResetDeviceBackup("123456"));
+    EXPECT_FALSE(wizard->Resets().Backup({"123456"}));
 }
 
 // Each Apply backs the device up before it resets it, even one the wizard reset before: a run
@@ -499,7 +502,7 @@ TEST_F(QuickConfigDeviceTest, AResetDeviceIsRememberedAfterTheProgramRestarts)
     wizard->OnStep = {};
     ASSERT_TRUE(wizard->RunApplySequence(v).Done) << lastBox().toStdString();
     restartProgram();
-    EXPECT_FALSE(wizard->ResetDeviceBackup("123456"));
+    EXPECT_FALSE(wizard->Resets().Backup({"123456"}));
 }
 
 // The memory of reset devices with serial numbers that name no device (kept while the program
@@ -700,21 +703,21 @@ TEST_F(QuickConfigDeviceTest,
     TQuickConfigValues v = newRun();
     wizard->OnStep = {};
     ASSERT_TRUE(wizard->RunApplySequence(v).Done) << lastBox().toStdString();
-    EXPECT_FALSE(wizard->ResetDeviceBackup("0"));
-    ConnectedSlaveAddress = 7;
-    EXPECT_EQ(wizard->ResetDeviceBackup("0"), otherFirst[0]);
-    master->SetComPort(8);
-    ConnectedSlaveAddress = 1;
-    EXPECT_EQ(wizard->ResetDeviceBackup("0"), otherFirst[1]);
+    EXPECT_FALSE(wizard->Resets().Backup({"0", 9, 1}));
+    EXPECT_EQ(wizard->Resets().Backup({"0", 9, 7}), otherFirst[0]);
+    EXPECT_EQ(wizard->Resets().Backup({"0", 8, 1}), otherFirst[1]);
     // A new program run knows none of them.
     restartProgram();
-    EXPECT_FALSE(wizard->ResetDeviceBackup("0"));
+    EXPECT_FALSE(wizard->Resets().Backup({"0", 9, 7}));
+    EXPECT_FALSE(wizard->Resets().Backup({"0", 8, 1}));
 }
 
 // Apply stops at each request that changes the device, the request either never heard (not
 // taken) or taken with its answer lost. Either way the message names the same states, each with
 // its address and rate, and the device is really in one of them; where one lies away from the
-// program's link, it says that Express Connect finds the device.
+// program's link, it says that Express Connect finds the device. At the factory link (slave
+// address 1, 9600 baud) the defaults at slave address 1 and those at the link are one state,
+// named once.
 TEST_F(QuickConfigDeviceTest, AFailedApplyNamesWhatTheDeviceMayHoldAfterTheRequestThatFailed)
 {
     using K = TSimFault::TKind;
@@ -730,8 +733,6 @@ TEST_F(QuickConfigDeviceTest, AFailedApplyNamesWhatTheDeviceMayHoldAfterTheReque
                                "address 5 and 19200 baud";
     const QString allNew =
         "all of the new settings at the new slave address 9 and the new rate of 38400 baud";
-    const QString findIt = " The program still talks to it at slave address 5 and 19200 baud; "
-                           "Express Connect finds the device wherever it answers.";
     struct Case
     {
         const char* name;
@@ -741,6 +742,7 @@ TEST_F(QuickConfigDeviceTest, AFailedApplyNamesWhatTheDeviceMayHoldAfterTheReque
         K kind;
         QStringList states;
         int address, baud, loads; // where the device really is, and its loads of the defaults
+        int linkAddress = 5, linkBaud = 19200;
     } cases[] = {
         {"defaults unheard",
          S::LoadDefaults,
@@ -842,6 +844,30 @@ TEST_F(QuickConfigDeviceTest, AFailedApplyNamesWhatTheDeviceMayHoldAfterTheReque
          9,
          38400,
          1},
+        {"address restore unheard, at the factory link",
+         S::LoadDefaults,
+         0x10,
+         10010,
+         -1,
+         K::Deaf,
+         {defaultsAt1},
+         1,
+         9600,
+         1,
+         1,
+         9600},
+        {"address restore, answer lost, at the factory link",
+         S::LoadDefaults,
+         0x10,
+         10010,
+         -1,
+         K::Silence,
+         {defaultsAt1},
+         1,
+         9600,
+         1,
+         1,
+         9600},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -849,7 +875,7 @@ TEST_F(QuickConfigDeviceTest, AFailedApplyNamesWhatTheDeviceMayHoldAfterTheReque
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (AppInfo)
             QDir(AppInfo->DataDir + "Config Backup Files").removeRecursively();
-        TQuickConfigValues v = begin(5, 19200);
+        TQuickConfigValues v = begin(c.linkAddress, c.linkBaud);
         v.ModbusAddress = 9;
         v.BaudIndex = 7; // 38400
         wizard->OnStep = [&](TQuickConfigStep step) {
@@ -859,11 +885,16 @@ TEST_F(QuickConfigDeviceTest, AFailedApplyNamesWhatTheDeviceMayHoldAfterTheReque
         const TQuickConfigApplyResult result = wizard->RunApplySequence(v);
         EXPECT_FALSE(result.Done);
         EXPECT_EQ(result.FailedStep, c.step);
-        const bool away = c.states.contains(defaultsAt1) || c.states.contains(allNew);
+        const QString atLink =
+            QString("slave address %1 and %2 baud").arg(c.linkAddress).arg(c.linkBaud);
+        const bool away = std::any_of(c.states.begin(), c.states.end(),
+                                      [&](const QString& s) { return !s.endsWith(atLink); });
         const QString said =
             (c.states.size() == 1 ? "The device holds " + c.states.front() + "."
                                   : "The device may now hold " + c.states.join(", or ") + ".") +
-            (away ? findIt : QString());
+            (away ? " The program still talks to it at " + atLink +
+                        "; Express Connect finds the device wherever it answers."
+                  : QString());
         EXPECT_TRUE(lastBox().contains("\r\r" + said + "\r\r")) << lastBox().toStdString();
         EXPECT_TRUE(lastBox().contains(QDir::toNativeSeparators(result.BackupFile)));
         int address = 0;
@@ -872,8 +903,157 @@ TEST_F(QuickConfigDeviceTest, AFailedApplyNamesWhatTheDeviceMayHoldAfterTheReque
         EXPECT_EQ(deviceBaud(), c.baud);
         EXPECT_EQ(defaultLoads(), c.loads);
         // The program stays at the link it had.
-        EXPECT_EQ(ConnectedSlaveAddress, 5);
-        EXPECT_EQ(DeviceBaud, 19200);
+        EXPECT_EQ(ConnectedSlaveAddress, c.linkAddress);
+        EXPECT_EQ(DeviceBaud, c.linkBaud);
+    }
+}
+
+// A request the device refused (every frame of it answered with a Modbus exception) was not
+// carried out: the first write of the new settings, refused at each of its three sends, leaves
+// the device at its defaults, and the message names that one state. Refused on a Retry after an
+// attempt whose answer was lost, it takes nothing back of what that attempt may have done.
+TEST_F(QuickConfigDeviceTest, ARefusedRequestTakesBackOnlyWhatItsOwnAttemptMayHaveDone)
+{
+    const QString defaults = "its factory defaults at slave address 5 and 19200 baud";
+    const QString part =
+        "its factory defaults with part of the new settings, at slave address 5 and 19200 baud";
+    struct Case
+    {
+        const char* name;
+        bool answerLostFirst; // the first attempt is carried out with its answers lost, then Retry
+        QString said;
+        int prompts;
+    } cases[] = {
+        {"refused", false, "The device holds " + defaults + ".", 1},
+        {"answer lost, Retry, refused", true,
+         "The device may now hold " + defaults + ", or " + part + ".", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wizard.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (AppInfo)
+            QDir(AppInfo->DataDir + "Config Backup Files").removeRecursively();
+        TQuickConfigValues v = begin(5, 19200);
+        master->SetRetries(2);
+        // A new flow-total format, so that a write carried out shows in register 12002.
+        const int before = sim->Register(12002);
+        v.FlowTotalDecimals = v.FlowTotalDecimals == 0 ? 1 : 0;
+        ASSERT_NE(4 - v.FlowTotalDecimals, before);
+        // The device refuses the write of map 200 (it keeps its values) once refusing is on.
+        const auto refusing = std::make_shared<std::atomic<bool>>(false);
+        sim->WithDevice([&](TSimDevice& d) {
+            d.AddWriteHook([refusing](TSimDevice&, const TSimRequest&, int start,
+                                      const std::vector<std::uint16_t>&) {
+                return *refusing && start == 12001
+                           ? std::optional(TSimReply::Exception(0x10, kIllegalDataValue))
+                           : std::nullopt;
+            });
+        });
+        wizard->OnStep = [&](TQuickConfigStep step) {
+            if (step != TQuickConfigStep::ApplyWizard)
+                return;
+            sim->ClearJournal();
+            if (c.answerLostFirst)
+                sim->InjectFault(faultFrom(TSimFault::TKind::Silence, 0x10, 12001));
+            else
+                *refusing = true;
+        };
+        queueUi->OnPrompt = [&] {
+            sim->ClearFaults();
+            *refusing = true;
+        };
+        // Retry after the lost answers (the next prompt is cancelled), Abort after a refusal.
+        queueUi->answers = {c.answerLostFirst ? mrRetry : mrAbort};
+        const TQuickConfigApplyResult result = wizard->RunApplySequence(v);
+        EXPECT_FALSE(result.Done);
+        EXPECT_EQ(result.FailedStep, TQuickConfigStep::ApplyWizard);
+        EXPECT_EQ(queueUi->shown.size(), size_t(c.prompts));
+        EXPECT_TRUE(lastBox().startsWith("Writing the new settings did not complete.\r\r" + c.said +
+                                         "\r\r"))
+            << lastBox().toStdString();
+        // Three sends of the write for each attempt; the device holds what the message says.
+        EXPECT_EQ(requests().filter("10 12001").size(), 3 * c.prompts);
+        EXPECT_EQ(sim->Register(12002), c.answerLostFirst ? 4 - v.FlowTotalDecimals : before);
+    }
+}
+
+// A unit without a serial number that a failed Apply may have moved to another slave address
+// (its new one, or slave address 1 of its defaults) is remembered there as well: Express Connect
+// finds it there, the wizard runs again in the same program run, and its failed Apply names the
+// backup from before the first reset. An Apply there that succeeds forgets the unit at both.
+TEST_F(QuickConfigDeviceTest, AUnitWithoutASerialNumberIsRememberedWhereAFailedApplyMayHaveMovedIt)
+{
+    using K = TSimFault::TKind;
+    using S = TQuickConfigStep;
+    struct Case
+    {
+        const char* name;
+        int linkAddress, linkBaud; // where the program reaches the unit at first
+        S step;
+        int start; // the write that fails, and how
+        K kind;
+        int foundAddress, foundBaud; // where Express Connect finds the unit afterwards
+        QString said;
+    } cases[] = {
+        {"map 100 carried out, its answer lost", 1, 9600, S::ApplyWizard, 10001, K::Silence, 5,
+         9600,
+         "The device may now hold all of the new settings but those of the last write (slave "
+         "address, baud rate, power mode and contract hour), at slave address 1 and 9600 baud, "
+         "or all of the new settings at the new slave address 5 and 9600 baud. The program still "
+         "talks to it at slave address 1 and 9600 baud; Express Connect finds the device "
+         "wherever it answers."},
+        {"left at slave address 1", 7, 19200, S::LoadDefaults, 10010, K::Deaf, 1, 9600,
+         "The device may now hold its factory defaults at slave address 1 and 9600 baud, or its "
+         "factory defaults at slave address 7 and 19200 baud. The program still talks to it at "
+         "slave address 7 and 19200 baud; Express Connect finds the device wherever it "
+         "answers."},
+    };
+    QDateTime clock = kBackupTime;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wizard.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        begin(c.linkAddress, c.linkBaud);
+        wizard->Now = [&] { return clock = clock.addSecs(1); };
+        sim->SetRegisters(10006, {0, 0});
+        TQuickConfigValues v = newRun();
+        ASSERT_EQ(v.SerialNo, "0");
+        v.ModbusAddress = 5;
+        wizard->OnStep = [&](S step) {
+            if (step == c.step)
+                sim->InjectFault(faultFrom(c.kind, 0x10, c.start));
+        };
+        const TQuickConfigApplyResult first = wizard->RunApplySequence(v);
+        EXPECT_EQ(first.FailedStep, c.step);
+        EXPECT_TRUE(lastBox().contains("\r\r" + c.said + "\r\r")) << lastBox().toStdString();
+        int address = 0;
+        sim->WithDevice([&](TSimDevice& d) { address = d.SlaveAddress; });
+        EXPECT_EQ(address, c.foundAddress);
+        EXPECT_EQ(deviceBaud(), c.foundBaud);
+
+        // Express Connect: the program talks to the unit where it answers.
+        ConnectedSlaveAddress = c.foundAddress;
+        DeviceBaud = NegotiatedBaud = c.foundBaud;
+        reconnect();
+        v = newRun();
+        failAt(S::ApplyWizard);
+        const TQuickConfigApplyResult second = wizard->RunApplySequence(v);
+        EXPECT_EQ(second.FailedStep, S::ApplyWizard);
+        EXPECT_EQ(second.FirstBackupFile, first.BackupFile);
+        EXPECT_TRUE(lastBox().endsWith(
+            "\r\rIts configuration from before the wizard first reset it is saved in\r" +
+            QDir::toNativeSeparators(first.BackupFile) +
+            "\rIts configuration at the start of this run is saved in\r" +
+            QDir::toNativeSeparators(second.BackupFile) +
+            "\rLoad one of these files into the device to restore it, or run the wizard again."))
+            << lastBox().toStdString();
+
+        v = newRun();
+        wizard->OnStep = {};
+        ASSERT_TRUE(wizard->RunApplySequence(v).Done) << lastBox().toStdString();
+        EXPECT_FALSE(wizard->Resets().Backup({"0", 9, c.foundAddress}));
+        EXPECT_FALSE(wizard->Resets().Backup({"0", 9, c.linkAddress}));
     }
 }
 
