@@ -305,8 +305,11 @@ void TdmPortBase::noteExceptionAnswer(std::uint8_t b)
     if (FAttemptBytes.size() >= (UseA16 ? 6 : 5))
         return;
     FAttemptBytes.append(char(b));
-    if (IsExceptionAnswer(LastRequest, UseA16, FAttemptBytes))
+    if (IsExceptionAnswer(LastRequest, UseA16, FAttemptBytes)) {
         ++FExceptionAnswers;
+        if (OnExceptionAnswer)
+            OnExceptionAnswer(this);
+    }
 }
 
 void TdmPortBase::parseByte(std::uint8_t b)

@@ -63,6 +63,8 @@ class TdmPortBase : public QObject
     std::function<bool()> AbortRequested;
     TTxRxEvent OnDataTransmitted;
     TTxRxEvent OnDataReceived;
+    // A Modbus exception answer to the frame in flight: the device heard it and refused it.
+    TNotifyEvent OnExceptionAnswer;
     TNotifyEvent OnResponseTimeout;
 
     int RetriesLeft = 0;

@@ -152,6 +152,8 @@ class TpdModbusCore : public QObject
     // Handed on to the port data module at every send.
     TMasterTxRxEvent OnDataTransmitted;
     TMasterTxRxEvent OnDataReceived;
+    // A Modbus exception answer came (it completes no response).
+    TMasterNotifyEvent OnExceptionAnswer;
     TMasterTxRxEvent OnBytesTransmitted;
     TMasterTxRxEvent OnBytesReceived;
     TMasterNotifyEvent OnResponseTimeout;

@@ -275,6 +275,7 @@ bool TpdModbusCore::SendModbus(const QByteArray& Frame)
     FPort->OnBytesReceived = OnBytesReceived.AsHandler();
     FPort->OnBytesTransmitted = OnBytesTransmitted.AsHandler();
     FPort->OnDataReceived = OnDataReceived.AsHandler();
+    FPort->OnExceptionAnswer = OnExceptionAnswer.AsHandler();
     FPort->OnDataTransmitted = OnDataTransmitted.AsHandler();
     FPort->OnResponseTimeout = OnResponseTimeout.AsHandler();
     ++PacketsSent;

@@ -238,6 +238,16 @@ TEST_F(TDeviceViewOnScreenTest, TheTimeOfTheLastAnswerIsThatOfAnyRequest)
             [&] { return dailyLog().count("-Refresh dpModbusConfig") > refreshed && idle(); }));
     }
 
+    // A refusal is an answer too, though the Refresh fails for it.
+    now = now.addSecs(120);
+    TSimFault refusal;
+    refusal.Kind = TSimFault::TKind::ExceptionReply;
+    refusal.Value = 4;
+    sim->InjectFault(refusal);
+    queueUi->answers = {mrAbort};
+    v->dxbPageRefresh->trigger();
+    ASSERT_TRUE(waitFor([&] { return !queueUi->shown.empty() && idle(); }));
+
     now = now.addSecs(360);
     TSimFault silence;
     silence.Requests = -1; // every request from now on
@@ -245,8 +255,8 @@ TEST_F(TDeviceViewOnScreenTest, TheTimeOfTheLastAnswerIsThatOfAnyRequest)
     v->dxbPageCancel->trigger();
     ASSERT_TRUE(waitFor([&] { return mainScreen(); }));
     ASSERT_TRUE(waitFor([&] { return v->ShockwaveFlashEx->GetVariable("Stale") == "1"; }));
-    EXPECT_EQ(form->spStatus->text(), "No answer from the RV-500 since 09:06:00");
-    EXPECT_TRUE(queueUi->shown.empty());
+    EXPECT_EQ(form->spStatus->text(), "No answer from the RV-500 since 09:08:00");
+    EXPECT_EQ(queueUi->shown.size(), 1u);
 }
 
 TEST_F(TDeviceViewTest, ThePagesButtonsPlayTheButtonOverSound)

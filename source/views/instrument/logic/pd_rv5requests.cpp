@@ -141,9 +141,12 @@ TRv5Requests::TRv5Requests(TdmAccessQueue* Queue, TMiddleTier* Tier, TAppInfo* S
 {
     // Every request ends in the master, the view's and any other's: its complete answers are
     // what tells that the device still talks, whichever window asked.
-    if (TpdModbus* master = FQueue ? FQueue->Master() : nullptr)
+    if (TpdModbus* master = FQueue ? FQueue->Master() : nullptr) {
         FAnswerHeard = master->OnDataReceived.Listen(
             [this](QObject*, const QByteArray&) { FLive.Heard(Now()); });
+        // A refusal is an answer too: the device is there.
+        FRefusalHeard = master->OnExceptionAnswer.Listen([this](QObject*) { FLive.Heard(Now()); });
+    }
 }
 
 void TRv5Requests::Request(TRv5Request Id, TQueueCallback Callback, std::optional<qintptr> Argument,

@@ -240,4 +240,5 @@ class TRv5Requests : public QObject
     MovieInterface::TSummaryTexts FSummaryData = MovieInterface::InitialSummaryTexts();
     TRv5LiveStatus FLive;
     TListener FAnswerHeard;
+    TListener FRefusalHeard;
 };
