@@ -102,6 +102,10 @@ class TNavigationTest : public TDeviceViewOnScreenTest
         TDeviceViewOnScreenTest::TearDown();
         catalogue.reset();
     }
+    // The register-map catalogue for advanced mode (before startView(): the view takes it at
+    // its creation); startView() names the bundle's map file once the connect has set the
+    // shared declarations.
+    void withRegisterMaps() { catalogue.emplace(); }
     // Connected on the main screen, the first read done.
     void startView(bool forPictures = false)
     {
@@ -110,6 +114,10 @@ class TNavigationTest : public TDeviceViewOnScreenTest
         else
             startSim();
         start();
+        if (catalogue) {
+            DatFile0Path = QStringLiteral(":/RT_RCDATA/DATFILE_0");
+            G_RegisterTableVer = 0;
+        }
         ASSERT_TRUE(waitForLoadedView()) << boxTexts().join(" | ").toStdString();
         ASSERT_TRUE(waitFor([&] { return rv5()->ShockwaveFlashEx->IsPlaying(); }));
         // The movie is ready once it has asked for its update timer.
@@ -448,11 +456,8 @@ class TOutputWayOutTest : public TNavigationTest,
 TEST_P(TOutputWayOutTest, TheOutputIsGivenBackWhenAnotherPageOpensAndStaysSo)
 {
     const TOutputWayOutCase c = GetParam();
-    if (c.way == TWayOut::AdvancedMode) {
-        catalogue.emplace();
-        DatFile0Path = QStringLiteral(":/RT_RCDATA/DATFILE_0");
-        G_RegisterTableVer = 0;
-    }
+    if (c.way == TWayOut::AdvancedMode)
+        withRegisterMaps();
     ASSERT_NO_FATAL_FAILURE(startView());
     TfrmSelectRV5* v = rv5();
     const int source = c.analog ? address(301, 1073) : address(300, 1065);
@@ -721,11 +726,8 @@ class TViewStaysTest : public TNavigationTest, public ::testing::WithParamInterf
 TEST_P(TViewStaysTest, AWayOutWhoseGiveBackIsAbortedKeepsTheView)
 {
     const TViewWayOut way = GetParam();
-    if (way == TViewWayOut::AdvancedMode) {
-        catalogue.emplace();
-        DatFile0Path = QStringLiteral(":/RT_RCDATA/DATFILE_0");
-        G_RegisterTableVer = 0;
-    }
+    if (way == TViewWayOut::AdvancedMode)
+        withRegisterMaps();
     ASSERT_NO_FATAL_FAILURE(startView());
     TfrmSelectRV5* v = rv5();
     const int source = outputSource(true);
@@ -911,11 +913,8 @@ class TStaleRetryTest : public TNavigationTest, public ::testing::WithParamInter
 TEST_P(TStaleRetryTest, AFailedOKIsNotWrittenAgainAfterAnotherWriter)
 {
     const TOtherWriter writer = GetParam();
-    if (writer == TOtherWriter::AdvancedMode) {
-        catalogue.emplace();
-        DatFile0Path = QStringLiteral(":/RT_RCDATA/DATFILE_0");
-        G_RegisterTableVer = 0;
-    }
+    if (writer == TOtherWriter::AdvancedMode)
+        withRegisterMaps();
     ASSERT_NO_FATAL_FAILURE(startView());
     TfrmSelectRV5* v = rv5();
     const int duration = address(300, 1066); // tens of milliseconds
@@ -1435,10 +1434,8 @@ TEST_F(TNavigationTest, TheHourlyLogButtonOpensFlowArchiveOnItsHourlyLog)
 
 TEST_F(TNavigationTest, AdvancedModeInAndOutResumesLiveUpdatesAndReadsTheSerialNumber)
 {
-    catalogue.emplace(); // the view takes it at its creation
+    withRegisterMaps();
     ASSERT_NO_FATAL_FAILURE(startView());
-    DatFile0Path = QStringLiteral(":/RT_RCDATA/DATFILE_0"); // the bundle's copy
-    G_RegisterTableVer = 0;
     TfrmSelectRV5* v = rv5();
     sim->SetRegisters(kSerialNumberRegister, {0x0001, 0x0002});
     ASSERT_TRUE(waitFor([&] { return idle(); }));
@@ -1491,10 +1488,8 @@ TEST_F(TNavigationTest, TheWizardRunsWithLiveUpdatesPausedAndRefreshesTheCaption
 // live updates run or not: the wizard's K-factor and the register editor's contract hour.
 TEST_F(TNavigationTest, TheMainScreenShowsWhatTheWizardAndTheRegisterEditorWrote)
 {
-    catalogue.emplace();
+    withRegisterMaps();
     ASSERT_NO_FATAL_FAILURE(startView());
-    DatFile0Path = QStringLiteral(":/RT_RCDATA/DATFILE_0");
-    G_RegisterTableVer = 0;
     TfrmSelectRV5* v = rv5();
     ASSERT_TRUE(waitFor([&] { return movieWasSent("FullUpdate(") && idle(); }));
     ASSERT_TRUE(v->Device().SummaryData()[1].startsWith("850.250"))

@@ -77,6 +77,16 @@ class QuickConfigDeviceTest : public TQuickConfigSimTest
         return AppInfo->DataDir + "Config Backup Files/config100703140509.rv5";
     }
     QString lastBox() { return ui->boxes.empty() ? QString() : ui->boxes.back().request.text; }
+    // The last box ends by naming both backups of a unit reset before, the first one first.
+    bool namesBothBackups(const QString& first, const QString& second)
+    {
+        return lastBox().endsWith(
+            "\r\rIts configuration from before the wizard first reset it is saved in\r" +
+            QDir::toNativeSeparators(first) +
+            "\rIts configuration at the start of this run is saved in\r" +
+            QDir::toNativeSeparators(second) +
+            "\rLoad one of these files into the device to restore it, or run the wizard again.");
+    }
     int defaultLoads() { return device().DefaultLoads; }
     int backups() const
     {
@@ -452,13 +462,7 @@ TEST_F(QuickConfigDeviceTest, EveryApplyBacksUpWhatTheDeviceHoldsAndAfterAResetN
     ASSERT_NE(second, first);
     EXPECT_EQ(backupContractHour(second), 7);
     EXPECT_NE(backupContractHour(first), 7);
-    EXPECT_TRUE(lastBox().endsWith(
-        "\r\rIts configuration from before the wizard first reset it is saved in\r" +
-        QDir::toNativeSeparators(first) +
-        "\rIts configuration at the start of this run is saved in\r" +
-        QDir::toNativeSeparators(second) +
-        "\rLoad one of these files into the device to restore it, or run the wizard again."))
-        << lastBox().toStdString();
+    EXPECT_TRUE(namesBothBackups(first, second)) << lastBox().toStdString();
 
     // A backup never replaces an earlier file: one of the same name stops Apply before the reset.
     clock = kBackupTime; // the next name is the first backup's
@@ -673,13 +677,7 @@ TEST_F(QuickConfigDeviceTest,
     EXPECT_TRUE(namesOnly(first)) << lastBox().toStdString();
     const TQuickConfigApplyResult second = failedRunAt(9, 1);
     EXPECT_EQ(second.FirstBackupFile, first.BackupFile);
-    EXPECT_TRUE(lastBox().endsWith(
-        "\r\rIts configuration from before the wizard first reset it is saved in\r" +
-        QDir::toNativeSeparators(first.BackupFile) +
-        "\rIts configuration at the start of this run is saved in\r" +
-        QDir::toNativeSeparators(second.BackupFile) +
-        "\rLoad one of these files into the device to restore it, or run the wizard again."))
-        << lastBox().toStdString();
+    EXPECT_TRUE(namesBothBackups(first.BackupFile, second.BackupFile)) << lastBox().toStdString();
 
     struct Other
     {
@@ -1041,12 +1039,7 @@ TEST_F(QuickConfigDeviceTest, AUnitWithoutASerialNumberIsRememberedWhereAFailedA
         const TQuickConfigApplyResult second = wizard->RunApplySequence(v);
         EXPECT_EQ(second.FailedStep, S::ApplyWizard);
         EXPECT_EQ(second.FirstBackupFile, first.BackupFile);
-        EXPECT_TRUE(lastBox().endsWith(
-            "\r\rIts configuration from before the wizard first reset it is saved in\r" +
-            QDir::toNativeSeparators(first.BackupFile) +
-            "\rIts configuration at the start of this run is saved in\r" +
-            QDir::toNativeSeparators(second.BackupFile) +
-            "\rLoad one of these files into the device to restore it, or run the wizard again."))
+        EXPECT_TRUE(namesBothBackups(first.BackupFile, second.BackupFile))
             << lastBox().toStdString();
 
         v = newRun();
