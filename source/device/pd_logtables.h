@@ -21,9 +21,9 @@ struct TLogField
 {
     QString Name;
     TLogFieldType Type = TLogFieldType::Integer;
-    int Size = 0;          // characters of a string field
-    QString DisplayFormat; // "000000", "0.000", "mm/dd/yyyy hh:nn:ss"; empty: the plain value
-    int Precision = 15;    // significant digits of a float shown without a format
+    int Size = 0;            // characters of a string field
+    QString DisplayFormat{}; // "000000", "0.000", "mm/dd/yyyy hh:nn:ss"; empty: the plain value
+    int Precision = 15;      // significant digits of a float shown without a format
 };
 
 using TLogRow = std::vector<QVariant>; // one value per field; a null QVariant is empty

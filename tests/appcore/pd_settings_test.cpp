@@ -145,9 +145,10 @@ TEST_F(SettingsTest, ValuesOutsideAKeysRangeReadAsTheDefault)
     const QString file = path("bin/rvdesk.INI");
     int ranged = 0;
     for (const TSettingEntry& e : Settings::All()) {
-        if (e.Type == TSettingType::Integer)
+        if (e.Type == TSettingType::Integer) {
             EXPECT_NE(e.Range.has_value(), selectors.count({e.Section, e.Key}) == 1)
                 << qPrintable(e.Section + " " + e.Key);
+        }
         if (!e.Range)
             continue;
         ++ranged;

@@ -141,11 +141,12 @@ TEST(RegisterMaps, RowShapes)
             EXPECT_LE(r.VarName.size(), 50u);
             // A VarID never has two addresses, types, sizes or logging flags.
             auto [it, fresh] = byVar.try_emplace(r.VarID, r);
-            if (!fresh)
+            if (!fresh) {
                 EXPECT_EQ(std::tie(it->second.Address, it->second.DataType, it->second.DataSize,
                                    it->second.Logging, it->second.VarName),
                           std::tie(r.Address, r.DataType, r.DataSize, r.Logging, r.VarName))
                     << r.VarID;
+            }
         }
     }
     const auto& v0 = RegisterMap_Ver0();

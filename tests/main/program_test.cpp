@@ -128,8 +128,9 @@ TEST_F(ProgramTest, ASettingsFileThatCannotBeReadIsLeftAsItIs)
              writeFile("app/rvdesk.INI", settings);
              ASSERT_EQ(::chmod(iniPath.constData(), 0200), 0);
              // The user's own file, which they may write but not read.
-             if (root)
+             if (root) {
                  ASSERT_EQ(::chown(iniPath.constData(), 65534, 65534), 0);
+             }
          },
          qt_error_string(EACCES)},
         {"a FIFO in its place", [&] { ASSERT_EQ(::mkfifo(iniPath.constData(), 0644), 0); },

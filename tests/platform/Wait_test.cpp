@@ -25,8 +25,9 @@ TEST(Wait, ATimedWaitEndsNoEarlierThanItsDeadlineAndHandlesWhatIsPostedMeanwhile
         EXPECT_EQ(Wait::WaitUntil([] { return false; }, ms), Wait::TWaitResult::TimedOut);
         const qint64 endedNs = t.nsecsElapsed();
         EXPECT_GE(endedNs, qint64(ms) * 1000000);
-        if (ms > 0)
+        if (ms > 0) {
             EXPECT_GE(handledNs, 0) << "a posted event waited for the end of the wait";
+        }
         QCoreApplication::processEvents();
     }
 }

@@ -47,10 +47,10 @@ struct TSimFault
     int Requests = 1;
     int Value = 0;
     int GapMs = 0;
-    QByteArray Bytes;
+    QByteArray Bytes{};
     // The fault lies in wait until a request that this accepts comes, and counts its Requests
     // from that one on (none: from the next request). It runs on the simulator's thread.
-    std::function<bool(const TSimRequest&)> From;
+    std::function<bool(const TSimRequest&)> From{};
 };
 
 struct TSimJournalEntry

@@ -21,7 +21,7 @@ struct TSimRequest
     bool A16 = false;
     std::uint8_t Function = 0;
     QByteArray Pdu;          // function code and data
-    QByteArray Preamble;     // an accepted preamble that came just before the frame
+    QByteArray Preamble{};   // an accepted preamble that came just before the frame
     int Baud = 0;            // the rate the frame was sent at
     std::int64_t TimeMs = 0; // when it was received, on the simulator's clock
 };

@@ -11,14 +11,14 @@ struct TEntry
     const char* Name;
     const char* Sheet = "";
     const char* Focus = "";
-    std::vector<int> Read;
-    std::vector<TPageMap> Written;
+    std::vector<int> Read{};
+    std::vector<TPageMap> Written{};
     const char* Action = nullptr;
     const char* Caption = "";
     int BarPos = 0;
     const char* BarFace = "";
     const char* Code = "";
-    std::optional<TUIDialogPage> ActionPage;
+    std::optional<TUIDialogPage> ActionPage{};
     bool IdleUpdate = false;
 };
 

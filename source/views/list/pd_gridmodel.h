@@ -20,11 +20,11 @@ struct TGridColumnDef
     // The field's value (exports, sorting, the filter); a null QVariant is an empty field.
     std::function<QVariant(int row)> Value;
     // The text the grid shows; empty function: the value as text.
-    std::function<QString(int row)> Text;
+    std::function<QString(int row)> Text{};
     // Makes the column editable: takes the typed text and returns whether it was taken.
-    std::function<bool(int row, const QVariant& typed)> SetValue;
+    std::function<bool(int row, const QVariant& typed)> SetValue{};
     // Further roles of a cell (background, foreground, font); an invalid QVariant for none.
-    std::function<QVariant(int row, int role)> Style;
+    std::function<QVariant(int row, int role)> Style{};
     Qt::Alignment Alignment = Qt::AlignLeft | Qt::AlignVCenter;
     int Width = 90; // pixels the column starts with
 };

@@ -274,8 +274,9 @@ TEST_F(PreviewTest, EveryPreviewOpensLargeWithTheWholePageFitted)
             EXPECT_GE(w.height(), screen.height() * 3 / 4);
             EXPECT_GE(w.width(), std::min(screen.width() * 3 / 4, w.height() * 3 / 4));
             auto* fitPage = w.findChild<QAction*>(QStringLiteral("fitPageAction"));
-            if (fitPage)
+            if (fitPage) {
                 EXPECT_TRUE(fitPage->isChecked());
+            }
         });
         link.Preview();
         EXPECT_TRUE(seen);

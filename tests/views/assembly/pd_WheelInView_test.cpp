@@ -151,8 +151,9 @@ TEST_F(WheelInView, ScrollingDownTheKFactorPageJustOpenedChangesNothing)
     QWidget* next = QApplication::focusWidget();
     ASSERT_TRUE(next && !units->hasFocus());
     for (QWidget* c : values)
-        if (c->hasFocus() && CanTurn(c))
+        if (c->hasFocus() && CanTurn(c)) {
             EXPECT_TRUE(WheelTurnsValue(c)) << c->objectName().toStdString();
+        }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     ASSERT_TRUE(units->hasFocus());
     EXPECT_TRUE(WheelTurnsValue(units));

@@ -43,8 +43,9 @@ TEST(PageRegistry, SheetsCodesAndBarPositionsAreEachPagesOwn)
     for (const TPageSpec& s : PageSpecs()) {
         const char* name = s.Name;
         EXPECT_EQ(s.Table.Sheet.isEmpty(), s.Page == dpMain) << name;
-        if (s.Page != dpMain)
+        if (s.Page != dpMain) {
             EXPECT_TRUE(sheets.insert(s.Table.Sheet).second) << name;
+        }
         // A page without an action ticks the action of the page that opens it.
         EXPECT_TRUE(PageSpec(s.ActionPage).Action || s.Page == dpMain) << name;
         if (!s.Action)

@@ -31,10 +31,12 @@ TEST(LinkSettings, TakesOverOnlyWhatWasSet)
         EXPECT_EQ(after.NegotiatedBaud, c.After.NegotiatedBaud);
         EXPECT_EQ(after.PowerMode, c.After.PowerMode);
         EXPECT_EQ(QStringList(names.begin(), names.end()), c.Names);
-        if (c.Slave > 0)
+        if (c.Slave > 0) {
             EXPECT_EQ(s, 0);
-        if (c.Baud > 0)
+        }
+        if (c.Baud > 0) {
             EXPECT_EQ(b, 0);
+        }
         EXPECT_EQ(p, -1);
     }
     EXPECT_EQ(LinkSettingsLogLine({3, 19200, 19200, 0}), "Slave Addr: 3, Baud: 19200, Power: 0");

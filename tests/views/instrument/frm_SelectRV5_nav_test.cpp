@@ -1124,8 +1124,9 @@ TEST_P(TLinkRetryTest, TheProgramFollowsWhatTheRetriedWriteCarried)
                                             .arg(wanted.Address)
                                             .arg(wanted.Baud)
                                             .arg(wanted.Power)));
-        if (c.ok)
+        if (c.ok) {
             EXPECT_TRUE(dailyLog().contains("OK dpModbusConfig"));
+        }
     }
     expectTheNextRequestReachesTheDevice();
     EXPECT_EQ(programLink(), deviceLink());

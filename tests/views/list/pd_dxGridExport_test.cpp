@@ -18,9 +18,11 @@ namespace {
 
 // ---- a small BIFF reader for the checks ----------------------------------------------------
 
+// Byte by byte: the sanitizer build's bounds check (-Warray-bounds) takes qFromLittleEndian on the
+// data of an empty array, which the caller's size check rules out, for an overrun.
 int U16(const QByteArray& d, int at)
 {
-    return qFromLittleEndian<quint16>(d.constData() + at);
+    return quint8(d[at]) | quint8(d[at + 1]) << 8;
 }
 quint32 U32(const QByteArray& d, int at)
 {

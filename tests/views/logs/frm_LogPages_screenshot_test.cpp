@@ -29,7 +29,9 @@ bool saveShot(QWidget& w, const QString& name)
 {
     if (!w.isVisible())
         w.show();
-    QTest::qWaitForWindowExposed(&w);
+    // A window the screen never showed gives a blank picture.
+    if (!QTest::qWaitForWindowExposed(&w))
+        return false;
     for (int i = 0; i < 10; ++i)
         QApplication::processEvents();
     QTest::qWait(0);

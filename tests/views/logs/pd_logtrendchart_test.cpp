@@ -109,9 +109,10 @@ TEST(LogTrendChart, BottomAxisLabelsShowWholeAndOnlyWithinTheVisibleRange)
         for (std::size_t i = 0; i < shown.size(); ++i) {
             EXPECT_GE(shown[i].Box.center().x(), plot.left() - 1) << shown[i].Text.toStdString();
             EXPECT_LE(shown[i].Box.center().x(), plot.right() + 1) << shown[i].Text.toStdString();
-            if (i > 0) // side by side, none on top of another
+            if (i > 0) { // side by side, none on top of another
                 EXPECT_LE(shown[i - 1].Box.right(), shown[i].Box.left() + 1)
                     << shown[i - 1].Text.toStdString() << " / " << shown[i].Text.toStdString();
+            }
         }
     }
 }

@@ -128,8 +128,9 @@ TEST_F(FieldBindings, EveryRowNamesControlsOfItsPageAndAVariableItReadsAndWrites
             EXPECT_NE(values->Find(var.MapID, var.VarID), nullptr);
             EXPECT_TRUE(contains(page->Table().ReadMaps, var.MapID));
             EXPECT_TRUE(writes(page->Table(), var.MapID));
-            if (const auto* d = std::get_if<FieldRule::DecimalValue>(&row.Rule))
+            if (const auto* d = std::get_if<FieldRule::DecimalValue>(&row.Rule)) {
                 EXPECT_TRUE(writes(page->Table(), d->Decimals.MapID));
+            }
             for (QWidget* control : row.Controls()) {
                 ASSERT_NE(control, nullptr);
                 EXPECT_TRUE(page->isAncestorOf(control)) << control->objectName().toStdString();

@@ -10,8 +10,8 @@
 
 struct TColumnNeed
 {
-    int Content = 0;              // what the caption and the widest cell need
-    std::optional<int> UserWidth; // the width the user gave the column
+    int Content = 0;                // what the caption and the widest cell need
+    std::optional<int> UserWidth{}; // the width the user gave the column
 };
 
 // One width per column, in the order given; together they fill `available` whenever the needs

@@ -242,8 +242,9 @@ TEST_F(TSummaryTest, EachTextCatchesItsOwnFailure)
         const MovieInterface::TSummaryTexts d = build();
         EXPECT_EQ(d[size_t(c.field)], c.shown);
         for (int other : {1, 2, 9, 10, 14, 17})
-            if (other != c.field)
+            if (other != c.field) {
                 EXPECT_NE(d[size_t(other)], "***") << other;
+            }
         values = saved;
     }
 }

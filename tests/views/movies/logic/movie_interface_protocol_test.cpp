@@ -205,11 +205,13 @@ TEST(MovieLayout, DialogButtonsLieOutsideThePanelAreaAndBarButtonsBesideIt)
 {
     for (const TMovieButton& b : MovieButtons()) {
         EXPECT_TRUE(QRectF(QPointF(0, 0), kDesignSize).contains(b.Rect)) << b.Code.toStdString();
-        if (b.Group == TButtonGroup::Dialog || b.Group == TButtonGroup::Bar)
+        if (b.Group == TButtonGroup::Dialog || b.Group == TButtonGroup::Bar) {
             EXPECT_FALSE(b.Rect.intersects(kPanelArea)) << b.Code.toStdString();
+        }
         for (const TMovieButton& other : MovieButtons())
-            if (&other != &b)
+            if (&other != &b) {
                 EXPECT_FALSE(b.Rect.intersects(other.Rect)) << b.Code.toStdString();
+            }
     }
     EXPECT_EQ(kPanelArea, QRectF(QPointF(112, 54), QPointF(765, 472)));
 }
