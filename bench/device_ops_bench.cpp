@@ -9,9 +9,11 @@
 // counted from its journal (every frame's bytes at the line's bits per character, the 3.5
 // character times of silence that end each request before the device answers, and per exchange
 // the device's turnaround and the pre-send delay the port ran; the silence after a reply is
-// left out, as nothing waits for it); the pauses the program keeps on purpose (the panel's
-// slide-in from its first step to its last, with the pause between its width and height steps;
-// 75 ms after each EEPROM guard word; the waits before the clock is set and after the device
+// left out, as nothing waits for it; the device holds an answer at a rate of its own, as to the
+// factory defaults' command, back until the line has been quiet a while, and what that adds to
+// the answer's end is the device's time too); the pauses the program keeps on purpose (the
+// panel's slide-in from its first step to its last, with the pause between its width and height
+// steps; 75 ms after each EEPROM guard word; the waits before the clock is set and after the device
 // reset; the wizard's settling waits); the time requests waited, the queue idle, for the access
 // queue's next tick, each from the moment it could run to the tick that started it; and the
 // rest, the program's own share. Its goal is at most 50 ms per operation. Each operation runs
@@ -388,6 +390,7 @@ class TProgram
             return r;
         const size_t mark = sim->Journal().size();
         const double presendBefore = presendTotal();
+        const qint64 quietBefore = sim->QuietLineWaitUs();
         // The panel's slide-in or slide-out: from its first step to its last.
         qint64 firstStepNs = -1, lastStepNs = -1;
         QElapsedTimer stepClock;
@@ -430,6 +433,7 @@ class TProgram
             v->OnPanelStep = nullptr;
         countWire(r, journal);
         r.WireMs += presendTotal() - presendBefore;
+        r.WireMs += (sim->QuietLineWaitUs() - quietBefore) / 1000.0;
         if (firstStepNs >= 0)
             r.PauseMs += (lastStepNs - firstStepNs) / 1e6;
         r.PauseMs += pauseMs;
@@ -667,8 +671,9 @@ int main(int argc, char** argv)
     std::printf(
         "\nDevice view operations on the paced simulated RV-500 (8N1, turnaround %.1f ms), "
         "%d passes: medians.\nwire: frames at the line rate, 3.5 characters of silence after "
-        "each request, pre-send delay and turnaround per exchange; pause: the program's "
-        "deliberate waits; queue: requests waiting for the access queue's next tick;\nown = "
+        "each request, pre-send delay and turnaround per exchange, the device's wait for a quiet "
+        "line before an answer at a rate of its own; pause: the program's deliberate waits; queue: "
+        "requests waiting for the access queue's next tick;\nown = "
         "wall - wire - pause - queue, its median and spread (least to most), goal <= 50 ms\n",
         kTurnaroundMs, passes());
     for (const TRateResults& rate : gResults) {

@@ -226,8 +226,14 @@ TEST_F(DeviceFunctions, DefaultsAreAnsweredAtTheirOwnRate)
     EXPECT_EQ(master->Baud(), 19200);
     EXPECT_EQ(device().DefaultLoads, 1);
     EXPECT_EQ(device().ConfiguredBaud, 9600);
-
+    // The device held its answer back until the line had been quiet a while at 9600: a delay
+    // of its own, which an answer at the rate of the request never has.
+    const qint64 held = sim->QuietLineWaitUs();
+    EXPECT_GT(held, 0);
     master->SetBaud(9600);
+    EXPECT_TRUE(master->ReadRegisters_Blocking(1, kConfigBlock, 1, nullptr));
+    EXPECT_EQ(sim->QuietLineWaitUs(), held);
+
     EXPECT_TRUE(master->LoadDefaultConfigNoResponse(1, kCmdReg, kCmdLoadDefaultConfig, 50));
     EXPECT_TRUE(WaitForSim([&] { return device().DefaultLoads == 2; }));
     EXPECT_EQ(master->Port()->ModbusPortState(), mpIdle);

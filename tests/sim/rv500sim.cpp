@@ -241,6 +241,12 @@ qint64 TRv500Sim::ElapsedUs() const
     return (nowNs() - FStartNs) / 1000;
 }
 
+qint64 TRv500Sim::QuietLineWaitUs() const
+{
+    std::lock_guard lock(FMutex);
+    return FQuietLineWaitNs / 1000;
+}
+
 void TRv500Sim::ClearJournal()
 {
     std::lock_guard lock(FMutex);
@@ -332,6 +338,14 @@ void TRv500Sim::run()
                 FOut.pop_front();
                 [[maybe_unused]] auto n =
                     ::write(FMaster, out.Bytes.constData(), size_t(out.Bytes.size()));
+                if (out.AnswerEndNs > 0) {
+                    // Held back, the first bytes let the later ones catch up: only the delay
+                    // left at the answer's end counts.
+                    if (!out.Bytes.isEmpty())
+                        FQuietLineWaitNs +=
+                            std::min(FQuietNs, std::max<std::int64_t>(0, now - out.AnswerEndNs));
+                    FQuietNs = 0;
+                }
             }
             if (!FOut.empty())
                 deadline = FOut.front().DueNs;
@@ -751,6 +765,8 @@ void TRv500Sim::scheduleReply(const QByteArray& reply, std::vector<TSimFault> fa
     } else if (!bytes.isEmpty()) {
         schedule(t, bytes, false, baud, ownRate);
     }
+    if (ownRate && !bytes.isEmpty())
+        FOut.back().AnswerEndNs = FOut.back().DueNs;
     FLineFreeNs = t;
 }
 
@@ -772,12 +788,20 @@ bool TRv500Sim::lineReadyFor(const TOutgoing& out, std::int64_t now)
     int lineBaud = 0;
     int bits = 10;
     lineSettings(lineBaud, bits);
-    if (lineBaud == out.Baud && FRx.empty() && now - FLastRxNs >= quietNs)
+    // Only the time the answer waits for the quiet itself is the device's: a port still at
+    // another rate, or a master still sending, is the master's.
+    const bool atRate = lineBaud == out.Baud && FRx.empty();
+    if (FQuietSinceNs >= 0 && (!atRate || now - FLastRxNs >= quietNs))
+        FQuietNs += now - std::exchange(FQuietSinceNs, -1);
+    if (atRate && now - FLastRxNs >= quietNs)
         return true;
     if (now < out.GiveUpNs) {
+        if (atRate && FQuietSinceNs < 0)
+            FQuietSinceNs = now;
         FOut.front().DueNs = now + 1000000; // look again in a millisecond
         return false;
     }
+    FQuietSinceNs = -1;
     journal(TSimJournalEntry::TKind::LostReply, out.Bytes, out.Baud);
     FOut.front().GiveUpNs = 0;
     FOut.front().Bytes.clear();

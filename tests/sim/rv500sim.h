@@ -127,6 +127,10 @@ class TRv500Sim
     std::vector<TSimJournalEntry> Journal(TSimJournalEntry::TKind kind) const;
     // The journal's clock: microseconds since the simulator started.
     qint64 ElapsedUs() const;
+    // How much later than their line time allows the answers sent at a rate of their own ended,
+    // in all, as far as the device held them back for a quiet line (microseconds since the
+    // start): a delay of the device's, which the master cannot shorten.
+    qint64 QuietLineWaitUs() const;
     void ClearJournal();
 
   private:
@@ -170,6 +174,8 @@ class TRv500Sim
         // An answer at a rate of its own: it waits for a quiet line at that rate (the master
         // switches its port after its last frame) and is lost when the port never gets there.
         std::int64_t GiveUpNs = 0;
+        // The last bytes of such an answer: when they were due.
+        std::int64_t AnswerEndNs = 0;
     };
     void run();
     void readInput(std::int64_t now);
@@ -221,6 +227,11 @@ class TRv500Sim
     std::int64_t FLineFreeNs = 0;
     std::int64_t FPausedUntilNs = 0;
     std::int64_t FLastRxNs = 0;
+    // The answer at a rate of its own under way: since when it waits for nothing but a quiet
+    // line (-1: it does not), and how long it has so far; all answers' delay from it.
+    std::int64_t FQuietSinceNs = -1;
+    std::int64_t FQuietNs = 0;
+    std::int64_t FQuietLineWaitNs = 0;
     std::int64_t FStartNs = 0;
     // Whether the line has reported a change of its settings since its bytes were last read.
     bool FLineChanged = false;
