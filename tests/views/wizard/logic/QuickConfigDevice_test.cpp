@@ -58,8 +58,7 @@ class QuickConfigDeviceTest : public TQuickConfigSimTest
 
     void TearDown() override
     {
-        wizard.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        endProgram();
         TQuickConfigSimTest::TearDown();
     }
     TQuickConfigValues begin(int address = 1, int baud = 9600)
@@ -111,11 +110,23 @@ class QuickConfigDeviceTest : public TQuickConfigSimTest
         EXPECT_TRUE(read);
         return read.value_or(TQuickConfigValues{});
     }
-    // The program ends and starts again: a new wizard, the same data folder.
-    void restartProgram()
+    // The program ends: the wizard and what it remembered while it ran are gone.
+    void endProgram()
     {
         wizard.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // A case of its own: the program ended and no backup left in the data folder.
+    void startAnew()
+    {
+        endProgram();
+        if (AppInfo)
+            QDir(AppInfo->DataDir + "Config Backup Files").removeRecursively();
+    }
+    // The program ends and starts again: a new wizard, the same data folder.
+    void restartProgram()
+    {
+        endProgram();
         wizard = std::make_unique<TQuickConfigDevice>();
     }
     // The contract hour a configuration file holds (the image's word 13).
@@ -869,10 +880,7 @@ TEST_F(QuickConfigDeviceTest, AFailedApplyNamesWhatTheDeviceMayHoldAfterTheReque
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        wizard.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (AppInfo)
-            QDir(AppInfo->DataDir + "Config Backup Files").removeRecursively();
+        startAnew();
         TQuickConfigValues v = begin(c.linkAddress, c.linkBaud);
         v.ModbusAddress = 9;
         v.BaudIndex = 7; // 38400
@@ -928,10 +936,7 @@ TEST_F(QuickConfigDeviceTest, ARefusedRequestTakesBackOnlyWhatItsOwnAttemptMayHa
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        wizard.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (AppInfo)
-            QDir(AppInfo->DataDir + "Config Backup Files").removeRecursively();
+        startAnew();
         TQuickConfigValues v = begin(5, 19200);
         master->SetRetries(2);
         // A new flow-total format, so that a write carried out shows in register 12002.
@@ -1010,8 +1015,7 @@ TEST_F(QuickConfigDeviceTest, AUnitWithoutASerialNumberIsRememberedWhereAFailedA
     QDateTime clock = kBackupTime;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        wizard.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        endProgram();
         begin(c.linkAddress, c.linkBaud);
         wizard->Now = [&] { return clock = clock.addSecs(1); };
         sim->SetRegisters(10006, {0, 0});
