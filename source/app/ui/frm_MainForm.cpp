@@ -36,6 +36,9 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
 
 QPointer<TfrmMainForm> frmMainForm;
 
@@ -314,6 +317,8 @@ void TfrmMainForm::UpdateClock()
 
 bool TfrmMainForm::eventFilter(QObject* watched, QEvent* e)
 {
+    if (e->type() == QEvent::Close && watched == windowHandle())
+        return RefuseCloseWhileClosing(e);
     if (watched == spCOMPort && e->type() == QEvent::Enter)
         guarded([&] { spCOMPort->setToolTip(PortHintText()); });
     return QMainWindow::eventFilter(watched, e);
@@ -359,14 +364,12 @@ void TfrmMainForm::HandleMessage(int msg, qintptr wParam, qintptr lParam, const 
         activateWindow();
         break;
     case WM_CLOSE:
-        if (wParam == 1)
-            FCloseWithoutAsking = true;
-        close();
+        RequestClose(wParam == 1);
         break;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE) {
             ExitRequested = true;
-            close();
+            RequestClose(false);
         }
         break;
     default:
@@ -392,14 +395,43 @@ void TfrmMainForm::QuitWithoutAsking()
 void TfrmMainForm::CloseOnSignal(int SignalNumber)
 {
     Trace::Send(QStringLiteral("Signal %1: closing").arg(SignalNumber));
+    if (FSignalDeadline) {
+        // A second signal: the user will not wait for the give-back either.
+        Trace::Send(QStringLiteral("TfrmMainForm: a second signal, every wait ends now"));
+        EndOnSignal();
+        return;
+    }
     FShutdownAtClose = true;
-    // A close held up before its give-back (a request that does not end) still ends every wait
-    // once the bound has passed; a give-back under way keeps its own bound.
-    QTimer::singleShot(Link::OneExchangeBoundMs(), this, [this] {
-        if (!FGivingBack)
-            Wait::RequestShutdown();
+    // The give-back at the close keeps within this bound too, so the program ends by then
+    // whatever held the close up (a request that does not end, a box).
+    const int bound = Link::OneExchangeBoundMs();
+    FSignalDeadline = QDeadlineTimer(bound);
+    QTimer::singleShot(bound, this, [this] {
+        Trace::Send(QStringLiteral("TfrmMainForm: the signal's bound has passed"));
+        guarded([&] { EndOnSignal(); });
     });
-    QuitWithoutAsking();
+    RequestClose(true);
+}
+
+void TfrmMainForm::EndOnSignal()
+{
+    if (FClosed)
+        return;
+    FEndWithoutWaiting = true;
+    EndRunningRequest();
+    Wait::RequestShutdown();
+    if (FInClose)
+        return; // every wait of the running close ends now, and it goes on without asking
+    close();
+    if (!FClosed && !FInClose) {
+        // No close event reached the window (its native window is gone): the close sequence
+        // runs all the same, so that the port and the single-instance key are given up.
+        Trace::Send(QStringLiteral("TfrmMainForm: closing without a close event"));
+        FormClose();
+        FClosed = true;
+        hide();
+        emit Closed();
+    }
 }
 
 // ---- help documents ----
@@ -407,7 +439,7 @@ void TfrmMainForm::CloseOnSignal(int SignalNumber)
 void TfrmMainForm::ExitApplication()
 {
     ExitRequested = true;
-    close();
+    RequestClose(false);
 }
 
 void TfrmMainForm::ShowAboutDialog()
@@ -495,6 +527,12 @@ void TfrmMainForm::ApplicationEventsException(const std::exception& E)
 void TfrmMainForm::showEvent(QShowEvent* e)
 {
     QMainWindow::showEvent(e);
+    // The window system's close box reaches the native window first; see
+    // RefuseCloseWhileClosing.
+    if (QWindow* w = windowHandle(); w && w != FWatchedWindow) {
+        w->installEventFilter(this);
+        FWatchedWindow = w;
+    }
     if (!FShown && !e->spontaneous()) {
         FShown = true;
         guarded([&] { FormShow(); });
@@ -524,21 +562,68 @@ void TfrmMainForm::FormShow()
     ShowView(ViewClasses().Welcome, 1);
 }
 
+void TfrmMainForm::RequestClose(bool WithoutAsking)
+{
+    if (FClosed)
+        return;
+    const bool newlyWithoutAsking = WithoutAsking && !FCloseWithoutAsking;
+    if (WithoutAsking)
+        FCloseWithoutAsking = true;
+    if (!FInClose) {
+        close();
+        return;
+    }
+    // Qt runs no close inside a running one: from File > Exit it would do nothing, and inside a
+    // close from the window system's close box it would take the close as done and drop the
+    // native window while the program runs on. The running close takes this one over instead.
+    Trace::Send(QStringLiteral("TfrmMainForm: close requested while a close runs"));
+    if (newlyWithoutAsking && FInCloseQuery)
+        EndRunningRequest(); // the query unwinds; the close then goes on without asking
+}
+
+bool TfrmMainForm::RefuseCloseWhileClosing(QEvent* e)
+{
+    if (!FInClose)
+        return false;
+    Trace::Send(QStringLiteral("TfrmMainForm: close box while a close runs"));
+    e->ignore();
+    return true;
+}
+
+void TfrmMainForm::EndRunningRequest()
+{
+    Link::ImmediateAbortAccess();
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this)
+        modal->close();
+}
+
 void TfrmMainForm::closeEvent(QCloseEvent* e)
 {
     if (FClosed) {
         e->accept();
         return;
     }
+    if (FInClose) {
+        e->ignore();
+        return;
+    }
     if (e->spontaneous())
         ExitRequested = true; // the close box, Alt+F4
-    if (Link::RequestRunning()) {
+    if (Link::RequestRunning() && !FEndWithoutWaiting) {
         DeferCloseUntilRequestEnds();
         e->ignore();
         return;
     }
+    const QScopedValueRollback inClose(FInClose, true);
     bool canClose = false;
     guarded([&] { canClose = FormCloseQuery(); });
+    if (!canClose && FCloseWithoutAsking) {
+        // Quit of a box the query raised, or a signal while it asked: the close goes on
+        // without asking, as if it had started so.
+        Trace::Send(QStringLiteral("TfrmMainForm: the close goes on without asking"));
+        guarded([&] { GiveBackWithoutAsking(); });
+        canClose = true;
+    }
     if (!canClose) {
         ExitRequested = false;
         e->ignore();
@@ -558,12 +643,12 @@ void TfrmMainForm::DeferCloseUntilRequestEnds()
     // request is ended at its next turn of the event loop, nothing queued follows it, and the
     // close comes back until it has unwound.
     Trace::Send(QStringLiteral("TfrmMainForm: close deferred, a device request is running"));
-    Link::ImmediateAbortAccess();
     if (FCloseWithoutAsking) {
         // Closing without asking (Quit, a signal): a question the request has open is answered
         // with its close box, so the request can unwind.
-        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this)
-            modal->close();
+        EndRunningRequest();
+    } else {
+        Link::ImmediateAbortAccess();
     }
     QTimer::singleShot(50, this, [self = QPointer<TfrmMainForm>(this)] {
         if (self)
@@ -578,6 +663,7 @@ bool TfrmMainForm::FormCloseQuery()
         GiveBackWithoutAsking();
         return true;
     }
+    const QScopedValueRollback asking(FInCloseQuery, true);
     // The queue is left alone until the close is confirmed: answering No must not lose the
     // requests that are waiting (autosaves, marking as read, writes).
     bool result = false;
@@ -597,7 +683,10 @@ void TfrmMainForm::GiveBackWithoutAsking()
     // Nothing is asked and nothing refuses, but the view still gives back what it holds (an
     // output under test) while the link is there. A device that does not answer holds the close
     // no longer than one exchange's tries take.
-    const QScopedValueRollback giving(FGivingBack, true);
+    // A signal's bound counts from the signal.
+    qint64 boundMs = Link::OneExchangeBoundMs();
+    if (FSignalDeadline)
+        boundMs = std::clamp<qint64>(FSignalDeadline->remainingTime(), 0, boundMs);
     QTimer bound;
     bound.setSingleShot(true);
     connect(&bound, &QTimer::timeout, this, [this] {
@@ -606,7 +695,7 @@ void TfrmMainForm::GiveBackWithoutAsking()
         if (FShutdownAtClose)
             Wait::RequestShutdown();
     });
-    bound.start(Link::OneExchangeBoundMs());
+    bound.start(int(boundMs));
     if (FView && FView->OnViewCloseWithoutAsking)
         guarded([&] { FView->OnViewCloseWithoutAsking(); });
     if (FShutdownAtClose)

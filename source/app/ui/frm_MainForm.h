@@ -7,16 +7,19 @@
 #include "pd_linkhooks.h"
 #include "pd_mainwindow.h"
 
+#include <QDeadlineTimer>
 #include <QMainWindow>
 #include <QPointer>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QLabel;
 class QTimer;
 class QToolBar;
+class QWindow;
 class TWaitBox2aDialog;
 
 // The two views the main window shows: the welcome screen and the device view. The program's
@@ -57,7 +60,9 @@ class TfrmMainForm : public QMainWindow, public TMainWindowLink
     void QuitWithoutAsking() override;
     // SIGTERM and SIGINT: a request running ends at once, the view gives back what it holds
     // without asking, and the program closes without asking; every wait ends (the shutdown)
-    // once that give-back is done or its bound has passed, not before.
+    // once that give-back is done or its bound has passed, not before. The program ends within
+    // that bound, counted from the signal, whatever it was doing (a close running or refused, a
+    // box up). A second signal does not wait for the give-back: every wait ends at once.
     void CloseOnSignal(int SignalNumber);
 
     bool ExitRequested = false;
@@ -107,7 +112,19 @@ class TfrmMainForm : public QMainWindow, public TMainWindowLink
 
   private:
     void FormShow();
+    // Every close of the program's own (File > Exit, WM_CLOSE, the system menu, a signal) comes
+    // here. A close asked for while one runs is not started inside it (the window system would
+    // take such a close as done and drop the native window while the program runs on): the
+    // running close takes it over, and one without asking ends what the close query waits for.
+    void RequestClose(bool WithoutAsking);
+    // The window system's close box while a close runs: refused, the running close goes on.
+    bool RefuseCloseWhileClosing(QEvent* e);
     void DeferCloseUntilRequestEnds();
+    // A request's wait ends at its next turn, and a box it shows is closed (answered Cancel).
+    void EndRunningRequest();
+    // The signal's bound has passed (or a second signal came): every wait ends, and a close
+    // that nothing holds any more runs to its end.
+    void EndOnSignal();
     bool FormCloseQuery();
     // The close without asking's give-back, waited for at most one exchange's bound.
     void GiveBackWithoutAsking();
@@ -125,8 +142,12 @@ class TfrmMainForm : public QMainWindow, public TMainWindowLink
     QPointer<TfrmSelectBase> FView;
     QString FViewClassName;
     bool FCloseWithoutAsking = false;
-    bool FShutdownAtClose = false; // a signal: every wait ends after the give-back
-    bool FGivingBack = false;
+    bool FShutdownAtClose = false;                 // a signal: every wait ends after the give-back
+    std::optional<QDeadlineTimer> FSignalDeadline; // the program ends by then
+    bool FInClose = false;           // closeEvent runs (its query or the close sequence)
+    bool FInCloseQuery = false;      // the close query asks (the view, the exit dialog)
+    bool FEndWithoutWaiting = false; // a signal's bound passed: nothing defers the close
+    QPointer<QWindow> FWatchedWindow;
     bool FShown = false;
     bool FClosed = false;
     TCommStatus FCommStatus = TCommStatus::Idle;

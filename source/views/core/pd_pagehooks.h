@@ -26,9 +26,10 @@ class TRv5PageHooks
     // The page is left, another page opens, or the view leaves its main screen (welcome screen,
     // advanced mode, the View menu's main screen, closing): give back what the page took (an
     // output under test). The navigation runs it for every page, open or not, when another page
-    // opens and at the view's ways out, because a page that another page replaced may still hold
-    // what it took when giving it back failed; OK and Cancel run it for the page they close. A
-    // page that holds nothing does nothing.
+    // opens and at the view's ways out; OK and Cancel run it before the panel closes. A page that
+    // still holds what it took afterwards (HoldsOutput) stops that way out: no other page opens
+    // over it, the panel stays on it, the view and the program stay. A page that holds nothing
+    // does nothing.
     virtual void ExitPage() {}
     // The same at a close without asking (Quit of the communication-problem prompt, a signal):
     // the give-back runs once, without a prompt; a failure is the page's to trace and log.

@@ -94,6 +94,7 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
     void RereadUIPageData();
     void actPageExecute(TUIDialogPage Page);
     void actResetDisplayExecute();
+    void Queued_ResetDisplay(QObject* Sender, TQueueArgument& Arg);
     void actModbusRegistersExecute();
     void actExitAdvancedModeExecute();
     void actQuickConfigExecute();
@@ -157,8 +158,9 @@ class TfrmSelectRV5 : public TfrmSelectCustomInstrument
 
   protected:
     bool event(QEvent* e) override;
-    // Once the close is confirmed, the open page is left: an output under test goes back to its
-    // source whether the program closes or another view takes over.
+    // The open page is left: an output under test goes back to its source before the program
+    // closes or another view takes over. When it does not go back the close is refused, and the
+    // view stays on the test page.
     void ViewCloseQuery(QObject* Sender, bool& CanClose) override;
     void ViewCloseWithoutAsking() override;
     void showEvent(QShowEvent* e) override;

@@ -158,9 +158,17 @@ void TfrmSelectRV5::actPageExecute(TUIDialogPage Page)
 void TfrmSelectRV5::actResetDisplayExecute()
 {
     TRACE_METHOD("TfrmSelectRV5.actResetDisplayExecute");
-    // Before the abort: an output under test goes back to its source, or the view stays on it.
-    if (FNav->LeaveOpenPage())
-        FNav->ResetDisplay();
+    // The menu works while a request waits on the device: the give-back and the reset must not
+    // run inside that wait, where the master refuses a second exchange. The running request
+    // ends at once, and the reset runs as the next request.
+    FNav->StartResetDisplay();
+    Request(TRv5Request::ResetDisplay, &TfrmSelectRV5::Queued_ResetDisplay);
+}
+
+void TfrmSelectRV5::Queued_ResetDisplay(QObject*, TQueueArgument&)
+{
+    TRACE_METHOD("TfrmSelectRV5.Queued_ResetDisplay");
+    FNav->ResetDisplay(); // false: the view stays on the output under test
 }
 
 void TfrmSelectRV5::RereadUIPageData()

@@ -75,7 +75,7 @@ TpgOutputTest::TpgOutputTest(TKind kind, TValueAccessors& values, TdmAccessQueue
     row(FKind.Done, &TpgOutputTest::Queued_Done, TPlacement::Append, TFirst::SafeAbort);
     row(FKind.Exit, &TpgOutputTest::Queued_Exit, TPlacement::Now, TFirst::Nothing);
     FRequests.Add({MAINFORM, FKind.Exit,
-                   [this](QObject* s, TQueueArgument& a) { Queued_Exit(s, a); }, 0, false,
+                   [this](QObject* s, TQueueArgument& a) { Queued_Exit(s, a); }, 0, true,
                    TPlacement::Now, TFirst::Nothing});
 }
 

@@ -3,12 +3,14 @@
 // output's page takes the output away from the flow calculation (its source written 0 when it
 // was 1) and opens the test page; Set Output drives the output to a test current or pulse count;
 // the view's clock reads the output back once a second; Done gives the output back to its source.
-// OK and Cancel of the test page, and the view's navigation when another page opens or the view
-// leaves its main screen (welcome screen, advanced mode, the View menu's main screen, File >
-// Exit), run ExitTest, which gives it back as well. When that give-back does not go through (the
-// prompt answered Abort or Quit, or closed) the test stays open and the navigation goes no
-// further: the other page does not open and the view stays on the test. A close without asking
-// (Quit, a signal) runs ExitTestWithoutAsking: one try without a prompt, and the close goes on.
+// OK and Cancel of the test page (before the panel closes), and the view's navigation when another
+// page opens or the view leaves its main screen (welcome screen, advanced mode, the View menu's
+// main screen, File > Exit, the window's close), run ExitTest, which gives it back as well. When
+// that give-back does not go through (the prompt answered Abort, or closed) the test stays open
+// and the navigation goes no further: the panel stays on the test page, the other page does not
+// open, and the view and the program stay. Quit is a close without asking, which runs
+// ExitTestWithoutAsking: one try without a prompt (the baud session checked first, as for every
+// other row), and the close goes on.
 //
 // Queue rules: Test and Done abort the running request and empty the queue first; Set Output is
 // appended, and so is the live read-back, which the view's clock queues.
@@ -62,7 +64,8 @@ class TpgOutputTest : public TDevicePage
     // Never raises: a failure is traced and the test stays open, so a later way out tries again.
     void ExitTest();
     // The same at a close without asking: the give-back is one request without a prompt, with the
-    // link's own response time-out and retries; a failure is traced and written to the daily log.
+    // link's own response time-out and retries, that checks the baud session first (a box that
+    // stood long may have outlived it); a failure is traced and written to the daily log.
     void ExitTestWithoutAsking();
     // The page's hooks besides its own: leaving the page, or the view's main screen, with the
     // test open gives the output back; the view's clock polls the live value.

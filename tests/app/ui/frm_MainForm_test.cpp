@@ -7,6 +7,7 @@
 #include "ScriptedUi.h"
 #include "TempDir.h"
 #include "Trace.h"
+#include "Wait.h"
 #include "app_info.h"
 #include "dlg_CloseApp.h"
 #include "frm_MainForm.h"
@@ -15,12 +16,16 @@
 #include "header.h"
 #include "pd_SplashDialog.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
+
+#include <csignal>
 
 namespace {
 
@@ -353,6 +358,65 @@ TEST_F(MainFormTest, QuitClosesWithoutAskingAndEndsTheSessionInOrder)
         << dailyLog().toStdString();
     EXPECT_EQ(info->ReadInteger("Position", "Width", 0), 800);
     EXPECT_EQ(info->ReadInteger("Position", "State", -1), 0);
+}
+
+// Quit while the view's give-back waits on a device that never answers: the give-back's bound
+// ends the request (the link's immediate abort, which ends such a wait), and the program closes.
+TEST_F(MainFormTest, AGiveBackThatDoesNotEndIsEndedAtItsBound)
+{
+    bool aborted = false;
+    LinkHooks().ImmediateAbortAccess = [&] {
+        calls << "ImmediateAbortAccess";
+        aborted = true;
+    };
+    LinkHooks().OneExchangeBoundMs = [] { return 100; };
+    ViewClasses().Welcome = testView("Welcome");
+    showForm();
+    bool endedByTheBound = false;
+    form->HostedView()->OnViewCloseWithoutAsking = [&] {
+        aborted = false;
+        Wait::WaitUntil([&] { return aborted; }, 10000);
+        endedByTheBound = aborted;
+    };
+    int closed = 0;
+    QObject::connect(form.get(), &TfrmMainForm::Closed, [&] { ++closed; });
+    form->QuitWithoutAsking();
+    EXPECT_TRUE(endedByTheBound);
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(calls.contains("ReleasePort"));
+    EXPECT_FALSE(Wait::ShutdownRequested()) << "no signal, no shutdown";
+}
+
+// A signal while nothing would let the close run: a request that never ends (the close defers to
+// it again and again), or a native window that is gone (no close event reaches the window). At
+// the signal's bound every wait ends and the close sequence runs all the same.
+TEST_F(MainFormTest, ASignalEndsTheProgramAtItsBoundWhateverHoldsTheClose)
+{
+    for (const bool windowGone : {false, true}) {
+        SCOPED_TRACE(windowGone ? "native window gone" : "a request that never ends");
+        LinkHooks().OneExchangeBoundMs = [] { return 300; };
+        LinkHooks().RequestRunning = [windowGone] { return !windowGone; };
+        showForm();
+        if (windowGone)
+            form->windowHandle()->destroy();
+        int closed = 0;
+        QObject::connect(form.get(), &TfrmMainForm::Closed, [&] { ++closed; });
+        QElapsedTimer clock;
+        clock.start();
+        form->CloseOnSignal(SIGTERM);
+        QTimer tick;
+        tick.start(5);
+        while (closed == 0 && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        EXPECT_EQ(closed, 1);
+        EXPECT_GE(clock.elapsed(), 300) << "not before the bound";
+        EXPECT_TRUE(Wait::ShutdownRequested());
+        EXPECT_TRUE(calls.contains("ReleasePort"));
+        EXPECT_TRUE(dailyLog().contains("Application shutdown"));
+        form.reset();
+        calls.clear();
+        Wait::ResetShutdown();
+    }
 }
 
 TEST_F(MainFormTest, AnsweringNoLeavesTheQueueAlone)

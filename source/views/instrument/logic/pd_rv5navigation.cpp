@@ -147,6 +147,17 @@ void TRv5Navigation::LeaveOpenPageWithoutAsking()
     ExitEveryPage(&TRv5PageHooks::ExitPageWithoutAsking);
 }
 
+bool TRv5Navigation::GiveBackBeforeClosing(TUIDialogPage Page)
+{
+    if (!PageHoldsOutput())
+        return true;
+    if (LeaveOpenPage())
+        return true;
+    Trace::Send(QStringLiteral("Not closed, an output under test was not given back: ") +
+                pageName(Page));
+    return false;
+}
+
 bool TRv5Navigation::PageHoldsOutput() const
 {
     for (int page = 0; page < TUIDialogPageCount; ++page)
@@ -386,6 +397,10 @@ bool TRv5Navigation::DialogOK()
         DropPendingLinkSettings();
         throw;
     }
+    if (!GiveBackBeforeClosing(page)) {
+        DropPendingLinkSettings();
+        return false;
+    }
     H.SendMovie(FadeButtonsCommandText(H.PageCode(page)));
     H.ProcessMessages();
     H.CloseUIPanel();
@@ -416,13 +431,15 @@ bool TRv5Navigation::DialogCancel()
         return false;
     TBusyGuard busy(FCancelBusy);
     const TUIDialogPage page = FCurrentPage;
+    H.PlaySound(QStringLiteral("wavBtnCancel"));
+    if (!GiveBackBeforeClosing(page))
+        return false;
     struct TBackToMain
     {
         TUIDialogPage& Current;
         ~TBackToMain() { Current = dpMain; }
     } back{FCurrentPage};
     DropPendingLinkSettings();
-    H.PlaySound(QStringLiteral("wavBtnCancel"));
     H.SendMovie(FadeButtonsCommandText(H.PageCode(page)));
     H.CloseUIPanel();
     CallPageHook(page, &TRv5PageHooks::ExitPage);
@@ -442,12 +459,19 @@ bool TRv5Navigation::DialogRefresh()
     return true;
 }
 
-void TRv5Navigation::ResetDisplay()
+void TRv5Navigation::StartResetDisplay()
 {
     H.PlaySound(QStringLiteral("wavBtnCancel"));
     // The running request ends at its next turn; the queue's own busy state stays as it is, so
     // that nothing new starts before the interrupted request has returned.
     H.ImmediateAbort();
+}
+
+bool TRv5Navigation::ResetDisplay()
+{
+    // An output under test goes back first, or the view stays on it.
+    if (!LeaveOpenPage())
+        return false;
     ForgetFailedOK();
     FFailedLaunch = dpMain;
     H.CloseUIPanel();
@@ -455,4 +479,5 @@ void TRv5Navigation::ResetDisplay()
     FCurrentPage = dpMain;
     FUIPanelOpen = false;
     FPageBusy = false;
+    return true;
 }

@@ -130,7 +130,14 @@ class TRv5Navigation
     bool DialogOK();
     bool DialogCancel();
     bool DialogRefresh();
-    void ResetDisplay();
+    // The View menu's main screen in two steps. The click: the sound, and the running request
+    // (a live read waiting on the device, say) ends at once. The reset, once that request has
+    // returned, as a request of its own, so that a give-back never runs inside another
+    // exchange's wait: an output under test goes back to its source, then the panel closes and
+    // the movie returns to its main screen. False when the output was not given back: the view
+    // stays on its test page.
+    void StartResetDisplay();
+    bool ResetDisplay();
 
     // The queued callbacks of the page buttons (the page as the argument) and of the panel's
     // buttons.
@@ -160,6 +167,9 @@ class TRv5Navigation
 
   private:
     bool RetryFailedOK();
+    // OK and Cancel: an output under test goes back to its source before the panel closes;
+    // false when it did not (the test page stays, with its test running).
+    bool GiveBackBeforeClosing(TUIDialogPage Page);
     // The movie back on its main screen after a failure that left the panel closed.
     void ReturnToMainAfterFailure(TUIDialogPage Page);
     // A page that did not open leaves the panel, the movie's bar and its title band as they were

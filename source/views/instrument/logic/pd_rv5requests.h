@@ -57,6 +57,7 @@ enum class TRv5Request {
     ReturnToWelcome,
     WatchdogReturnToWelcome, // "OPTIONS", after flushing the queue
     CloseBaudSession,
+    ResetDisplay, // the View menu's main screen, after the running request ended at once
     PollAnalogLive,
     PollPulseLive,
     GenerateSampleData,

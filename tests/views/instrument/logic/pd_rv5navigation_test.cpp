@@ -392,7 +392,8 @@ TEST_F(NavFixture, ResetDisplayBringsTheMainScreenBackFromAnyState)
     Host.DuringRead = [&] {
         leave(-1, 38400, -1);
         Host.Calls.clear();
-        Nav.ResetDisplay();
+        Nav.StartResetDisplay();
+        EXPECT_TRUE(Nav.ResetDisplay());
         reset = true;
         EXPECT_EQ(Host.Calls, (QStringList{"sound:wavBtnCancel", "ImmediateAbort", "CloseUIPanel",
                                            "movie:ReturnToMainScreen"}));
