@@ -187,6 +187,10 @@ class TDeviceViewTest : public TTempDirTest
             NegotiatedBaud = SearchBestBaudRate(*Modbus, wait, CurrentBaudSearchLink(*Modbus), {});
             ASSERT_GT(NegotiatedBaud, 0);
             BaudSessionOpen = true;
+            // As the welcome screen hands over: the queue keeps the session, and its next
+            // request opens it.
+            AccessQueue->SessionsSuspended = false;
+            AccessQueue->AgeLastAccess();
         }
         ConnectionState = 1; // ready
         PostMessage(form.get(), WM_LOADDEVICEVIEW, kRV500ProductCode, startAction);

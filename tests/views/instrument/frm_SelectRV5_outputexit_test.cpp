@@ -850,8 +850,8 @@ INSTANTIATE_TEST_SUITE_P(, TExitDuringReadTest, ::testing::ValuesIn([] {
 
 // ---- the close's give-back after the baud session lapsed ----
 
-// A baud session, and a give-back's box left up longer than the device keeps its session: the
-// device is back at its own rate, and hears again, when the user answers Quit. The close's
+// A baud session, and the close's give-back box left up longer than the device keeps its session:
+// the device is back at its own rate, and hears again, when the user answers Quit. The close's
 // give-back checks the session first, as every other request does, so its write is heard.
 TEST_F(TCloseOnSignalTest, QuitAfterTheBaudSessionLapsedGivesTheOutputBack)
 {
@@ -872,7 +872,9 @@ TEST_F(TCloseOnSignalTest, QuitAfterTheBaudSessionLapsedGivesTheOutputBack)
     };
     queueUi->answers = {mrNo};
     queueUi->main = form.get();
-    clickMovie("TC");
+    // The close's own box: no other request runs between the answer and the close's give-back.
+    ASSERT_TRUE(waitFor([&] { return idle(); }));
+    rv5()->actBaseFileExit->trigger();
     ASSERT_TRUE(waitThroughShutdown([&] { return ended(); }, 40000));
     EXPECT_EQ(queueUi->shown.size(), 1u);
     EXPECT_EQ(atRelease.source, 1);
