@@ -606,6 +606,13 @@ TEST_P(TCloseBoxTest, QuitInTheClosesBoxEndsTheProgramAndAbortKeepsIt)
         EXPECT_TRUE(dailyLog().contains("Application shutdown"));
         return;
     }
+    // The test page's live read, unanswered by the deaf device, asks again on its own; only the
+    // give-back's box counts.
+    const auto giveBackBoxes = [&] {
+        return std::count_if(
+            queueUi->shown.begin(), queueUi->shown.end(),
+            [&](const QStringList& d) { return d.value(0).contains(test->Kind().Exit); });
+    };
     settle();
     EXPECT_FALSE(closed);
     EXPECT_FALSE(atRelease.released);
@@ -616,7 +623,7 @@ TEST_P(TCloseBoxTest, QuitInTheClosesBoxEndsTheProgramAndAbortKeepsIt)
     EXPECT_TRUE(test->Testing());
     EXPECT_TRUE(pageOpen(test->Kind().Page));
     EXPECT_EQ(sim->Register(source), 0);
-    EXPECT_EQ(queueUi->shown.size(), 1u);
+    EXPECT_EQ(giveBackBoxes(), 1);
 
     const int bound = AccessQueue->OneExchangeBoundMs();
     QElapsedTimer clock;
@@ -624,7 +631,7 @@ TEST_P(TCloseBoxTest, QuitInTheClosesBoxEndsTheProgramAndAbortKeepsIt)
     form->CloseOnSignal(SIGTERM);
     ASSERT_TRUE(waitThroughShutdown([&] { return ended(); }));
     EXPECT_LT(clock.elapsed(), bound + 1000) << "bound " << bound;
-    EXPECT_EQ(queueUi->shown.size(), 1u);
+    EXPECT_EQ(giveBackBoxes(), 1);
     EXPECT_TRUE(dailyLog().contains("output under test not given back"));
     EXPECT_TRUE(dailyLog().contains("Application shutdown"));
 }
