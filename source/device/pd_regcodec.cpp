@@ -73,6 +73,20 @@ void Warn(const QString& detail)
     MsgWarning(QStringLiteral("Invalid Data Value!\r") + detail);
 }
 
+// A number as typed into a value column; a text that is none is refused with a warning.
+std::optional<double> TypedNumber(const QString& typed)
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double value = c.toDouble(typed.trimmed(), &ok);
+    if (!ok) {
+        Warn(Format(QStringLiteral("\"%s\" is not a number."), typed));
+        return std::nullopt;
+    }
+    return value;
+}
+
 void Apply(TModbusRegisterRow& row, const TDecodedValue& decoded, bool byteAddressed)
 {
     row.DataValue = decoded.Value;
@@ -294,8 +308,19 @@ std::optional<double> HexTextToValue_ByteAddr(const QString& text, int dataType,
 bool ValueBeforePost(TModbusRegisterRow& row, bool byteAddressed, bool reversed,
                      TEditedColumn column, const QString& typed)
 {
+    // A hidden column shows one field only: what is typed there is that field's new content and
+    // no other form follows it. The number meets its type's range when it is written.
     if (column == TEditedColumn::HiddenValue) {
         Trace::Send(QStringLiteral("FLastEditingFieldIndex = dbgSelectMainDataValue.Index"));
+        const auto value = TypedNumber(typed);
+        if (!value)
+            return false;
+        row.DataValue = *value;
+        return true;
+    }
+    if (column == TEditedColumn::HiddenText) {
+        Trace::Send(QStringLiteral("FLastEditingFieldIndex = dbgSelectMainDataValueText.Index"));
+        row.DataValueText = typed;
         return true;
     }
     if (row.DataType < 1 || row.DataType > 5) {
@@ -337,13 +362,6 @@ bool ValueBeforePost(TModbusRegisterRow& row, bool byteAddressed, bool reversed,
         return true;
     }
     Trace::Send(QStringLiteral("FLastEditingFieldIndex = dbgSelectMainDataValueWrapper.Index REG"));
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double value = c.toDouble(typed.trimmed(), &ok);
-    if (!ok) {
-        Warn(Format(QStringLiteral("\"%s\" is not a number."), typed));
-        return false;
-    }
-    return ApplyNumber(row, byteAddressed, reversed, value);
+    const auto value = TypedNumber(typed);
+    return value && ApplyNumber(row, byteAddressed, reversed, *value);
 }

@@ -67,11 +67,14 @@ std::optional<double> HexTextToValue_ByteAddr(const QString& text, int dataType,
 enum class TEditedColumn {
     Hex,         // "Hex"
     DataValue,   // the visible "Data Value" column (number, or two characters on ASCII rows)
-    HiddenValue, // the hidden value columns: nothing is converted
+    HiddenValue, // the hidden number column: the typed number is stored, nothing is converted
+    HiddenText,  // the hidden character column: the typed text is stored, nothing is converted
 };
 
 // Applies what the user typed to the row before it is posted: DataValue, DataHex and (word maps)
-// DataValueText then describe the bytes that will be written. A text that is not a value of the
-// row's type is refused with a warning and leaves the row unchanged (returns false).
+// DataValueText then describe the bytes that will be written. An edit of a hidden column changes
+// that column's field only and leaves the range check of a number to the write. A text that is
+// not a value of the row's type (in the hidden number column: not a number) is refused with a
+// warning and leaves the row unchanged (returns false).
 bool ValueBeforePost(TModbusRegisterRow& row, bool byteAddressed, bool reversed,
                      TEditedColumn column, const QString& typed);

@@ -215,7 +215,7 @@ TEST(RegisterValues, Edits)
         TEditedColumn column;
         QString typed;
         bool reversed;
-        double value; // when accepted
+        std::optional<double> value; // when accepted
         QString hex;
         QString text;
         QString warning; // when refused: the text after "Invalid Data Value!\r"
@@ -234,6 +234,9 @@ TEST(RegisterValues, Edits)
         {Word, 3, C::DataValue, "16777217", false, 16777217, "01 00 00 01", u"\x01\0\0\x01"_qs, {}},
         {Word, 4, C::DataValue, "0.1", false, double(0.1f), "3d cc cc cd", "=ÌÌÍ", {}},
         {Word, 2, C::DataValue, " 42 ", false, 42, "00 2a", u"\0*"_qs, {}},
+        // The hidden columns store what was typed in their own field: no characters as a number.
+        {Word, 5, C::HiddenValue, "12", false, 12, "", "", {}},
+        {Word, 5, C::HiddenText, "12", false, {}, "", "12", {}},
         {Word, 2, C::DataValue, "1-2", false, 0, {}, {}, "\"1-2\" is not a number."},
         {Word, 4, C::DataValue, "1.2.3", false, 0, {}, {}, "\"1.2.3\" is not a number."},
         {Word, 2, C::DataValue, "", false, 0, {}, {}, "\"\" is not a number."},
@@ -317,11 +320,6 @@ TEST(RegisterValues, Edits)
             EXPECT_EQ(row.DataHex, before.DataHex);
         }
     }
-    TScopedScriptedUi ui;
-    TModbusRegisterRow row = RowOf(Word, 2);
-    EXPECT_TRUE(ValueBeforePost(row, Word, false, TEditedColumn::HiddenValue, "x"));
-    EXPECT_FALSE(row.DataValue);
-    EXPECT_TRUE(ui->boxes.empty());
 }
 
 TEST(RegisterValues, NumbersAsShown)

@@ -1,6 +1,7 @@
 #include "ModalScript.h"
 #include "RegEditFixture.h"
 #include "Screenshot.h"
+#include "Trace.h"
 #include "WheelMouse.h"
 #include "WinMessage.h"
 #include "app/ui/frm_ViewPlaceholder.h"
@@ -364,6 +365,69 @@ TEST_F(RegEditor, RefusedEditsChangeNothingAndWriteNothing)
     EXPECT_TRUE(ui->boxes.back().request.text.contains("cannot store"));
     QCoreApplication::processEvents();
     EXPECT_TRUE(WaitForSim([&] { return queue->PendingCount() == 0 && !queue->DeviceBusy(); }));
+    EXPECT_TRUE(writes().empty());
+}
+
+// The hidden value columns (shown again by Reset Grid or the field chooser) hold one field each:
+// an edit there stores what was typed in that field and leaves the other forms as they were.
+TEST_F(RegEditor, HiddenValueColumnsStoreWhatIsTypedAndNothingElse)
+{
+    startEditor(BundleDatFile());
+    sim->SetRegisters(13002, {250});
+    sim->SetRegisters(32938, {0x4142});
+    for (const char* tab : {"300 Pulse Output", "1007 Well Name"}) {
+        selectTab(tab);
+        ASSERT_TRUE(runAction(editor->actGetAllData));
+    }
+    QStringList traced;
+    const int sink = Trace::AddSink([&](const QString& l) { traced << l; });
+    struct TSinkScope
+    {
+        int id;
+        ~TSinkScope() { Trace::RemoveSink(id); }
+    } sinkScope{sink};
+    const int duration = reg("Pulse Out 1 - Duration"), chars = reg("Wellname (chars 1-2)");
+    struct Case
+    {
+        int regIndex;
+        int column;
+        const char* typed;
+        std::optional<double> value; // none: the value stays
+        const char* text;            // none: the characters stay
+        const char* trace;
+    };
+    const Case cases[] = {
+        {duration, T::colDataValue, "12", 12, nullptr, "dbgSelectMainDataValue.Index"},
+        {chars, T::colDataValue, "12", 12, nullptr, "dbgSelectMainDataValue.Index"},
+        {duration, T::colDataValueText, "xy", {}, "xy", "dbgSelectMainDataValueText.Index"},
+        {chars, T::colDataValueText, "12", {}, "12", "dbgSelectMainDataValueText.Index"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(row(c.regIndex).DataTypeStr.toStdString() + " " + c.trace);
+        const TModbusRegisterRow before = row(c.regIndex);
+        traced.clear();
+        ASSERT_TRUE(editor->PostEdit(c.regIndex, c.column, c.typed));
+        EXPECT_EQ(row(c.regIndex).DataValue, c.value ? c.value : before.DataValue);
+        EXPECT_EQ(row(c.regIndex).DataHex, before.DataHex);
+        EXPECT_EQ(row(c.regIndex).DataValueText, c.text ? QString(c.text) : before.DataValueText);
+        const QStringList edits = traced.filter("FLastEditingFieldIndex");
+        ASSERT_EQ(edits.size(), 1) << edits.join(" | ").toStdString();
+        EXPECT_TRUE(edits[0].contains(QString("FLastEditingFieldIndex = ") + c.trace))
+            << edits[0].toStdString();
+    }
+
+    // The stored number is what a write encodes, with the type's range check.
+    selectTab("300 Pulse Output");
+    editor->FocusRegIndex(duration);
+    ASSERT_TRUE(runAction(editor->actSetDatum));
+    EXPECT_EQ(sim->Register(13002), 12);
+    ASSERT_TRUE(editor->PostEdit(duration, T::colDataValue, "70000"));
+    EXPECT_EQ(*row(duration).DataValue, 70000);
+    sim->ClearJournal();
+    const std::size_t boxes = ui->boxes.size();
+    ASSERT_TRUE(runAction(editor->actSetDatum));
+    ASSERT_EQ(ui->boxes.size(), boxes + 1);
+    EXPECT_TRUE(ui->boxes.back().request.text.contains("70000"));
     EXPECT_TRUE(writes().empty());
 }
 

@@ -397,26 +397,25 @@ bool TRegEditSession::PostEdit(int regIndex, int column, const QString& typed)
 {
     TdmMain& cat = Catalogue();
     TModbusRegisterRow row = cat.ModbusRegisters().at(std::size_t(regIndex));
-    const bool ascii = row.DataTypeStr == kAscii;
-    // The hidden value columns (shown again by Reset Grid or the field chooser) take what is
-    // typed through the same checks and conversion as the visible one: an unchecked number
-    // would reach the device as whatever the text happened to parse to.
+    // The hidden value columns (shown again by Reset Grid or the field chooser) are checked as
+    // their kind of cell but store what is typed in their own field only: the number reaches
+    // the device through the write, which checks its range.
     TRegEditField field = TRegEditField::Number;
     TEditedColumn edited = TEditedColumn::DataValue;
     if (column == colDataHex) {
         field = TRegEditField::Hex;
         edited = TEditedColumn::Hex;
-    } else if (column == colDataValueText || (column != colDataValue && ascii)) {
+    } else if (column == colDataValue) {
+        edited = TEditedColumn::HiddenValue;
+    } else if (column == colDataValueText) {
+        field = TRegEditField::Text;
+        edited = TEditedColumn::HiddenText;
+    } else if (row.DataTypeStr == kAscii) {
         field = TRegEditField::Text;
     }
     if (const auto message = EditValidateMessage(field, typed)) {
         MsgWarning(*message);
         return false;
-    }
-    if (field == TRegEditField::Text && !ascii) {
-        // Characters of a row that is no "ASCII (2 char)" row: its value stays as it is.
-        Trace::Send(QStringLiteral("FLastEditingFieldIndex = dbgSelectMainDataValueText.Index"));
-        return true;
     }
     const QString text =
         field == TRegEditField::Number && typed.trimmed().isEmpty() ? QStringLiteral("0") : typed;
