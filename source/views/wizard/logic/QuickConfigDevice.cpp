@@ -94,14 +94,6 @@ class TWaitScope
     TWaitBox2aDialog& FBox;
 };
 
-// The response time-out for a baud rate by the program's time-out settings.
-int responseTimeout(int baud)
-{
-    return OptimalTimeout
-               ? OptimalResponseTimeout(BaudRateToIndex(baud), BusDelay, PowerMode, TimeoutExtend)
-               : FixedTimeout;
-}
-
 void readRanges(std::initializer_list<int> maps)
 {
     bool first = true;
@@ -312,7 +304,9 @@ void TQuickConfigDevice::Queued_LoadFactoryDefaults()
     const int linkBaud = std::min(NegotiatedBaud, DeviceBaud) > 0
                              ? std::min(NegotiatedBaud, DeviceBaud)
                              : DeviceBaud;
-    const int t = responseTimeout(linkBaud);
+    // Not halved by "-MAKEERRORTIMEOUT": the switch shortens the time-out the queue sets for its
+    // requests, and this exchange names its own.
+    const int t = ResponseTimeoutAt(linkBaud);
     const auto confirmed = [](bool loaded) {
         if (!loaded)
             throw EModbusError(QStringLiteral(
@@ -337,7 +331,8 @@ void TQuickConfigDevice::Queued_LoadFactoryDefaults()
     // The device's defaults.
     PowerMode = 1;
     BusDelay = 10;
-    m.SetTimeout(responseTimeout(kDefaultConfigBaud));
+    // The rest of the step runs at the defaults' rate, with its time-out (not halved either).
+    m.SetTimeout(ResponseTimeoutAt(kDefaultConfigBaud));
     // The device now answers as node 1 at 9600 baud: give it back the link's address and rate.
     const std::array<std::uint16_t, 2> words{
         std::uint16_t(ConnectedSlaveAddress),
