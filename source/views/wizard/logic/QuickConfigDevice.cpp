@@ -319,7 +319,7 @@ void TQuickConfigDevice::Queued_LoadFactoryDefaults()
         confirmed(m.LoadDefaultConfigNoResponse(ConnectedSlaveAddress, CommandRegister,
                                                 kCmdLoadDefaultConfig, t + 500));
     } else {
-        request(TQuickConfigHolding::DefaultsAtNode1, [&] {
+        sendToHold(TQuickConfigHolding::DefaultsAtNode1, [&] {
             confirmed(m.LoadDefaultConfigWithTimeout(ConnectedSlaveAddress, CommandRegister,
                                                      kCmdLoadDefaultConfig, kDefaultConfigBaud,
                                                      t + 500, m.Retries()));
@@ -339,7 +339,7 @@ void TQuickConfigDevice::Queued_LoadFactoryDefaults()
         std::uint16_t(std::max(0, BaudRateToIndex(DeviceBaud)))};
     m.SetBaud(kDefaultConfigBaud);
     quietWrite("Slave address restore", [&] {
-        request(TQuickConfigHolding::Defaults, [&] {
+        sendToHold(TQuickConfigHolding::Defaults, [&] {
             m.WriteWordValues(kDefaultSlaveAddress, SlaveAddressRegister, words, 1, true);
         });
     });
@@ -363,15 +363,15 @@ void TQuickConfigDevice::Queued_ApplyWizardSettings(const TQuickConfigValues& va
     FNew.Clear();
     FNew.Record(stored.SlaveAddress, stored.Baud, stored.PowerMode);
     for (const int map : {200, 201, 300, 301}) {
-        request(TQuickConfigHolding::PartOfNew, [&] { t.Write_MapRange(map); });
+        sendToHold(TQuickConfigHolding::PartOfNew, [&] { t.Write_MapRange(map); });
         DelayWithMessages(100);
     }
-    request(TQuickConfigHolding::AllButLastWrite, [&] { t.Write_MapRangeEEPROM(1007); });
+    sendToHold(TQuickConfigHolding::AllButLastWrite, [&] { t.Write_MapRangeEEPROM(1007); });
     DelayWithMessages(100);
     // Map 100 holds the slave address and baud rate: once it is taken, the device answers at
     // the new ones.
     quietWrite("Map 100 write",
-               [&] { request(TQuickConfigHolding::AllNew, [&] { t.Write_MapRange(100); }); });
+               [&] { sendToHold(TQuickConfigHolding::AllNew, [&] { t.Write_MapRange(100); }); });
     DelayWithMessages(100);
     if (AccessQueue)
         AccessQueue->StampLastAccess();
@@ -479,17 +479,15 @@ TQuickConfigApplyResult TQuickConfigDevice::RunApplySequence(const TQuickConfigV
     return result;
 }
 
-void TQuickConfigDevice::request(TQuickConfigHolding after, const std::function<void()>& send)
+void TQuickConfigDevice::sendToHold(TQuickConfigHolding after, const std::function<void()>& send)
 {
     const bool added = FMayHold.insert(after).second;
-    const TdmPortBase& port = *master().Port();
-    const std::uint64_t sends = port.AwaitedSends();
-    const std::uint64_t refusals = port.ExceptionAnswers();
+    const TpdModbus& m = master();
+    const TpdModbus::TSendMark mark = m.SendMark();
     try {
         send();
     } catch (...) {
-        const std::uint64_t sent = port.AwaitedSends() - sends;
-        if (added && sent > 0 && port.ExceptionAnswers() - refusals == sent)
+        if (added && m.RefusedEverySendSince(mark))
             FMayHold.erase(after);
         throw;
     }
