@@ -522,3 +522,17 @@ void TpdModbusCore::ResetStatistics()
     if (FPort)
         FPort->ResetCounters();
 }
+
+TpdModbusCore::TSendMark TpdModbusCore::SendMark() const
+{
+    if (!FPort)
+        return {};
+    return {FPort->AwaitedSends(), FPort->ExceptionAnswers()};
+}
+
+bool TpdModbusCore::RefusedEverySendSince(const TSendMark& mark) const
+{
+    const TSendMark now = SendMark();
+    const std::uint64_t sent = now.AwaitedSends - mark.AwaitedSends;
+    return sent > 0 && now.ExceptionAnswers - mark.ExceptionAnswers == sent;
+}

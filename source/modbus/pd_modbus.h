@@ -129,6 +129,20 @@ class TpdModbusCore : public QObject
     bool SafeAbortRequested = false;
     bool ImmediateAbortRequested = false;
     void ResetStatistics();
+    // A point in the master's traffic: how many frames that awaited an answer had gone out by
+    // then, re-sends included, and how many of them the device had answered with a Modbus
+    // exception. Statistics resets leave both counts alone.
+    struct TSendMark
+    {
+        std::uint64_t AwaitedSends = 0;
+        std::uint64_t ExceptionAnswers = 0;
+    };
+    TSendMark SendMark() const;
+    // Whether the device refused everything sent since the mark: at least one frame that
+    // awaited an answer went out, and each was answered with a Modbus exception, so the device
+    // carried out none of them. False when nothing was sent, or one frame got no answer or
+    // another one.
+    bool RefusedEverySendSince(const TSendMark& mark) const;
 
     bool ForceSend = false; // one-shot: the next frame goes out even while one is awaited
     bool RaiseOnTimeout = false;

@@ -2,6 +2,7 @@
 
 #include "Format.h"
 #include "Trace.h"
+#include "header.h"
 #include "pd_modbus.h"
 #include "pd_modbusutils.h"
 #include "pd_porterrors.h"
@@ -63,6 +64,14 @@ int OptimalResponseTimeout(int BaudIndex, int BusDelay, int PowerMode, int Timeo
     const double scaled = std::nearbyint(double(ms * (100LL + TimeoutExtend)) / 100.0);
     return int(std::clamp(scaled, double(std::numeric_limits<int>::min()),
                           double(std::numeric_limits<int>::max())));
+}
+
+int ResponseTimeoutAt(int linkBaud, bool halve)
+{
+    const int timeout = OptimalTimeout ? OptimalResponseTimeout(BaudRateToIndex(linkBaud), BusDelay,
+                                                                PowerMode, TimeoutExtend)
+                                       : FixedTimeout;
+    return halve ? timeout / 2 : timeout;
 }
 
 int ExpressResponseTimeoutFloor(int listenBaud, int busDelay)

@@ -1,8 +1,9 @@
 #pragma once
 // The serial settings of the Modbus master as the settings file holds them, the one-line port
-// description shown to the user, and the response time-out that suits a baud rate. The master's
-// own settings operations and its send path (TpdModbusCore::SetBaud ... SendModbus, declared in
-// pd_modbus.h) are implemented in this unit's source.
+// description shown to the user, and the response time-out that suits a baud rate (by itself,
+// and by the program's time-out settings for the connected device). The master's own settings
+// operations and its send path (TpdModbusCore::SetBaud ... SendModbus, declared in pd_modbus.h)
+// are implemented in this unit's source.
 #include "IniFile.h"
 
 #include <QString>
@@ -40,6 +41,13 @@ QString PortDescription(int comPort, int baud, int dataBits, int parity, int sto
 // the device's bus delay (ms), its power mode (1 needs 400 ms more) and an extension in percent;
 // rounded to the nearest integer, a half to the even neighbour.
 int OptimalResponseTimeout(int BaudIndex, int BusDelay, int PowerMode, int TimeoutExtend);
+
+// The response time-out in ms for an exchange with the connected device at linkBaud, by the
+// program's time-out settings: OptimalResponseTimeout at the rate's baud index (a rate not in
+// the table counts as a slow one) with BusDelay, PowerMode and TimeoutExtend when OptimalTimeout
+// is set, else FixedTimeout. halve is the access queue's diagnostic switch "-MAKEERRORTIMEOUT":
+// it halves the time-out (integer division).
+int ResponseTimeoutAt(int linkBaud, bool halve = false);
 
 // The shortest wait for the Express answer (a 12-register block) that lets it arrive at
 // listenBaud from a device with busDelay: the response time-out at that rate, but never above

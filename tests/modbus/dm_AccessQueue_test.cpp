@@ -570,6 +570,7 @@ TEST_F(AccessQueue, EachRequestSetsTheLinkRateAndTimeout)
         queue->PerformAccess(&owner, "MAIN", "X", note("x"), 1, 0, false);
         EXPECT_EQ(master->Timeout(), c.expected);
         EXPECT_EQ(master->Baud(), 9600);
+        EXPECT_EQ(ResponseTimeoutAt(9600, c.makeError), c.expected) << "the shared function";
     }
 }
 

@@ -164,7 +164,8 @@ TEST_F(SimLink, EveryFaultEndsInTheRightOutcome)
 }
 
 // An exception answer completes no response, but the port counts it against the frames it sent,
-// with a one- and a two-byte address, so that a caller learns when the device refused every send.
+// with a one- and a two-byte address, and the master tells from the counts whether the device
+// refused every send since a mark: not when nothing went out, nor when one send was not refused.
 TEST_F(SimLink, ExceptionAnswersAreCountedAgainstTheSends)
 {
     struct Case
@@ -192,9 +193,12 @@ TEST_F(SimLink, ExceptionAnswersAreCountedAgainstTheSends)
             sim->InjectFault(f);
         const TdmPortBase& port = *master->Port();
         const std::uint64_t sends = port.AwaitedSends(), refusals = port.ExceptionAnswers();
+        const TpdModbus::TSendMark mark = master->SendMark();
+        EXPECT_FALSE(master->RefusedEverySendSince(mark));
         EXPECT_THROW(master->PresetRegisters_Blocking(c.node, 200, 1, {0, 42}), EModbusError);
         EXPECT_EQ(port.AwaitedSends() - sends, 3u);
         EXPECT_EQ(port.ExceptionAnswers() - refusals, c.refusals);
+        EXPECT_EQ(master->RefusedEverySendSince(mark), c.refusals == 3);
     }
 }
 

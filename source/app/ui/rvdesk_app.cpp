@@ -23,11 +23,11 @@
 #include "header.h"
 #include "modbus_startup.h"
 #include "pd_SplashDialog.h"
+#include "pd_appui.h"
 #include "pd_fonts.h"
 #include "pd_linkhooks.h"
 #include "pd_middletier.h"
 #include "pd_startup.h"
-#include "pd_wheelguard.h"
 #include <optional>
 
 #include <QApplication>
@@ -62,7 +62,7 @@ int RunRvdesk(int argc, char** argv, const TViewClasses& views)
 {
     TRvdeskApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("RV-500"));
-    KeepWheelForPickedValues(); // in every window, before the first is made
+    SetUpApplicationUi(); // every window's rules, before the first window is made
     auto uiService = std::make_unique<TQtUiService>();
     TQtUiService* ui = uiService.get();
     SetUiService(std::move(uiService));

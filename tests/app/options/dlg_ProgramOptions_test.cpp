@@ -9,8 +9,8 @@
 #include "dm_AccessQueue.h"
 #include "header.h"
 #include "modbus/SimMaster.h"
+#include "pd_appui.h"
 #include "pd_linkhooks.h"
-#include "pd_wheelguard.h"
 
 #include "modbus/ScriptedQueueUi.h"
 #include <QCheckBox>
@@ -316,7 +316,7 @@ TEST_F(ProgramOptions, TheTreeChoosesThePage)
 // the wheel passes over it, and OK writes what was shown; clicked, a value turns by the wheel.
 TEST_F(ProgramOptions, EveryValueOfEveryPageTurnsOnlyOnceClicked)
 {
-    KeepWheelForPickedValues(); // as the program's start does
+    SetUpApplicationUi(); // the program's start
     start();
     QStringList checked, faults;
     EXPECT_TRUE(run([&](TdlgProgramOptions& d) {

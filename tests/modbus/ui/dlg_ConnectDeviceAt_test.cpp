@@ -5,8 +5,8 @@
 #include "dlg_ConnectDeviceAt.h"
 #include "dlg_DirectAccessAt.h"
 #include "dlg_DiscoverSlaves.h"
+#include "pd_appui.h"
 #include "pd_linkfields.h"
-#include "pd_wheelguard.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -244,7 +244,7 @@ TEST_F(ConnectAtTest, DirectAccessSharesAddressAndRateButResetsBusDelayAndVersio
 // passes over it, and so the next opening shows the same; clicked, a value turns by the wheel.
 TEST_F(ConnectAtTest, InEveryLinkDialogTheWheelTurnsOnlyAValueTheUserPicked)
 {
-    KeepWheelForPickedValues(); // as the program's start does
+    SetUpApplicationUi(); // the program's start
     struct Case
     {
         const char* Name;

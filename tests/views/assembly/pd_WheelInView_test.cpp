@@ -8,8 +8,8 @@
 #include "ModalScript.h"
 #include "WheelMouse.h"
 #include "device/LogSimFixture.h"
+#include "pd_appui.h"
 #include "pd_pageregistry.h"
-#include "pd_wheelguard.h"
 #include "pg_KFactor.h"
 
 #include <QCheckBox>
@@ -36,7 +36,7 @@ class WheelInView : public TAssembledViewTest
 
     void startView()
     {
-        KeepWheelForPickedValues(); // as the program's start does
+        SetUpApplicationUi(); // the program's start
         TAssembledViewTest::startView(true);
         view->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));

@@ -213,10 +213,9 @@ void TWelcomeDevice::DeviceFoundViaExpress(const TExpressInfo& Info)
 
 int TWelcomeDevice::IdentificationTimeout() const
 {
-    if (OptimalTimeout)
-        return OptimalResponseTimeout(BaudRateToIndex(DeviceBaud), BusDelay, PowerMode,
-                                      TimeoutExtend);
-    return FixedTimeout;
+    // Not halved by "-MAKEERRORTIMEOUT": the switch shortens the time-out the access queue sets
+    // for its requests, and the identification names its own.
+    return ResponseTimeoutAt(DeviceBaud);
 }
 
 void TWelcomeDevice::InternalConnectDeviceAt(int SlaveAddress, int Baud, int BusDelayMs,

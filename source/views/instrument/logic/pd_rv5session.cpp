@@ -12,10 +12,10 @@
 
 int CloseSessionTimeout()
 {
-    if (!OptimalTimeout)
-        return FixedTimeout;
-    const int slower = std::min(NegotiatedBaud, DeviceBaud);
-    return OptimalResponseTimeout(BaudRateToIndex(slower), BusDelay, PowerMode, TimeoutExtend);
+    // At the slower of the session's rate and the device's own, not at the link's (the
+    // session's): the close goes out at both and is answered at the device's. Not halved by
+    // "-MAKEERRORTIMEOUT": the close names its own time-out instead of the one the queue set.
+    return ResponseTimeoutAt(std::min(NegotiatedBaud, DeviceBaud));
 }
 
 bool CloseDeviceBaudSession()

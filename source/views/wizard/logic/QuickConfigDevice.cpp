@@ -94,14 +94,6 @@ class TWaitScope
     TWaitBox2aDialog& FBox;
 };
 
-// The response time-out for a baud rate by the program's time-out settings.
-int responseTimeout(int baud)
-{
-    return OptimalTimeout
-               ? OptimalResponseTimeout(BaudRateToIndex(baud), BusDelay, PowerMode, TimeoutExtend)
-               : FixedTimeout;
-}
-
 void readRanges(std::initializer_list<int> maps)
 {
     bool first = true;
@@ -312,7 +304,9 @@ void TQuickConfigDevice::Queued_LoadFactoryDefaults()
     const int linkBaud = std::min(NegotiatedBaud, DeviceBaud) > 0
                              ? std::min(NegotiatedBaud, DeviceBaud)
                              : DeviceBaud;
-    const int t = responseTimeout(linkBaud);
+    // Not halved by "-MAKEERRORTIMEOUT": the switch shortens the time-out the queue sets for its
+    // requests, and this exchange names its own.
+    const int t = ResponseTimeoutAt(linkBaud);
     const auto confirmed = [](bool loaded) {
         if (!loaded)
             throw EModbusError(QStringLiteral(
@@ -325,7 +319,7 @@ void TQuickConfigDevice::Queued_LoadFactoryDefaults()
         confirmed(m.LoadDefaultConfigNoResponse(ConnectedSlaveAddress, CommandRegister,
                                                 kCmdLoadDefaultConfig, t + 500));
     } else {
-        request(TQuickConfigHolding::DefaultsAtNode1, [&] {
+        sendToHold(TQuickConfigHolding::DefaultsAtNode1, [&] {
             confirmed(m.LoadDefaultConfigWithTimeout(ConnectedSlaveAddress, CommandRegister,
                                                      kCmdLoadDefaultConfig, kDefaultConfigBaud,
                                                      t + 500, m.Retries()));
@@ -337,14 +331,15 @@ void TQuickConfigDevice::Queued_LoadFactoryDefaults()
     // The device's defaults.
     PowerMode = 1;
     BusDelay = 10;
-    m.SetTimeout(responseTimeout(kDefaultConfigBaud));
+    // The rest of the step runs at the defaults' rate, with its time-out (not halved either).
+    m.SetTimeout(ResponseTimeoutAt(kDefaultConfigBaud));
     // The device now answers as node 1 at 9600 baud: give it back the link's address and rate.
     const std::array<std::uint16_t, 2> words{
         std::uint16_t(ConnectedSlaveAddress),
         std::uint16_t(std::max(0, BaudRateToIndex(DeviceBaud)))};
     m.SetBaud(kDefaultConfigBaud);
     quietWrite("Slave address restore", [&] {
-        request(TQuickConfigHolding::Defaults, [&] {
+        sendToHold(TQuickConfigHolding::Defaults, [&] {
             m.WriteWordValues(kDefaultSlaveAddress, SlaveAddressRegister, words, 1, true);
         });
     });
@@ -368,15 +363,15 @@ void TQuickConfigDevice::Queued_ApplyWizardSettings(const TQuickConfigValues& va
     FNew.Clear();
     FNew.Record(stored.SlaveAddress, stored.Baud, stored.PowerMode);
     for (const int map : {200, 201, 300, 301}) {
-        request(TQuickConfigHolding::PartOfNew, [&] { t.Write_MapRange(map); });
+        sendToHold(TQuickConfigHolding::PartOfNew, [&] { t.Write_MapRange(map); });
         DelayWithMessages(100);
     }
-    request(TQuickConfigHolding::AllButLastWrite, [&] { t.Write_MapRangeEEPROM(1007); });
+    sendToHold(TQuickConfigHolding::AllButLastWrite, [&] { t.Write_MapRangeEEPROM(1007); });
     DelayWithMessages(100);
     // Map 100 holds the slave address and baud rate: once it is taken, the device answers at
     // the new ones.
     quietWrite("Map 100 write",
-               [&] { request(TQuickConfigHolding::AllNew, [&] { t.Write_MapRange(100); }); });
+               [&] { sendToHold(TQuickConfigHolding::AllNew, [&] { t.Write_MapRange(100); }); });
     DelayWithMessages(100);
     if (AccessQueue)
         AccessQueue->StampLastAccess();
@@ -484,17 +479,15 @@ TQuickConfigApplyResult TQuickConfigDevice::RunApplySequence(const TQuickConfigV
     return result;
 }
 
-void TQuickConfigDevice::request(TQuickConfigHolding after, const std::function<void()>& send)
+void TQuickConfigDevice::sendToHold(TQuickConfigHolding after, const std::function<void()>& send)
 {
     const bool added = FMayHold.insert(after).second;
-    const TdmPortBase& port = *master().Port();
-    const std::uint64_t sends = port.AwaitedSends();
-    const std::uint64_t refusals = port.ExceptionAnswers();
+    const TpdModbus& m = master();
+    const TpdModbus::TSendMark mark = m.SendMark();
     try {
         send();
     } catch (...) {
-        const std::uint64_t sent = port.AwaitedSends() - sends;
-        if (added && sent > 0 && port.ExceptionAnswers() - refusals == sent)
+        if (added && m.RefusedEverySendSince(mark))
             FMayHold.erase(after);
         throw;
     }

@@ -137,10 +137,10 @@ class TQuickConfigDevice : public QObject
     // An answer tells what the device holds.
     void holds(TQuickConfigHolding now) { FMayHold = {now}; }
     // Sends a request that would leave the device holding `after` (mayMoveTo, then holds once it
-    // is answered). A request the device refused (every frame of it answered with a Modbus
-    // exception) was not carried out: what this attempt added is taken back, but not what an
-    // earlier attempt of the step, before a Retry, may have done.
-    void request(TQuickConfigHolding after, const std::function<void()>& send);
+    // is answered). A request the device refused (the master tells that every frame of it was
+    // answered with a Modbus exception) was not carried out: what this attempt added is taken
+    // back, but not what an earlier attempt of the step, before a Retry, may have done.
+    void sendToHold(TQuickConfigHolding after, const std::function<void()>& send);
     // The device answered at the link's address and rate: it holds nothing that would have moved
     // it elsewhere.
     void answeredAtLink();

@@ -1,0 +1,8 @@
+#include "pd_appui.h"
+
+#include "pd_wheelguard.h"
+
+void SetUpApplicationUi()
+{
+    KeepWheelForPickedValues();
+}
