@@ -322,13 +322,7 @@ bool TdmAccessQueue::sessionInUse() const
 
 int TdmAccessQueue::ResponseTimeout() const
 {
-    const int linkBaud = sessionInUse() ? NegotiatedBaud : DeviceBaud;
-    int timeout = OptimalTimeout ? OptimalResponseTimeout(BaudRateToIndex(linkBaud), BusDelay,
-                                                          PowerMode, TimeoutExtend)
-                                 : FixedTimeout;
-    if (MakeErrorTimeout)
-        timeout /= 2;
-    return timeout;
+    return ResponseTimeoutAt(sessionInUse() ? NegotiatedBaud : DeviceBaud, MakeErrorTimeout);
 }
 
 int TdmAccessQueue::OneExchangeBoundMs() const

@@ -2,6 +2,7 @@
 #include "RegEditFixture.h"
 #include "Screenshot.h"
 #include "Trace.h"
+#include "TracedLines.h"
 #include "WheelMouse.h"
 #include "WinMessage.h"
 #include "app/ui/frm_ViewPlaceholder.h"
@@ -379,13 +380,8 @@ TEST_F(RegEditor, HiddenValueColumnsStoreWhatIsTypedAndNothingElse)
         selectTab(tab);
         ASSERT_TRUE(runAction(editor->actGetAllData));
     }
-    QStringList traced;
-    const int sink = Trace::AddSink([&](const QString& l) { traced << l; });
-    struct TSinkScope
-    {
-        int id;
-        ~TSinkScope() { Trace::RemoveSink(id); }
-    } sinkScope{sink};
+    TTracedLines trace;
+    QStringList& traced = trace.Lines;
     const int duration = reg("Pulse Out 1 - Duration"), chars = reg("Wellname (chars 1-2)");
     struct Case
     {

@@ -4,6 +4,7 @@
 #include "QuickConfigSimFixture.h"
 
 #include "Trace.h"
+#include "TracedLines.h"
 #include "dm_AccessQueue.h"
 #include "pd_configfile.h"
 #include "pd_middle_rv5_regmaps.h"
@@ -546,13 +547,8 @@ TEST_F(QuickConfigDeviceTest, TheMemoryOfResetDevicesAtItsEdges)
         {"first backup gone", 1, 57920, TSetup::FirstBackupGone, true, false, "is gone"},
     };
     startDevice();
-    QStringList traced;
-    const int sink = Trace::AddSink([&](const QString& l) { traced << l; });
-    struct TSinkScope
-    {
-        int id;
-        ~TSinkScope() { Trace::RemoveSink(id); }
-    } sinkScope{sink};
+    TTracedLines trace;
+    QStringList& traced = trace.Lines;
     const QString folder = AppInfo->DataDir + "Config Backup Files/";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
