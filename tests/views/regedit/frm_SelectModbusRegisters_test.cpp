@@ -2,13 +2,13 @@
 #include "RegEditFixture.h"
 #include "Screenshot.h"
 #include "Trace.h"
-#include "TracedLines.h"
 #include "WheelMouse.h"
 #include "WinMessage.h"
 #include "app/ui/frm_ViewPlaceholder.h"
 #include "hdr_modbus.h"
 #include "hdr_wmessages.h"
 #include "modbus/ScriptedQueueUi.h"
+#include "modbus/TraceRecorder.h"
 #include "pd_gridreport.h"
 #include "pd_wheelguard.h"
 #include "sim_memory.h"
@@ -380,7 +380,7 @@ TEST_F(RegEditor, HiddenValueColumnsStoreWhatIsTypedAndNothingElse)
         selectTab(tab);
         ASSERT_TRUE(runAction(editor->actGetAllData));
     }
-    TTracedLines trace;
+    TTraceRecorder trace;
     QStringList& traced = trace.Lines;
     const int duration = reg("Pulse Out 1 - Duration"), chars = reg("Wellname (chars 1-2)");
     struct Case

@@ -4,8 +4,8 @@
 #include "QuickConfigSimFixture.h"
 
 #include "Trace.h"
-#include "TracedLines.h"
 #include "dm_AccessQueue.h"
+#include "modbus/TraceRecorder.h"
 #include "pd_configfile.h"
 #include "pd_middle_rv5_regmaps.h"
 #include "pd_valueaccessors.h"
@@ -547,7 +547,7 @@ TEST_F(QuickConfigDeviceTest, TheMemoryOfResetDevicesAtItsEdges)
         {"first backup gone", 1, 57920, TSetup::FirstBackupGone, true, false, "is gone"},
     };
     startDevice();
-    TTracedLines trace;
+    TTraceRecorder trace;
     QStringList& traced = trace.Lines;
     const QString folder = AppInfo->DataDir + "Config Backup Files/";
     for (const Case& c : cases) {
