@@ -22,6 +22,7 @@ class ProgramTest : public TTempDirTest
         QDir().mkpath(path("app"));
         QDir().mkpath(path("home"));
         QDir().mkpath(path("run"));
+        QDir().mkpath(path("tmp"));
         QFile::setPermissions(path("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                QFileDevice::ExeOwner);
         for (const char* f : {"rvdesk", "rvdeskr.rcc", "libcolophon.so"})
@@ -41,6 +42,8 @@ class ProgramTest : public TTempDirTest
             env.insert(name, extra.value(name));
         env.insert("HOME", path("home"));
         env.insert("XDG_RUNTIME_DIR", path("run"));
+        // What a program that is killed leaves of its temporary files stays with the test.
+        env.insert("TMPDIR", path("tmp"));
         env.insert("QT_QPA_PLATFORM", "offscreen");
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::MergedChannels);
