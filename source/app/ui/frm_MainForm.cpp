@@ -417,7 +417,6 @@ void TfrmMainForm::EndOnSignal()
 {
     if (FClosed)
         return;
-    FEndWithoutWaiting = true;
     EndRunningRequest();
     Wait::RequestShutdown();
     if (FInClose)
@@ -609,7 +608,8 @@ void TfrmMainForm::closeEvent(QCloseEvent* e)
     }
     if (e->spontaneous())
         ExitRequested = true; // the close box, Alt+F4
-    if (Link::RequestRunning() && !FEndWithoutWaiting) {
+    // Once every wait ends at once (a signal's shutdown), a running request holds nothing up.
+    if (Link::RequestRunning() && !Wait::ShutdownRequested()) {
         DeferCloseUntilRequestEnds();
         e->ignore();
         return;

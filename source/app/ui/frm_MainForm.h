@@ -144,9 +144,8 @@ class TfrmMainForm : public QMainWindow, public TMainWindowLink
     bool FCloseWithoutAsking = false;
     bool FShutdownAtClose = false;                 // a signal: every wait ends after the give-back
     std::optional<QDeadlineTimer> FSignalDeadline; // the program ends by then
-    bool FInClose = false;           // closeEvent runs (its query or the close sequence)
-    bool FInCloseQuery = false;      // the close query asks (the view, the exit dialog)
-    bool FEndWithoutWaiting = false; // a signal's bound passed: nothing defers the close
+    bool FInClose = false;      // closeEvent runs (its query or the close sequence)
+    bool FInCloseQuery = false; // the close query asks (the view, the exit dialog)
     QPointer<QWindow> FWatchedWindow;
     bool FShown = false;
     bool FClosed = false;
