@@ -3,7 +3,11 @@
 #include <QtGlobal>
 #include <gtest/gtest.h>
 
-#ifdef RVDESK_TEST_GUI
+#if defined(RVDESK_TEST_APPUI)
+// The program's own application object, with the rules it puts on every window.
+#include "pd_appui.h"
+using TTestApp = TUiApplication;
+#elif defined(RVDESK_TEST_GUI)
 #include <QApplication>
 using TTestApp = QApplication;
 #else

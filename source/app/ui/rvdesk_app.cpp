@@ -39,14 +39,14 @@
 namespace {
 
 // The application object routes exceptions that escape an event handler to the handler.
-class TRvdeskApplication : public QApplication
+class TRvdeskApplication : public TUiApplication
 {
   public:
-    using QApplication::QApplication;
+    using TUiApplication::TUiApplication;
     bool notify(QObject* receiver, QEvent* e) override
     {
         try {
-            return QApplication::notify(receiver, e);
+            return TUiApplication::notify(receiver, e);
         } catch (const std::exception& ex) {
             HandleApplicationException(ex);
         } catch (...) {
@@ -62,7 +62,6 @@ int RunRvdesk(int argc, char** argv, const TViewClasses& views)
 {
     TRvdeskApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("RV-500"));
-    SetUpApplicationUi(); // every window's rules, before the first window is made
     auto uiService = std::make_unique<TQtUiService>();
     TQtUiService* ui = uiService.get();
     SetUiService(std::move(uiService));

@@ -2,7 +2,7 @@
 
 #include "pd_wheelguard.h"
 
-void SetUpApplicationUi()
+TUiApplication::TUiApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     KeepWheelForPickedValues();
 }

@@ -1,6 +1,12 @@
 #pragma once
-// The rules every window of the application follows, put in place once, right after the
-// application object and before the first window: the program's start calls it, and so does
-// every GUI test that checks such a rule, so that a rule the start loses fails those tests.
-// Today it holds the wheel rule (pd_wheelguard.h). Calling it again does nothing more.
-void SetUpApplicationUi();
+// The application object of every program that shows this system's windows: the program itself
+// and the GUI tests. Making it puts in place the rules every window follows, before the first
+// window is made, so that no start can make windows without them and a rule lost here fails the
+// GUI tests that check it. Today that is the wheel rule (pd_wheelguard.h).
+#include <QApplication>
+
+class TUiApplication : public QApplication
+{
+  public:
+    TUiApplication(int& argc, char** argv);
+};

@@ -7,6 +7,6 @@
 // control) does not count, and the wheel itself gives no focus.
 
 // Puts every combo box, spin box and slider of every window of the application under that rule,
-// those there now and any made later. The program's start calls it through SetUpApplicationUi
-// (pd_appui.h), right after the application object; calling it again does nothing more.
+// those there now and any made later. The application object calls it as it is made
+// (TUiApplication, pd_appui.h), before the first window; calling it again does nothing more.
 void KeepWheelForPickedValues();

@@ -9,7 +9,6 @@
 #include "dm_AccessQueue.h"
 #include "header.h"
 #include "modbus/SimMaster.h"
-#include "pd_appui.h"
 #include "pd_linkhooks.h"
 
 #include "modbus/ScriptedQueueUi.h"
@@ -316,7 +315,6 @@ TEST_F(ProgramOptions, TheTreeChoosesThePage)
 // the wheel passes over it, and OK writes what was shown; clicked, a value turns by the wheel.
 TEST_F(ProgramOptions, EveryValueOfEveryPageTurnsOnlyOnceClicked)
 {
-    SetUpApplicationUi(); // the program's start
     start();
     QStringList checked, faults;
     EXPECT_TRUE(run([&](TdlgProgramOptions& d) {

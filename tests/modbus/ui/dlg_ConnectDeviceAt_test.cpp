@@ -5,7 +5,6 @@
 #include "dlg_ConnectDeviceAt.h"
 #include "dlg_DirectAccessAt.h"
 #include "dlg_DiscoverSlaves.h"
-#include "pd_appui.h"
 #include "pd_linkfields.h"
 
 #include <QComboBox>
@@ -244,7 +243,6 @@ TEST_F(ConnectAtTest, DirectAccessSharesAddressAndRateButResetsBusDelayAndVersio
 // passes over it, and so the next opening shows the same; clicked, a value turns by the wheel.
 TEST_F(ConnectAtTest, InEveryLinkDialogTheWheelTurnsOnlyAValueTheUserPicked)
 {
-    SetUpApplicationUi(); // the program's start
     struct Case
     {
         const char* Name;

@@ -8,7 +8,6 @@
 #include "ModalScript.h"
 #include "WheelMouse.h"
 #include "device/LogSimFixture.h"
-#include "pd_appui.h"
 #include "pd_pageregistry.h"
 #include "pg_KFactor.h"
 
@@ -36,7 +35,6 @@ class WheelInView : public TAssembledViewTest
 
     void startView()
     {
-        SetUpApplicationUi(); // the program's start
         TAssembledViewTest::startView(true);
         view->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));

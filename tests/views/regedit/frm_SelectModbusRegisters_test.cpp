@@ -10,7 +10,6 @@
 #include "modbus/ScriptedQueueUi.h"
 #include "modbus/TraceRecorder.h"
 #include "pd_gridreport.h"
-#include "pd_wheelguard.h"
 #include "sim_memory.h"
 #include "views/list/ReaderTools.h"
 
@@ -565,7 +564,6 @@ TEST_F(RegEditor, SettingsAtCloseAfterShowAndLeaving)
 // clicked or tabbed into them, wherever the editor sits.
 TEST_F(RegEditor, ItsValuesTurnByTheWheelOnlyOnceClicked)
 {
-    KeepWheelForPickedValues(); // as the program's start does
     startEditor(BundleDatFile());
     const TWheelCheck r = CheckWheelOverWindow(editor.get());
     EXPECT_TRUE(r.Checked.contains(QStringLiteral("spnPollingInterval")))

@@ -8,7 +8,6 @@
 #include "Screenshot.h"
 #include "WheelMouse.h"
 #include "frm_SelectStartUp.h"
-#include "pd_appui.h"
 #include "pd_valueentry.h"
 
 #include <QAbstractButton>
@@ -446,7 +445,6 @@ TEST_F(QuickConfigDialogTest, ALostAnswerToTheLastWriteNamesTheNewAddressAndRate
 // could turn.
 TEST_F(QuickConfigDialogTest, TheValueEntryAndTheTypicalFactorsTurnOnlyAPickedValue)
 {
-    SetUpApplicationUi(); // the program's start
     open();
     dlg->ValueEntry = nullptr; // the program's own value entry
     TWheelCheck entryCheck, listCheck;
@@ -481,7 +479,6 @@ TEST_F(QuickConfigDialogTest, TheValueEntryAndTheTypicalFactorsTurnOnlyAPickedVa
 // focuses on entry included) and gives it no focus; clicked, the control turns by the wheel.
 TEST_F(QuickConfigDialogTest, TheWheelTurnsOnlyAValueTheUserPicked)
 {
-    SetUpApplicationUi(); // the program's start
     open();
     QStringList checked;
     const bool done = run([&] {
