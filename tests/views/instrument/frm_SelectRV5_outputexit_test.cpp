@@ -223,32 +223,108 @@ INSTANTIATE_TEST_SUITE_P(, TGiveBackFailsTest, ::testing::Values(mrRetry, mrAbor
                                                                      : "Quit");
                          });
 
-// ---- an output whose give-back does not go through keeps the test open ----
+// ---- the ways out of a test page, as a user takes them ----
 
 namespace {
 
-enum class TThen { OK, Cancel, Done, AnotherPage };
-struct TKeptOutputCase
-{
-    bool analog;
-    int answer; // mrAbort, mrCancel (the box closed) or mrNo (Quit, the device staying deaf)
-    TThen then; // with the device hearing again, after Abort or the box closed
-    TThen first = TThen::AnotherPage; // the way out whose give-back is not heard
+enum class TWayOutOfTest {
+    MainScreen,
+    AnotherPage,
+    Welcome,
+    AdvancedMode,
+    OK,
+    Cancel,
+    Done,
+    FileExit,
+    WindowClose
 };
-void PrintTo(const TKeptOutputCase& c, std::ostream* os)
+const char* WayOutName(TWayOutOfTest w)
 {
-    static const char* const thens[] = {"OK", "Cancel", "Done", "another page"};
-    *os << (c.analog ? "analog" : "pulse") << '/' << thens[int(c.first)] << '/'
-        << (c.answer == mrAbort    ? "Abort"
-            : c.answer == mrCancel ? "box closed"
-                                   : "Quit")
-        << '/' << (c.answer == mrNo ? "-" : thens[int(c.then)]);
+    static const char* const names[] = {"main screen",   "another page", "welcome screen",
+                                        "advanced mode", "OK",           "Cancel",
+                                        "Done",          "File > Exit",  "window's close box"};
+    return names[int(w)];
+}
+void PrintTo(TWayOutOfTest w, std::ostream* os)
+{
+    *os << WayOutName(w);
 }
 
 } // namespace
 
-class TKeptOutputTest : public TNavigationTest,
-                        public ::testing::WithParamInterface<TKeptOutputCase>
+class TWayOutTest : public TNavigationTest
+{
+  protected:
+    // The window system's close box: a spontaneous close event to the native window (File >
+    // Exit closes the window from the program instead).
+    void closeFromTitleBar()
+    {
+        QCloseEvent e;
+        QSpontaneKeyEvent::setSpontaneous(&e);
+        QApplication::instance()->notify(form->windowHandle(), &e);
+    }
+    // The View and File menus, the movie's bar (Turbine Input), the frame's OK and Cancel, the
+    // test page's Done, the window's close box.
+    void takeWayOut(TWayOutOfTest way, TpgOutputTest& test)
+    {
+        TfrmSelectRV5* v = rv5();
+        switch (way) {
+        case TWayOutOfTest::MainScreen:
+            v->actResetDisplay->trigger();
+            break;
+        case TWayOutOfTest::AnotherPage:
+            clickMovie("TC");
+            break;
+        case TWayOutOfTest::Welcome:
+            v->actFileReturnToSplash->trigger();
+            break;
+        case TWayOutOfTest::AdvancedMode:
+            v->actModbusRegistersMenu->trigger();
+            break;
+        case TWayOutOfTest::OK:
+            v->dxbPageOK->trigger();
+            break;
+        case TWayOutOfTest::Cancel:
+            v->dxbPageCancel->trigger();
+            break;
+        case TWayOutOfTest::Done:
+            test.btnDoneTesting->click();
+            break;
+        case TWayOutOfTest::FileExit:
+            v->actBaseFileExit->trigger();
+            break;
+        case TWayOutOfTest::WindowClose:
+            closeFromTitleBar();
+            break;
+        }
+    }
+};
+
+// ---- an output whose give-back does not go through keeps the test open ----
+
+namespace {
+
+struct TKeptOutputCase
+{
+    bool analog;
+    int answer; // mrAbort, mrCancel (the box closed) or mrNo (Quit, the device staying deaf)
+    // OK, Cancel, Done or another page: with the device hearing again, after Abort or the box
+    // closed; and first, the way out whose give-back is not heard.
+    TWayOutOfTest then;
+    TWayOutOfTest first = TWayOutOfTest::AnotherPage;
+};
+void PrintTo(const TKeptOutputCase& c, std::ostream* os)
+{
+    *os << (c.analog ? "analog" : "pulse") << '/' << WayOutName(c.first) << '/'
+        << (c.answer == mrAbort    ? "Abort"
+            : c.answer == mrCancel ? "box closed"
+                                   : "Quit")
+        << '/' << (c.answer == mrNo ? "-" : WayOutName(c.then));
+}
+
+} // namespace
+
+class TKeptOutputTest : public TWayOutTest, public ::testing::WithParamInterface<TKeptOutputCase>
 {
 };
 
@@ -275,21 +351,7 @@ TEST_P(TKeptOutputTest, AnotherPageDoesNotOpenWhileTheOutputIsNotGivenBack)
         queueUi->OnPrompt = [&] { sim->ClearFaults(); };
     queueUi->answers = {c.answer};
     queueUi->main = form.get();
-    const auto takeWayOut = [&](TThen way) {
-        switch (way) {
-        case TThen::OK:
-        case TThen::Cancel:
-            (way == TThen::OK ? v->dxbPageOK : v->dxbPageCancel)->trigger();
-            break;
-        case TThen::Done:
-            test->btnDoneTesting->click();
-            break;
-        case TThen::AnotherPage:
-            clickMovie("TC");
-            break;
-        }
-    };
-    takeWayOut(c.first);
+    takeWayOut(c.first, *test);
     ASSERT_TRUE(waitFor([&] { return !queueUi->shown.empty(); }));
     if (c.answer == mrNo) {
         ASSERT_TRUE(waitFor([&] { return !form->isVisible(); }));
@@ -316,20 +378,23 @@ TEST_P(TKeptOutputTest, AnotherPageDoesNotOpenWhileTheOutputIsNotGivenBack)
     EXPECT_FALSE(dailyLog().contains("Cancel " + testPageName));
     EXPECT_EQ(queueUi->shown.size(), 1u);
 
-    takeWayOut(c.then);
+    takeWayOut(c.then, *test);
     switch (c.then) {
-    case TThen::OK:
-    case TThen::Cancel:
+    case TWayOutOfTest::OK:
+    case TWayOutOfTest::Cancel:
         ASSERT_TRUE(waitFor([&] { return mainScreen() && idle(); }));
-        EXPECT_TRUE(dailyLog().contains((c.then == TThen::OK ? "OK " : "Cancel ") + testPageName));
+        EXPECT_TRUE(
+            dailyLog().contains((c.then == TWayOutOfTest::OK ? "OK " : "Cancel ") + testPageName));
         break;
-    case TThen::Done:
+    case TWayOutOfTest::Done:
         ASSERT_TRUE(waitFor([&] { return pageOpen(outputPage) && drained(); }));
         break;
-    case TThen::AnotherPage:
+    case TWayOutOfTest::AnotherPage:
         ASSERT_TRUE(waitFor([&] { return pageOpen(dpTurbineConfig) && idle(); }));
         EXPECT_TRUE(mapRead(200));
         break;
+    default:
+        FAIL() << "not a way out of this test";
     }
     EXPECT_FALSE(test->Testing());
     EXPECT_EQ(sim->Register(source), 1);
@@ -340,31 +405,21 @@ INSTANTIATE_TEST_SUITE_P(
     , TKeptOutputTest, ::testing::ValuesIn([] {
         std::vector<TKeptOutputCase> cases;
         for (bool analog : {true, false}) {
-            for (TThen then : {TThen::OK, TThen::Cancel, TThen::Done, TThen::AnotherPage})
+            for (TWayOutOfTest then : {TWayOutOfTest::OK, TWayOutOfTest::Cancel,
+                                       TWayOutOfTest::Done, TWayOutOfTest::AnotherPage})
                 cases.push_back({analog, mrAbort, then});
-            cases.push_back({analog, mrCancel, TThen::Done});
-            cases.push_back({analog, mrNo, TThen::OK});
+            cases.push_back({analog, mrCancel, TWayOutOfTest::Done});
+            cases.push_back({analog, mrNo, TWayOutOfTest::OK});
             // The test page's own OK and Cancel.
-            for (TThen first : {TThen::OK, TThen::Cancel})
+            for (TWayOutOfTest first : {TWayOutOfTest::OK, TWayOutOfTest::Cancel})
                 cases.push_back({analog, mrAbort, first, first});
-            cases.push_back({analog, mrNo, TThen::OK, analog ? TThen::OK : TThen::Cancel});
+            cases.push_back({analog, mrNo, TWayOutOfTest::OK,
+                             analog ? TWayOutOfTest::OK : TWayOutOfTest::Cancel});
         }
         return cases;
     }()));
 
-namespace {
-
-enum class TViewWayOut { Welcome, FileExit, MainScreen, AdvancedMode };
-void PrintTo(TViewWayOut w, std::ostream* os)
-{
-    static const char* const names[] = {"welcome screen", "File > Exit", "main screen",
-                                        "advanced mode"};
-    *os << names[int(w)];
-}
-
-} // namespace
-
-class TViewStaysTest : public TNavigationTest, public ::testing::WithParamInterface<TViewWayOut>
+class TViewStaysTest : public TWayOutTest, public ::testing::WithParamInterface<TWayOutOfTest>
 {
 };
 
@@ -373,8 +428,8 @@ class TViewStaysTest : public TNavigationTest, public ::testing::WithParamInterf
 // again gives the output back and goes on.
 TEST_P(TViewStaysTest, AWayOutWhoseGiveBackIsAbortedKeepsTheView)
 {
-    const TViewWayOut way = GetParam();
-    if (way == TViewWayOut::AdvancedMode)
+    const TWayOutOfTest way = GetParam();
+    if (way == TWayOutOfTest::AdvancedMode)
         withRegisterMaps();
     ASSERT_NO_FATAL_FAILURE(startView());
     TfrmSelectRV5* v = rv5();
@@ -382,27 +437,11 @@ TEST_P(TViewStaysTest, AWayOutWhoseGiveBackIsAbortedKeepsTheView)
     TpgOutputTest* test = startOutputTest(true);
     ASSERT_TRUE(test);
     queueUi->main = form.get();
-    const auto takeWayOut = [&] {
-        switch (way) {
-        case TViewWayOut::Welcome:
-            v->actFileReturnToSplash->trigger();
-            break;
-        case TViewWayOut::FileExit:
-            v->actBaseFileExit->trigger();
-            break;
-        case TViewWayOut::MainScreen:
-            v->actResetDisplay->trigger();
-            break;
-        case TViewWayOut::AdvancedMode:
-            v->actModbusRegistersMenu->trigger();
-            break;
-        }
-    };
 
     sim->InjectFault(deafFromSourceWrite(source));
     queueUi->OnPrompt = [&] { sim->ClearFaults(); };
     queueUi->answers = {mrAbort};
-    takeWayOut();
+    takeWayOut(way, *test);
     ASSERT_TRUE(waitFor([&] { return !queueUi->shown.empty() && idle(); }));
     settle();
     ASSERT_EQ(rv5(), v) << "the view stays";
@@ -413,33 +452,35 @@ TEST_P(TViewStaysTest, AWayOutWhoseGiveBackIsAbortedKeepsTheView)
     EXPECT_EQ(v->pgcMain->currentWidget(), v->tsIdentification);
 
     queueUi->OnPrompt = nullptr;
-    takeWayOut();
+    takeWayOut(way, *test);
     switch (way) {
-    case TViewWayOut::Welcome:
+    case TWayOutOfTest::Welcome:
         ASSERT_TRUE(waitFor([&] { return welcome() != nullptr; }));
         break;
-    case TViewWayOut::FileExit:
+    case TWayOutOfTest::FileExit:
         ASSERT_TRUE(waitFor([&] { return !form->isVisible(); }));
         break;
-    case TViewWayOut::MainScreen:
+    case TWayOutOfTest::MainScreen:
         ASSERT_TRUE(waitFor([&] { return mainScreen() && idle(); }));
         break;
-    case TViewWayOut::AdvancedMode:
+    case TWayOutOfTest::AdvancedMode:
         ASSERT_TRUE(
             waitFor([&] { return v->pgcMain->currentWidget() == v->tsConfigReg && idle(); }));
         break;
+    default:
+        FAIL() << "not a way out of this test";
     }
     EXPECT_EQ(sim->Register(source), 1);
     EXPECT_EQ(queueUi->shown.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(, TViewStaysTest,
-                         ::testing::Values(TViewWayOut::Welcome, TViewWayOut::FileExit,
-                                           TViewWayOut::MainScreen, TViewWayOut::AdvancedMode));
+                         ::testing::Values(TWayOutOfTest::Welcome, TWayOutOfTest::FileExit,
+                                           TWayOutOfTest::MainScreen, TWayOutOfTest::AdvancedMode));
 
 // ---- a close without asking ----
 
-class TCloseOnSignalTest : public TNavigationTest
+class TCloseOnSignalTest : public TWayOutTest
 {
   protected:
     // What was so as the port was released.
@@ -466,14 +507,6 @@ class TCloseOnSignalTest : public TNavigationTest
     }
     // The program has ended: the close sequence ran to its end and gave up the port.
     bool ended() const { return closed && atRelease.released; }
-    // The window system's close box: a spontaneous close event to the native window (File >
-    // Exit closes the window from the program instead).
-    void closeFromTitleBar()
-    {
-        QCloseEvent e;
-        QSpontaneKeyEvent::setSpontaneous(&e);
-        QApplication::instance()->notify(form->windowHandle(), &e);
-    }
 };
 
 class TQuitDeafTest : public TCloseOnSignalTest, public ::testing::WithParamInterface<bool>
@@ -555,15 +588,14 @@ TEST_F(TCloseOnSignalTest, ASignalWithTheDeviceDeafEndsWithinTheBound)
 
 namespace {
 
-enum class TCloseBy { TitleBar, FileExit };
 struct TCloseBoxCase
 {
-    TCloseBy by;
-    int answer; // mrNo (Quit), mrAbort or mrCancel (the box closed)
+    TWayOutOfTest by; // the window's close box or File > Exit
+    int answer;       // mrNo (Quit), mrAbort or mrCancel (the box closed)
 };
 void PrintTo(const TCloseBoxCase& c, std::ostream* os)
 {
-    *os << (c.by == TCloseBy::TitleBar ? "title bar" : "File > Exit") << '/'
+    *os << WayOutName(c.by) << '/'
         << (c.answer == mrNo      ? "Quit"
             : c.answer == mrAbort ? "Abort"
                                   : "box closed");
@@ -583,7 +615,6 @@ TEST_P(TCloseBoxTest, QuitInTheClosesBoxEndsTheProgramAndAbortKeepsIt)
 {
     const TCloseBoxCase c = GetParam();
     ASSERT_NO_FATAL_FAILURE(startView());
-    TfrmSelectRV5* v = rv5();
     const int source = outputSource(true);
     TpgOutputTest* test = startOutputTest(true);
     ASSERT_TRUE(test);
@@ -593,10 +624,7 @@ TEST_P(TCloseBoxTest, QuitInTheClosesBoxEndsTheProgramAndAbortKeepsIt)
     queueUi->main = form.get();
     // No request under way: the close asks at once.
     ASSERT_TRUE(waitFor([&] { return idle(); }));
-    if (c.by == TCloseBy::TitleBar)
-        closeFromTitleBar();
-    else
-        v->actBaseFileExit->trigger();
+    takeWayOut(c.by, *test);
     ASSERT_TRUE(waitFor([&] { return !queueUi->shown.empty() && (closed || idle()); }));
     if (c.answer == mrNo) {
         ASSERT_TRUE(waitThroughShutdown([&] { return ended(); }));
@@ -636,13 +664,14 @@ TEST_P(TCloseBoxTest, QuitInTheClosesBoxEndsTheProgramAndAbortKeepsIt)
     EXPECT_TRUE(dailyLog().contains("Application shutdown"));
 }
 
-INSTANTIATE_TEST_SUITE_P(, TCloseBoxTest, ::testing::ValuesIn([] {
-                             std::vector<TCloseBoxCase> cases;
-                             for (TCloseBy by : {TCloseBy::TitleBar, TCloseBy::FileExit})
-                                 for (int answer : {mrNo, mrAbort, mrCancel})
-                                     cases.push_back({by, answer});
-                             return cases;
-                         }()));
+INSTANTIATE_TEST_SUITE_P(
+    , TCloseBoxTest, ::testing::ValuesIn([] {
+        std::vector<TCloseBoxCase> cases;
+        for (TWayOutOfTest by : {TWayOutOfTest::WindowClose, TWayOutOfTest::FileExit})
+            for (int answer : {mrNo, mrAbort, mrCancel})
+                cases.push_back({by, answer});
+        return cases;
+    }()));
 
 // SIGTERM while the close's own box is up (the program's box, not a script): the box is closed,
 // nothing more is asked, and the program ends within the bound counted from the signal.
@@ -710,29 +739,15 @@ TEST_F(TCloseOnSignalTest, ASecondSignalEndsTheGiveBackWithoutWaitingForTheDevic
 
 namespace {
 
-enum class TExitDuringRead {
-    MainScreen,
-    AnotherPage,
-    Welcome,
-    AdvancedMode,
-    OK,
-    Cancel,
-    Done,
-    FileExit,
-    WindowClose
-};
 struct TExitDuringReadCase
 {
     bool analog;
-    TExitDuringRead way;
+    TWayOutOfTest way;
     int atMs; // after the live read's frame went out
 };
 void PrintTo(const TExitDuringReadCase& c, std::ostream* os)
 {
-    static const char* const ways[] = {"main screen",   "another page", "welcome screen",
-                                       "advanced mode", "OK",           "Cancel",
-                                       "Done",          "File > Exit",  "window's close box"};
-    *os << (c.analog ? "analog" : "pulse") << '/' << ways[int(c.way)] << '/' << c.atMs << "ms";
+    *os << (c.analog ? "analog" : "pulse") << '/' << WayOutName(c.way) << '/' << c.atMs << "ms";
 }
 
 // How late the device answers a read: the live read's wait is long enough to act in.
@@ -752,7 +767,7 @@ class TExitDuringReadTest : public TCloseOnSignalTest,
 TEST_P(TExitDuringReadTest, AWayOutTakenWhileTheLiveReadWaitsGivesTheOutputBackWithoutABox)
 {
     const TExitDuringReadCase c = GetParam();
-    if (c.way == TExitDuringRead::AdvancedMode)
+    if (c.way == TWayOutOfTest::AdvancedMode)
         withRegisterMaps();
     pacedSim = true;
     ASSERT_NO_FATAL_FAILURE(startView());
@@ -768,53 +783,22 @@ TEST_P(TExitDuringReadTest, AWayOutTakenWhileTheLiveReadWaitsGivesTheOutputBackW
     late.From = [](const TSimRequest& r) { return r.Function == 0x03; };
     sim->InjectFault(late);
 
-    const auto takeWayOut = [&] {
-        switch (c.way) {
-        case TExitDuringRead::MainScreen:
-            v->actResetDisplay->trigger();
-            break;
-        case TExitDuringRead::AnotherPage:
-            clickMovie("TC");
-            break;
-        case TExitDuringRead::Welcome:
-            v->actFileReturnToSplash->trigger();
-            break;
-        case TExitDuringRead::AdvancedMode:
-            v->actModbusRegistersMenu->trigger();
-            break;
-        case TExitDuringRead::OK:
-            v->dxbPageOK->trigger();
-            break;
-        case TExitDuringRead::Cancel:
-            v->dxbPageCancel->trigger();
-            break;
-        case TExitDuringRead::Done:
-            test->btnDoneTesting->click();
-            break;
-        case TExitDuringRead::FileExit:
-            v->actBaseFileExit->trigger();
-            break;
-        case TExitDuringRead::WindowClose:
-            closeFromTitleBar();
-            break;
-        }
-    };
     const auto wayOutDone = [&] {
         switch (c.way) {
-        case TExitDuringRead::MainScreen:
-        case TExitDuringRead::OK:
-        case TExitDuringRead::Cancel:
+        case TWayOutOfTest::MainScreen:
+        case TWayOutOfTest::OK:
+        case TWayOutOfTest::Cancel:
             return mainScreen() && idle();
-        case TExitDuringRead::AnotherPage:
+        case TWayOutOfTest::AnotherPage:
             return pageOpen(dpTurbineConfig) && idle();
-        case TExitDuringRead::Welcome:
+        case TWayOutOfTest::Welcome:
             return welcome() != nullptr;
-        case TExitDuringRead::AdvancedMode:
+        case TWayOutOfTest::AdvancedMode:
             return v->pgcMain->currentWidget() == v->tsConfigReg && idle();
-        case TExitDuringRead::Done:
+        case TWayOutOfTest::Done:
             return pageOpen(outputPage) && !test->Testing() && idle();
-        case TExitDuringRead::FileExit:
-        case TExitDuringRead::WindowClose:
+        case TWayOutOfTest::FileExit:
+        case TWayOutOfTest::WindowClose:
             return ended();
         }
         return false;
@@ -832,7 +816,7 @@ TEST_P(TExitDuringReadTest, AWayOutTakenWhileTheLiveReadWaitsGivesTheOutputBackW
         QTimer::singleShot(c.atMs, form.get(), [&] {
             insideWait = AccessQueue->CurrentOperation() == poll && Modbus->ExchangeDepth() > 0;
             fired = true;
-            takeWayOut();
+            takeWayOut(c.way, *test);
         });
     });
     // The view's clock queues a live read each second.
@@ -849,9 +833,9 @@ TEST_P(TExitDuringReadTest, AWayOutTakenWhileTheLiveReadWaitsGivesTheOutputBackW
 INSTANTIATE_TEST_SUITE_P(, TExitDuringReadTest, ::testing::ValuesIn([] {
                              std::vector<TExitDuringReadCase> cases;
                              for (bool analog : {true, false})
-                                 for (int way = 0; way <= int(TExitDuringRead::WindowClose); ++way)
+                                 for (int way = 0; way <= int(TWayOutOfTest::WindowClose); ++way)
                                      for (int atMs : {0, kLateReplyMs / 2, kLateReplyMs - 5})
-                                         cases.push_back({analog, TExitDuringRead(way), atMs});
+                                         cases.push_back({analog, TWayOutOfTest(way), atMs});
                              return cases;
                          }()));
 
