@@ -90,10 +90,8 @@ class TSerialWorker : public QObject
         QObject::connect(FPort.get(), &QSerialPort::readyRead, this, [this] { readAvailable(); });
         QObject::connect(FPort.get(), &QSerialPort::errorOccurred, this,
                          [this](QSerialPort::SerialPortError e) {
-                             if (e == QSerialPort::ResourceError)
-                                 lost(FPort ? FPort->errorString() : QString());
-                             else if (e == QSerialPort::ReadError)
-                                 readFailed();
+                             if (e == QSerialPort::ResourceError || e == QSerialPort::ReadError)
+                                 portFault();
                          });
         return std::nullopt;
     }
@@ -255,22 +253,27 @@ class TSerialWorker : public QObject
         });
     }
 
-    // A read that returned nothing is reported as a read error with whatever error code an
-    // earlier call left behind. It happens on a healthy line: a write waits for its bytes to
-    // leave and takes the bytes that arrive meanwhile, and the data-available notice already
-    // queued then finds none. The line is lost only when its device is gone or hung up.
-    void readFailed()
+    // A read that returned nothing is reported as a read error, or as a resource error, with
+    // whatever error code an earlier call on this thread left behind ("Resource temporarily
+    // unavailable" is a common one). It happens on a healthy line: a write waits for its bytes
+    // to leave and takes the bytes that arrive meanwhile, and the data-available notice already
+    // queued then finds none. So the port's word alone never ends the line: it is lost only when
+    // its device is gone or hung up.
+    void portFault()
     {
         if (!FPort)
             return;
         const QString why = FPort->errorString();
-        if (!lineGone()) {
-            FPort->clearError();
-            trace(QStringLiteral("%1: read returned nothing (%2); the line is still there")
-                      .arg(FPath, why));
+        if (lineGone()) {
+            lost(QStringLiteral("the line was closed or unplugged (%1)").arg(why));
             return;
         }
-        lost(QStringLiteral("the line was closed or unplugged (%1)").arg(why));
+        FPort->clearError();
+        trace(QStringLiteral("%1: the port reported \"%2\"; the line is still there")
+                  .arg(FPath, why));
+        // A resource error also stops the port's data-available notices; a read starts them
+        // again, and takes anything that came meanwhile.
+        readAvailable();
     }
 
     bool lineGone() const

@@ -1,4 +1,5 @@
 // The master on a real serial port (a pseudo-terminal) with the simulated RV-500 behind it.
+#include "SerialPort.h"
 #include "SimMaster.h"
 #include "TempDir.h"
 #include "TraceRecorder.h"
@@ -11,7 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTimer>
+#include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -348,6 +351,11 @@ TEST_F(SimLink, BytesArrivingWhileWritingNeverLoseTheLine)
     // pause: reads that find the bytes already taken must not close a healthy port.
     start({1, 115200});
     master->SetUseRTSControl(true); // its refused ioctl leaves an error code behind
+    // A read that finds nothing reports whatever error code the thread last left behind; the
+    // event loop's own non-blocking calls often leave "Resource temporarily unavailable".
+    const int staleAgain = TSerialPort::AddWriteObserver(
+        [](const QString&, const QByteArray&, const TLineSettings&) { errno = EAGAIN; });
+    const auto removeObserver = qScopeGuard([&] { TSerialPort::RemoveWriteObserver(staleAgain); });
     for (int round = 0; round < 15; ++round) {
         SCOPED_TRACE(round);
         sim->InjectFault(fault(F::Chatter, 1, 150));
