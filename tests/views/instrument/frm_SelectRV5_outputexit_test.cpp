@@ -298,6 +298,14 @@ class TWayOutTest : public TNavigationTest
             break;
         }
     }
+    // The boxes that the test's give-back raised: while the device stays deaf the test page's
+    // live read asks again on its own, and those do not count.
+    long giveBackBoxes(const TpgOutputTest& test) const
+    {
+        return std::count_if(
+            queueUi->shown.begin(), queueUi->shown.end(),
+            [&](const QStringList& d) { return d.value(0).contains(test.Kind().Exit); });
+    }
 };
 
 // ---- an output whose give-back does not go through keeps the test open ----
@@ -312,6 +320,9 @@ struct TKeptOutputCase
     // closed; and first, the way out whose give-back is not heard.
     TWayOutOfTest then;
     TWayOutOfTest first = TWayOutOfTest::AnotherPage;
+    // The device stays deaf after the answer until the second way out, instead of hearing
+    // again while the box is up.
+    bool staysDeaf = false;
 };
 void PrintTo(const TKeptOutputCase& c, std::ostream* os)
 {
@@ -319,7 +330,7 @@ void PrintTo(const TKeptOutputCase& c, std::ostream* os)
         << (c.answer == mrAbort    ? "Abort"
             : c.answer == mrCancel ? "box closed"
                                    : "Quit")
-        << '/' << (c.answer == mrNo ? "-" : WayOutName(c.then));
+        << '/' << (c.answer == mrNo ? "-" : WayOutName(c.then)) << (c.staysDeaf ? "/deaf" : "");
 }
 
 } // namespace
@@ -332,8 +343,9 @@ class TKeptOutputTest : public TWayOutTest, public ::testing::WithParamInterface
 // the device does not hear the source written back. Whatever the prompt is answered, Turbine
 // Input does not open over an output cut off from the flow, and the panel does not close over
 // it: the test page stays with its band and bar, its test running, and no OK or Cancel is
-// logged, until a way out with the device hearing again gives the output back. Quit closes the
-// program without a second prompt, and the daily log says the output was not given back.
+// logged, until a way out with the device hearing again gives the output back (whether it hears
+// again while the box is up, or stays deaf until then). Quit closes the program without a second
+// prompt, and the daily log says the output was not given back.
 TEST_P(TKeptOutputTest, AnotherPageDoesNotOpenWhileTheOutputIsNotGivenBack)
 {
     const TKeptOutputCase c = GetParam();
@@ -347,7 +359,7 @@ TEST_P(TKeptOutputTest, AnotherPageDoesNotOpenWhileTheOutputIsNotGivenBack)
 
     sim->ClearJournal();
     sim->InjectFault(deafFromSourceWrite(source));
-    if (c.answer != mrNo)
+    if (c.answer != mrNo && !c.staysDeaf)
         queueUi->OnPrompt = [&] { sim->ClearFaults(); };
     queueUi->answers = {c.answer};
     queueUi->main = form.get();
@@ -376,7 +388,16 @@ TEST_P(TKeptOutputTest, AnotherPageDoesNotOpenWhileTheOutputIsNotGivenBack)
     const QString testPageName = TUIDialogPageName(testPage);
     EXPECT_FALSE(dailyLog().contains("OK " + testPageName));
     EXPECT_FALSE(dailyLog().contains("Cancel " + testPageName));
-    EXPECT_EQ(queueUi->shown.size(), 1u);
+    EXPECT_EQ(giveBackBoxes(*test), 1);
+    if (c.staysDeaf) {
+        // The test page's live read goes on and asks again on its own; its boxes are closed
+        // unanswered. The device then hears again.
+        ASSERT_TRUE(waitFor([&] { return queueUi->shown.size() > 1; }));
+        EXPECT_TRUE(test->Testing());
+        EXPECT_TRUE(pageOpen(testPage));
+        sim->ClearFaults();
+        ASSERT_TRUE(waitFor([&] { return idle(); }));
+    }
 
     takeWayOut(c.then, *test);
     switch (c.then) {
@@ -398,7 +419,10 @@ TEST_P(TKeptOutputTest, AnotherPageDoesNotOpenWhileTheOutputIsNotGivenBack)
     }
     EXPECT_FALSE(test->Testing());
     EXPECT_EQ(sim->Register(source), 1);
-    EXPECT_EQ(queueUi->shown.size(), 1u);
+    EXPECT_EQ(giveBackBoxes(*test), 1);
+    if (!c.staysDeaf) {
+        EXPECT_EQ(queueUi->shown.size(), 1u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -412,7 +436,8 @@ INSTANTIATE_TEST_SUITE_P(
             cases.push_back({analog, mrNo, TWayOutOfTest::OK});
             // The test page's own OK and Cancel.
             for (TWayOutOfTest first : {TWayOutOfTest::OK, TWayOutOfTest::Cancel})
-                cases.push_back({analog, mrAbort, first, first});
+                for (bool staysDeaf : {false, true})
+                    cases.push_back({analog, mrAbort, first, first, staysDeaf});
             cases.push_back({analog, mrNo, TWayOutOfTest::OK,
                              analog ? TWayOutOfTest::OK : TWayOutOfTest::Cancel});
         }
@@ -636,11 +661,6 @@ TEST_P(TCloseBoxTest, QuitInTheClosesBoxEndsTheProgramAndAbortKeepsIt)
     }
     // The test page's live read, unanswered by the deaf device, asks again on its own; only the
     // give-back's box counts.
-    const auto giveBackBoxes = [&] {
-        return std::count_if(
-            queueUi->shown.begin(), queueUi->shown.end(),
-            [&](const QStringList& d) { return d.value(0).contains(test->Kind().Exit); });
-    };
     settle();
     EXPECT_FALSE(closed);
     EXPECT_FALSE(atRelease.released);
@@ -651,7 +671,7 @@ TEST_P(TCloseBoxTest, QuitInTheClosesBoxEndsTheProgramAndAbortKeepsIt)
     EXPECT_TRUE(test->Testing());
     EXPECT_TRUE(pageOpen(test->Kind().Page));
     EXPECT_EQ(sim->Register(source), 0);
-    EXPECT_EQ(giveBackBoxes(), 1);
+    EXPECT_EQ(giveBackBoxes(*test), 1);
 
     const int bound = AccessQueue->OneExchangeBoundMs();
     QElapsedTimer clock;
@@ -659,7 +679,7 @@ TEST_P(TCloseBoxTest, QuitInTheClosesBoxEndsTheProgramAndAbortKeepsIt)
     form->CloseOnSignal(SIGTERM);
     ASSERT_TRUE(waitThroughShutdown([&] { return ended(); }));
     EXPECT_LT(clock.elapsed(), bound + 1000) << "bound " << bound;
-    EXPECT_EQ(giveBackBoxes(), 1);
+    EXPECT_EQ(giveBackBoxes(*test), 1);
     EXPECT_TRUE(dailyLog().contains("output under test not given back"));
     EXPECT_TRUE(dailyLog().contains("Application shutdown"));
 }
