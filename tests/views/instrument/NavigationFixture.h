@@ -65,14 +65,15 @@ class TNavigationTest : public TDeviceViewOnScreenTest
     {
         return analog ? address(301, 1073) : address(300, 1065);
     }
-    // An output's page opened and its test started, the source 1 before.
-    TpgOutputTest* startOutputTest(bool analog)
+    // An output's page opened and its test started, the source `sourceBefore` (1: the output
+    // is enabled) until the test takes it.
+    TpgOutputTest* startOutputTest(bool analog, std::uint16_t sourceBefore = 1)
     {
         TfrmSelectRV5* v = rv5();
         const TUIDialogPage page = analog ? dpAnalogOutput : dpPulseOutput;
         TpgOutputTest* test =
             analog ? static_cast<TpgOutputTest*>(AnalogOutputTestOf(*v)) : PulseOutputTestOf(*v);
-        sim->SetRegisters(outputSource(analog), {1});
+        sim->SetRegisters(outputSource(analog), {sourceBefore});
         v->actPages[page]->trigger();
         if (!waitFor([&] { return pageOpen(page) && idle(); }))
             return nullptr;

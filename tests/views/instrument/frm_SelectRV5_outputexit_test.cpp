@@ -86,19 +86,10 @@ TEST_P(TOutputWayOutTest, TheOutputIsGivenBackWhenAnotherPageOpensAndStaysSo)
         withRegisterMaps();
     ASSERT_NO_FATAL_FAILURE(startView());
     TfrmSelectRV5* v = rv5();
-    const int source = c.analog ? address(301, 1073) : address(300, 1065);
-    const TUIDialogPage outputPage = c.analog ? dpAnalogOutput : dpPulseOutput;
-    TpgOutputTest* test =
-        c.analog ? static_cast<TpgOutputTest*>(AnalogOutputTestOf(*v)) : PulseOutputTestOf(*v);
+    const int source = outputSource(c.analog);
+    TpgOutputTest* test = startOutputTest(c.analog, c.enabled ? 1 : 0);
     ASSERT_TRUE(test);
-    sim->SetRegisters(source, {std::uint16_t(c.enabled ? 1 : 0)});
-
-    v->actPages[outputPage]->trigger();
-    ASSERT_TRUE(waitFor([&] { return pageOpen(outputPage) && idle(); }));
-    v->PageTab(outputPage)
-        ->findChild<QToolButton*>(c.analog ? "btnAO_TestAnalogOutput" : "btnPO_TestPulseOutput")
-        ->click();
-    ASSERT_TRUE(waitFor([&] { return test->Testing() && idle(); }));
+    const TUIDialogPage outputPage = test->Kind().OutputPage;
     EXPECT_EQ(sim->Register(source), 0);
     EXPECT_EQ(v->Navigation().CurrentPage(), test->Kind().Page);
 
