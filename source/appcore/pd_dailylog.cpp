@@ -37,6 +37,29 @@ QString DiskLogTimeStamp(const QDateTime& when)
            locale.toString(when.time(), timeFormat.trimmed());
 }
 
+namespace {
+QString fileLine(const QString& Line)
+{
+    // Messages join their lines with a bare CR for the boxes that show them; in a file a viewer
+    // runs such lines together and a terminal overwrites the time stamp with what follows. Each
+    // call stays one line of the file, its inner line breaks shown as a separator.
+    static const QString separator = QStringLiteral(" | ");
+    QString out;
+    out.reserve(Line.size());
+    for (qsizetype i = 0; i < Line.size(); ++i) {
+        const QChar c = Line[i];
+        if (c != u'\r' && c != u'\n') {
+            out += c;
+            continue;
+        }
+        if (c == u'\r' && i + 1 < Line.size() && Line[i + 1] == u'\n')
+            ++i;
+        out += separator;
+    }
+    return out;
+}
+} // namespace
+
 bool AppendToDailyLog(const QString& Line)
 {
     if (!AppInfo) {
@@ -45,7 +68,7 @@ bool AppendToDailyLog(const QString& Line)
     }
     const QString name = DailyLogFileName(AppInfo->LogDir, gNow().date());
     // A line that does not fit whole is taken back, so that the next line starts clean.
-    if (const TWriteFailure failure = AppendWhole(name, Line.toUtf8() + "\r\n")) {
+    if (const TWriteFailure failure = AppendWhole(name, fileLine(Line).toUtf8() + "\r\n")) {
         Trace::SendError(QStringLiteral("Daily log %1 not written: %2").arg(name, *failure));
         return false;
     }

@@ -9,7 +9,8 @@
 
 // File of the given day in logDir ("20110315.log").
 QString DailyLogFileName(const QString& logDir, const QDate& day);
-// Appends Line and CR LF to today's file in AppInfo's LogDir; false when it could not.
+// Appends Line as one line of the file (a line break inside it, CR LF, CR or LF, becomes " | ")
+// and CR LF to today's file in AppInfo's LogDir; false when it could not.
 bool AppendToDailyLog(const QString& Line);
 bool DiskLog(const QString& Msg);
 template <class... Args> bool DiskLogFmt(const QString& Fmt, const Args&... args)

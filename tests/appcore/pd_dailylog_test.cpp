@@ -37,6 +37,33 @@ TEST_F(DailyLogTest, LinesGoToOneFilePerDayWithCrLf)
     EXPECT_TRUE(stamp.contains("59:58"));
 }
 
+TEST_F(DailyLogTest, ALineBreakInsideAMessageStaysOnTheMessagesLine)
+{
+    TAppInfo info(path("bin/rvdesk"), path("home"));
+    SetDailyLogClock(fakeNow);
+    gFakeNow = QDateTime(QDate(2011, 3, 15), QTime(10, 0, 0));
+    const struct
+    {
+        const char* message;
+        const char* written;
+    } cases[] = {
+        {"failed to open COM 99\rCannot open x\rRead_MapRange(102)",
+         "failed to open COM 99 | Cannot open x | Read_MapRange(102)"},
+        {"a\r\nb", "a | b"},
+        {"a\nb", "a | b"},
+        {"a\r\rb\n", "a |  | b | "},
+        {"plain", "plain"},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(DiskLog(c.message));
+
+    const QByteArray stamp = DiskLogTimeStamp(gFakeNow).toUtf8();
+    QByteArray expected;
+    for (const auto& c : cases)
+        expected += stamp + "> " + c.written + "\r\n";
+    EXPECT_EQ(readFile("bin/logs/20110315.log"), expected);
+}
+
 TEST_F(DailyLogTest, AnUnwritableLogNeverThrows)
 {
     TAppInfo info(path("bin/rvdesk"), path("home"));
