@@ -26,7 +26,8 @@ class TMainWindowLink
     virtual void ShowQuickStartGuide(bool flag) = 0;
     virtual void SetStatusText(const QString& Text) = 0;
     virtual void SetPortText(const QString& Text) = 0;
-    // Closes without asking (Quit of the communication-problem dialog).
+    // Closes without asking: Quit of a communication-problem box. The program's signals do not
+    // come this way; they close the main window with a bound of their own.
     virtual void QuitWithoutAsking() = 0;
     // The user asked to end the program (close box, Exit); the welcome screen stops searching.
     virtual bool IsExitRequested() const = 0;

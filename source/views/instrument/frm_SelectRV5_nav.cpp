@@ -72,7 +72,6 @@ class TViewNavHost : public TRv5NavHost
     void StopWait() override { V.StopWait(); }
     void PlaySound(const QString& n) override { UI().PlaySound(n); }
     void DailyLog(const QString& l) override { DiskLog(l); }
-    void ImmediateAbort() override { V.Device().ImmediateAbortAccess(); }
 
   private:
     TfrmSelectRV5& V;

@@ -461,10 +461,8 @@ bool TRv5Navigation::DialogRefresh()
 
 void TRv5Navigation::StartResetDisplay()
 {
+    // The reset's own request ends the one running (its row says so).
     H.PlaySound(QStringLiteral("wavBtnCancel"));
-    // The running request ends at its next turn; the queue's own busy state stays as it is, so
-    // that nothing new starts before the interrupted request has returned.
-    H.ImmediateAbort();
 }
 
 bool TRv5Navigation::ResetDisplay()

@@ -70,8 +70,6 @@ class TRv5NavHost
     virtual void StopWait() = 0;
     virtual void PlaySound(const QString& Name) = 0;
     virtual void DailyLog(const QString& Line) = 0;
-    // The running request ends at its next message-loop turn; the queue is emptied.
-    virtual void ImmediateAbort() = 0;
 };
 
 class TRv5Navigation
@@ -130,12 +128,12 @@ class TRv5Navigation
     bool DialogOK();
     bool DialogCancel();
     bool DialogRefresh();
-    // The View menu's main screen in two steps. The click: the sound, and the running request
-    // (a live read waiting on the device, say) ends at once. The reset, once that request has
-    // returned, as a request of its own, so that a give-back never runs inside another
-    // exchange's wait: an output under test goes back to its source, then the panel closes and
-    // the movie returns to its main screen. False when the output was not given back: the view
-    // stays on its test page.
+    // The View menu's main screen in two steps. The click: the sound; the reset's request row
+    // ends the running request (a live read waiting on the device, say) at once. The reset,
+    // once that request has returned, as a request of its own, so that a give-back never runs
+    // inside another exchange's wait: an output under test goes back to its source, then the panel
+    // closes and the movie returns to its main screen. False when the output was not given back:
+    // the view stays on its test page.
     void StartResetDisplay();
     bool ResetDisplay();
 

@@ -68,7 +68,9 @@ constexpr TRv5RequestRow kRequests[] = {
     {R::ReturnToWelcome, "MAIN", "RETURNTOWELCOME", 1, false, H::Append, F::SafeAbort, 0},
     {R::WatchdogReturnToWelcome, "OPTIONS", "RETURNTOWELCOME", 1, false, H::Append, F::Flush, 0},
     {R::CloseBaudSession, "MAIN", "CLOSEBAUDSESSION", 0, false, H::Now, F::Nothing, 0},
-    {R::ResetDisplay, "MAIN", "RESETDISPLAY", 1, false, H::Front, F::Nothing, 0},
+    // The menu works while a request waits on the device: that request ends at its next turn;
+    // the queue's busy state stays, so the reset runs only once it has returned.
+    {R::ResetDisplay, "MAIN", "RESETDISPLAY", 1, false, H::Front, F::ImmediateAbort, 0},
     {R::PollAnalogLive, "MAIN", "POLLANALOGLIVE", 1, true, H::Append, F::Nothing, 0},
     {R::PollPulseLive, "MAIN", "POLLPULSELIVE", 1, true, H::Append, F::Nothing, 0},
     {R::GenerateSampleData, "MAIN", "GENERATESAMPLEDATA", 1, true, H::Append, F::Nothing, 0},

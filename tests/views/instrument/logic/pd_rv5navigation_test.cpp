@@ -57,7 +57,6 @@ class TRecordingHost : public TRv5NavHost
     void StopWait() override { step("StopWait"); }
     void PlaySound(const QString& n) override { step(QStringLiteral("sound:") + n); }
     void DailyLog(const QString& l) override { step(QStringLiteral("log:") + l); }
-    void ImmediateAbort() override { step("ImmediateAbort"); }
 };
 
 // A page's hooks, recorded with the host's steps.
@@ -395,8 +394,8 @@ TEST_F(NavFixture, ResetDisplayBringsTheMainScreenBackFromAnyState)
         Nav.StartResetDisplay();
         EXPECT_TRUE(Nav.ResetDisplay());
         reset = true;
-        EXPECT_EQ(Host.Calls, (QStringList{"sound:wavBtnCancel", "ImmediateAbort", "CloseUIPanel",
-                                           "movie:ReturnToMainScreen"}));
+        EXPECT_EQ(Host.Calls,
+                  (QStringList{"sound:wavBtnCancel", "CloseUIPanel", "movie:ReturnToMainScreen"}));
         EXPECT_EQ(Current(), dpMain);
         EXPECT_FALSE(PanelOpen());
         EXPECT_FALSE(Nav.PageBusy());
