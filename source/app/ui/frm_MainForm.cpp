@@ -39,6 +39,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 QPointer<TfrmMainForm> frmMainForm;
 
@@ -319,6 +320,8 @@ bool TfrmMainForm::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::Close && watched == windowHandle())
         return RefuseCloseWhileClosing(e);
+    if (e->type() == QEvent::Expose && watched == windowHandle())
+        PlaceFrameOnceFramed();
     if (watched == spCOMPort && e->type() == QEvent::Enter)
         guarded([&] { spCOMPort->setToolTip(PortHintText()); });
     return QMainWindow::eventFilter(watched, e);
@@ -401,7 +404,6 @@ void TfrmMainForm::CloseOnSignal(int SignalNumber)
         EndOnSignal();
         return;
     }
-    FShutdownAtClose = true;
     // The give-back at the close keeps within this bound too, so the program ends by then
     // whatever held the close up (a request that does not end, a box).
     const int bound = Link::OneExchangeBoundMs();
@@ -424,12 +426,13 @@ void TfrmMainForm::EndOnSignal()
     close();
     if (!FClosed && !FInClose) {
         // No close event reached the window (its native window is gone): the close sequence
-        // runs all the same, so that the port and the single-instance key are given up.
+        // runs all the same, so that the port and the single-instance key are given up. It is
+        // a running close like any other: what comes while it turns the event loop (the bound,
+        // another signal, a close box) finds it running.
         Trace::Send(QStringLiteral("TfrmMainForm: closing without a close event"));
-        FormClose();
-        FClosed = true;
+        const QScopedValueRollback inClose(FInClose, true);
+        FinishClose();
         hide();
-        emit Closed();
     }
 }
 
@@ -523,6 +526,21 @@ void TfrmMainForm::ApplicationEventsException(const std::exception& E)
 
 // ---- show and close ----
 
+void TfrmMainForm::PlaceFrameOnceFramed()
+{
+    // At the show the window manager has not framed the window yet: the position moved to then
+    // is taken for the window's inside, which ends up one title bar lower than the saved frame.
+    // Once the frame is known (by the first expose), the frame goes where it was left. The
+    // widget's own frame position may still be the one it was moved to, so the inside is placed
+    // from the window's frame margins.
+    if (!FPlaceFrameAt || !windowHandle() || windowHandle()->frameMargins().isNull())
+        return;
+    const QPoint frame = *std::exchange(FPlaceFrameAt, std::nullopt);
+    const QMargins margins = windowHandle()->frameMargins();
+    if (windowHandle()->framePosition() != frame && !isMaximized())
+        setGeometry(QRect(frame + QPoint(margins.left(), margins.top()), size()));
+}
+
 void TfrmMainForm::showEvent(QShowEvent* e)
 {
     QMainWindow::showEvent(e);
@@ -555,12 +573,34 @@ void TfrmMainForm::FormShow()
     const int top = std::min(std::max(pos.Top, desk.top()), desk.top() + desk.height() - h);
     const int left = std::min(std::max(pos.Left, desk.left()), desk.left() + desk.width() - w);
     move(left, top);
+    if (pos.State != 2)
+        FPlaceFrameAt = QPoint(left, top);
     setWindowTitle(AppTitle);
     if (Splash)
         Splash->SplashApplicationReady();
     ShowView(ViewClasses().Welcome, 1);
 }
 
+// The close, in order.
+// - The ways in: File > Exit and the system menu (asking), WM_CLOSE (wParam 1: without asking,
+//   the Quit of a communication-problem box), the window system's close box (closeEvent
+//   directly), and a signal (CloseOnSignal: without asking, with a bound). A close asked for
+//   while one runs is taken over by the running one, never started inside it.
+// - closeEvent first lets a running device request unwind (DeferCloseUntilRequestEnds: the
+//   request is ended and the close comes back as a posted WM_CLOSE), unless a signal's shutdown
+//   already ends every wait.
+// - The query (FormCloseQuery), asking: the view's own close query, or the exit dialog, runs as
+//   a request of its own; the view gives back what it holds (an output under test) and may ask
+//   the user, whose Abort, or the box closed, refuses the close. Quit in such a box, or a signal
+//   while it asks, ends the query and the close goes on without asking.
+// - Without asking (GiveBackWithoutAsking): nothing is asked; the view gives back what it holds
+//   in one try with no prompt, bounded by one exchange's tries.
+// - A signal's bound counts from the signal: the give-back keeps within it, and when it passes
+//   (or a second signal comes) EndOnSignal ends the running request and every wait, and the
+//   close runs to its end, through a close event or, when none can reach the window, directly.
+// - The ways it ends: a refusal (the window stays, the view hears CloseRefused), or the close
+//   sequence (FinishClose: the position, the session's close, the queue, the port, the daily
+//   log), run once, after which Closed ends the program's message loop.
 void TfrmMainForm::RequestClose(bool WithoutAsking)
 {
     if (FClosed)
@@ -631,9 +671,14 @@ void TfrmMainForm::closeEvent(QCloseEvent* e)
             guarded([&] { FView->CloseRefused(); });
         return;
     }
+    e->accept();
+    FinishClose();
+}
+
+void TfrmMainForm::FinishClose()
+{
     FormClose();
     FClosed = true;
-    e->accept();
     emit Closed();
 }
 
@@ -692,14 +737,14 @@ void TfrmMainForm::GiveBackWithoutAsking()
     connect(&bound, &QTimer::timeout, this, [this] {
         Trace::Send(QStringLiteral("TfrmMainForm: the give-back at the close ran out of time"));
         Link::ImmediateAbortAccess();
-        if (FShutdownAtClose)
+        if (FSignalDeadline)
             Wait::RequestShutdown();
     });
     bound.start(int(boundMs));
     if (FView && FView->OnViewCloseWithoutAsking)
         guarded([&] { FView->OnViewCloseWithoutAsking(); });
-    if (FShutdownAtClose)
-        Wait::RequestShutdown();
+    if (FSignalDeadline)
+        Wait::RequestShutdown(); // after a signal, every wait of the rest of the close ends
 }
 
 void TfrmMainForm::Queued_CloseQuery(bool& Result)
@@ -724,8 +769,10 @@ void TfrmMainForm::FormClose()
         if (!AppInfo)
             return;
         const int state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+        // Top and Left are the frame's top-left, as the window manager shows it now.
+        const QPoint frame = windowHandle() ? windowHandle()->framePosition() : pos();
         if (state == 0)
-            AppInfo->WritePosition({y(), x(), width(), height(), 0});
+            AppInfo->WritePosition({frame.y(), frame.x(), width(), height(), 0});
         else
             AppInfo->Write(Settings::PositionState, state);
     });

@@ -56,7 +56,8 @@ class TfrmMainForm : public QMainWindow, public TMainWindowLink
     void SetStatusText(const QString& Text) override;
     void SetPortText(const QString& Text) override;
 
-    // Closes without asking (Quit of the communication-problem dialog, SIGTERM, SIGINT).
+    // Closes without asking: Quit of a communication-problem box (a signal comes through
+    // CloseOnSignal instead).
     void QuitWithoutAsking() override;
     // SIGTERM and SIGINT: a request running ends at once, the view gives back what it holds
     // without asking, and the program closes without asking; every wait ends (the shutdown)
@@ -112,6 +113,8 @@ class TfrmMainForm : public QMainWindow, public TMainWindowLink
 
   private:
     void FormShow();
+    // Puts the frame's top-left where the settings place it, once the frame is known.
+    void PlaceFrameOnceFramed();
     // Every close of the program's own (File > Exit, WM_CLOSE, the system menu, a signal) comes
     // here. A close asked for while one runs is not started inside it (the window system would
     // take such a close as done and drop the native window while the program runs on): the
@@ -120,7 +123,8 @@ class TfrmMainForm : public QMainWindow, public TMainWindowLink
     // The window system's close box while a close runs: refused, the running close goes on.
     bool RefuseCloseWhileClosing(QEvent* e);
     void DeferCloseUntilRequestEnds();
-    // A request's wait ends at its next turn, and a box it shows is closed (answered Cancel).
+    // A request's wait ends at its next turn, and whichever modal box is on top (the request's,
+    // the close query's or any other) is closed, as its close box would.
     void EndRunningRequest();
     // The signal's bound has passed (or a second signal came): every wait ends, and a close
     // that nothing holds any more runs to its end.
@@ -129,6 +133,9 @@ class TfrmMainForm : public QMainWindow, public TMainWindowLink
     // The close without asking's give-back, waited for at most one exchange's bound.
     void GiveBackWithoutAsking();
     void FormClose();
+    // The close sequence and the Closed signal. It runs inside a running close (FInClose), once,
+    // whichever way the close ends.
+    void FinishClose();
     void Queued_CloseQuery(bool& Result);
     void Queued_CloseSessionAuto();
     void HandleMessage(int msg, qintptr wParam, qintptr lParam, const QString& text);
@@ -142,12 +149,13 @@ class TfrmMainForm : public QMainWindow, public TMainWindowLink
     QPointer<TfrmSelectBase> FView;
     QString FViewClassName;
     bool FCloseWithoutAsking = false;
-    bool FShutdownAtClose = false;                 // a signal: every wait ends after the give-back
-    std::optional<QDeadlineTimer> FSignalDeadline; // the program ends by then
+    // Set by a signal: the program ends by then, and every wait ends once the give-back is done.
+    std::optional<QDeadlineTimer> FSignalDeadline;
     bool FInClose = false;      // closeEvent runs (its query or the close sequence)
     bool FInCloseQuery = false; // the close query asks (the view, the exit dialog)
     QPointer<QWindow> FWatchedWindow;
     bool FShown = false;
+    std::optional<QPoint> FPlaceFrameAt; // until the window manager has framed the window
     bool FClosed = false;
     TCommStatus FCommStatus = TCommStatus::Idle;
     QTimer* FClockTimer;

@@ -389,33 +389,68 @@ TEST_F(MainFormTest, AGiveBackThatDoesNotEndIsEndedAtItsBound)
 
 // A signal while nothing would let the close run: a request that never ends (the close defers to
 // it again and again), or a native window that is gone (no close event reaches the window). At
-// the signal's bound every wait ends and the close sequence runs all the same.
+// the signal's bound every wait ends and the close sequence runs all the same, once: a second
+// signal, or the bound after one, that comes while that sequence turns the event loop finds the
+// close running.
 TEST_F(MainFormTest, ASignalEndsTheProgramAtItsBoundWhateverHoldsTheClose)
 {
-    for (const bool windowGone : {false, true}) {
-        SCOPED_TRACE(windowGone ? "native window gone" : "a request that never ends");
-        LinkHooks().OneExchangeBoundMs = [] { return 300; };
-        LinkHooks().RequestRunning = [windowGone] { return !windowGone; };
+    enum class TThen { Nothing, SecondSignalInTheClose, BoundInTheSecondSignalsClose };
+    const struct
+    {
+        const char* name;
+        bool windowGone;
+        TThen then;
+    } cases[] = {
+        {"a request that never ends", false, TThen::Nothing},
+        {"native window gone", true, TThen::Nothing},
+        {"native window gone, a second signal inside the bound's close", true,
+         TThen::SecondSignalInTheClose},
+        {"native window gone, the bound inside a second signal's close", true,
+         TThen::BoundInTheSecondSignalsClose},
+    };
+    constexpr int bound = 300;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkHooks().OneExchangeBoundMs = [] { return bound; };
+        LinkHooks().RequestRunning = [&c] { return !c.windowGone; };
+        QElapsedTimer clock;
+        bool inside = false; // the close sequence has turned the event loop once
+        LinkHooks().ShutdownQueue = [&] {
+            calls << "ShutdownQueue";
+            if (std::exchange(inside, true))
+                return;
+            if (c.then == TThen::SecondSignalInTheClose)
+                form->CloseOnSignal(SIGINT);
+            while (c.then == TThen::BoundInTheSecondSignalsClose && clock.elapsed() < bound + 200)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        };
         showForm();
-        if (windowGone)
+        if (c.windowGone)
             form->windowHandle()->destroy();
         int closed = 0;
         QObject::connect(form.get(), &TfrmMainForm::Closed, [&] { ++closed; });
-        QElapsedTimer clock;
         clock.start();
         form->CloseOnSignal(SIGTERM);
+        if (c.then == TThen::BoundInTheSecondSignalsClose)
+            form->CloseOnSignal(SIGINT);
         QTimer tick;
         tick.start(5);
         while (closed == 0 && clock.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        // Whatever else the bound's timer would still do.
+        while (clock.elapsed() < bound + 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_EQ(closed, 1);
-        EXPECT_GE(clock.elapsed(), 300) << "not before the bound";
+        if (c.then != TThen::BoundInTheSecondSignalsClose) {
+            EXPECT_GE(clock.elapsed(), bound) << "not before the bound";
+        }
         EXPECT_TRUE(Wait::ShutdownRequested());
-        EXPECT_TRUE(calls.contains("ReleasePort"));
-        EXPECT_TRUE(dailyLog().contains("Application shutdown"));
+        EXPECT_EQ(calls.count("ReleasePort"), 1);
+        EXPECT_EQ(dailyLog().count("Application shutdown"), 1);
         form.reset();
         calls.clear();
         Wait::ResetShutdown();
+        QFile::remove(info->LogDir + QDate::currentDate().toString("yyyyMMdd") + ".log");
     }
 }
 
