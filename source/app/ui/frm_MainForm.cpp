@@ -17,6 +17,7 @@
 #include "pd_colophondll.h"
 #include "pd_dailylog.h"
 #include "pd_exceptreport.h"
+#include "pd_helpdocuments.h"
 #include "pd_suimsg.h"
 #include "pd_utils.h"
 
@@ -451,9 +452,9 @@ void TfrmMainForm::ShowAboutDialog()
         OnShowAbout();
 }
 
-QString TfrmMainForm::HelpDocument(const QString& name) const
+QString TfrmMainForm::HelpDocument(const char* name) const
 {
-    const QString path = appDir() + name;
+    const QString path = appDir() + QString::fromUtf8(name);
     if (QFileInfo(path).isFile())
         return path;
     MsgWarning(Format("The %s file is missing. Please re-install the program or contact Ostra "
@@ -471,7 +472,7 @@ void TfrmMainForm::OpenDocument(const QString& path)
 void TfrmMainForm::ShowCommHints()
 {
     THourGlass hourGlass;
-    const QString path = HelpDocument(QStringLiteral("commhints.htm"));
+    const QString path = HelpDocument(HelpDocuments::CommHints);
     if (!path.isEmpty() && OnShowReadMePage)
         OnShowReadMePage(path, 600, 600, QStringLiteral("Troubleshooting Hints"));
 }
@@ -479,7 +480,7 @@ void TfrmMainForm::ShowCommHints()
 void TfrmMainForm::ShowReadMe()
 {
     THourGlass hourGlass;
-    const QString path = HelpDocument(QStringLiteral("RV-500 ReadMe.htm"));
+    const QString path = HelpDocument(HelpDocuments::ReadMe);
     if (path.isEmpty() || !OnShowReadMePage)
         return;
     QSize screen(1024, 768);
@@ -492,14 +493,13 @@ void TfrmMainForm::ShowReadMe()
 void TfrmMainForm::ShowUserManual(bool WP)
 {
     THourGlass hourGlass;
-    OpenDocument(HelpDocument(WP ? QStringLiteral("RV-500 SW User Manual.pdf")
-                                 : QStringLiteral("RV-500 HDT User Manual.pdf")));
+    OpenDocument(HelpDocument(WP ? HelpDocuments::SwUserManual : HelpDocuments::HdtUserManual));
 }
 
 void TfrmMainForm::ShowQuickStartGuide(bool)
 {
     THourGlass hourGlass;
-    OpenDocument(HelpDocument(QStringLiteral("RV-500 Quick Start Guide.pdf")));
+    OpenDocument(HelpDocument(HelpDocuments::QuickStartGuide));
 }
 
 // ---- errors ----

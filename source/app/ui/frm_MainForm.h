@@ -143,7 +143,7 @@ class TfrmMainForm : public QMainWindow, public TMainWindowLink
     void SetCommStatus(TCommStatus status);
     void UpdateClock();
     // Builds the path in AppDir; warns and returns empty when the file is missing.
-    QString HelpDocument(const QString& name) const;
+    QString HelpDocument(const char* name) const;
     void OpenDocument(const QString& path);
 
     QPointer<TfrmSelectBase> FView;

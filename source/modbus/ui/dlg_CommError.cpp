@@ -5,6 +5,7 @@
 #include "app_info.h"
 #include "frm_ReadMe.h"
 #include "pd_formutils.h"
+#include "pd_helpdocuments.h"
 #include "pd_suimsg.h"
 
 #include <QApplication>
@@ -237,7 +238,7 @@ void TdlgCommError::amlDetailsClick()
 void TdlgCommError::amlTroubleshootingClick()
 {
     THourGlass hourGlass;
-    const QString path = appDir() + QStringLiteral("commhints.htm");
+    const QString path = appDir() + QString::fromUtf8(HelpDocuments::CommHints);
     if (!QFileInfo(path).isFile()) {
         MsgWarning(Format("The %s file is missing. Please re-install the program or contact Ostra "
                           "customer support to obtain a replacement file.",
