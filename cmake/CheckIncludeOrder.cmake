@@ -3,7 +3,9 @@
 # FOLDERS: the folders the build compiles the views and the application's windows from, relative
 # to SOURCE_DIR and separated by commas (source/CMakeLists.txt passes its libraries' lists).
 #
-# The views lie in three layers: the shared view layers, then the features, then the assembly.
+# The views and the program's screens lie in layers: the shared view layers, then the features
+# (those of views/ and the program's own screens, app/welcome and app/options), then the
+# assembly (app/assembly, the program's composition), then the application's windows (app/ui).
 # A file may include headers of its own folder (and of its logic/ folder), of the layers below
 # its own and of everything under the views (platform, app core, Modbus, device). A feature
 # never includes another feature's header: what two features share moves down into a shared
@@ -36,7 +38,7 @@ endforeach()
 foreach(d IN LISTS features)
   set(layer_${d} 1)
 endforeach()
-set(layer_views/assembly 2)
+set(layer_app/assembly 2)
 set(layer_app/ui 3)
 set(roots views app)
 
