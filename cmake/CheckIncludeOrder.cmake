@@ -9,9 +9,11 @@
 # A file may include headers of its own folder (and of its logic/ folder), of the layers below
 # its own and of everything under the views (platform, app core, Modbus, device). A feature
 # never includes another feature's header: what two features share moves down into a shared
-# layer, and a feature that needs another's window gets it from the assembly. Headers are found
-# by name (the include folders are flat), so a header's folder is where its name lives, and
-# `#include <name.h>` reaches it as surely as `#include "name.h"`: both spellings are checked.
+# layer, and a feature that needs another's window gets it from the assembly. Whatever the
+# layers say, nothing under views/ includes a header that lives under app/: the views sit below
+# the program. Headers are found by name (the include folders are flat), so a header's folder
+# is where its name lives, and `#include <name.h>` reaches it as surely as `#include "name.h"`:
+# both spellings are checked.
 #
 # Every folder under views/ and app/, whether the build compiles it or it only lies on disk, has
 # to have a layer in the order set out here: a folder without one would escape the check.
@@ -113,6 +115,12 @@ foreach(f IN LISTS files)
     set(target_unit "${home_${name}}")
     set(target_layer ${layer_${target_unit}})
     if(target_unit STREQUAL unit)
+      continue()
+    endif()
+    if(unit MATCHES "^views/" AND target_unit MATCHES "^app/")
+      message("${f}: includes ${spelled} of ${target_unit}; the views never include the "
+              "program's headers (app/)")
+      math(EXPR faults "${faults} + 1")
       continue()
     endif()
     # A file includes only layers below its own; the shared layers also include each other.

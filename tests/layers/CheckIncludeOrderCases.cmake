@@ -96,6 +96,12 @@ check_case(
         app/welcome/frm_welcome.cpp "#include <pd_assembly.h>\n"
   FAILS "app/welcome/frm_welcome.cpp: includes <pd_assembly.h> of app/assembly, which is not below app/welcome")
 
+# The views sit below the program: no file under views/ reaches a header under app/.
+check_case(
+  AViewIncludesAProgramScreensHeader
+  FILES views/instrument/frm_view.cpp "#include \"frm_view.h\"\n#include <frm_welcome.h>\n"
+  FAILS "views/instrument/frm_view.cpp: includes <frm_welcome.h> of app/welcome; the views never include the program's headers")
+
 # Folders without a layer, whether the build compiles them or they only lie on disk.
 check_case(
   ANewFolderTheBuildCompilesUnderTheViews
