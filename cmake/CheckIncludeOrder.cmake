@@ -3,13 +3,17 @@
 # FOLDERS: the folders the build compiles the views and the application's windows from, relative
 # to SOURCE_DIR and separated by commas (source/CMakeLists.txt passes its libraries' lists).
 #
-# The views lie in three layers: the shared view layers, then the features, then the assembly.
+# The views and the program's screens lie in layers: the shared view layers, then the features
+# (those of views/ and the program's own screens, app/welcome and app/options), then the
+# assembly (app/assembly, the program's composition), then the application's windows (app/ui).
 # A file may include headers of its own folder (and of its logic/ folder), of the layers below
 # its own and of everything under the views (platform, app core, Modbus, device). A feature
 # never includes another feature's header: what two features share moves down into a shared
-# layer, and a feature that needs another's window gets it from the assembly. Headers are found
-# by name (the include folders are flat), so a header's folder is where its name lives, and
-# `#include <name.h>` reaches it as surely as `#include "name.h"`: both spellings are checked.
+# layer, and a feature that needs another's window gets it from the assembly. Whatever the
+# layers say, nothing under views/ includes a header that lives under app/: the views sit below
+# the program. Headers are found by name (the include folders are flat), so a header's folder
+# is where its name lives, and `#include <name.h>` reaches it as surely as `#include "name.h"`:
+# both spellings are checked.
 #
 # Every folder under views/ and app/, whether the build compiles it or it only lies on disk, has
 # to have a layer in the order set out here: a folder without one would escape the check.
@@ -36,7 +40,7 @@ endforeach()
 foreach(d IN LISTS features)
   set(layer_${d} 1)
 endforeach()
-set(layer_views/assembly 2)
+set(layer_app/assembly 2)
 set(layer_app/ui 3)
 set(roots views app)
 
@@ -111,6 +115,12 @@ foreach(f IN LISTS files)
     set(target_unit "${home_${name}}")
     set(target_layer ${layer_${target_unit}})
     if(target_unit STREQUAL unit)
+      continue()
+    endif()
+    if(unit MATCHES "^views/" AND target_unit MATCHES "^app/")
+      message("${f}: includes ${spelled} of ${target_unit}; the views never include the "
+              "program's headers (app/)")
+      math(EXPR faults "${faults} + 1")
       continue()
     endif()
     # A file includes only layers below its own; the shared layers also include each other.

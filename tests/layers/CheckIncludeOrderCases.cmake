@@ -9,9 +9,9 @@ if(NOT CHECK OR NOT WORK_DIR)
   message(FATAL_ERROR "CHECK and WORK_DIR are not set")
 endif()
 
-# A tree that keeps the order: a shared layer, two features (one with a logic/ folder), the
-# assembly and the application's windows; angle brackets for headers of other libraries and of
-# the layers below.
+# A tree that keeps the order: a shared layer, two features of the views (one with a logic/
+# folder), a program screen, the program's assembly and the application's windows; angle
+# brackets for headers of other libraries and of the layers below.
 set(base_files
     views/core/pd_core.h "#pragma once\n"
     views/pages/pg_page.h "#pragma once\n#include \"pd_core.h\"\n"
@@ -20,11 +20,11 @@ set(base_files
     views/instrument/frm_view.h "#pragma once\n#include <QString>\n"
     views/instrument/logic/pd_nav.h "#pragma once\n#include <pd_modbus.h>\n#include <vector>\n"
     views/instrument/frm_view.cpp "#include \"frm_view.h\"\n#include <pd_nav.h>\n"
-    views/assembly/pd_assembly.cpp "#include <pg_page.h>\n#include \"frm_view.h\"\n"
     app/welcome/frm_welcome.h "#pragma once\n#include <pd_core.h>\n"
+    app/assembly/pd_assembly.cpp "#include <pg_page.h>\n#include \"frm_view.h\"\n#include <frm_welcome.h>\n"
     app/ui/frm_main.cpp "#include \"pd_assembly.h\"\n#include <frm_view.h>\n")
 set(base_folders views/core views/pages/logic views/instrument/logic views views/pages
-                 views/instrument views/assembly app/welcome app/ui)
+                 views/instrument app/welcome app/assembly app/ui)
 
 set(cases 0)
 set(wrong 0)
@@ -92,9 +92,15 @@ check_case(
   FAILS "views/core/pd_core.h: includes <frm_view.h> of views/instrument, which is not below views/core")
 check_case(
   AProgramScreenIncludesTheAssemblysHeaderInAngleBrackets
-  FILES views/assembly/pd_assembly.h "#pragma once\n"
+  FILES app/assembly/pd_assembly.h "#pragma once\n"
         app/welcome/frm_welcome.cpp "#include <pd_assembly.h>\n"
-  FAILS "app/welcome/frm_welcome.cpp: includes <pd_assembly.h> of views/assembly, which is not below app/welcome")
+  FAILS "app/welcome/frm_welcome.cpp: includes <pd_assembly.h> of app/assembly, which is not below app/welcome")
+
+# The views sit below the program: no file under views/ reaches a header under app/.
+check_case(
+  AViewIncludesAProgramScreensHeader
+  FILES views/instrument/frm_view.cpp "#include \"frm_view.h\"\n#include <frm_welcome.h>\n"
+  FAILS "views/instrument/frm_view.cpp: includes <frm_welcome.h> of app/welcome; the views never include the program's headers")
 
 # Folders without a layer, whether the build compiles them or they only lie on disk.
 check_case(
