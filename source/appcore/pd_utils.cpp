@@ -4,6 +4,9 @@
 #include "Wait.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string_view>
 
 std::int32_t HexTextToInt(const QString& S)
 {
@@ -178,5 +181,37 @@ QString SafeFileName(const QString& S)
     for (QChar& c : result)
         if (QStringLiteral("/\\\"*?<>|:").contains(c))
             c = u'_';
+    return result;
+}
+
+namespace {
+// The shortest form of std::to_chars: the fewest digits that read back as the same single.
+std::string_view ShortestSingleChars(float Value, char (&Buffer)[32])
+{
+    const auto res = std::to_chars(Buffer, Buffer + sizeof Buffer, Value);
+    return {Buffer, std::size_t(res.ptr - Buffer)};
+}
+} // namespace
+
+QString ShortestSingleText(float Value)
+{
+    char buffer[32];
+    const std::string_view text = ShortestSingleChars(Value, buffer);
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+double SingleAsDecimal(float Value)
+{
+    if (!std::isfinite(Value))
+        return double(Value);
+    char buffer[32];
+    const std::string_view text = ShortestSingleChars(Value, buffer);
+    double result = double(Value);
+    std::from_chars(text.data(), text.data() + text.size(), result);
+    // A decimal right next to the midpoint of two singles can have its nearest double on that
+    // midpoint, which narrows to the other single; one step towards the value keeps the decimal
+    // in its first fifteen digits and narrows back to the value.
+    if (float(result) != Value)
+        result = std::nextafter(result, double(Value));
     return result;
 }

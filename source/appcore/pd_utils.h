@@ -38,3 +38,12 @@ QByteArray ReadStreamLine(const QByteArray& Stream, qint64& Pos);
 
 // Slashes, backslashes, double quotes, "*", "?", "<", ">", "|" and ":" become "_".
 QString SafeFileName(const QString& S);
+
+// The shortest decimal that reads back as the same single: "0.8", "123.4567", "1e-07"
+// ("nan", "inf" and "-inf" for the values that are no numbers).
+QString ShortestSingleText(float Value);
+// The double nearest that decimal: 0.8 for the single nearest 0.8, where widening the single
+// gives 0.800000011920929. It always narrows back to the same single: where the nearest double
+// would not (a decimal next to the midpoint of two singles), the next one towards the value,
+// which shows the same decimal in fifteen digits. NaN and the infinities stay as they are.
+double SingleAsDecimal(float Value);

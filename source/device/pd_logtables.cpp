@@ -267,8 +267,8 @@ TLogRow FlowLogRow(const TLogTable& table, const TLogRecord& record, const TLogR
     putCommon(table, row, record.DateCode, record.TimeCode, ring, slot);
     const double converted =
         GallonsToVolumeUnit(record.Total, format.VolumeUnits).value_or(double(record.Total));
-    table.Put(row, QStringLiteral("DATA_T1"), double(record.Total));
-    table.Put(row, QStringLiteral("DATA_T1_RUNTIME"), double(record.RunTime));
+    table.Put(row, QStringLiteral("DATA_T1"), record.Total);
+    table.Put(row, QStringLiteral("DATA_T1_RUNTIME"), record.RunTime);
     table.Put(row, QStringLiteral("DATACONV_T1"),
               RoundToDecimals(converted, format.VolumeDecimals));
     table.Put(row, QStringLiteral("DATACONV_T1_ACTUAL"), RoundToDecimals(converted, 6));
@@ -290,8 +290,8 @@ TLogRow UserEventRow(const TLogTable& table, const TUserEventRecord& record, con
         table.Put(row, QStringLiteral("REGISTER_NAME"), QStringLiteral("Device Reset"));
         return row;
     }
-    table.Put(row, QStringLiteral("DATA_NEWVALUE"), double(record.NewValue));
-    table.Put(row, QStringLiteral("DATA_OLDVALUE"), double(record.OldValue));
+    table.Put(row, QStringLiteral("DATA_NEWVALUE"), record.NewValue);
+    table.Put(row, QStringLiteral("DATA_OLDVALUE"), record.OldValue);
     const auto name = registerName ? registerName(record.Address) : std::nullopt;
     table.Put(row, QStringLiteral("REGISTER_NAME"), name.value_or(QStringLiteral("<Unknown>")));
     return row;

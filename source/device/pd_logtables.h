@@ -26,7 +26,10 @@ struct TLogField
     int Precision = 15;      // significant digits of a float shown without a format
 };
 
-using TLogRow = std::vector<QVariant>; // one value per field; a null QVariant is empty
+// One value per field; a null QVariant is empty. A field taken unchanged from a record's single
+// (the total, the run time, an event's old and new value) holds it as a float, so that an export
+// knows the value is a single; everything else reads it widened to a double.
+using TLogRow = std::vector<QVariant>;
 
 class TLogTable : public QObject
 {

@@ -5,10 +5,10 @@
 #include "Trace.h"
 #include "pd_devchars.h"
 #include "pd_suimsg.h"
+#include "pd_utils.h"
 
 #include <QLocale>
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -19,15 +19,10 @@ constexpr int tAscii = 5;     // word-addressed
 constexpr int tByteFloat = 5; // byte-addressed
 constexpr int tWordFloat = 4; // word-addressed
 
-bool IsFloat(bool byteAddressed, int dataType)
-{
-    return dataType == (byteAddressed ? tByteFloat : tWordFloat);
-}
-
 // Whether b0 is the most significant byte of the value.
 bool MsbFirst(bool byteAddressed, int dataType, bool reversed)
 {
-    const bool normal = !byteAddressed || IsFloat(byteAddressed, dataType);
+    const bool normal = !byteAddressed || IsFloatRegisterType(byteAddressed, dataType);
     return normal != reversed;
 }
 
@@ -150,6 +145,11 @@ std::optional<double> HexToValue(const QString& text, bool byteAddressed, int da
 
 } // namespace
 
+bool IsFloatRegisterType(bool byteAddressed, int dataType)
+{
+    return dataType == (byteAddressed ? tByteFloat : tWordFloat);
+}
+
 int RegisterValueByteCount(bool byteAddressed, int dataType)
 {
     const TDataTypeInfo& type = TdmMain::DataTypeInfo(
@@ -176,7 +176,7 @@ TDecodedValue DecodeRegisterValue(bool byteAddressed, int dataType, bool reverse
             throw ERangeError(Format(
                 QStringLiteral("The byte pair %d, %d joins to %d, above 65535"), high, low, v));
         d.Value = v;
-    } else if (IsFloat(byteAddressed, dataType)) {
+    } else if (IsFloatRegisterType(byteAddressed, dataType)) {
         d.Value = double(std::bit_cast<float>(Join(bytes, msb)));
     } else {
         d.Value = double(Join(bytes, msb));
@@ -190,7 +190,7 @@ TRegisterBytes EncodeRegisterValue(bool byteAddressed, int dataType, bool revers
 {
     const int n = RegisterValueByteCount(byteAddressed, dataType);
     const bool msb = MsbFirst(byteAddressed, dataType, reversed);
-    if (IsFloat(byteAddressed, dataType)) {
+    if (IsFloatRegisterType(byteAddressed, dataType)) {
         if (std::isfinite(value) && std::abs(value) > double(std::numeric_limits<float>::max()))
             throw ERangeError(Format(QStringLiteral("%s does not fit the type \"%s\""),
                                      Number(value), TypeName(byteAddressed, dataType)));
@@ -254,11 +254,9 @@ QString RegisterValueText(double value, bool byteAddressed, int dataType)
 {
     if (std::isnan(value))
         return QStringLiteral("NaN");
-    if (!IsFloat(byteAddressed, dataType))
+    if (!IsFloatRegisterType(byteAddressed, dataType))
         return QString::number(value, 'f', 0);
-    char buf[32];
-    const auto res = std::to_chars(buf, buf + sizeof buf, float(value));
-    return QString::fromLatin1(buf, res.ptr - buf);
+    return ShortestSingleText(float(value));
 }
 
 void DecodeValue_WordAddr(TModbusRegisterRow& row, int dataType, bool reversed, std::size_t offset,

@@ -19,6 +19,8 @@
 
 using TRegisterBytes = std::vector<std::uint8_t>;
 
+// Whether the type is the single-precision float of the addressing type.
+bool IsFloatRegisterType(bool byteAddressed, int dataType);
 // Bytes that a value of the type occupies (ERangeError outside 1..5).
 int RegisterValueByteCount(bool byteAddressed, int dataType);
 

@@ -1,8 +1,13 @@
 #include "pd_utils.h"
 
+#include "SingleValues.h"
+
 #include <QElapsedTimer>
 #include <QTimer>
+#include <bit>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 TEST(Utils, HexText)
 {
@@ -71,6 +76,31 @@ TEST(Utils, StreamHelpers)
     EXPECT_EQ(ReadStreamLine(stream, pos), "\nline2") << "the LF begins the next line";
     EXPECT_EQ(ReadStreamLine(stream, pos), "\nend");
     EXPECT_EQ(pos, stream.size() + 1);
+}
+
+TEST(Utils, ASingleStandsForItsShortestDecimal)
+{
+    for (const TSingleValue& v : kSingleValues) {
+        EXPECT_EQ(ShortestSingleText(v.Single), v.Text) << v.Text;
+        EXPECT_EQ(AllDigits(SingleAsDecimal(v.Single)), AllDigits(v.Decimal));
+        EXPECT_EQ(ShortestSingleText(float(SingleAsDecimal(v.Single))), v.Text) << "narrows back";
+    }
+    // The ends of the range.
+    const float largest = std::numeric_limits<float>::max();
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    EXPECT_EQ(SingleAsDecimal(largest), 3.4028235e38);
+    EXPECT_EQ(SingleAsDecimal(tiny), 1e-45);
+    EXPECT_EQ(ShortestSingleText(float(SingleAsDecimal(tiny))), "1e-45");
+    // The decimal of this single lies so close to the midpoint with its neighbour that its
+    // nearest double narrows to the neighbour.
+    const float nearMidpoint = std::bit_cast<float>(0x15ae43fdu);
+    EXPECT_EQ(ShortestSingleText(nearMidpoint), "7.038531e-26");
+    EXPECT_EQ(ShortestSingleText(float(SingleAsDecimal(nearMidpoint))), "7.038531e-26");
+    EXPECT_EQ(QString::number(SingleAsDecimal(nearMidpoint), 'g', 15), "7.038531e-26");
+    EXPECT_TRUE(std::isnan(SingleAsDecimal(std::numeric_limits<float>::quiet_NaN())));
+    EXPECT_EQ(SingleAsDecimal(-std::numeric_limits<float>::infinity()),
+              -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(ShortestSingleText(std::numeric_limits<float>::infinity()), "inf");
 }
 
 TEST(Utils, DelayWithMessagesKeepsEventsFlowing)

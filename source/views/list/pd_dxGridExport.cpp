@@ -172,6 +172,17 @@ bool IsFloatField(TGridFieldType T)
     return T == gftFloat || T == gftCurrency || T == gftBCD;
 }
 
+// A single goes in as the decimal it stands for: widened to a double it would read
+// 0.800000011920929 in the sheet where the unit holds 0.8.
+double CellNumber(const QVariant& Value, bool& Ok)
+{
+    if (Value.typeId() == QMetaType::Float) {
+        Ok = true;
+        return SingleAsDecimal(Value.toFloat());
+    }
+    return Value.toDouble(&Ok);
+}
+
 // Excel's function numbers of the summary kinds (SUM, MIN, MAX, COUNTA, AVERAGE).
 int FunctionIndex(TGridSummaryKind Kind)
 {
@@ -525,7 +536,7 @@ void TdxDBGridExportExcelExt::WriteCell(const TGridExportNode& Node, int K)
                 number = double(v);
             }
         } else {
-            const double v = cell.Value.isNull() ? 0 : cell.Value.toDouble(&ok);
+            const double v = cell.Value.isNull() ? 0 : CellNumber(cell.Value, ok);
             if (ok && std::isfinite(v)) {
                 Number(FRow, col, xf, v);
                 number = v;

@@ -78,7 +78,9 @@ struct TGridExportColumn
 
 struct TGridExportCell
 {
-    QVariant Value;      // the field's value (a null variant is a Null field)
+    // The field's value (a null variant is a Null field). A float is a single as the device
+    // holds it; a number field writes it as the double nearest its shortest decimal.
+    QVariant Value;
     QString DisplayText; // the text the grid shows (for an image column, the value's description)
     QColor Color;        // the cell's background; invalid: the grid's colour
 };

@@ -17,7 +17,8 @@ struct TGridColumnDef
 {
     QString FieldName;
     QString Caption;
-    // The field's value (exports, sorting, the filter); a null QVariant is an empty field.
+    // The field's value (exports, sorting, the filter); a null QVariant is an empty field, a
+    // float a single as the device holds it (the exports write its shortest decimal).
     std::function<QVariant(int row)> Value;
     // The text the grid shows; empty function: the value as text.
     std::function<QString(int row)> Text{};

@@ -36,7 +36,9 @@ std::vector<TGridColumnDef> RegisterGridColumns(const TdmMain* cat, TRegGridHook
         c.Value = value;
         return c;
     };
-    auto optional = [](const std::optional<double>& v) { return v ? QVariant(*v) : QVariant(); };
+    auto number = [row, byteAddressed = hooks.ByteAddressing](int r) {
+        return RowValue(row(r), byteAddressed());
+    };
     auto post = [row, post = hooks.Post](int column) {
         return [row, post, column](int r, const QVariant& typed) {
             return post(row(r).RegIndex, column, typed.toString());
@@ -86,8 +88,7 @@ std::vector<TGridColumnDef> RegisterGridColumns(const TdmMain* cat, TRegGridHook
         }
         return role == Qt::ForegroundRole ? valueStyle(r, role) : QVariant();
     };
-    cols[colDataValue] = field("DataValue", QStringLiteral("Data Value"),
-                               [row, optional](int r) { return optional(row(r).DataValue); });
+    cols[colDataValue] = field("DataValue", QStringLiteral("Data Value"), number);
     cols[colDataValue].SetValue = post(colDataValue);
     cols[colDataValue].Style = valueStyle;
     cols[colDataValue].Alignment = Qt::AlignRight | Qt::AlignVCenter;
@@ -104,10 +105,10 @@ std::vector<TGridColumnDef> RegisterGridColumns(const TdmMain* cat, TRegGridHook
                                   [row](int r) { return QVariant(row(r).GroupMapName); });
     // The visible value: the characters of an "ASCII (2 char)" row, the number of any other.
     cols[colDataValueWrapper] =
-        field("DataValueText", QStringLiteral("Data Value"), [row, optional](int r) {
+        field("DataValueText", QStringLiteral("Data Value"), [row, number](int r) {
             const TModbusRegisterRow& x = row(r);
             return x.DataTypeStr == QStringLiteral("ASCII (2 char)") ? QVariant(x.DataValueText)
-                                                                     : optional(x.DataValue);
+                                                                     : number(r);
         });
     cols[colDataValueWrapper].Text = [row, byteAddressed = hooks.ByteAddressing](int r) {
         const TModbusRegisterRow& x = row(r);

@@ -1,6 +1,7 @@
 #include "pd_dxGridExport.h"
 
 #include "FullDisk.h"
+#include "SingleValues.h"
 #include "TempDir.h"
 
 #include <QFile>
@@ -586,12 +587,27 @@ widths = {str(c): i.width for c, i in sh.colinfo_map.items()}
 print(json.dumps({"cells": cells, "widths": widths}))
 )";
 
-TEST_F(GridExportTest, XlrdReadsTheTextsNumbersColoursAndWidths)
+bool XlrdInstalled()
 {
     QProcess probe;
     probe.start("/usr/bin/python3", {"-c", "import xlrd"});
-    if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit ||
-        probe.exitCode() != 0)
+    return probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit &&
+           probe.exitCode() == 0;
+}
+
+// The cells of a file as XlrdScript reads them.
+QJsonObject XlrdCells(const QString& file)
+{
+    QProcess p;
+    p.start("/usr/bin/python3", {"-c", XlrdScript, file});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object()["cells"].toObject();
+}
+
+TEST_F(GridExportTest, XlrdReadsTheTextsNumbersColoursAndWidths)
+{
+    if (!XlrdInstalled())
         GTEST_SKIP() << "/usr/bin/python3 with xlrd is not installed (python3-xlrd)";
 
     TGridExportGrid g = DailyLog();
@@ -631,6 +647,34 @@ TEST_F(GridExportTest, XlrdReadsTheTextsNumbersColoursAndWidths)
     EXPECT_EQ(field(4, 1, "align").toInt(), 3);
     EXPECT_EQ(field(4, 1, "font").toString(), "DejaVu Sans");
     EXPECT_EQ(sheet["widths"]["3"].toInt(), 7200);
+}
+
+TEST_F(GridExportTest, ASingleIsWrittenAsItsShortestDecimalAndADoubleAsItIs)
+{
+    TGridExportGrid g;
+    g.Columns = {Column("Single", "SINGLE", gftFloat), Column("Double", "DOUBLE", gftFloat)};
+    for (const TSingleValue& v : kSingleValues)
+        g.Nodes.push_back(Record({Cell(QVariant(v.Single)), Cell(double(v.Single))}));
+    const TSheet s = Export(g);
+    for (int i = 0; i < int(std::size(kSingleValues)); ++i) {
+        const TSingleValue& v = kSingleValues[i];
+        EXPECT_EQ(s.At(i + 1, 0).Id, 0x0203) << v.Text;
+        EXPECT_EQ(AllDigits(s.At(i + 1, 0).Value()), AllDigits(v.Decimal)) << v.Text;
+        EXPECT_EQ(AllDigits(s.At(i + 1, 1).Value()), AllDigits(v.Single)) << v.Text;
+    }
+
+    if (!XlrdInstalled())
+        GTEST_SKIP() << "/usr/bin/python3 with xlrd is not installed (python3-xlrd)";
+    const QJsonObject cells = XlrdCells(path("out.xls"));
+    for (int i = 0; i < int(std::size(kSingleValues)); ++i) {
+        const TSingleValue& v = kSingleValues[i];
+        const QJsonObject single = cells[QString("%1,0").arg(i + 1)].toObject();
+        EXPECT_EQ(single["type"].toInt(), 2) << v.Text << ": a number";
+        EXPECT_EQ(AllDigits(single["value"].toDouble()), AllDigits(v.Decimal)) << v.Text;
+        EXPECT_EQ(AllDigits(cells[QString("%1,1").arg(i + 1)]["value"].toDouble()),
+                  AllDigits(v.Single))
+            << v.Text;
+    }
 }
 
 } // namespace

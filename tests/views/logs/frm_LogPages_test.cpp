@@ -1,6 +1,7 @@
 // The log pages end to end: downloads from the simulated device through the access queue, the
 // grids, trends, autosaves and exports read back by real readers.
 #include "LogPagesFixture.h"
+#include "SingleValues.h"
 #include "pd_gridadapter.h"
 #include "pd_gridreport.h"
 #include "pd_logtables.h"
@@ -623,6 +624,56 @@ TEST_F(TLogPagesTest, HourlyExcelAutosaveReadsBackAsTheGridsRows)
     EXPECT_TRUE(grid->isColumnHidden(grid->ColumnOf("DATA_T1_RUNTIME")));
     EXPECT_EQ(grid->font().pointSize(), 9);
     EXPECT_EQ(grid->FlowCaption(), "Flow Volume (gal)");
+}
+
+TEST_F(TLogPagesTest, ExcelSheetsHoldTheDevicesSinglesAsTheirShortestDecimals)
+{
+    begin(0x01, 1); // gal
+    const int n = int(std::size(kSingleValues));
+    // The low-flow cut-off changed from 0.5 to each value in turn; the hourly run times are the
+    // same singles.
+    fillRing(TSimRing::Hourly, 0, n, n, n);
+    sim->WithDevice([&](TSimDevice& d) {
+        float old = 0.5f;
+        for (int i = 0; i < n; ++i) {
+            const float value = kSingleValues[i].Single;
+            TSimLogs::PutEventRecord(d, i, {1, 12062, 101600, 30510, old, value});
+            old = value;
+            TSimFlowRecord r = TSimLogs::FlowRecord(d, TSimRing::Hourly, i);
+            r.RunTime = value;
+            TSimLogs::PutFlowRecord(d, TSimRing::Hourly, i, r);
+        }
+        TSimLogs::SetPointers(d, TSimRing::Event, n, 0);
+    });
+    appInfo->WriteInteger("Archive", "AutosaveFileType", 1);
+    pages->actDownloadAllLogs->trigger();
+    runQueue();
+    pages->SetCurrentPage(dpUserEvents);
+    pages->actDownloadAllLogs->trigger();
+    runQueue();
+    ASSERT_EQ(wellFiles("12345_*_E.xls").size(), 1);
+    ASSERT_EQ(wellFiles("12345_*_H.xls").size(), 1);
+    const auto events = ReadXlsRows(wellFolder() + wellFiles("12345_*_E.xls").front());
+    const auto hourly = ReadXlsRows(wellFolder() + wellFiles("12345_*_H.xls").front());
+    if (!events || !hourly)
+        GTEST_SKIP() << "xlrd not available";
+    ASSERT_EQ(events->size(), 13 + n);
+    ASSERT_EQ(hourly->size(), 13 + n);
+    TLogGrid* grid = pages->dbgUserChanges();
+    double old = 0.5;
+    for (int i = 0; i < n; ++i) {
+        const TSingleValue& v = kSingleValues[i];
+        const QJsonArray change = (*events)[13 + i].toArray();
+        EXPECT_EQ(AllDigits(change[7].toDouble()), AllDigits(old)) << v.Text << ": Old Value";
+        EXPECT_EQ(AllDigits(change[8].toDouble()), AllDigits(v.Decimal)) << v.Text << ": New Value";
+        EXPECT_EQ(AllDigits((*hourly)[13 + i].toArray()[5].toDouble()), AllDigits(v.Decimal))
+            << v.Text << ": Run Time";
+        old = v.Decimal;
+        // The grid shows the widened single at six decimals (123.456703).
+        EXPECT_EQ(grid->model()->index(i, grid->ColumnOf("DATA_NEWVALUE")).data().toString(),
+                  QString::number(double(v.Single), 'f', 6))
+            << v.Text;
+    }
 }
 
 TEST_F(TLogPagesTest, PageHooksShowTheDevicesUnitsContractHourAndWellName)

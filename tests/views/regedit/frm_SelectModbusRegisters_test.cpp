@@ -1,6 +1,7 @@
 #include "ModalScript.h"
 #include "RegEditFixture.h"
 #include "Screenshot.h"
+#include "SingleValues.h"
 #include "Trace.h"
 #include "WheelMouse.h"
 #include "WinMessage.h"
@@ -522,6 +523,43 @@ TEST_F(RegEditor, AllTabReadsExpandedMapsExportsAndPrints)
     if (const auto text = PdfText(pdf)) {
         EXPECT_TRUE(text->contains("Modbus Registers - All Register Maps"));
         EXPECT_TRUE(text->contains("Product Code"));
+    }
+}
+
+TEST_F(RegEditor, FloatRowsReachTheSheetAsTheDeviceHoldsThem)
+{
+    startEditor(BundleDatFile());
+    selectTab("503 Totals and Run Times");
+    const int n = int(std::size(kSingleValues));
+    sim->WithDevice([&](TSimDevice& d) {
+        for (int i = 0; i < n; ++i)
+            SimSetFloat(d.Registers(), 17011 + 2 * i, kSingleValues[i].Single);
+    });
+    ASSERT_TRUE(runAction(editor->actGetAllData));
+    ui->inputs = {QString("totals.xls")};
+    editor->actExportGrdToExcel->trigger();
+    const auto sheet = ReadXlsRows(appInfo->DataDir + "totals.xls");
+    if (!sheet)
+        GTEST_SKIP() << "xlrd not available";
+    const QJsonArray captions = (*sheet)[0].toArray();
+    const auto column = [&](const QString& caption) {
+        for (int c = 0; c < captions.size(); ++c)
+            if (captions[c].toString() == caption)
+                return c;
+        ADD_FAILURE() << "no column " << caption.toStdString();
+        return 0;
+    };
+    const int name = column("Register Name"), value = column("Data Value");
+    for (int i = 0; i < n; ++i) {
+        const TSingleValue& v = kSingleValues[i];
+        const int r = reg("T1 Grand Total", "503 Totals and Run Times") + i;
+        const QJsonArray line = (*sheet)[1 + i].toArray();
+        EXPECT_EQ(line[name].toString(), row(r).VarName);
+        EXPECT_EQ(AllDigits(line[value].toDouble()), AllDigits(v.Decimal)) << v.Text;
+        // The grid shows the single widened to a double (0.800000011920929).
+        EXPECT_EQ(gridIndex(*editor, r, T::colDataValue).data().toString(),
+                  QVariant(double(v.Single)).toString())
+            << v.Text;
     }
 }
 

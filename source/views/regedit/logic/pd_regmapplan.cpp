@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 std::vector<int> MapRowIndexes(const TdmMain& catalogue, const QString& mapName)
 {
@@ -183,4 +184,18 @@ QString RowValueText(const TModbusRegisterRow& row, bool byteAddressed)
     if (!row.DataValue)
         return {};
     return RegisterValueText(*row.DataValue, byteAddressed, row.DataType);
+}
+
+QVariant RowValue(const TModbusRegisterRow& row, bool byteAddressed)
+{
+    if (!row.DataValue)
+        return {};
+    const double value = *row.DataValue;
+    if (IsFloatRegisterType(byteAddressed, row.DataType) &&
+        std::abs(value) <= double(std::numeric_limits<float>::max())) {
+        const float single = float(value);
+        if (double(single) == value)
+            return QVariant(single);
+    }
+    return QVariant(value);
 }

@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <optional>
 #include <vector>
 
@@ -90,3 +91,7 @@ std::optional<QString> EditValidateMessage(TRegEditField field, const QString& t
 QString DataLogLine(const QDateTime& time, const QString& tag, const QStringList& values);
 // A row's value as the grid and the data log show it (empty when it has none).
 QString RowValueText(const TModbusRegisterRow& row, bool byteAddressed);
+// A row's number as the grid's value (null when it has none). A float row's single goes as a
+// float, so that an export writes it as the device holds it; a number the single cannot hold
+// (typed into the column that stores without converting) stays a double.
+QVariant RowValue(const TModbusRegisterRow& row, bool byteAddressed);
