@@ -69,6 +69,7 @@ class TSerialWorker : public QObject
                                                            const TLineSettings& line, bool rs485)
     {
         FPath = path;
+        FFaultRun = 0;
         FPort = std::make_unique<QSerialPort>();
         FPort->setPortName(path);
         if (!FPort->open(QIODevice::ReadWrite)) {
@@ -229,6 +230,8 @@ class TSerialWorker : public QObject
         return failure;
     }
 
+    int descriptor() const { return FPort ? int(FPort->handle()) : -1; }
+
   private:
     // The port's error text. A failing call may have reported an error whose handler closed
     // the port meanwhile, so the port is looked at again.
@@ -244,6 +247,7 @@ class TSerialWorker : public QObject
         const QByteArray bytes = FPort->readAll();
         if (bytes.isEmpty())
             return;
+        FFaultRun = 0;
         TSerialPort* owner = FOwner;
         // Bytes read before an input flush reach the GUI thread after it was asked for: they
         // belong to what the flush discards.
@@ -257,8 +261,8 @@ class TSerialWorker : public QObject
     // whatever error code an earlier call on this thread left behind ("Resource temporarily
     // unavailable" is a common one). It happens on a healthy line: a write waits for its bytes
     // to leave and takes the bytes that arrive meanwhile, and the data-available notice already
-    // queued then finds none. So the port's word alone never ends the line: it is lost only when
-    // its device is gone or hung up.
+    // queued then finds none. So one fault never ends the line: it is lost when its device is
+    // gone or hung up, or when its reads keep failing with no byte read between them.
     void portFault()
     {
         if (!FPort)
@@ -266,6 +270,16 @@ class TSerialWorker : public QObject
         const QString why = FPort->errorString();
         if (lineGone()) {
             lost(QStringLiteral("the line was closed or unplugged (%1)").arg(why));
+            return;
+        }
+        // A stale fault comes at most once per queued notice, and the bytes that the write took
+        // are read before the next one, so a healthy line never strings many together. A driver
+        // that fails every read (EIO) on a descriptor that stays readable and never hangs up
+        // brings one on every turn of this thread's loop. The bound is a count, not a time:
+        // such faults come microseconds apart, so any short time would still let thousands by,
+        // and a count holds the same on a slow machine as on a fast one.
+        if (++FFaultRun >= kFaultRunLimit) {
+            lost(QStringLiteral("the line fails every read (%1)").arg(why));
             return;
         }
         FPort->clearError();
@@ -300,11 +314,15 @@ class TSerialWorker : public QObject
         reply([owner, message] { owner->portFailed(TPortErrorKind::IO, message); });
     }
 
+    // Faults in a row that end the line; see portFault.
+    static constexpr int kFaultRunLimit = 8;
+
     TSerialPort* FOwner;
     std::unique_ptr<QSerialPort> FPort;
     QString FPath;
     TLineSettings FLine;
     bool FRtsAroundWrite = false;
+    int FFaultRun = 0; // port faults since a byte was last read
 };
 
 int TSerialPort::AddWriteObserver(TWriteObserver observer)
@@ -384,6 +402,17 @@ void TSerialPort::DoClose()
     TSerialWorker* worker = FWorker.get();
     post([worker, done] {
         worker->close();
+        worker->reply([done] { *done = true; });
+    });
+    Wait::WaitUntil([&] { return *done; }, 5000);
+}
+
+void TSerialPort::WithDescriptor(const std::function<void(int descriptor)>& f)
+{
+    auto done = std::make_shared<bool>(false);
+    TSerialWorker* worker = FWorker.get();
+    post([worker, done, f] {
+        f(worker->descriptor());
         worker->reply([done] { *done = true; });
     });
     Wait::WaitUntil([&] { return *done; }, 5000);

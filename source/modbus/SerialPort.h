@@ -36,6 +36,11 @@ class TSerialPort final : public TSerialComponent
     static int AddWriteObserver(TWriteObserver observer);
     static void RemoveWriteObserver(int id);
 
+    // Runs f on the I/O thread, between two turns of its event loop, with the open port's
+    // descriptor (-1 when the port is closed), and returns once it has run. Tests put another
+    // file behind the port with it, as a failing driver would.
+    void WithDescriptor(const std::function<void(int descriptor)>& f);
+
   protected:
     void DoOpen(const QString& path) override;
     void DoClose() override;

@@ -8,6 +8,7 @@
 #include "rv500sim.h"
 #include "sim_device.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -381,6 +382,76 @@ TEST_F(SimLink, BytesArrivingWhileWritingNeverLoseTheLine)
         master->SetTimeout(1000);
         EXPECT_TRUE(master->ReadRegisters_Blocking(1, 100, 3, nullptr));
     }
+}
+
+// A driver may fail every read on a line that stays readable and never hangs up. Files put
+// behind the port's descriptor stand in for it: the port counts the line as lost, once, with the
+// system's reason, instead of turning its loop for ever, and the next request opens it afresh.
+TEST_F(SimLink, ReadsThatKeepFailingLoseTheLineOnce)
+{
+    const struct Case
+    {
+        const char* name;
+        const char* path;
+        int flags;
+        const char* reason;
+    } cases[] = {
+        // Qt reports this one as a resource error, as it does EIO, and stops its read notices
+        // until the next read.
+        {"resource error", "/dev/null", O_WRONLY, "Bad file descriptor"},
+        // Any other read error leaves its reading on.
+        {"read error", "/", O_RDONLY | O_DIRECTORY, "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        ASSERT_TRUE(master->ReadRegisters_Blocking(1, 100, 1, nullptr));
+        auto& port = dynamic_cast<TSerialPort&>(master->Port()->comModbus());
+        const QString lostLine = QStringLiteral("I/O error on %1").arg(sim->DevicePath());
+        QStringList losses;
+        const int sink = Trace::AddSink([&](const QString& line) {
+            if (line.contains(lostLine))
+                losses << line;
+        });
+        const auto removeSink = qScopeGuard([&] { Trace::RemoveSink(sink); });
+        const int failing = ::open(c.path, c.flags | O_CLOEXEC);
+        ASSERT_GE(failing, 0);
+        port.WithDescriptor([&](int fd) { ::dup2(failing, fd); });
+        ::close(failing);
+        EXPECT_TRUE(waitFor([&] { return !losses.isEmpty(); }));
+        port.WithDescriptor([](int) {}); // what the port's thread sent meanwhile has arrived
+        ASSERT_EQ(losses.size(), 1);
+        EXPECT_TRUE(losses[0].contains(QLatin1String(c.reason))) << losses[0].toStdString();
+        EXPECT_FALSE(port.IsOpen());
+        EXPECT_TRUE(master->ReadRegisters_Blocking(1, 100, 1, nullptr));
+    }
+}
+
+// A read that fails once on a healthy line, with bytes read after it, keeps the port, however
+// often it happens.
+TEST_F(SimLink, AFailedReadFollowedByBytesKeepsTheLine)
+{
+    start();
+    ASSERT_TRUE(master->ReadRegisters_Blocking(1, 100, 1, nullptr));
+    auto& port = dynamic_cast<TSerialPort&>(master->Port()->comModbus());
+    const int failing = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(failing, 0);
+    const auto closeFailing = qScopeGuard([&] { ::close(failing); });
+    const int rounds = 20; // more than the faults in a row that end a line
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        // One turn of the port's loop with a failing file behind it, then the line again.
+        port.WithDescriptor([&](int fd) {
+            const int line = ::dup(fd);
+            ::dup2(failing, fd);
+            QCoreApplication::processEvents();
+            ::dup2(line, fd);
+            ::close(line);
+        });
+        EXPECT_TRUE(master->ReadRegisters_Blocking(1, 100, 1, nullptr));
+    }
+    EXPECT_EQ(traces.Lines.filter(QStringLiteral("the port reported")).size(), rounds);
+    EXPECT_FALSE(traced(QStringLiteral("I/O error on")));
 }
 
 TEST_F(SimLink, PseudoTerminalRefusalsAreNotPortFaults)
