@@ -3,6 +3,7 @@
 #include "IniFile.h"
 #include "TempDir.h"
 #include "VersionBlock.h"
+#include "XSession.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -44,7 +45,7 @@ class ProgramTest : public TTempDirTest
         env.insert("XDG_RUNTIME_DIR", path("run"));
         // What a program that is killed leaves of its temporary files stays with the test.
         env.insert("TMPDIR", path("tmp"));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QT_QPA_PLATFORM", extra.value("QT_QPA_PLATFORM", "offscreen"));
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::MergedChannels);
         p->start(path("app/rvdesk"), {});
@@ -257,4 +258,60 @@ TEST_F(ProgramTest, ACrashLeavesAReportInTheLogFolder)
     const QString report = QString::fromUtf8(readFile("app/logs/" + reports[0]));
     EXPECT_TRUE(report.startsWith("RV-500 Error\n")) << report.toStdString();
     EXPECT_TRUE(report.contains("Signal 11 (SIGSEGV)"));
+}
+
+// Under a window manager the window reopens with its frame where it was left: the settings' Top
+// and Left are the frame's top-left, written at the close and placed at the next start, also
+// after the window manager has moved the window.
+TEST_F(ProgramTest, TheWindowReopensWithItsFrameWhereItWasLeft)
+{
+    if (const QStringList missing = TXSession::MissingTools(); !missing.isEmpty())
+        GTEST_SKIP() << "not installed: " << missing.join(", ").toStdString();
+    TXSession x;
+    ASSERT_FALSE(x.Display().isEmpty()) << "no X display with a window manager came up";
+    // A port that cannot be opened: the program says so in a box and stays on its welcome screen.
+    writeFile("app/rvdesk.INI", "[COM Ports]\nCOM9=/nonexistent/line\n[Modbus Port]\nPort=9\n"
+                                "[Position]\nTop=90\nLeft=100\n");
+    QProcessEnvironment xcb;
+    xcb.insert("DISPLAY", x.Display());
+    xcb.insert("QT_QPA_PLATFORM", "xcb");
+    // The main window's frame once it stands still (or is where it should be), polled.
+    const auto frame = [&](std::optional<QPoint> expected = {}) {
+        std::optional<QPoint> last;
+        for (int waited = 0; waited < 15000; waited += 200) {
+            std::optional<QPoint> now;
+            if (const auto window = x.Window("^RVDESK$"))
+                now = x.FrameTopLeft(*window);
+            if (now && (expected ? *now == *expected : now == last))
+                return now;
+            last = now;
+            QThread::msleep(200);
+        }
+        return last;
+    };
+    const auto endAndReadPosition = [&](QProcess& p) {
+        ::kill(pid_t(p.processId()), SIGTERM);
+        EXPECT_TRUE(p.waitForFinished(20000));
+        const TIniFile ini(path("app/rvdesk.INI"));
+        return QPoint(ini.ReadInteger("Position", "Left", -1),
+                      ini.ReadInteger("Position", "Top", -1));
+    };
+
+    auto first = start(xcb);
+    ASSERT_TRUE(waitForLog("Application startup")) << first->readAll().constData();
+    EXPECT_EQ(frame(QPoint(100, 90)), QPoint(100, 90)) << "the frame at the saved place";
+    const auto window = x.Window("^RVDESK$");
+    ASSERT_TRUE(window.has_value());
+    x.Move(*window, QPoint(300, 200));
+    std::optional<QPoint> moved;
+    for (int waited = 0; waited < 10000 && (!moved || *moved == QPoint(100, 90)); waited += 200) {
+        QThread::msleep(200);
+        moved = frame();
+    }
+    ASSERT_TRUE(moved && *moved != QPoint(100, 90)) << "the window manager did not move it";
+    EXPECT_EQ(endAndReadPosition(*first), *moved) << "the frame's top-left is saved";
+
+    auto second = start(xcb);
+    EXPECT_EQ(frame(*moved), *moved) << "the frame where it was left";
+    EXPECT_EQ(endAndReadPosition(*second), *moved);
 }
