@@ -38,25 +38,15 @@ QString DiskLogTimeStamp(const QDateTime& when)
 }
 
 namespace {
-QString fileLine(const QString& Line)
+QString fileLine(QString Line)
 {
     // Messages join their lines with a bare CR for the boxes that show them; in a file a viewer
     // runs such lines together and a terminal overwrites the time stamp with what follows. Each
     // call stays one line of the file, its inner line breaks shown as a separator.
-    static const QString separator = QStringLiteral(" | ");
-    QString out;
-    out.reserve(Line.size());
-    for (qsizetype i = 0; i < Line.size(); ++i) {
-        const QChar c = Line[i];
-        if (c != u'\r' && c != u'\n') {
-            out += c;
-            continue;
-        }
-        if (c == u'\r' && i + 1 < Line.size() && Line[i + 1] == u'\n')
-            ++i;
-        out += separator;
-    }
-    return out;
+    const QString separator = QStringLiteral(" | ");
+    return Line.replace(QStringLiteral("\r\n"), separator)
+        .replace(u'\r', separator)
+        .replace(u'\n', separator);
 }
 } // namespace
 
